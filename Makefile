@@ -1,0 +1,47 @@
+# The two commands of the README:
+#   make run   installs the dependencies, builds and starts Tavrin
+#   make test  installs the dependencies, builds and runs every test
+# Both work as root and as a user with sudo.
+
+BUILD_DIR ?= build
+TEST_BUILD_DIR ?= build-test
+# Test builds talk to the loopback fixture server instead of the real Gemini site.
+TEST_GEMINI_ORIGIN ?= http://127.0.0.1:47213
+JOBS ?= $(shell nproc)
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PACKAGES := cmake ninja-build g++ pkg-config make \
+	libgtest-dev libgmock-dev libbenchmark-dev \
+	libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev \
+	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libicu-dev \
+	libportal-gtk4-dev libx11-dev \
+	xvfb xauth dbus-daemon dbus-x11 xdotool
+
+.PHONY: deps run build test check clean
+
+deps:
+	@if ! dpkg -s $(PACKAGES) >/dev/null 2>&1; then \
+		$(SUDO) apt-get update && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $(PACKAGES); \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/tavrin
+
+test: deps check
+
+# Builds and runs the tests without touching the packages.
+check:
+	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DTAVRIN_GEMINI_ORIGIN=$(TEST_GEMINI_ORIGIN)
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR)

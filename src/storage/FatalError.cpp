@@ -1,0 +1,29 @@
+#include "storage/FatalError.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+namespace {
+std::function<void(const std::string&)>& presenterSlot() {
+    static std::function<void(const std::string&)> presenter;
+    return presenter;
+}
+}  // namespace
+
+void setFatalErrorPresenter(std::function<void(const std::string&)> presenter) {
+    presenterSlot() = std::move(presenter);
+}
+
+void fatalError(const std::string& message) {
+    Logger::shared().error(message);
+    std::fprintf(stderr, "tavrin: %s\n", message.c_str());
+    std::fflush(stderr);
+    if (auto& presenter = presenterSlot()) presenter(message);
+    DiagnosticLogWriter::shared().flush();
+    std::exit(1);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <sigc++/connection.h>
+
+namespace tavrin {
+
+// Work scheduled on the GLib main loop, the program's main thread.
+class MainQueue {
+public:
+    using Task = std::function<void()>;
+
+    // Runs `task` once after `delay`. The returned connection cancels it when disconnected.
+    static sigc::connection after(std::chrono::milliseconds delay, Task task);
+    // Runs `task` once, the next time the main loop is idle.
+    static sigc::connection async(Task task);
+};
+
+// A cancellable pending task that cancels itself when its owner goes away.
+class ScheduledTask {
+public:
+    ScheduledTask() = default;
+    ScheduledTask(ScheduledTask&& other) noexcept;
+    ScheduledTask& operator=(ScheduledTask&& other) noexcept;
+    ScheduledTask(const ScheduledTask&) = delete;
+    ScheduledTask& operator=(const ScheduledTask&) = delete;
+    ~ScheduledTask() { cancel(); }
+
+    // Replaces any pending task with this one.
+    void schedule(std::chrono::milliseconds delay, MainQueue::Task task);
+    void cancel();
+    bool isPending() const { return connection_.connected(); }
+
+private:
+    sigc::connection connection_;
+};
+
+// "Only if the owner still exists": an owner holds a LifetimeGuard; callbacks capture a
+// weak token and run only while the owner lives.
+class LifetimeGuard {
+public:
+    LifetimeGuard() : token_(std::make_shared<char>(0)) {}
+    LifetimeGuard(const LifetimeGuard&) = delete;
+    LifetimeGuard& operator=(const LifetimeGuard&) = delete;
+
+    // Wraps `fn` so it does nothing once this guard has been destroyed.
+    template <typename... Args>
+    std::function<void(Args...)> wrap(std::function<void(Args...)> fn) const {
+        std::weak_ptr<char> weak = token_;
+        return [weak, fn = std::move(fn)](Args... args) {
+            if (weak.lock()) fn(args...);
+        };
+    }
+    MainQueue::Task wrap(MainQueue::Task fn) const { return wrap<>(std::move(fn)); }
+
+    std::weak_ptr<char> token() const { return token_; }
+
+private:
+    std::shared_ptr<char> token_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sigc++/signal.h>
+
+#include "storage/MainQueue.hpp"
+#include "storage/ProfileRecord.hpp"
+
+namespace tavrin {
+
+class UserDefaults;
+
+// Owns the list of profiles (stored in the user defaults) and the active profile.
+// Main thread only.
+class ProfileManager {
+public:
+    static constexpr const char* userDefaultsKey = "profiles";
+    // Where an unreadable stored list is kept aside instead of being thrown away.
+    static constexpr const char* corruptUserDefaultsKey = "profiles.corrupt";
+
+    // Seams to the layers above: closing a profile's windows, dropping its cached
+    // database, and removing its website data store (reports success).
+    using WindowCloser = std::function<void(const std::string& profileId)>;
+    using DatabaseCacheDropper = std::function<void(const std::string& profileId)>;
+    using WebsiteDataRemover =
+        std::function<void(const std::string& profileId, std::function<void(bool succeeded)> done)>;
+
+    explicit ProfileManager(UserDefaults& defaults);
+
+    static ProfileManager& shared();
+    static void resetSharedForTesting();
+
+    const std::vector<ProfileRecord>& profiles() const { return profiles_; }
+    const std::string& activeProfileId() const { return activeProfileId_; }
+    sigc::signal<void()>& signalProfilesChanged() { return profilesChanged_; }
+    sigc::signal<void()>& signalActiveProfileIdChanged() { return activeProfileIdChanged_; }
+
+    ProfileRecord activeProfile() const;
+    ProfileRecord defaultProfile() const;
+    std::optional<ProfileRecord> profile(const std::string& id) const;
+
+    // The profile's own folder; the base folder for the default profile.
+    std::filesystem::path directoryForProfile(const std::string& id) const;
+
+    void createProfile(const std::string& name, const std::string& iconName);
+    void updateProfile(const ProfileRecord& record);
+    void deleteProfile(const std::string& id);
+    void switchProfile(const std::string& id);
+    std::optional<std::string> dataStoreIdentifier(const std::string& id) const;
+    void save();
+    void closeWindows(const std::string& id);
+
+    void setWindowCloser(WindowCloser closer) { windowCloser_ = std::move(closer); }
+    void setDatabaseCacheDropper(DatabaseCacheDropper dropper) { databaseCacheDropper_ = std::move(dropper); }
+    void setWebsiteDataRemover(WebsiteDataRemover remover) { websiteDataRemover_ = std::move(remover); }
+
+private:
+    void load();
+    void setActiveProfileId(const std::string& id);
+
+    UserDefaults& defaults_;
+    std::vector<ProfileRecord> profiles_;
+    std::string activeProfileId_;
+    sigc::signal<void()> profilesChanged_;
+    sigc::signal<void()> activeProfileIdChanged_;
+    WindowCloser windowCloser_;
+    DatabaseCacheDropper databaseCacheDropper_;
+    WebsiteDataRemover websiteDataRemover_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,39 @@
+#include "storage/ToastManager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "storage/ProfileRecord.hpp"
+
+namespace tavrin {
+
+std::string ToastManager::show(const std::string& title, std::optional<std::string> actionLabel,
+                               bool isActionHighlighted, ToastItem::Action action,
+                               std::optional<std::string> secondaryActionLabel, ToastItem::Action secondaryAction,
+                               double duration) {
+    ToastItem item{makeUUID(),  title, std::move(actionLabel), isActionHighlighted, std::move(action),
+                   std::move(secondaryActionLabel), std::move(secondaryAction), duration};
+    toasts_.push_back(item);
+    changed_.emit(true);
+    scheduleDismiss(item);
+    return item.id;
+}
+
+void ToastManager::scheduleDismiss(const ToastItem& item) {
+    auto delay = std::chrono::milliseconds(static_cast<long long>(std::llround(std::max(0.0, item.duration) * 1000.0)));
+    std::string id = item.id;
+    dismissTasks_[id].schedule(delay, lifetime_.wrap([this, id]() { dismiss(id); }));
+}
+
+void ToastManager::dismiss(const std::string& id) {
+    if (auto it = dismissTasks_.find(id); it != dismissTasks_.end()) {
+        // Moving the task out first keeps a dismissal from inside its own timer safe.
+        ScheduledTask task = std::move(it->second);
+        dismissTasks_.erase(it);
+        task.cancel();
+    }
+    auto removed = std::erase_if(toasts_, [&](const ToastItem& item) { return item.id == id; });
+    if (removed > 0) changed_.emit(false);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sigc++/signal.h>
+
+#include "storage/MainQueue.hpp"
+#include "storage/ToastItem.hpp"
+
+namespace tavrin {
+
+// The notices of one surface and their dismissal timers. Draws nothing; the toast views
+// observe `signalChanged`. Main thread only.
+class ToastManager {
+public:
+    ToastManager() = default;
+    ToastManager(const ToastManager&) = delete;
+    ToastManager& operator=(const ToastManager&) = delete;
+
+    const std::vector<ToastItem>& toasts() const { return toasts_; }
+    bool hasPendingDismissal(const std::string& id) const { return dismissTasks_.count(id) != 0; }
+
+    // Shows a new notice and starts its timer; returns the notice's identifier.
+    std::string show(const std::string& title, std::optional<std::string> actionLabel = std::nullopt,
+                     bool isActionHighlighted = false, ToastItem::Action action = {},
+                     std::optional<std::string> secondaryActionLabel = std::nullopt,
+                     ToastItem::Action secondaryAction = {}, double duration = 3.0);
+    void dismiss(const std::string& id);
+    void scheduleDismiss(const ToastItem& item);
+
+    // Fires after every change of `toasts`; `appended` tells an arrival from a removal.
+    sigc::signal<void(bool appended)>& signalChanged() { return changed_; }
+
+private:
+    std::vector<ToastItem> toasts_;
+    std::map<std::string, ScheduledTask> dismissTasks_;
+    sigc::signal<void(bool)> changed_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

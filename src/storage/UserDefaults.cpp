@@ -1,0 +1,188 @@
+#include "storage/UserDefaults.hpp"
+
+#include <glibmm/base64.h>
+#include <glibmm/fileutils.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "storage/AppDirectories.hpp"
+
+namespace tavrin {
+namespace {
+
+constexpr const char* boolGroup = "bool";
+constexpr const char* integerGroup = "integer";
+constexpr const char* doubleGroup = "double";
+constexpr const char* stringGroup = "string";
+constexpr const char* dataGroup = "data";
+constexpr const char* allGroups[] = {boolGroup, integerGroup, doubleGroup, stringGroup, dataGroup};
+
+std::unique_ptr<UserDefaults>& standardSlot() {
+    static std::unique_ptr<UserDefaults> instance;
+    return instance;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), keyFile_(Glib::KeyFile::create()) {
+    load();
+}
+
+UserDefaults& UserDefaults::standard() {
+    static std::mutex creation;
+    std::lock_guard lock(creation);
+    auto& slot = standardSlot();
+    if (!slot) slot = std::make_unique<UserDefaults>(AppDirectories::configDirectory() / "defaults.ini");
+    return *slot;
+}
+
+void UserDefaults::resetStandardForTesting() { standardSlot().reset(); }
+
+void UserDefaults::load() {
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error)) return;
+    try {
+        keyFile_->load_from_file(file_.string(), Glib::KeyFile::Flags::KEEP_COMMENTS);
+    } catch (const Glib::Error& loadError) {
+        auto aside = file_;
+        aside += ".corrupt";
+        std::error_code renameError;
+        std::filesystem::rename(file_, aside, renameError);
+        keyFile_ = Glib::KeyFile::create();
+        // Not through Logger: the logger itself reads these defaults.
+        g_critical("[UserDefaults] Could not read %s (%s); moved it aside as %s and started empty",
+                   file_.c_str(), loadError.what(), aside.c_str());
+    }
+}
+
+std::optional<Glib::ustring> UserDefaults::raw(const char* group, const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    try {
+        if (!keyFile_->has_group(group) || !keyFile_->has_key(group, key)) return std::nullopt;
+        return keyFile_->get_value(group, key);
+    } catch (const Glib::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool UserDefaults::boolForKey(const std::string& key, bool fallback) const {
+    const auto value = raw(boolGroup, key);
+    if (!value) return fallback;
+    if (*value == "true") return true;
+    if (*value == "false") return false;
+    return fallback;
+}
+
+std::int64_t UserDefaults::integerForKey(const std::string& key, std::int64_t fallback) const {
+    const auto value = raw(integerGroup, key);
+    if (!value || value->empty()) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(value->c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return fallback;
+    return parsed;
+}
+
+double UserDefaults::doubleForKey(const std::string& key, double fallback) const {
+    const auto value = raw(doubleGroup, key);
+    if (!value || value->empty()) return fallback;
+    char* end = nullptr;
+    const double parsed = g_ascii_strtod(value->c_str(), &end);
+    if (*end != '\0') return fallback;
+    return parsed;
+}
+
+std::string UserDefaults::stringForKey(const std::string& key, const std::string& fallback) const {
+    std::lock_guard lock(mutex_);
+    try {
+        if (!keyFile_->has_group(stringGroup) || !keyFile_->has_key(stringGroup, key)) return fallback;
+        return keyFile_->get_string(stringGroup, key);
+    } catch (const Glib::Error&) {
+        return fallback;
+    }
+}
+
+std::optional<UserDefaults::Data> UserDefaults::dataForKey(const std::string& key) const {
+    const auto value = raw(dataGroup, key);
+    if (!value) return std::nullopt;
+    const std::string decoded = Glib::Base64::decode(*value);
+    return Data(decoded.begin(), decoded.end());
+}
+
+bool UserDefaults::contains(const std::string& key) const {
+    for (const char* group : allGroups) {
+        if (raw(group, key)) return true;
+    }
+    return false;
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) { store(key, boolGroup, value ? "true" : "false"); }
+
+void UserDefaults::setInteger(const std::string& key, std::int64_t value) {
+    store(key, integerGroup, std::to_string(value));
+}
+
+void UserDefaults::setDouble(const std::string& key, double value) {
+    char buffer[G_ASCII_DTOSTR_BUF_SIZE];
+    store(key, doubleGroup, g_ascii_dtostr(buffer, sizeof buffer, value));
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    {
+        std::lock_guard lock(mutex_);
+        eraseEverywhere(key);
+        keyFile_->set_string(stringGroup, key, value);
+    }
+    persistAndNotify(key);
+}
+
+void UserDefaults::setData(const std::string& key, const Data& value) {
+    store(key, dataGroup, Glib::Base64::encode(std::string(value.begin(), value.end())));
+}
+
+void UserDefaults::remove(const std::string& key) {
+    {
+        std::lock_guard lock(mutex_);
+        eraseEverywhere(key);
+    }
+    persistAndNotify(key);
+}
+
+sigc::signal<void()>& UserDefaults::signalChanged(const std::string& key) { return signals_[key]; }
+
+void UserDefaults::store(const std::string& key, const char* group, const Glib::ustring& value) {
+    {
+        std::lock_guard lock(mutex_);
+        eraseEverywhere(key);
+        keyFile_->set_value(group, key, value);
+    }
+    persistAndNotify(key);
+}
+
+void UserDefaults::eraseEverywhere(const std::string& key) {
+    for (const char* group : allGroups) {
+        try {
+            if (keyFile_->has_group(group) && keyFile_->has_key(group, key)) keyFile_->remove_key(group, key);
+        } catch (const Glib::Error&) {
+        }
+    }
+}
+
+void UserDefaults::persistAndNotify(const std::string& key) {
+    {
+        std::lock_guard lock(mutex_);
+        try {
+            std::error_code ignored;
+            std::filesystem::create_directories(file_.parent_path(), ignored);
+            // g_file_set_contents writes a temporary file and renames it over the old one.
+            Glib::file_set_contents(file_.string(), keyFile_->to_data());
+        } catch (const Glib::Error& error) {
+            g_critical("[UserDefaults] Could not save %s: %s", file_.c_str(), error.what());
+        }
+    }
+    if (auto found = signals_.find(key); found != signals_.end()) found->second.emit();
+}
+
+}  // namespace tavrin
