@@ -1,0 +1,85 @@
+#include "storage/AppSetup.hpp"
+
+#include <string>
+
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+
+namespace {
+
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+struct AppSetup::SyncTask {
+    enum class Phase { waiting, syncing, finished };
+    Phase phase = Phase::waiting;
+    bool cancelled = false;
+    ScheduledTask wait;
+};
+
+AppSetup::AppSetup(std::shared_ptr<DatabaseManager> databaseManager)
+    : databaseManager_(std::move(databaseManager)) {}
+
+AppSetup::~AppSetup() {
+    if (syncTask_) syncTask_->wait.cancel();
+}
+
+bool AppSetup::hasPendingSync() const {
+    return syncTask_ && syncTask_->phase != SyncTask::Phase::finished;
+}
+
+void AppSetup::startInitialSync(GemSyncRequest sync) {
+    if (syncTask_) {
+        syncTask_->cancelled = true;
+        if (syncTask_->phase == SyncTask::Phase::waiting) {
+            // A cancelled wait ends at once and the task notices the cancellation.
+            syncTask_->wait.cancel();
+            syncTask_->phase = SyncTask::Phase::finished;
+            Logger::shared().info("[AppSetup] Sync task was cancelled");
+        }
+        // A task that is already syncing no longer checks for cancellation: it completes.
+    }
+
+    if (hasSynced_) {
+        Logger::shared().info("[AppSetup] Sync already completed, skipping");
+        return;
+    }
+
+    auto task = std::make_shared<SyncTask>();
+    syncTask_ = task;
+    std::weak_ptr<SyncTask> weakTask = task;
+    task->wait.schedule(initialSyncDelay_, guard_.wrap([this, weakTask, sync = std::move(sync)]() {
+        auto current = weakTask.lock();
+        if (!current) return;
+        if (current->cancelled) {
+            current->phase = SyncTask::Phase::finished;
+            Logger::shared().info("[AppSetup] Sync task was cancelled");
+            return;
+        }
+        current->phase = SyncTask::Phase::syncing;
+        std::weak_ptr<char> alive = guard_.token();
+        sync([this, alive, current](int count, std::exception_ptr error) {
+            current->phase = SyncTask::Phase::finished;
+            if (!alive.lock()) return;
+            if (error) {
+                Logger::shared().error("[AppSetup] Initial sync failed: " + describe(error));
+                return;
+            }
+            Logger::shared().info("[AppSetup] Initial sync completed: " + std::to_string(count) +
+                                  " gems synced.");
+            hasSynced_ = true;
+        });
+    }));
+}
+
+}  // namespace tavrin
