@@ -1,0 +1,118 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tavrin {
+
+// The one table from the symbol names our views use ("sparkles", "xmark.circle.fill", ...)
+// to the freedesktop / Adwaita symbolic icon names the desktop's icon theme provides.
+// Header-only so every views folder can use it.
+class SymbolIcons {
+public:
+    // The themed icon name for a symbol; a generic symbolic icon for one we don't know.
+    static std::string iconName(std::string_view symbol) {
+        const auto& table = symbols();
+        auto it = table.find(std::string(symbol));
+        if (it != table.end()) return it->second;
+        return "image-missing-symbolic";
+    }
+
+    static bool isKnown(std::string_view symbol) { return symbols().count(std::string(symbol)) != 0; }
+
+private:
+    static const std::unordered_map<std::string, std::string>& symbols() {
+        static const std::unordered_map<std::string, std::string> table = {
+            // The status item and the footers.
+            {"sparkles", "starred-symbolic"},
+            {"gearshape", "emblem-system-symbolic"},
+            {"power", "system-shutdown-symbolic"},
+            {"keyboard", "input-keyboard-symbolic"},
+            {"terminal", "utilities-terminal-symbolic"},
+            {"terminal.fill", "utilities-terminal-symbolic"},
+            {"square.grid.2x2", "view-grid-symbolic"},
+            {"square.grid.2x2.fill", "view-grid-symbolic"},
+            {"doc.text", "text-x-generic-symbolic"},
+            {"square.on.square", "edit-copy-symbolic"},
+            {"doc.on.doc", "edit-copy-symbolic"},
+            {"camera.viewfinder", "camera-photo-symbolic"},
+            {"camera.fill", "camera-photo-symbolic"},
+            {"pin", "view-pin-symbolic"},
+            {"pin.fill", "view-pin-symbolic"},
+            {"pin.slash", "view-pin-symbolic"},
+            {"rectangle.badge.plus", "window-new-symbolic"},
+            {"rectangle.stack.badge.plus", "tab-new-symbolic"},
+            {"sidebar.left", "sidebar-show-symbolic"},
+            // Panels, lists and sheets.
+            {"xmark.circle.fill", "window-close-symbolic"},
+            {"xmark.circle", "window-close-symbolic"},
+            {"plus.circle", "list-add-symbolic"},
+            {"plus.circle.fill", "list-add-symbolic"},
+            {"minus.circle", "list-remove-symbolic"},
+            {"bookmark.fill", "user-bookmarks-symbolic"},
+            {"star.fill", "starred-symbolic"},
+            {"folder.fill", "folder-symbolic"},
+            {"folder.badge.plus", "folder-new-symbolic"},
+            {"arrow.clockwise", "view-refresh-symbolic"},
+            {"arrow.counterclockwise", "object-rotate-left-symbolic"},
+            {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
+            {"chevron.right", "pan-end-symbolic"},
+            {"chevron.down", "pan-down-symbolic"},
+            {"checkmark.circle.fill", "object-select-symbolic"},
+            {"checkmark.seal.fill", "emblem-ok-symbolic"},
+            {"info.circle", "dialog-information-symbolic"},
+            {"exclamationmark.triangle", "dialog-warning-symbolic"},
+            {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+            {"command.circle.fill", "input-keyboard-symbolic"},
+            {"magnifyingglass", "system-search-symbolic"},
+            {"doc.text.magnifyingglass", "edit-find-symbolic"},
+            {"trash", "user-trash-symbolic"},
+            {"square.and.pencil", "document-edit-symbolic"},
+            {"slider.horizontal.3", "preferences-other-symbolic"},
+            {"arrow.right.circle", "go-next-symbolic"},
+            {"arrow.up.forward.square", "send-to-symbolic"},
+            {"arrow.down.doc", "document-save-symbolic"},
+            {"arrow.up", "go-up-symbolic"},
+            {"bubble.left", "mail-unread-symbolic"},
+            {"bubble.left.and.bubble.right", "mail-unread-symbolic"},
+            {"bubble.left.and.bubble.right.fill", "mail-unread-symbolic"},
+            {"bubble.left.and.text.bubble.right", "mail-unread-symbolic"},
+            {"questionmark.bubble", "help-faq-symbolic"},
+            {"sparkles.rectangle.stack", "view-paged-symbolic"},
+            {"rectangle.split.3x1", "view-dual-symbolic"},
+            {"square.split.2x1.fill", "view-dual-symbolic"},
+            {"rectangle.portrait.and.arrow.forward", "system-log-out-symbolic"},
+            {"lock.shield", "security-high-symbolic"},
+            {"lock.shield.fill", "security-high-symbolic"},
+            {"lock.fill", "changes-prevent-symbolic"},
+            {"lock.open.fill", "changes-allow-symbolic"},
+            {"mic.fill", "audio-input-microphone-symbolic"},
+            {"mic.slash.fill", "microphone-sensitivity-muted-symbolic"},
+            {"eye.slash.fill", "view-conceal-symbolic"},
+            {"bolt.fill", "system-run-symbolic"},
+            {"bolt.circle.fill", "system-run-symbolic"},
+            // Profile symbols.
+            {"person", "avatar-default-symbolic"},
+            {"person.fill", "avatar-default-symbolic"},
+            {"person.2", "system-users-symbolic"},
+            {"briefcase.fill", "emoji-objects-symbolic"},
+            {"house.fill", "user-home-symbolic"},
+            {"heart.fill", "emblem-favorite-symbolic"},
+            {"book.fill", "x-office-document-symbolic"},
+            {"graduationcap.fill", "emoji-objects-symbolic"},
+            {"gamecontroller.fill", "applications-games-symbolic"},
+            {"hammer.fill", "applications-engineering-symbolic"},
+            {"flask.fill", "applications-science-symbolic"},
+            {"leaf.fill", "emoji-nature-symbolic"},
+            {"cart.fill", "emoji-food-symbolic"},
+            {"music.note", "audio-x-generic-symbolic"},
+            {"paintbrush.fill", "applications-graphics-symbolic"},
+            {"diamond.fill", "emoji-symbols-symbolic"},
+            {"globe", "web-browser-symbolic"},
+        };
+        return table;
+    }
+};
+
+}  // namespace tavrin

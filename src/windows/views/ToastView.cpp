@@ -1,0 +1,98 @@
+#include "windows/views/ToastView.hpp"
+
+#include <gdkmm/display.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/eventcontrollermotion.h>
+#include <gtkmm/stylecontext.h>
+
+namespace tavrin {
+
+namespace {
+
+constexpr const char* toastStyles = R"css(
+.tavrin-toast {
+  padding: 12px 20px;
+  border-radius: 20px;
+  background-color: rgba(40, 40, 44, 0.85);
+  box-shadow: 0 5px 10px rgba(0, 0, 0, 0.15);
+}
+.tavrin-toast-title {
+  color: white;
+  font-weight: bold;
+}
+.tavrin-toast-action {
+  padding: 4px 8px;
+  min-height: 0;
+  border-radius: 6px;
+  border: none;
+  box-shadow: none;
+  font-size: smaller;
+  font-weight: bold;
+  background-image: none;
+  background-color: rgba(255, 255, 255, 0.3);
+  color: rgba(235, 235, 245, 0.6);
+}
+.tavrin-toast-action.highlighted {
+  background-color: white;
+  color: #007aff;
+}
+)css";
+
+}  // namespace
+
+void ToastView::installStyles() {
+    static bool installed = false;
+    if (installed) return;
+    auto display = Gdk::Display::get_default();
+    if (!display) return;
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(toastStyles);
+    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    installed = true;
+}
+
+ToastView::ToastView(ToastItem item, std::function<void()> onDismiss)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12), item_(std::move(item)), onDismiss_(std::move(onDismiss)) {
+    installStyles();
+    add_css_class("tavrin-toast");
+    set_halign(Gtk::Align::CENTER);
+
+    title_.set_text(item_.title);
+    title_.add_css_class("tavrin-toast-title");
+    title_.set_valign(Gtk::Align::CENTER);
+    title_.set_wrap(true);
+    title_.set_max_width_chars(48);
+    append(title_);
+
+    if (item_.hasAction()) {
+        action_ = makeActionButton(*item_.actionLabel, item_.isActionHighlighted, item_.action);
+    }
+    if (item_.hasSecondaryAction()) {
+        secondaryAction_ = makeActionButton(*item_.secondaryActionLabel, false, item_.secondaryAction);
+    }
+
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this](double, double) { pointerEntered(); });
+    add_controller(motion);
+}
+
+Gtk::Button* ToastView::makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run) {
+    auto* button = Gtk::make_managed<Gtk::Button>(label);
+    button->add_css_class("tavrin-toast-action");
+    if (highlighted) button->add_css_class("highlighted");
+    button->set_valign(Gtk::Align::CENTER);
+    button->set_has_frame(false);
+    // Running an action leaves the notice in place; its timer or the action itself ends it.
+    button->signal_clicked().connect([run]() {
+        if (run) run();
+    });
+    append(*button);
+    return button;
+}
+
+void ToastView::pointerEntered() {
+    if (item_.action || item_.secondaryAction) return;
+    if (onDismiss_) onDismiss_();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include "storage/ToastItem.hpp"
+
+namespace tavrin {
+
+// One notice: its title and up to two action buttons in a rounded, translucent bubble.
+// An informational notice (no action callbacks) goes away as soon as the pointer enters it.
+class ToastView : public Gtk::Box {
+public:
+    ToastView(ToastItem item, std::function<void()> onDismiss);
+
+    const ToastItem& item() const { return item_; }
+    const Gtk::Label& titleLabel() const { return title_; }
+    // The buttons, or nullptr when the notice offers none.
+    Gtk::Button* actionButton() { return action_; }
+    Gtk::Button* secondaryActionButton() { return secondaryAction_; }
+
+    // What happens when the pointer enters the notice (called by its motion controller).
+    void pointerEntered();
+
+    // Installs the toast styles on the default display once.
+    static void installStyles();
+
+private:
+    Gtk::Button* makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run);
+
+    ToastItem item_;
+    std::function<void()> onDismiss_;
+    Gtk::Label title_;
+    Gtk::Button* action_ = nullptr;
+    Gtk::Button* secondaryAction_ = nullptr;
+};
+
+}  // namespace tavrin
