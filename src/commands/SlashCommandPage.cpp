@@ -1,0 +1,7 @@
+#include "commands/SlashCommandPage.hpp"
+
+namespace tavrin {
+
+SlashCommandPage::~SlashCommandPage() = default;
+
+}  // namespace tavrin

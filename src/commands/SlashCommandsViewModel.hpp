@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sigc++/signal.h>
+
+#include "commands/SlashCommandPrompt.hpp"
+#include "storage/NotificationCenter.hpp"
+
+namespace tavrin {
+
+class DatabaseManager;
+class SlashCommandFiles;
+class SlashCommandRepository;
+
+// The slash-command store of one profile. Each command is a text file under the shared
+// "SlashCommands" folder and an index row in the profile's database; the store lists the
+// commands whose files it can read, brings the rows in line with the files, and saves,
+// deletes and moves commands. Every live store reloads after "slashCommandsDidChange", which
+// a store posts after each change it made. Main thread only; always held by shared_ptr (the
+// tasks of save, delete and move keep their store alive until they end).
+class SlashCommandsViewModel : public std::enable_shared_from_this<SlashCommandsViewModel> {
+public:
+    // A folder and its commands; no folder for the commands at the root.
+    struct Group {
+        std::optional<std::string> folder;
+        std::vector<SlashCommandPrompt> prompts;
+        bool operator==(const Group&) const = default;
+    };
+    // How an operation ended: no error text on success. Called on the main thread.
+    using Completion = std::function<void(const std::optional<std::string>& error)>;
+    // Shows a file in the desktop's file manager.
+    using FileRevealer = std::function<void(const std::filesystem::path& file)>;
+
+    // Without a database manager: the active profile's, at this moment. Loads at once.
+    static std::shared_ptr<SlashCommandsViewModel> create(std::shared_ptr<DatabaseManager> databaseManager = nullptr);
+    ~SlashCommandsViewModel();
+    SlashCommandsViewModel(const SlashCommandsViewModel&) = delete;
+    SlashCommandsViewModel& operator=(const SlashCommandsViewModel&) = delete;
+
+    // The commands whose files could be read, in the order of their rows (by name).
+    const std::vector<SlashCommandPrompt>& slashCommandPrompts() const { return slashCommandPrompts_; }
+    // Grows with every assignment of `slashCommandPrompts`, so readers can cache derived data.
+    std::uint64_t revision() const { return revision_; }
+    // Fires after every assignment of `slashCommandPrompts`.
+    sigc::signal<void()>& signalSlashCommandPromptsChanged() { return slashCommandPromptsChanged_; }
+    const std::string& fileExtension() const { return fileExtension_; }
+
+    // Reads the rows and every command's file again; replaces the list.
+    void loadSlashCommands();
+    // Deletes rows whose file is gone and adds rows for files without one. Rows only: no file
+    // is touched, nothing is reloaded or posted.
+    void syncSlashCommands();
+
+    // These start a main-loop task and return at once. A none or empty folder means the root.
+    // `done` (optional) hears how the operation ended.
+    void save(const std::string& name, const std::string& prompt, const std::optional<std::string>& folder,
+              Completion done = {});
+    void deleteCommand(const SlashCommandPrompt& prompt, Completion done = {});
+    void move(const SlashCommandPrompt& prompt, const std::optional<std::string>& folder, Completion done = {});
+
+    // Shows the command's file in the file manager (through the process's file revealer).
+    void revealInFinder(const SlashCommandPrompt& prompt);
+
+    // The folders of the listed commands, without duplicates, in byte order.
+    std::vector<std::string> folders() const;
+    // The root commands first (when there are any), then one group per folder in the order of
+    // `folders`; list order within a group.
+    std::vector<Group> groupedCommands() const;
+
+    // The app installs the desktop's file-manager reveal once for every store.
+    static void setFileRevealer(FileRevealer revealer);
+
+private:
+    explicit SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager);
+
+    void performSave(const std::string& name, const std::string& prompt, const std::optional<std::string>& folder,
+                     const Completion& done);
+    void performDelete(std::int64_t id, const Completion& done);
+    void performMove(std::int64_t id, const std::optional<std::string>& folder, const Completion& done);
+    void finishChange();
+    SlashCommandFiles files() const;
+
+    std::vector<SlashCommandPrompt> slashCommandPrompts_;
+    std::shared_ptr<DatabaseManager> databaseManager_;
+    SlashCommandRepository* slashCommandRepository_ = nullptr;
+    ObserverToken notificationObserver_;
+    std::string fileExtension_ = ".txt";
+    std::uint64_t revision_ = 0;
+    sigc::signal<void()> slashCommandPromptsChanged_;
+};
+
+}  // namespace tavrin
