@@ -1,0 +1,290 @@
+#include "windows/views/SplitPanelContainerView.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtkmm/box.h>
+#include <gtkmm/eventcontrollerfocus.h>
+#include <gtkmm/image.h>
+#include <gtkmm/stylecontext.h>
+
+#include "app/views/SymbolIcons.hpp"
+#include "storage/AppConstants.hpp"
+#include "storage/Logger.hpp"
+#include "storage/ProfileManager.hpp"
+#include "windows/views/ResizableDivider.hpp"
+
+namespace tavrin {
+
+namespace {
+
+SplitPanelContainerView::PanelContentFactory& contentFactory() {
+    static SplitPanelContainerView::PanelContentFactory factory;
+    return factory;
+}
+
+Gtk::Widget* makePanelContent(const Panel& panel, int index, const std::optional<std::string>& dataStoreIdentifier) {
+    if (auto& factory = contentFactory()) {
+        if (auto* widget = factory(panel, index, dataStoreIdentifier)) return widget;
+    }
+    // No page host installed (model tests): an empty page.
+    auto* empty = Gtk::make_managed<Gtk::Box>();
+    empty->set_focusable(true);
+    return empty;
+}
+
+void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    Gdk::RGBA accent("#3584e4");
+    Gdk::RGBA themed;
+    auto style = widget.get_style_context();
+    if (style->lookup_color("accent_bg_color", themed) || style->lookup_color("accent_color", themed)) accent = themed;
+
+    const double inset = panelFocusBorderInset;
+    const double radius = panelFocusCornerRadius;
+    const double line = panelFocusBorderWidth;
+    // The stroke is centred on the path: keep its outer edge at the inset.
+    const double x = inset + line / 2.0;
+    const double y = inset + line / 2.0;
+    const double w = width - 2.0 * x;
+    const double h = height - 2.0 * y;
+    if (w <= 0 || h <= 0) return;
+    cr->begin_new_sub_path();
+    cr->arc(x + w - radius, y + radius, radius, -M_PI / 2.0, 0);
+    cr->arc(x + w - radius, y + h - radius, radius, 0, M_PI / 2.0);
+    cr->arc(x + radius, y + h - radius, radius, M_PI / 2.0, M_PI);
+    cr->arc(x + radius, y + radius, radius, M_PI, 3.0 * M_PI / 2.0);
+    cr->close_path();
+    cr->set_source_rgba(accent.get_red(), accent.get_green(), accent.get_blue(), accent.get_alpha());
+    cr->set_line_width(line);
+    cr->stroke();
+}
+
+}  // namespace
+
+void SplitPanelContainerView::setPanelContentFactory(PanelContentFactory factory) {
+    contentFactory() = std::move(factory);
+}
+
+SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, int dividerWidth)
+    : viewModel_(std::move(viewModel)), dividerWidth_(dividerWidth) {
+    set_name("split-panel-container");
+    set_overflow(Gtk::Overflow::HIDDEN);
+    set_hexpand(true);
+    set_vexpand(true);
+    panelsConnection_ = viewModel_->signalPanelsChanged().connect(sigc::mem_fun(*this, &SplitPanelContainerView::syncPanels));
+    focusConnection_ =
+        viewModel_->signalFocusedPanelIndexChanged().connect(sigc::mem_fun(*this, &SplitPanelContainerView::syncDecorations));
+    syncPanels();
+}
+
+SplitPanelContainerView::~SplitPanelContainerView() {
+    panelsConnection_.disconnect();
+    focusConnection_.disconnect();
+    for (auto& cell : cells_) cell.overlay->unparent();
+    for (auto* divider : dividers_) divider->unparent();
+}
+
+SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& panel, int index) {
+    Cell cell;
+    cell.panelId = panel.id;
+    cell.overlay = Gtk::make_managed<Gtk::Overlay>();
+    cell.overlay->add_css_class("split-panel");
+    cell.content = makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId));
+    cell.content->set_hexpand(true);
+    cell.content->set_vexpand(true);
+    cell.overlay->set_child(*cell.content);
+
+    cell.focusRing = Gtk::make_managed<Gtk::DrawingArea>();
+    cell.focusRing->set_can_target(false);
+    cell.focusRing->set_can_focus(false);
+    cell.focusRing->set_draw_func([ring = cell.focusRing](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
+        drawFocusRing(*ring, cr, w, h);
+    });
+    cell.overlay->add_overlay(*cell.focusRing);
+
+    cell.closeButton = Gtk::make_managed<Gtk::Button>();
+    auto* icon = Gtk::make_managed<Gtk::Image>();
+    icon->set_from_icon_name(SymbolIcons::iconName("xmark.circle.fill"));
+    icon->set_pixel_size(panelCloseIconSize);
+    cell.closeButton->set_child(*icon);
+    cell.closeButton->add_css_class("flat");
+    cell.closeButton->add_css_class("circular");
+    cell.closeButton->set_tooltip_text(closeButtonTooltip);
+    // Closing a panel must not first make it the focused one.
+    cell.closeButton->set_focus_on_click(false);
+    cell.closeButton->set_halign(Gtk::Align::END);
+    cell.closeButton->set_valign(Gtk::Align::START);
+    cell.closeButton->set_margin(panelCloseButtonPadding);
+    std::string id = panel.id;
+    cell.closeButton->signal_clicked().connect([this, id]() {
+        if (int i = indexOfPanel(id); i >= 0) viewModel_->removePanel(i);
+    });
+    cell.overlay->add_overlay(*cell.closeButton);
+
+    auto focus = Gtk::EventControllerFocus::create();
+    focus->signal_enter().connect([this, id]() {
+        if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
+    });
+    cell.overlay->add_controller(focus);
+    return cell;
+}
+
+int SplitPanelContainerView::indexOfPanel(const std::string& panelId) const {
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        if (cells_[i].panelId == panelId) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void SplitPanelContainerView::syncPanels() {
+    const auto& panels = viewModel_->panels();
+    const size_t previousCount = cells_.size();
+
+    std::vector<Cell> next;
+    next.reserve(panels.size());
+    for (size_t i = 0; i < panels.size(); ++i) {
+        auto it = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) { return c.panelId == panels[i].id; });
+        if (it != cells_.end()) {
+            next.push_back(*it);
+            cells_.erase(it);
+        } else {
+            next.push_back(makeCell(panels[i], static_cast<int>(i)));
+        }
+    }
+    for (auto& gone : cells_) gone.overlay->unparent();
+    cells_ = std::move(next);
+
+    const size_t dividerCount = cells_.empty() ? 0 : cells_.size() - 1;
+    while (dividers_.size() > dividerCount) {
+        dividers_.back()->unparent();
+        dividers_.pop_back();
+    }
+    while (dividers_.size() < dividerCount) {
+        int index = static_cast<int>(dividers_.size());
+        auto* divider = Gtk::make_managed<ResizableDivider>(*this, [this, index](double delta) { resizePanels(index, delta); });
+        dividers_.push_back(divider);
+    }
+
+    // Children in reading order, so keyboard focus moves left to right. Moving a child within
+    // its parent keeps it realised (the pages are not reloaded).
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i].overlay->insert_at_end(*this);
+        if (i < dividers_.size()) dividers_[i]->insert_at_end(*this);
+    }
+
+    if (cells_.size() != previousCount && lastWidth_) equalSplit(*lastWidth_);
+    syncDecorations();
+    queue_resize();
+}
+
+void SplitPanelContainerView::syncDecorations() {
+    const bool several = cells_.size() >= 2;
+    const int focused = viewModel_->focusedPanelIndex();
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i].focusRing->set_opacity(several && static_cast<int>(i) == focused ? 1.0 : 0.0);
+        cells_[i].closeButton->set_visible(several);
+    }
+}
+
+void SplitPanelContainerView::equalSplit(int width) {
+    panelWidths_ = viewModel_->equalPanelWidths(static_cast<double>(width), static_cast<double>(dividerWidth_));
+}
+
+void SplitPanelContainerView::resizePanels(int index, double delta) {
+    auto& w = panelWidths_;
+    if (index < 0 || index >= static_cast<int>(w.size()) - 1) return;
+    const double minimum = panelMinWidth;
+    const auto i = static_cast<size_t>(index);
+    const double sum = w[i] + w[i + 1];
+    double left = w[i] + delta;
+    double right = w[i + 1] - delta;
+    if (minimum > left) {
+        left = minimum;
+        right = sum - minimum;
+    } else if (minimum > right) {
+        right = minimum;
+        left = sum - minimum;
+    }
+    w[i] = left;
+    w[i + 1] = right;
+    queue_allocate();
+}
+
+void SplitPanelContainerView::handleFocusRequest(int index) {
+    const auto& log = Logger::shared();
+    if (viewModel_->isUpdatingFocusProgrammatically()) {
+        log.info("[SplitPanelContainerView] Ignoring focus request for panel " + std::to_string(index) +
+                 " - programmatic update in progress");
+        return;
+    }
+    log.info("[SplitPanelContainerView] Focus requested for panel " + std::to_string(index));
+    viewModel_->focusPanel(index);
+}
+
+Gtk::Widget* SplitPanelContainerView::panelContent(int index) const {
+    if (index < 0 || index >= static_cast<int>(cells_.size())) return nullptr;
+    return cells_[static_cast<size_t>(index)].content;
+}
+
+Gtk::Button* SplitPanelContainerView::closeButton(int index) const {
+    if (index < 0 || index >= static_cast<int>(cells_.size())) return nullptr;
+    return cells_[static_cast<size_t>(index)].closeButton;
+}
+
+bool SplitPanelContainerView::isFocusRingVisible(int index) const {
+    if (index < 0 || index >= static_cast<int>(cells_.size())) return false;
+    return cells_[static_cast<size_t>(index)].focusRing->get_opacity() > 0.0;
+}
+
+ResizableDivider* SplitPanelContainerView::divider(int index) const {
+    if (index < 0 || index >= static_cast<int>(dividers_.size())) return nullptr;
+    return dividers_[static_cast<size_t>(index)];
+}
+
+Gtk::SizeRequestMode SplitPanelContainerView::get_request_mode_vfunc() const {
+    return Gtk::SizeRequestMode::CONSTANT_SIZE;
+}
+
+void SplitPanelContainerView::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
+                                            int& minimumBaseline, int& naturalBaseline) const {
+    minimumBaseline = naturalBaseline = -1;
+    if (orientation == Gtk::Orientation::HORIZONTAL) {
+        // The row may be wider than the window: it is clipped, so it asks for one panel only.
+        const int n = static_cast<int>(cells_.size());
+        minimum = panelMinWidth;
+        natural = std::max(minimum, n * panelMinWidth + std::max(0, n - 1) * dividerWidth_);
+        return;
+    }
+    minimum = natural = 0;
+    for (const auto& cell : cells_) {
+        int childMin = 0, childNat = 0, b1 = -1, b2 = -1;
+        cell.overlay->measure(orientation, -1, childMin, childNat, b1, b2);
+        minimum = std::max(minimum, childMin);
+        natural = std::max(natural, childNat);
+    }
+}
+
+void SplitPanelContainerView::size_allocate_vfunc(int width, int height, int) {
+    if (!lastWidth_ || *lastWidth_ != width) {
+        lastWidth_ = width;
+        equalSplit(width);
+    }
+    double x = 0.0;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        const double w = i < panelWidths_.size() ? panelWidths_[i] : 0.0;
+        int ignoredMin = 0, ignoredNat = 0, b1 = -1, b2 = -1;
+        cells_[i].overlay->measure(Gtk::Orientation::HORIZONTAL, -1, ignoredMin, ignoredNat, b1, b2);
+        const int left = static_cast<int>(std::lround(x));
+        const int right = static_cast<int>(std::lround(x + w));
+        cells_[i].overlay->size_allocate(Gtk::Allocation(left, 0, right - left, height), -1);
+        x += w;
+        if (i < dividers_.size()) {
+            dividers_[i]->measure(Gtk::Orientation::HORIZONTAL, -1, ignoredMin, ignoredNat, b1, b2);
+            const int dividerLeft = static_cast<int>(std::lround(x));
+            dividers_[i]->size_allocate(Gtk::Allocation(dividerLeft, 0, dividerWidth_, height), -1);
+            x += dividerWidth_;
+        }
+    }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtkmm/button.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/widget.h>
+#include <sigc++/connection.h>
+
+#include "windows/SplitPanelViewModel.hpp"
+
+namespace tavrin {
+
+class ResizableDivider;
+
+// The Gemini panels of one main window side by side, with a draggable divider between two
+// neighbours, a focus ring round the focused panel and a close button on each panel while the
+// window holds two or three. It owns the panel widths: an equal split whenever the row is first
+// shown, its width changes or the number of panels changes; a drag moves width between two
+// neighbours, never below the minimum panel width. A row wider than the window is clipped at
+// the trailing edge.
+class SplitPanelContainerView : public Gtk::Widget {
+public:
+    // Builds the page widget of one panel (managed). The application installs one that makes
+    // its page host; `dataStoreIdentifier` is the website data store of the panel's profile.
+    using PanelContentFactory = std::function<Gtk::Widget*(const Panel& panel, int panelIndex,
+                                                           const std::optional<std::string>& dataStoreIdentifier)>;
+    static void setPanelContentFactory(PanelContentFactory factory);
+
+    static constexpr const char* closeButtonTooltip = "Close panel (Ctrl+W)";
+
+    SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, int dividerWidth);
+    ~SplitPanelContainerView() override;
+
+    const std::vector<double>& panelWidths() const { return panelWidths_; }
+    // Moves `delta` pixels of width from panel index + 1 to panel index (negative: the other way).
+    void resizePanels(int index, double delta);
+    // A panel's page took the keyboard focus.
+    void handleFocusRequest(int index);
+
+    // For tests and the window: the widgets of the panels, in panel order.
+    Gtk::Widget* panelContent(int index) const;
+    Gtk::Button* closeButton(int index) const;
+    bool isFocusRingVisible(int index) const;
+    ResizableDivider* divider(int index) const;
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
+private:
+    struct Cell {
+        std::string panelId;
+        Gtk::Overlay* overlay = nullptr;
+        Gtk::Widget* content = nullptr;
+        Gtk::DrawingArea* focusRing = nullptr;
+        Gtk::Button* closeButton = nullptr;
+    };
+
+    void syncPanels();
+    void syncDecorations();
+    Cell makeCell(const Panel& panel, int index);
+    int indexOfPanel(const std::string& panelId) const;
+    void equalSplit(int width);
+
+    std::shared_ptr<SplitPanelViewModel> viewModel_;
+    int dividerWidth_;
+    std::vector<double> panelWidths_;
+    std::vector<Cell> cells_;  // in panel order
+    std::vector<ResizableDivider*> dividers_;
+    std::optional<int> lastWidth_;
+    sigc::connection panelsConnection_;
+    sigc::connection focusConnection_;
+};
+
+}  // namespace tavrin
