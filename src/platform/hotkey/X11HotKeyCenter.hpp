@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <sigc++/connection.h>
+
+#include "platform/hotkey/HotKeyCenter.hpp"
+
+typedef struct _XDisplay Display;
+
+namespace tavrin {
+
+// Global hot keys through XGrabKey on the root window of our own X connection, watched from
+// the GLib main loop. Each hot key is grabbed under every combination of Num Lock and Caps
+// Lock so that the lock keys don't block it.
+class X11HotKeyCenter : public HotKeyCenter {
+public:
+    X11HotKeyCenter();
+    ~X11HotKeyCenter() override;
+    X11HotKeyCenter(const X11HotKeyCenter&) = delete;
+    X11HotKeyCenter& operator=(const X11HotKeyCenter&) = delete;
+
+    std::unique_ptr<HotKeyRegistration> registerHotKey(std::uint32_t carbonKeyCode, std::uint32_t carbonModifiers,
+                                                       Handler onKeyDown) override;
+
+    // Whether an X display could be opened.
+    bool isAvailable() const { return display_ != nullptr; }
+
+private:
+    struct Grab {
+        int keycode = 0;
+        unsigned int modifiers = 0;
+        Handler handler;
+    };
+    class Registration;
+
+    bool openDisplay();
+    void unregister(int id);
+    bool dispatchEvents();
+    unsigned int lockMaskCombinations(unsigned int (&out)[8]) const;
+
+    Display* display_ = nullptr;
+    bool openAttempted_ = false;
+    sigc::connection watch_;
+    std::map<int, Grab> grabs_;
+    int nextId_ = 1;
+    unsigned int numLockMask_ = 0;
+    unsigned int superMask_ = 0;
+    unsigned int altMask_ = 0;
+    std::shared_ptr<X11HotKeyCenter*> self_;
+};
+
+}  // namespace tavrin
