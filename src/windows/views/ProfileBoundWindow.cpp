@@ -1,0 +1,57 @@
+#include "windows/views/ProfileBoundWindow.hpp"
+
+#include <vector>
+
+#include <giomm/application.h>
+#include <gtkmm/application.h>
+
+#include "storage/AppConstants.hpp"
+#include "storage/MainQueue.hpp"
+#include "storage/ProfileManager.hpp"
+
+namespace tavrin {
+
+ProfileBoundWindow::ProfileBoundWindow(std::string profileId) : profileId_(std::move(profileId)) {
+    // Deleting a profile closes its windows; the shared manager is told how on every new window,
+    // so a manager made later (or again, in tests) knows it too.
+    ProfileManager::shared().setWindowCloser(&ProfileBoundWindow::closeWindows);
+    set_resizable(true);
+    set_deletable(true);
+    signal_hide().connect([this]() {
+        // Closed: let go of the window and everything it shows once this event is over.
+        MainQueue::async([this]() { delete this; });
+    });
+}
+
+ProfileBoundWindow::~ProfileBoundWindow() = default;
+
+std::string ProfileBoundWindow::windowTitle(const std::string& title, const std::string& profileId) {
+    auto record = ProfileManager::shared().profile(profileId);
+    if (!record || record->isDefault) return title;
+    return title + " \u2014 " + record->name;
+}
+
+ProfileBoundWindow* ProfileBoundWindow::open(const std::string& profileId, const std::string& title,
+                                             Gtk::Widget& content) {
+    auto* window = new ProfileBoundWindow(profileId);
+    if (auto app = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default())) {
+        app->add_window(*window);
+    }
+    window->set_child(content);
+    window->set_title(windowTitle(title, profileId));
+    window->set_default_size(contentWidth, contentHeight);
+    window->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
+    window->present();
+    return window;
+}
+
+void ProfileBoundWindow::closeWindows(const std::string& profileId) {
+    std::vector<ProfileBoundWindow*> matching;
+    for (auto* toplevel : Gtk::Window::list_toplevels()) {
+        auto* window = dynamic_cast<ProfileBoundWindow*>(toplevel);
+        if (window && window->profileId() == profileId && window->get_visible()) matching.push_back(window);
+    }
+    for (auto* window : matching) window->close();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+
+namespace tavrin {
+
+// A window that shows the pages of one profile, fixed for its life, so that deleting the
+// profile can close it. The program opens these itself (new windows, workspaces, bookmarks,
+// gems, other profiles); they delete themselves once closed.
+class ProfileBoundWindow : public Gtk::Window {
+public:
+    static constexpr int contentWidth = 1024;
+    static constexpr int contentHeight = 768;
+
+    explicit ProfileBoundWindow(std::string profileId);
+    ~ProfileBoundWindow() override;
+
+    const std::string& profileId() const { return profileId_; }
+
+    // Makes and shows a window the way every creator does: `content` (managed) inside, the
+    // title followed by " — " and the profile's name for a profile other than the default
+    // one, 1024 by 768, never smaller than the main window minimum, in front and focused.
+    static ProfileBoundWindow* open(const std::string& profileId, const std::string& title, Gtk::Widget& content);
+    // The title of a window of `profileId`.
+    static std::string windowTitle(const std::string& title, const std::string& profileId);
+    // Closes every open window of the profile; other windows are left alone.
+    static void closeWindows(const std::string& profileId);
+
+private:
+    std::string profileId_;
+};
+
+}  // namespace tavrin
