@@ -1,0 +1,106 @@
+#include "settings/views/ProfileSwitcherView.hpp"
+
+#include <gtkmm/button.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/separator.h>
+
+#include "app/views/SymbolIcons.hpp"
+#include "storage/MainQueue.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/UserDefaults.hpp"
+
+namespace tavrin {
+
+ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
+                                         std::function<void(const std::string&)> onSwitchProfile,
+                                         std::function<void()> showSettings)
+    : profileManager_(profileManager),
+      onSwitchProfile_(std::move(onSwitchProfile)),
+      showSettings_(std::move(showSettings)) {
+    set_has_frame(false);
+    set_tooltip_text("Switch Profile");
+    list_.set_margin(6);
+    popover_.set_child(list_);
+    set_popover(popover_);
+    profilesChanged_ = profileManager_.signalProfilesChanged().connect([this]() { rebuild(); });
+    activeChanged_ = profileManager_.signalActiveProfileIdChanged().connect([this]() { rebuild(); });
+    rebuild();
+}
+
+ProfileSwitcherView::~ProfileSwitcherView() {
+    profilesChanged_.disconnect();
+    activeChanged_.disconnect();
+}
+
+void ProfileSwitcherView::rebuild() {
+    const auto active = profileManager_.activeProfile();
+    auto* face = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+    face->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(active.iconName)));
+    auto* name = Gtk::make_managed<Gtk::Label>(active.name);
+    name->set_ellipsize(Pango::EllipsizeMode::END);
+    name->set_max_width_chars(14);
+    face->append(*name);
+    set_child(*face);
+
+    while (auto* child = list_.get_first_child()) list_.remove(*child);
+    for (const auto& profile : profileManager_.profiles()) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+        row->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(profile.iconName)));
+        auto* label = Gtk::make_managed<Gtk::Label>(profile.name);
+        label->set_hexpand(true);
+        label->set_halign(Gtk::Align::START);
+        row->append(*label);
+        if (profile.id == active.id) row->append(*Gtk::make_managed<Gtk::Image>("object-select-symbolic"));
+        auto* button = Gtk::make_managed<Gtk::Button>();
+        button->set_has_frame(false);
+        button->set_child(*row);
+        const std::string id = profile.id;
+        button->signal_clicked().connect([this, id]() {
+            popover_.popdown();
+            choose(id);
+        });
+        list_.append(*button);
+    }
+    list_.append(*Gtk::make_managed<Gtk::Separator>());
+    auto* manage = Gtk::make_managed<Gtk::Button>("Manage Profiles...");
+    manage->set_has_frame(false);
+    manage->signal_clicked().connect([this]() {
+        popover_.popdown();
+        manageProfiles();
+    });
+    list_.append(*manage);
+}
+
+void ProfileSwitcherView::choose(const std::string& profileId) {
+    if (profileId == profileManager_.activeProfileId()) return;
+    auto profile = profileManager_.profile(profileId);
+    if (!profile) return;
+    confirmSwitch(profileId, profile->name);
+}
+
+void ProfileSwitcherView::confirmSwitch(const std::string& profileId, const std::string& name) {
+    auto* parent = dynamic_cast<Gtk::Window*>(get_root());
+    auto* dialog = new Gtk::MessageDialog("Switch to " + name + "?", false, Gtk::MessageType::QUESTION,
+                                          Gtk::ButtonsType::NONE, true);
+    if (parent) dialog->set_transient_for(*parent);
+    dialog->set_secondary_text("The page reloads with this profile's sign-in and data.");
+    dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+    dialog->add_button("Switch", Gtk::ResponseType::OK);
+    dialog->set_default_response(Gtk::ResponseType::OK);
+    auto action = onSwitchProfile_;
+    dialog->signal_response().connect([dialog, action, profileId](int response) {
+        dialog->hide();
+        if (response == Gtk::ResponseType::OK && action) action(profileId);
+        MainQueue::async([dialog]() { delete dialog; });
+    });
+    dialog->show();
+}
+
+void ProfileSwitcherView::manageProfiles() {
+    UserDefaults::standard().setString("selectedSettingsTab", "profiles");
+    if (showSettings_) showSettings_();
+}
+
+}  // namespace tavrin

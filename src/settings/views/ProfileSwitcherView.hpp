@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <gtkmm/box.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
+#include <sigc++/connection.h>
+
+namespace tavrin {
+
+class ProfileManager;
+
+// The footers' profile menu: the active profile, the other profiles and "Manage Profiles...".
+// Choosing another profile asks first and then hands its identifier to `onSwitchProfile`;
+// the choice goes to the host, not to the ProfileManager.
+class ProfileSwitcherView : public Gtk::MenuButton {
+public:
+    ProfileSwitcherView(ProfileManager& profileManager, std::function<void(const std::string&)> onSwitchProfile,
+                        std::function<void()> showSettings);
+    ~ProfileSwitcherView() override;
+
+    // What choosing a profile does: nothing for the active one, else the confirmation.
+    void choose(const std::string& profileId);
+    // "Manage Profiles...": the settings window on its Profiles tab.
+    void manageProfiles();
+
+private:
+    void rebuild();
+    void confirmSwitch(const std::string& profileId, const std::string& name);
+
+    ProfileManager& profileManager_;
+    std::function<void(const std::string&)> onSwitchProfile_;
+    std::function<void()> showSettings_;
+    Gtk::Popover popover_;
+    Gtk::Box list_{Gtk::Orientation::VERTICAL, 2};
+    sigc::connection profilesChanged_;
+    sigc::connection activeChanged_;
+};
+
+}  // namespace tavrin
