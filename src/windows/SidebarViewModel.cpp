@@ -1,0 +1,100 @@
+#include "windows/SidebarViewModel.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "storage/DatabaseManager.hpp"
+
+namespace tavrin {
+
+SidebarViewModel::SidebarViewModel(std::shared_ptr<DatabaseManager> databaseManager,
+                                   std::shared_ptr<WebViewStore> webViewStore, ConversationCache conversationCache)
+    : conversationCache_(std::move(conversationCache)),
+      databaseManager_(std::move(databaseManager)),
+      webViewStore_(webViewStore),
+      logger_("SidebarViewModel") {
+    if (conversationCache_.make) chatCacheManager_ = conversationCache_.make();
+    if (chatCacheManager_ && conversationCache_.observe) {
+        cacheConnection_ = conversationCache_.observe(*chatCacheManager_, [this]() { changed_.emit(); });
+    }
+}
+
+SidebarViewModel::~SidebarViewModel() { cacheConnection_.disconnect(); }
+
+void SidebarViewModel::loadGems() {
+    try {
+        auto gems = databaseManager_->gemRepository().fetchAll();
+        allGems_ = gems;
+        pinnedGems_.clear();
+        std::copy_if(gems.begin(), gems.end(), std::back_inserter(pinnedGems_), [](const Gem& g) { return g.isPinned; });
+        changed_.emit();
+    } catch (const std::exception& error) {
+        logger_.error(std::string("Failed to load pinned gems: ") + error.what());
+    }
+}
+
+void SidebarViewModel::loadBookmarks() {
+    try {
+        folders_ = databaseManager_->bookmarkFolderRepository().fetchAll();
+    } catch (const std::exception& error) {
+        logger_.error(std::string("Failed to load bookmarks: ") + error.what());
+        return;
+    }
+    std::vector<BookmarkedChat> bookmarks;
+    try {
+        bookmarks = databaseManager_->bookmarkedChatRepository().fetchAll();
+    } catch (const std::exception& error) {
+        logger_.error(std::string("Failed to load bookmarks: ") + error.what());
+        changed_.emit();
+        return;
+    }
+    std::vector<BookmarkGroup> groups;
+    for (const auto& folder : folders_) {
+        BookmarkGroup group{folder, {}};
+        for (const auto& bookmark : bookmarks) {
+            if (bookmark.folderId && folder.id && *bookmark.folderId == *folder.id) group.items.push_back(bookmark);
+        }
+        groups.push_back(std::move(group));
+    }
+    BookmarkGroup unfiled{std::nullopt, {}};
+    for (const auto& bookmark : bookmarks) {
+        if (!bookmark.folderId) unfiled.items.push_back(bookmark);
+    }
+    if (!unfiled.items.empty()) groups.push_back(std::move(unfiled));
+    bookmarkGroups_ = std::move(groups);
+    changed_.emit();
+}
+
+void SidebarViewModel::refreshConversations() {
+    if (!chatCacheManager_) return;
+    if (auto store = webViewStore_.lock(); store && conversationCache_.followPage) {
+        conversationCache_.followPage(*chatCacheManager_, *store);
+    }
+    if (conversationCache_.refresh) conversationCache_.refresh(*chatCacheManager_);
+}
+
+std::vector<ChatConversation> SidebarViewModel::unpinnedConversations() const {
+    std::vector<ChatConversation> result;
+    if (!chatCacheManager_ || !conversationCache_.conversations) return result;
+    for (const auto& conversation : conversationCache_.conversations(*chatCacheManager_)) {
+        if (!conversation.isPinned) result.push_back(conversation);
+    }
+    return result;
+}
+
+std::vector<ChatConversation> SidebarViewModel::visibleConversations() const {
+    auto all = unpinnedConversations();
+    if (all.size() > static_cast<size_t>(visibleHistoryCount_)) all.resize(static_cast<size_t>(visibleHistoryCount_));
+    return all;
+}
+
+bool SidebarViewModel::hasMoreHistory() const {
+    return static_cast<size_t>(visibleHistoryCount_) < unpinnedConversations().size();
+}
+
+void SidebarViewModel::showMoreHistory() {
+    visibleHistoryCount_ += historyPageSize;
+    changed_.emit();
+}
+
+}  // namespace tavrin

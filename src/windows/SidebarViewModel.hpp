@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <sigc++/signal.h>
+
+#include "storage/BookmarkFolder.hpp"
+#include "storage/BookmarkedChat.hpp"
+#include "storage/ChatConversation.hpp"
+#include "storage/Gem.hpp"
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+
+class ChatConversationCacheManager;
+class DatabaseManager;
+class WebViewStore;
+
+// The lists of the slide-in sidebar of one surface: every gem and the pinned ones, the
+// bookmarks grouped by folder, and the recent conversations read from the page it follows.
+// Loads nothing until asked. Main thread only.
+class SidebarViewModel {
+public:
+    struct BookmarkGroup {
+        std::optional<BookmarkFolder> folder;  // none: the unfiled bookmarks
+        std::vector<BookmarkedChat> items;
+    };
+
+    // What the model needs of the page bridge: its own cache of the page's recent
+    // conversations. The view layer fills it with the real cache.
+    struct ConversationCache {
+        std::function<std::shared_ptr<ChatConversationCacheManager>()> make;
+        std::function<std::vector<ChatConversation>(const ChatConversationCacheManager&)> conversations;
+        // Points the cache at the store's web view; false (and nothing changed) without one.
+        std::function<bool(ChatConversationCacheManager&, WebViewStore&)> followPage;
+        std::function<void(ChatConversationCacheManager&)> refresh;
+        // Subscribes to changes of the cached list.
+        std::function<sigc::connection(ChatConversationCacheManager&, std::function<void()>)> observe;
+    };
+
+    static constexpr int historyPageSize = 5;
+
+    SidebarViewModel(std::shared_ptr<DatabaseManager> databaseManager, std::shared_ptr<WebViewStore> webViewStore,
+                     ConversationCache conversationCache);
+    ~SidebarViewModel();
+    SidebarViewModel(const SidebarViewModel&) = delete;
+    SidebarViewModel& operator=(const SidebarViewModel&) = delete;
+
+    const std::vector<Gem>& pinnedGems() const { return pinnedGems_; }
+    const std::vector<Gem>& allGems() const { return allGems_; }
+    const std::vector<BookmarkGroup>& bookmarkGroups() const { return bookmarkGroups_; }
+    const std::vector<BookmarkFolder>& folders() const { return folders_; }
+    const std::shared_ptr<ChatConversationCacheManager>& chatCacheManager() const { return chatCacheManager_; }
+    int visibleHistoryCount() const { return visibleHistoryCount_; }
+    const std::shared_ptr<DatabaseManager>& databaseManager() const { return databaseManager_; }
+    const Logger& logger() const { return logger_; }
+
+    // The page the sidebar acts on, held weakly.
+    std::shared_ptr<WebViewStore> webViewStore() const { return webViewStore_.lock(); }
+    void setWebViewStore(const std::shared_ptr<WebViewStore>& store) { webViewStore_ = store; }
+
+    void loadGems();
+    void loadBookmarks();
+    // Points the cache at the followed page and starts reading its list.
+    void refreshConversations();
+
+    std::vector<ChatConversation> visibleConversations() const;
+    std::vector<ChatConversation> unpinnedConversations() const;
+    bool hasMoreHistory() const;
+    // "View more": five more recent conversations.
+    void showMoreHistory();
+
+    // Fires after any change of the lists or of the history count.
+    sigc::signal<void()>& signalChanged() { return changed_; }
+
+private:
+    std::vector<Gem> pinnedGems_;
+    std::vector<Gem> allGems_;
+    std::vector<BookmarkGroup> bookmarkGroups_;
+    std::vector<BookmarkFolder> folders_;
+    ConversationCache conversationCache_;
+    std::shared_ptr<ChatConversationCacheManager> chatCacheManager_;
+    int visibleHistoryCount_ = historyPageSize;
+    std::shared_ptr<DatabaseManager> databaseManager_;
+    std::weak_ptr<WebViewStore> webViewStore_;
+    Logger logger_;
+    sigc::signal<void()> changed_;
+    sigc::connection cacheConnection_;
+};
+
+}  // namespace tavrin
