@@ -1,0 +1,82 @@
+#include "windows/views/WindowPageHandles.hpp"
+
+#include <webkit/webkit.h>
+
+#include "bridge/ChatConversationCacheManager.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "commands/SlashCommandAutocompleteManager.hpp"
+#include "commands/SlashCommandPage.hpp"
+#include "commands/SlashCommandsViewModel.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// The suggestion state's view of its page, over the page handle (held weakly).
+class StoreSlashCommandPage : public SlashCommandPage {
+public:
+    explicit StoreSlashCommandPage(const std::shared_ptr<WebViewStore>& store) : store_(store) {}
+
+    bool isAvailable() const override { return !store_.expired(); }
+    void setPreventDefault(bool enabled) override {
+        if (auto store = store_.lock()) store->setPreventDefault(enabled);
+    }
+    void replaceText(int start, int end, const std::string& text, std::function<void()> completion) override {
+        if (auto store = store_.lock()) store->replaceText(start, end, text, std::move(completion));
+    }
+
+private:
+    std::weak_ptr<WebViewStore> store_;
+};
+
+}  // namespace
+
+SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles() {
+    SplitPanelViewModel::PageHandles handles;
+    handles.makeStore = [](const std::shared_ptr<ToastManager>& toastManager) {
+        auto store = WebViewStore::create();
+        store->toastManager = toastManager;
+        return store;
+    };
+    handles.makeAutocompleteManager = [](const std::shared_ptr<WebViewStore>& store)
+        -> std::shared_ptr<SlashCommandAutocompleteManager> {
+        if (!store) return nullptr;
+        // Made without a database: the active profile's slash commands.
+        return std::make_shared<SlashCommandAutocompleteManager>(SlashCommandsViewModel::create(),
+                                                                 std::make_shared<StoreSlashCommandPage>(store));
+    };
+    handles.currentURL = [](WebViewStore& store) -> std::optional<std::string> {
+        auto* webView = store.webView();
+        if (!webView) return std::nullopt;
+        const char* uri = webkit_web_view_get_uri(webView);
+        if (!uri || !*uri) return std::nullopt;
+        return std::string(uri);
+    };
+    handles.focusWebView = [](WebViewStore& store) {
+        auto* webView = store.webView();
+        if (!webView) return false;
+        if (gtk_widget_get_root(GTK_WIDGET(webView))) gtk_widget_grab_focus(GTK_WIDGET(webView));
+        return true;
+    };
+    handles.focusPrompt = [](WebViewStore& store) { store.focusPrompt(); };
+    return handles;
+}
+
+SidebarViewModel::ConversationCache WindowPageHandles::sidebarConversationCache() {
+    SidebarViewModel::ConversationCache cache;
+    cache.make = []() { return std::make_shared<ChatConversationCacheManager>(); };
+    cache.conversations = [](const ChatConversationCacheManager& manager) { return manager.conversations(); };
+    cache.followPage = [](ChatConversationCacheManager& manager, WebViewStore& store) {
+        auto* webView = store.webView();
+        if (!webView) return false;
+        manager.setWebView(webView);
+        return true;
+    };
+    cache.refresh = [](ChatConversationCacheManager& manager) { manager.refresh(); };
+    cache.observe = [](ChatConversationCacheManager& manager, std::function<void()> handler) {
+        return manager.signalChanged().connect(std::move(handler));
+    };
+    return cache;
+}
+
+}  // namespace tavrin

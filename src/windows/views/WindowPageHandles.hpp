@@ -1,0 +1,16 @@
+#pragma once
+
+#include "windows/SidebarViewModel.hpp"
+#include "windows/SplitPanelViewModel.hpp"
+
+namespace tavrin {
+
+// The real page handles behind the window models: web view stores, their slash-command
+// suggestions and the sidebar's cache of recent conversations.
+class WindowPageHandles {
+public:
+    static SplitPanelViewModel::PageHandles splitPanelPageHandles();
+    static SidebarViewModel::ConversationCache sidebarConversationCache();
+};
+
+}  // namespace tavrin
