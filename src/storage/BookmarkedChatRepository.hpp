@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/BookmarkedChat.hpp"
+#include "storage/BookmarkedChatWithShortcut.hpp"
+
+namespace tavrin {
+
+class DatabaseConnection;
+class DatabaseQueue;
+
+// The profile's "bookmarked_chat" table. Each call is one read or one write on the
+// profile's queue; DatabaseError passes to the caller unchanged. Key rules, pin maximum and
+// title checks belong to the callers.
+class BookmarkedChatRepository {
+public:
+    explicit BookmarkedChatRepository(std::shared_ptr<DatabaseQueue> dbQueue);
+
+    // Creates and upgrades the table inside the schema write (the last step of
+    // DatabaseManager::createTables); "folder_id" is always added by ALTER.
+    static void createTable(DatabaseConnection& db);
+
+    // A conversation already bookmarked fails on the UNIQUE constraint and writes nothing.
+    void insert(const BookmarkedChat& chat) const;
+    // Every bookmark, by title in byte order.
+    std::vector<BookmarkedChat> fetchAll() const;
+    std::vector<BookmarkedChatWithShortcut> fetchAllWithShortcuts() const;
+    // Set one field of the conversation's bookmark; no bookmark changes nothing, silently.
+    void updateShortcut(const std::string& conversationId, const std::optional<std::string>& shortcutKey) const;
+    void updateTitle(const std::string& conversationId, const std::string& title) const;
+    void remove(const std::string& conversationId) const;
+    bool isShortcutKeyInUse(const std::string& key) const;
+    std::optional<std::string> conversationIdForShortcutKey(const std::string& key) const;
+    std::optional<BookmarkedChat> bookmarkForShortcutKey(const std::string& key) const;
+    bool isBookmarked(const std::string& conversationId) const;
+    // Stores any folder id (not checked); absent unfiles the bookmark.
+    void updateFolder(const std::string& conversationId, std::optional<std::int64_t> folderId) const;
+    void togglePin(const std::string& conversationId) const;
+    // Up to `limit` bookmarks: the pinned ones by title, then unpinned ones chosen at random.
+    std::vector<BookmarkedChat> fetchMenuSelection(std::size_t limit) const;
+
+    const std::shared_ptr<DatabaseQueue>& dbQueue() const { return dbQueue_; }
+
+private:
+    // Fetches the bookmark, changes it and updates its row, in one write. Whether it existed.
+    template <typename Change>
+    bool modify(const std::string& conversationId, Change change) const;
+
+    std::shared_ptr<DatabaseQueue> dbQueue_;
+};
+
+}  // namespace tavrin

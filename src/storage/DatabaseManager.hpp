@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "storage/BookmarkFolderRepository.hpp"
+#include "storage/BookmarkedChatRepository.hpp"
+#include "storage/GemRepository.hpp"
+#include "storage/GemShortcutRepository.hpp"
+#include "storage/SlashCommandRepository.hpp"
+#include "storage/WorkspaceRepository.hpp"
+
+namespace tavrin {
+
+class DatabaseConnection;
+class DatabaseQueue;
+class GemSyncManager;
+
+// The handle of one profile's "db.sqlite": it opens the file (in the base folder for the
+// default profile, else in "Profiles/<ID>"), brings the six tables up to date and owns the
+// repositories. Managers are obtained through forProfile and cached per profile id for the
+// life of the process; the connection closes when the last holder lets go. A failure to open
+// stops the program. The cache is main-thread only.
+class DatabaseManager {
+    struct Passkey {};
+
+public:
+    // Builds the profile's gem sync on its gem repository. The bridge installs it at start-up,
+    // before the first manager is made; without it `syncManager()` is empty.
+    using SyncManagerFactory = std::function<std::shared_ptr<GemSyncManager>(const GemRepository&)>;
+
+    static std::shared_ptr<DatabaseManager> forProfile(const std::string& profileId);
+    // Forgets the cached manager of that profile, if any; closes nothing itself.
+    static void removeCached(const std::string& profileId);
+    static void setSyncManagerFactory(SyncManagerFactory factory);
+
+    // Brings the schema up to date; runs inside the one write transaction of the initialiser.
+    static void createTables(DatabaseConnection& db);
+
+    DatabaseManager(Passkey, const std::string& profileId);
+    DatabaseManager(const DatabaseManager&) = delete;
+    DatabaseManager& operator=(const DatabaseManager&) = delete;
+
+    const std::string& profileId() const { return profileId_; }
+    const std::shared_ptr<DatabaseQueue>& dbQueue() const { return dbQueue_; }
+    const GemRepository& gemRepository() const { return gemRepository_; }
+    const GemShortcutRepository& gemShortcutRepository() const { return gemShortcutRepository_; }
+    const WorkspaceRepository& workspaceRepository() const { return workspaceRepository_; }
+    const SlashCommandRepository& slashCommandRepository() const { return slashCommandRepository_; }
+    const BookmarkFolderRepository& bookmarkFolderRepository() const { return bookmarkFolderRepository_; }
+    const BookmarkedChatRepository& bookmarkedChatRepository() const { return bookmarkedChatRepository_; }
+    const std::shared_ptr<GemSyncManager>& syncManager() const { return syncManager_; }
+
+    // Empties the cache (tests and benchmarks that switch temporary homes).
+    static void removeAllCachedForTesting();
+
+private:
+    static std::shared_ptr<DatabaseQueue> openQueue(const std::string& profileId);
+
+    std::string profileId_;
+    std::shared_ptr<DatabaseQueue> dbQueue_;
+    GemRepository gemRepository_;
+    GemShortcutRepository gemShortcutRepository_;
+    WorkspaceRepository workspaceRepository_;
+    SlashCommandRepository slashCommandRepository_;
+    BookmarkFolderRepository bookmarkFolderRepository_;
+    BookmarkedChatRepository bookmarkedChatRepository_;
+    std::shared_ptr<GemSyncManager> syncManager_;
+};
+
+}  // namespace tavrin

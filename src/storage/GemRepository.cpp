@@ -1,0 +1,125 @@
+#include "storage/GemRepository.hpp"
+
+#include <unordered_map>
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include "storage/Logger.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+#include "storage/database/RandomSelection.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr const char* fetchAllWithShortcutsSQL =
+    "SELECT\n"
+    "  g.gem_id,\n"
+    "  g.title,\n"
+    "  g.position,\n"
+    "  g.is_pinned,\n"
+    "  gs.shortcut_key\n"
+    "FROM gem g\n"
+    "LEFT JOIN gem_shortcut gs ON g.gem_id = gs.gem_id\n"
+    "ORDER BY g.title";
+
+constexpr const char* gemForShortcutKeySQL =
+    "SELECT g.*\n"
+    "FROM gem g\n"
+    "INNER JOIN gem_shortcut gs ON g.gem_id = gs.gem_id\n"
+    "WHERE gs.shortcut_key = ?";
+
+}  // namespace
+
+GemRepository::GemRepository(std::shared_ptr<DatabaseQueue> dbQueue) : dbQueue_(std::move(dbQueue)) {}
+
+bool GemRepository::canonicallyEqual(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return false;
+    auto left = nfc->normalize(icu::UnicodeString::fromUTF8(a), status);
+    auto right = nfc->normalize(icu::UnicodeString::fromUTF8(b), status);
+    return U_SUCCESS(status) && left == right;
+}
+
+void GemRepository::sync(DatabaseConnection& db, const std::vector<ScrapedGem>& gems) const {
+    std::unordered_map<std::string, Gem> stored;
+    for (auto& gem : db.fetchAll<Gem>()) {
+        std::string key = gem.gemId;
+        stored.emplace(std::move(key), std::move(gem));
+    }
+    std::int64_t nextPosition = 1;
+    if (auto highest = db.fetchValue("SELECT IFNULL(MAX(position), 0) FROM gem"); highest && highest->integer()) {
+        nextPosition = *highest->integer() + 1;
+    }
+
+    std::vector<Gem> inserts;
+    std::vector<Gem> updates;
+    const auto& log = Logger::shared();
+    for (const auto& scraped : gems) {
+        auto found = stored.find(scraped.id);
+        if (found != stored.end()) {
+            if (canonicallyEqual(found->second.title, scraped.title)) continue;
+            log.debug("Queueing update for gem ID " + scraped.id + " with new title '" + scraped.title + "'.");
+            updates.push_back(Gem{found->second.gemId, scraped.title, found->second.position, found->second.isPinned});
+        } else {
+            log.debug("Queueing insert for new gem '" + scraped.title + "' with ID " + scraped.id + ".");
+            inserts.push_back(Gem{scraped.id, scraped.title, nextPosition++, false});
+        }
+    }
+    for (const auto& gem : inserts) db.insert(gem);
+    for (const auto& gem : updates) db.update(gem);
+}
+
+std::vector<Gem> GemRepository::fetchAll() const {
+    return dbQueue_->read([](DatabaseConnection& db) { return db.fetchAll<Gem>(RecordQuery().order(Gem::Columns::title)); });
+}
+
+std::vector<GemWithShortcut> GemRepository::fetchAllWithShortcuts() const {
+    return dbQueue_->read([](DatabaseConnection& db) {
+        std::vector<GemWithShortcut> list;
+        db.forEachRow(fetchAllWithShortcutsSQL, {}, [&](const DatabaseRow& row) {
+            list.push_back(GemWithShortcut{Gem::decode(row), row.optionalText("shortcut_key")});
+        });
+        return list;
+    });
+}
+
+std::optional<Gem> GemRepository::gemForShortcutKey(const std::string& key) const {
+    return dbQueue_->read([&](DatabaseConnection& db) {
+        std::optional<Gem> gem;
+        db.forEachRow(gemForShortcutKeySQL, {key}, [&](const DatabaseRow& row) {
+            if (!gem) gem = Gem::decode(row);
+        });
+        return gem;
+    });
+}
+
+void GemRepository::remove(const std::string& gemId) const {
+    dbQueue_->write([&](DatabaseConnection& db) { db.deleteAll<Gem>(RecordQuery().filter(Gem::Columns::gemId, gemId)); });
+    Logger::shared().info("Deleted gem " + gemId);
+}
+
+void GemRepository::togglePin(const std::string& gemId) const {
+    dbQueue_->write([&](DatabaseConnection& db) {
+        db.execute("UPDATE gem SET is_pinned = NOT is_pinned WHERE gem_id = ?", {gemId});
+    });
+}
+
+std::vector<Gem> GemRepository::fetchMenuSelection(std::size_t limit) const {
+    return dbQueue_->read([&](DatabaseConnection& db) {
+        auto selection = db.fetchAll<Gem>(RecordQuery().filter(Gem::Columns::isPinned, true).order(Gem::Columns::title));
+        if (selection.size() >= limit) {
+            selection.resize(limit);
+            return selection;
+        }
+        auto others = RandomSelection::take(db.fetchAll<Gem>(RecordQuery().filter(Gem::Columns::isPinned, false)),
+                                            limit - selection.size());
+        selection.insert(selection.end(), others.begin(), others.end());
+        return selection;
+    });
+}
+
+}  // namespace tavrin

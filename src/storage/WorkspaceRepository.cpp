@@ -1,0 +1,51 @@
+#include "storage/WorkspaceRepository.hpp"
+
+#include "storage/Logger.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+#include "storage/database/RandomSelection.hpp"
+
+namespace tavrin {
+
+WorkspaceRepository::WorkspaceRepository(std::shared_ptr<DatabaseQueue> dbQueue) : dbQueue_(std::move(dbQueue)) {}
+
+std::vector<Workspace> WorkspaceRepository::fetchAll() const {
+    return dbQueue_->read([](DatabaseConnection& db) {
+        return db.fetchAll<Workspace>(RecordQuery().order(Workspace::Columns::name));
+    });
+}
+
+void WorkspaceRepository::save(const Workspace& workspace) const {
+    dbQueue_->write([&](DatabaseConnection& db) { db.save(workspace); });
+    Logger::shared().info("Saved workspace: " + workspace.name);
+}
+
+void WorkspaceRepository::remove(const Workspace& workspace) const {
+    if (workspace.id) {
+        dbQueue_->write([&](DatabaseConnection& db) { db.deleteOne<Workspace>(*workspace.id); });
+    }
+    Logger::shared().info("Deleted workspace: " + workspace.name);
+}
+
+void WorkspaceRepository::togglePin(std::int64_t id) const {
+    dbQueue_->write([&](DatabaseConnection& db) {
+        db.execute("UPDATE workspace SET is_pinned = NOT is_pinned WHERE id = ?", {id});
+    });
+}
+
+std::vector<Workspace> WorkspaceRepository::fetchMenuSelection(std::size_t limit) const {
+    return dbQueue_->read([&](DatabaseConnection& db) {
+        auto selection = db.fetchAll<Workspace>(
+            RecordQuery().filter(Workspace::Columns::isPinned, true).order(Workspace::Columns::name));
+        if (selection.size() >= limit) {
+            selection.resize(limit);
+            return selection;
+        }
+        auto others = RandomSelection::take(
+            db.fetchAll<Workspace>(RecordQuery().filter(Workspace::Columns::isPinned, false)),
+            limit - selection.size());
+        selection.insert(selection.end(), others.begin(), others.end());
+        return selection;
+    });
+}
+
+}  // namespace tavrin

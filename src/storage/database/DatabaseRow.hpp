@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/database/DatabaseValue.hpp"
+
+namespace SQLite {
+class Statement;
+}
+
+namespace tavrin {
+
+// The current row of a running query, read by column name. Valid only inside the callback
+// that receives it. Required reads throw a decoding DatabaseError for a missing column, a
+// NULL or a value of the wrong kind; optional reads give nothing for NULL.
+class DatabaseRow {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    explicit DatabaseRow(const SQLite::Statement& statement);
+
+    bool hasColumn(std::string_view column) const;
+    bool isNull(std::string_view column) const;
+    // Whether the value is stored as text (not NULL, a number or a blob).
+    bool isText(std::string_view column) const;
+
+    std::string text(std::string_view column) const;
+    std::optional<std::string> optionalText(std::string_view column) const;
+    std::int64_t integer(std::string_view column) const;
+    std::optional<std::int64_t> optionalInteger(std::string_view column) const;
+    // Any non-zero integer reads as true.
+    bool boolean(std::string_view column) const;
+    TimePoint date(std::string_view column) const;
+    DatabaseValue value(std::string_view column) const;
+
+private:
+    int index(std::string_view column) const;
+    int indexOrThrow(std::string_view column) const;
+    std::int64_t integerAt(int index, std::string_view column) const;
+
+    const SQLite::Statement& statement_;
+    std::vector<std::string_view> names_;
+};
+
+}  // namespace tavrin
