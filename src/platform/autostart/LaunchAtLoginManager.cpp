@@ -1,0 +1,152 @@
+#include "platform/autostart/LaunchAtLoginManager.hpp"
+
+#include <glib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <system_error>
+
+#include "storage/AppDirectories.hpp"
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+
+namespace {
+
+std::string runningExecutable() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("tavrin") : path.string();
+}
+
+// The Exec key's quoting rules: plain when nothing needs escaping, else double quotes with
+// the reserved characters escaped.
+std::string execArgument(const std::string& path) {
+    bool plain = !path.empty();
+    for (char c : path) {
+        if (!(g_ascii_isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+')) plain = false;
+    }
+    if (plain) return path;
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+}  // namespace
+
+LaunchAtLoginManager::LaunchAtLoginManager(std::optional<std::filesystem::path> entryFile, std::string executable)
+    : entryFile_(std::move(entryFile)), executable_(executable.empty() ? runningExecutable() : std::move(executable)) {}
+
+LaunchAtLoginManager& LaunchAtLoginManager::shared() {
+    static LaunchAtLoginManager* instance = [] {
+        auto* manager = new LaunchAtLoginManager();
+        MainQueue::async(manager->lifetime_.wrap([manager]() { manager->refreshStatus(); }));
+        return manager;
+    }();
+    return *instance;
+}
+
+std::filesystem::path LaunchAtLoginManager::entryFile() const {
+    if (entryFile_) return *entryFile_;
+    return AppDirectories::configDirectory().parent_path() / "autostart" / entryFileName;
+}
+
+std::string LaunchAtLoginManager::entryText() const {
+    // The key file escapes backslashes once more on its own.
+    std::string exec = execArgument(executable_);
+    std::string escaped;
+    for (char c : exec) {
+        if (c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Tavrin\n"
+           "Comment=Gemini companion in the tray\n"
+           "Exec=" + escaped + "\n"
+           "Icon=org.tavrin.Tavrin\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool LaunchAtLoginManager::entryIsActive() const {
+    GKeyFile* file = g_key_file_new();
+    bool active = g_key_file_load_from_file(file, entryFile().c_str(), G_KEY_FILE_NONE, nullptr);
+    if (active) {
+        const char* group = G_KEY_FILE_DESKTOP_GROUP;
+        GError* error = nullptr;
+        if (g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, &error)) active = false;
+        g_clear_error(&error);
+        gboolean enabled = g_key_file_get_boolean(file, group, "X-GNOME-Autostart-enabled", &error);
+        if (!error && !enabled) active = false;
+        g_clear_error(&error);
+    }
+    g_key_file_free(file);
+    return active;
+}
+
+void LaunchAtLoginManager::refreshStatus() {
+    bool now = entryIsActive();
+    if (now == isEnabled_) return;
+    isEnabled_ = now;
+    changed_.emit();
+}
+
+bool LaunchAtLoginManager::writeEntry(std::string& error) const {
+    auto path = entryFile();
+    std::error_code code;
+    std::filesystem::create_directories(path.parent_path(), code);
+    auto temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << entryText();
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        error = code.message();
+        std::filesystem::remove(temporary, code);
+        return false;
+    }
+    return true;
+}
+
+bool LaunchAtLoginManager::removeEntry(std::string& error) const {
+    std::error_code code;
+    std::filesystem::remove(entryFile(), code);
+    if (code) {
+        error = code.message();
+        return false;
+    }
+    return true;
+}
+
+void LaunchAtLoginManager::toggle() {
+    // Decide from the entry on disk, not the published flag, so two quick toggles undo each other.
+    std::string error;
+    if (entryIsActive()) {
+        if (removeEntry(error)) {
+            Logger::shared().info("Launch at Login disabled.");
+        } else {
+            Logger::shared().error("Failed to toggle Launch at Login: " + error);
+        }
+    } else {
+        if (writeEntry(error)) {
+            Logger::shared().info("Launch at Login enabled.");
+        } else {
+            Logger::shared().error("Failed to toggle Launch at Login: " + error);
+        }
+    }
+    MainQueue::async(lifetime_.wrap([this]() { refreshStatus(); }));
+}
+
+}  // namespace tavrin

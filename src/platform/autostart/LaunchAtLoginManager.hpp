@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <sigc++/signal.h>
+
+#include "storage/MainQueue.hpp"
+
+namespace tavrin {
+
+// Launch at login as an XDG autostart entry, $XDG_CONFIG_HOME/autostart/org.tavrin.Tavrin.desktop.
+// `isEnabled` is published from what the file says, never set directly: a write that fails
+// leaves the switch where the file puts it. Main thread only.
+class LaunchAtLoginManager {
+public:
+    static constexpr const char* entryFileName = "org.tavrin.Tavrin.desktop";
+
+    // Without a file, the entry lives in the current $XDG_CONFIG_HOME; without an executable,
+    // the entry starts the running program.
+    explicit LaunchAtLoginManager(std::optional<std::filesystem::path> entryFile = std::nullopt,
+                                  std::string executable = {});
+
+    // Created on first use; a refresh follows from the main loop.
+    static LaunchAtLoginManager& shared();
+
+    bool isEnabled() const { return isEnabled_; }
+    sigc::signal<void()>& signalChanged() { return changed_; }
+
+    // Reads the entry now and publishes `isEnabled`.
+    void refreshStatus();
+    // Adds the entry when the desktop doesn't start the program at login, removes it when it
+    // does; the new state is published from the main loop.
+    void toggle();
+
+    // What the entry on disk says right now: present, not hidden and not switched off.
+    bool entryIsActive() const;
+    std::filesystem::path entryFile() const;
+    // The text written into the entry.
+    std::string entryText() const;
+
+private:
+    bool writeEntry(std::string& error) const;
+    bool removeEntry(std::string& error) const;
+
+    std::optional<std::filesystem::path> entryFile_;
+    std::string executable_;
+    bool isEnabled_ = false;
+    sigc::signal<void()> changed_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

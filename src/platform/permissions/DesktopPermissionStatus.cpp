@@ -1,0 +1,13 @@
+#include "platform/permissions/DesktopPermissionStatus.hpp"
+
+#include "storage/MainQueue.hpp"
+
+namespace tavrin {
+
+void DesktopPermissionStatus::requestMicrophoneAccess(std::function<void(bool granted)> done) {
+    MainQueue::async([done = std::move(done)]() {
+        if (done) done(true);
+    });
+}
+
+}  // namespace tavrin

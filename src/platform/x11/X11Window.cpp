@@ -1,0 +1,117 @@
+#include "platform/x11/X11Window.hpp"
+
+#include <gdk/x11/gdkx.h>
+#include <gtkmm/window.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace tavrin {
+
+namespace {
+
+GdkSurface* x11Surface(Gtk::Window& window) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
+    if (!surface || !GDK_IS_X11_SURFACE(surface)) return nullptr;
+    return surface;
+}
+
+Display* xDisplayOf(GdkSurface* surface) { return gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface)); }
+
+}  // namespace
+
+bool X11Window::isX11(Gtk::Window& window) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window.gobj()));
+    return display && GDK_IS_X11_DISPLAY(display);
+}
+
+void X11Window::moveTo(Gtk::Window& window, int x, int y) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) return;
+    Display* display = xDisplayOf(surface);
+    XMoveWindow(display, gdk_x11_surface_get_xid(surface), x, y);
+    XFlush(display);
+}
+
+std::optional<X11Window::Point> X11Window::position(Gtk::Window& window) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface || !gdk_surface_get_mapped(surface)) return std::nullopt;
+    Display* display = xDisplayOf(surface);
+    ::Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (!XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &x, &y,
+                               &child)) {
+        return std::nullopt;
+    }
+    return Point{x, y};
+}
+
+void X11Window::setKeepAbove(Gtk::Window& window, bool above) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) return;
+    Display* display = xDisplayOf(surface);
+    ::Window xid = gdk_x11_surface_get_xid(surface);
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom aboveAtom = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    if (gdk_surface_get_mapped(surface)) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xid;
+        event.xclient.message_type = state;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+        event.xclient.data.l[1] = static_cast<long>(aboveAtom);
+        event.xclient.data.l[2] = 0;
+        event.xclient.data.l[3] = 1;  // from a normal application
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else if (above) {
+        XChangeProperty(display, xid, state, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&aboveAtom), 1);
+    }
+    XFlush(display);
+}
+
+void X11Window::setSkipTaskbar(Gtk::Window& window) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) return;
+    gdk_x11_surface_set_skip_taskbar_hint(surface, TRUE);
+    gdk_x11_surface_set_skip_pager_hint(surface, TRUE);
+}
+
+std::optional<X11Window::Point> X11Window::pointerPosition() {
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return std::nullopt;
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask)) {
+        return std::nullopt;
+    }
+    return Point{rootX, rootY};
+}
+
+std::optional<X11Window::Rect> X11Window::monitorAt(int x, int y) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return std::nullopt;
+    GListModel* monitors = gdk_display_get_monitors(display);
+    std::optional<Rect> first;
+    for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+        auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+        GdkRectangle geometry;
+        gdk_monitor_get_geometry(monitor, &geometry);
+        g_object_unref(monitor);
+        Rect rect{geometry.x, geometry.y, geometry.width, geometry.height};
+        if (!first) first = rect;
+        if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height) return rect;
+    }
+    return first;
+}
+
+}  // namespace tavrin

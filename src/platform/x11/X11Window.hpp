@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+namespace Gtk {
+class Window;
+}
+
+namespace tavrin {
+
+// What GTK 4 leaves to the window manager, done through Xlib where the display is X11:
+// placing a window, keeping it above others (EWMH), keeping it off the taskbar. On other
+// displays each call does nothing and each query answers nothing.
+class X11Window {
+public:
+    using Point = std::pair<int, int>;
+    struct Rect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    static bool isX11(Gtk::Window& window);
+    // Moves a mapped window's top-left corner to a root-window point.
+    static void moveTo(Gtk::Window& window, int x, int y);
+    // The root-window point of a mapped window's top-left corner.
+    static std::optional<Point> position(Gtk::Window& window);
+    // _NET_WM_STATE_ABOVE: asks the window manager on a mapped window, sets the hint before mapping.
+    static void setKeepAbove(Gtk::Window& window, bool above);
+    // _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER; call once the window is realised.
+    static void setSkipTaskbar(Gtk::Window& window);
+    // The pointer's position on the default display's screen.
+    static std::optional<Point> pointerPosition();
+    // The geometry of the monitor holding the point (the first monitor when none does).
+    static std::optional<Rect> monitorAt(int x, int y);
+};
+
+}  // namespace tavrin
