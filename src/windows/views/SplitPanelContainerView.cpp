@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include <gtkmm/box.h>
-#include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/image.h>
 #include <gtkmm/stylecontext.h>
 
 #include "app/views/SymbolIcons.hpp"
+#include "bridge/WebView.hpp"
+#include "bridge/WebViewHost.hpp"
 #include "storage/AppConstants.hpp"
 #include "storage/Logger.hpp"
 #include "storage/ProfileManager.hpp"
+#include "windows/ToggleSidebarAction.hpp"
 #include "windows/views/ResizableDivider.hpp"
 
 namespace tavrin {
@@ -23,14 +25,34 @@ SplitPanelContainerView::PanelContentFactory& contentFactory() {
     return factory;
 }
 
-Gtk::Widget* makePanelContent(const Panel& panel, int index, const std::optional<std::string>& dataStoreIdentifier) {
-    if (auto& factory = contentFactory()) {
-        if (auto* widget = factory(panel, index, dataStoreIdentifier)) return widget;
+// A panel's page hosted directly, for when the application installed no page view.
+class HostedPage : public Gtk::Box {
+public:
+    explicit HostedPage(WebView description) {
+        description.onToggleSidebar = [this]() { activate_action(ToggleSidebarAction::detailedActionName); };
+        host_ = std::make_unique<WebViewHost>(std::move(description));
+        auto& page = host_->widget();
+        page.set_hexpand(true);
+        page.set_vexpand(true);
+        append(page);
     }
-    // No page host installed (model tests): an empty page.
-    auto* empty = Gtk::make_managed<Gtk::Box>();
-    empty->set_focusable(true);
-    return empty;
+
+private:
+    std::unique_ptr<WebViewHost> host_;
+};
+
+Gtk::Widget* makePanelContent(const Panel& panel, int index, const std::optional<std::string>& dataStoreIdentifier,
+                              std::function<void()> onFocusRequested) {
+    if (auto& factory = contentFactory()) {
+        if (auto* widget = factory(panel, index, dataStoreIdentifier, onFocusRequested)) return widget;
+    }
+    WebView description;
+    description.url = panel.url;
+    description.store = panel.webViewStore;
+    description.dataStoreIdentifier = dataStoreIdentifier;
+    description.onFocusRequested = std::move(onFocusRequested);
+    description.panelIndex = index;
+    return Gtk::make_managed<HostedPage>(std::move(description));
 }
 
 void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
@@ -89,7 +111,11 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.panelId = panel.id;
     cell.overlay = Gtk::make_managed<Gtk::Overlay>();
     cell.overlay->add_css_class("split-panel");
-    cell.content = makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId));
+    std::string id = panel.id;
+    cell.content = makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId),
+                                    [this, id]() {
+                                        if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
+                                    });
     cell.content->set_hexpand(true);
     cell.content->set_vexpand(true);
     cell.overlay->set_child(*cell.content);
@@ -115,17 +141,10 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.closeButton->set_halign(Gtk::Align::END);
     cell.closeButton->set_valign(Gtk::Align::START);
     cell.closeButton->set_margin(panelCloseButtonPadding);
-    std::string id = panel.id;
     cell.closeButton->signal_clicked().connect([this, id]() {
         if (int i = indexOfPanel(id); i >= 0) viewModel_->removePanel(i);
     });
     cell.overlay->add_overlay(*cell.closeButton);
-
-    auto focus = Gtk::EventControllerFocus::create();
-    focus->signal_enter().connect([this, id]() {
-        if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
-    });
-    cell.overlay->add_controller(focus);
     return cell;
 }
 

@@ -28,9 +28,12 @@ class ResizableDivider;
 class SplitPanelContainerView : public Gtk::Widget {
 public:
     // Builds the page widget of one panel (managed). The application installs one that makes
-    // its page host; `dataStoreIdentifier` is the website data store of the panel's profile.
+    // its page view; without one the panel hosts its page directly. `dataStoreIdentifier` is
+    // the website data store of the panel's profile; `onFocusRequested` is to be called each
+    // time the page's web view takes the keyboard focus.
     using PanelContentFactory = std::function<Gtk::Widget*(const Panel& panel, int panelIndex,
-                                                           const std::optional<std::string>& dataStoreIdentifier)>;
+                                                           const std::optional<std::string>& dataStoreIdentifier,
+                                                           std::function<void()> onFocusRequested)>;
     static void setPanelContentFactory(PanelContentFactory factory);
 
     static constexpr const char* closeButtonTooltip = "Close panel (Ctrl+W)";

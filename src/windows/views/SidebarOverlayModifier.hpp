@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <giomm/simpleactiongroup.h>
+#include <gtkmm/box.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/revealer.h>
+
+#include "storage/MainQueue.hpp"
+#include "windows/SidebarViewModel.hpp"
+#include "windows/ToggleSidebarAction.hpp"
+
+namespace tavrin {
+
+class WebViewStore;
+
+// Lays the slide-in sidebar over a surface from its leading edge, with a dimming layer that
+// closes it on a click. Publishes the toggle to everything inside it as the widget action
+// "sidebar.toggle" (ToggleSidebarAction). Each opening points the sidebar at the current page
+// and reloads its lists. The sidebar stays in the widget tree while hidden.
+class SidebarOverlayModifier : public Gtk::Overlay {
+public:
+    using WebViewStoreProvider = std::function<std::shared_ptr<WebViewStore>()>;
+    // Builds the sidebar (managed) from the model and the close action.
+    using SidebarContentBuilder = std::function<Gtk::Widget*(SidebarViewModel& viewModel, std::function<void()> close)>;
+
+    static constexpr unsigned int slideDurationMs = 300;
+
+    SidebarOverlayModifier(Gtk::Widget& content, std::shared_ptr<SidebarViewModel> sidebarViewModel,
+                           WebViewStoreProvider webViewStoreProvider, SidebarContentBuilder sidebarContent);
+
+    bool isSidebarVisible() const { return isSidebarVisible_; }
+    void toggleSidebar();
+    void openSidebar();
+    void closeSidebar();
+
+    // The toggle as a value, for code that holds the overlay.
+    ToggleSidebarAction toggleSidebarAction();
+    // The toggle of the nearest sidebar round `widget`; does nothing outside any sidebar.
+    static ToggleSidebarAction toggleSidebarAction(Gtk::Widget& widget);
+
+    Gtk::Widget* sidebar() const { return sidebar_; }
+
+private:
+    void applyVisibility();
+
+    bool isSidebarVisible_ = false;
+    std::shared_ptr<SidebarViewModel> sidebarViewModel_;
+    WebViewStoreProvider webViewStoreProvider_;
+    Gtk::Box dimming_;
+    Gtk::Revealer revealer_;
+    Gtk::Widget* sidebar_ = nullptr;
+    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin
