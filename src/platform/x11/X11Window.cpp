@@ -1,7 +1,9 @@
 #include "platform/x11/X11Window.hpp"
 
-#include <gdk/x11/gdkx.h>
+// gtkmm before Xlib: Xlib's macros clash with glibmm's names.
 #include <gtkmm/window.h>
+
+#include <gdk/x11/gdkx.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
