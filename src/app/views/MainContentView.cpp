@@ -1,0 +1,68 @@
+#include "app/views/MainContentView.hpp"
+
+#include "app/AutocompleteInputHandler.hpp"
+#include "bridge/GemSyncManager.hpp"
+#include "bridge/ProModelSwitch.hpp"
+#include "bridge/WebViewHost.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "commands/views/SlashCommandSuggestionsOverlay.hpp"
+#include "storage/AppSetup.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/Logger.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "windows/ToggleSidebarAction.hpp"
+
+namespace tavrin {
+
+MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
+    WebView description;
+    description.url = inputs_.url;
+    description.store = inputs_.webViewStore;
+    description.dataStoreIdentifier = inputs_.dataStoreIdentifier;
+    description.onFocusRequested = inputs_.onFocusRequested;
+    description.panelIndex = inputs_.panelIndex;
+    if (inputs_.autocompleteManager) {
+        description.autocompleteManager = std::make_shared<AutocompleteInputHandler>(inputs_.autocompleteManager);
+    }
+    std::weak_ptr<AppSetup> weakSetup = inputs_.appSetup;
+    std::weak_ptr<WebViewStore> weakStore = inputs_.webViewStore;
+    description.onWebViewReady = [weakSetup, weakStore](WebKitWebView* webView) {
+        if (auto setup = weakSetup.lock()) {
+            const auto& database = setup->databaseManager();
+            if (database && database->syncManager() && webView) {
+                setup->startInitialSync(database->syncManager()->requestFor(webView));
+            }
+        }
+        if (auto store = weakStore.lock()) ProModelSwitch::checkAutoDefaultToPro(store);
+    };
+    // Without an action of its own, the surrounding surface's sidebar (its widget action).
+    auto toggleSidebar = inputs_.toggleSidebarAction;
+    description.onToggleSidebar = [this, toggleSidebar]() {
+        if (toggleSidebar) {
+            toggleSidebar();
+        } else {
+            activate_action(ToggleSidebarAction::detailedActionName);
+        }
+    };
+    host_ = std::make_unique<WebViewHost>(std::move(description));
+    auto& page = host_->widget();
+    page.set_hexpand(true);
+    page.set_vexpand(true);
+    set_child(page);
+
+    if (inputs_.autocompleteManager) {
+        auto* suggestions = Gtk::make_managed<SlashCommandSuggestionsOverlay>(inputs_.autocompleteManager);
+        suggestions->placeOverPage();
+        add_overlay(*suggestions);
+    }
+
+    focusObserver_ = NotificationCenter::defaultCenter().connect(notifications::focusPromptField, [weakStore]() {
+        Logger::shared().debug("Received focusPromptField notification");
+        if (auto store = weakStore.lock()) store->focusPrompt();
+    });
+}
+
+MainContentView::~MainContentView() { focusObserver_.disconnect(); }
+
+}  // namespace tavrin

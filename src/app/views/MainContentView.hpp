@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtkmm/overlay.h>
+#include <sigc++/connection.h>
+
+#include "app/PresentationContext.hpp"
+
+namespace tavrin {
+
+class AppSetup;
+class SlashCommandAutocompleteManager;
+class WebViewHost;
+class WebViewStore;
+
+// The one view that hosts a Gemini page, in the menu-bar presentation and in every window
+// panel: the web view, the slash-command suggestions over its bottom, the first gem sync and
+// the automatic Pro check when the page is ready, and the prompt focus on "focusPromptField".
+class MainContentView : public Gtk::Overlay {
+public:
+    struct Inputs {
+        PresentationContext context = PresentationContext::menuBar;
+        std::shared_ptr<WebViewStore> webViewStore;
+        std::shared_ptr<AppSetup> appSetup;
+        std::string url;
+        std::optional<int> panelIndex;
+        std::function<void()> onFocusRequested;
+        std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager;
+        std::optional<std::string> dataStoreIdentifier;
+        // The surface's sidebar toggle, run by the page's injected sidebar button.
+        std::function<void()> toggleSidebarAction;
+    };
+
+    explicit MainContentView(Inputs inputs);
+    ~MainContentView() override;
+
+    const Inputs& inputs() const { return inputs_; }
+    WebViewHost& host() { return *host_; }
+
+private:
+    Inputs inputs_;
+    std::unique_ptr<WebViewHost> host_;
+    sigc::connection focusObserver_;
+};
+
+}  // namespace tavrin
