@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include "storage/BookmarkedChat.hpp"
+#include "storage/ChatConversation.hpp"
+#include "storage/Gem.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "windows/SidebarViewModel.hpp"
+
+namespace tavrin {
+
+// The content of the slide-in sidebar: new chat, "My stuff" and the command palette, the
+// pinned gems, the recent conversations of the followed page, the bookmarks by folder and the
+// settings entry. It hands every choice to its host through the callbacks.
+class SidebarView : public Gtk::Box {
+public:
+    struct Callbacks {
+        std::function<void()> onNewChat;
+        std::function<void(const Gem&)> onSelectGem;
+        std::function<void(const ChatConversation&)> onSelectConversation;
+        std::function<void(const BookmarkedChat&)> onSelectBookmark;
+        std::function<void()> onCommandPalette;
+        std::function<void()> onClose;
+    };
+
+    static constexpr const char* gemsEmptyMessage = "Sync your gems from Gemini to access them here";
+    static constexpr const char* historyEmptyMessage = "Your recent conversations will show up here";
+
+    SidebarView(SidebarViewModel& viewModel, Callbacks callbacks);
+    ~SidebarView() override;
+
+    // Opens the "/mystuff" page in the followed page, then closes the sidebar.
+    void openMyStuff();
+    // The rows as shown, for tests: titles of the gem, history and bookmark rows.
+    std::vector<std::string> gemRowTitles() const;
+    std::vector<std::string> historyRowTitles() const;
+    std::vector<std::string> bookmarkRowTitles() const;
+
+private:
+    void rebuild();
+    Gtk::Button* makeRow(const std::string& symbol, const std::string& title, std::function<void()> action);
+    void addSectionHeader(Gtk::Box& into, const std::string& title, Gtk::Widget* trailing = nullptr);
+    void addEmptyState(Gtk::Box& into, const std::string& symbol, const std::string& message);
+
+    SidebarViewModel& viewModel_;
+    Callbacks callbacks_;
+    Gtk::ScrolledWindow scroller_;
+    Gtk::Box content_;
+    Gtk::Box gems_;
+    Gtk::Box history_;
+    Gtk::Box bookmarks_;
+    std::vector<std::string> gemTitles_;
+    std::vector<std::string> historyTitles_;
+    std::vector<std::string> bookmarkTitles_;
+    ObserverToken syncObserver_;
+    ObserverToken bookmarksObserver_;
+    sigc::connection modelConnection_;
+};
+
+}  // namespace tavrin
