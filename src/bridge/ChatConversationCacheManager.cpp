@@ -1,0 +1,75 @@
+#include "bridge/ChatConversationCacheManager.hpp"
+
+#include <glibmm/ustring.h>
+
+namespace tavrin {
+
+ChatConversationCacheManager::ChatConversationCacheManager() : logger_("ChatConversationCacheManager") {
+    g_weak_ref_init(&webView_, nullptr);
+}
+
+ChatConversationCacheManager::~ChatConversationCacheManager() { g_weak_ref_clear(&webView_); }
+
+WebKitWebView* ChatConversationCacheManager::webView() const {
+    // A strong reference only for the look-up; the caller gets a borrowed pointer.
+    auto* object = static_cast<GObject*>(g_weak_ref_get(const_cast<GWeakRef*>(&webView_)));
+    if (!object) return nullptr;
+    g_object_unref(object);
+    return reinterpret_cast<WebKitWebView*>(object);
+}
+
+void ChatConversationCacheManager::setWebView(WebKitWebView* webView) {
+    g_weak_ref_set(&webView_, webView);
+}
+
+void ChatConversationCacheManager::refresh() {
+    WebKitWebView* page = webView();
+    if (!page) {
+        logger_.warning("Cannot refresh conversations: WebView not set");
+        return;
+    }
+    if (isLoading_) {
+        logger_.debug("Refresh already in progress, skipping");
+        return;
+    }
+    isLoading_ = true;
+    changed_.emit();
+
+    std::weak_ptr<char> alive = alive_;
+    scraper_.scrape(page, [this, alive](std::vector<ChatConversation> result, std::optional<std::string> error) {
+        if (!alive.lock()) return;
+        if (error) {
+            logger_.error("Failed to refresh conversations: " + *error);
+            isLoading_ = false;
+            changed_.emit();
+            return;
+        }
+        std::vector<ChatConversation> ordered;
+        ordered.reserve(result.size());
+        for (const auto& conversation : result) {
+            if (conversation.isPinned) ordered.push_back(conversation);
+        }
+        for (const auto& conversation : result) {
+            if (!conversation.isPinned) ordered.push_back(conversation);
+        }
+        conversations_ = std::move(ordered);
+        lastUpdated_ = std::chrono::system_clock::now();
+        logger_.info("Cache refreshed with " + std::to_string(conversations_.size()) + " conversations");
+        isLoading_ = false;
+        changed_.emit();
+    });
+}
+
+std::vector<ChatConversation> ChatConversationCacheManager::filteredConversations(const std::string& query) const {
+    if (query.empty()) return conversations_;
+    const std::string needle = Glib::ustring(query).lowercase().raw();
+    std::vector<ChatConversation> matches;
+    for (const auto& conversation : conversations_) {
+        if (Glib::ustring(conversation.title).lowercase().raw().find(needle) != std::string::npos) {
+            matches.push_back(conversation);
+        }
+    }
+    return matches;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,126 @@
+#include "bridge/GemSyncManager.hpp"
+
+#include <memory>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+#include <webkit/webkit.h>
+
+#include "bridge/PageFeatureScripts.hpp"
+#include "bridge/ScriptEvaluator.hpp"
+#include "storage/Logger.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/SyncError.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+
+namespace tavrin {
+
+namespace {
+
+const Logger& log() { return Logger::shared(); }
+
+// A strong reference to a web view for the life of a pending step (never sinks a floating one).
+std::shared_ptr<WebKitWebView> hold(WebKitWebView* webView) {
+    if (!webView) return nullptr;
+    g_object_ref(webView);
+    return std::shared_ptr<WebKitWebView>(webView, [](WebKitWebView* view) { g_object_unref(view); });
+}
+
+// One reading: appends its gems to `scraped` and logs as the sync does.
+void takeReading(const ScriptResult& result, std::vector<ScrapedGem>& scraped, const std::string& failurePrefix,
+                 const std::string& foundPrefix) {
+    if (result.failed()) {
+        log().debug(failurePrefix + *result.error);
+        return;
+    }
+    if (!result.value.is_string()) return;
+    try {
+        auto gems = GemSyncManager::decodeGems(result.value.get<std::string>());
+        log().info(foundPrefix + std::to_string(gems.size()) + " gems.");
+        scraped.insert(scraped.end(), gems.begin(), gems.end());
+    } catch (const SyncError& error) {
+        log().debug(failurePrefix + error.what());
+    }
+}
+
+}  // namespace
+
+GemSyncManager::GemSyncManager(GemRepository repository) : repository_(std::move(repository)) {}
+
+std::vector<ScrapedGem> GemSyncManager::decodeGems(const std::string& text) {
+    try {
+        auto json = nlohmann::json::parse(text);
+        if (!json.is_array()) throw std::runtime_error("expected an array of gems");
+        std::vector<ScrapedGem> gems;
+        gems.reserve(json.size());
+        for (const auto& entry : json) {
+            if (!entry.is_object()) throw std::runtime_error("expected a gem object");
+            auto id = entry.find("gem_id");
+            auto title = entry.find("title");
+            if (id == entry.end() || !id->is_string()) throw std::runtime_error("gem without a text \"gem_id\"");
+            if (title == entry.end() || !title->is_string()) throw std::runtime_error("gem without a text \"title\"");
+            gems.push_back(ScrapedGem{id->get<std::string>(), title->get<std::string>()});
+        }
+        return gems;
+    } catch (const std::exception& e) {
+        log().error(std::string("Failed to decode gems: ") + e.what());
+        throw SyncError(SyncError::Case::decodingError);
+    }
+}
+
+std::vector<ScrapedGem> GemSyncManager::uniqueGems(const std::vector<ScrapedGem>& gems) {
+    std::vector<ScrapedGem> unique;
+    std::unordered_set<std::string> seen;
+    for (const auto& gem : gems) {
+        if (seen.insert(gem.id).second) unique.push_back(gem);
+    }
+    return unique;
+}
+
+void GemSyncManager::syncGems(WebKitWebView* webView, Completion done) const {
+    auto page = hold(webView);
+    auto scraped = std::make_shared<std::vector<ScrapedGem>>();
+    GemSyncManager self = *this;
+    ScriptEvaluator::evaluateJavaScript(
+        webView, PageFeatureScripts::gemSidebarScript,
+        [self, page, scraped, done = std::move(done)](ScriptResult sidebar) {
+            takeReading(sidebar, *scraped, "Sidebar scraping failed (expected if not on gems page): ",
+                        "Sidebar scraping found ");
+            ScriptEvaluator::evaluateJavaScript(
+                page.get(), PageFeatureScripts::gemMainListScript,
+                [self, page, scraped, done](ScriptResult mainList) {
+                    takeReading(mainList, *scraped, "Main list scraping failed (expected if not on main gems page): ",
+                                "Main list scraping found ");
+                    self.finish(*scraped, done);
+                });
+        });
+}
+
+void GemSyncManager::finish(const std::vector<ScrapedGem>& scraped, const Completion& done) const {
+    auto unique = uniqueGems(scraped);
+    if (unique.empty()) {
+        log().warning("Scraper found no gems to sync. The page may not be fully loaded or the DOM structure changed.");
+        done(0, nullptr);
+        return;
+    }
+    try {
+        const GemRepository& repository = repository_;
+        repository.dbQueue()->write([&](DatabaseConnection& db) { repository.sync(db, unique); });
+    } catch (...) {
+        done(0, std::current_exception());
+        return;
+    }
+    log().info("Successfully synced " + std::to_string(unique.size()) + " unique gems (from " +
+               std::to_string(scraped.size()) + " total scraped).");
+    NotificationCenter::defaultCenter().post(notifications::webContentDidSync);
+    done(static_cast<int>(unique.size()), nullptr);
+}
+
+AppSetup::GemSyncRequest GemSyncManager::requestFor(WebKitWebView* webView) const {
+    auto page = hold(webView);
+    GemSyncManager self = *this;
+    return [self, page](AppSetup::SyncCompletion done) { self.syncGems(page.get(), std::move(done)); };
+}
+
+}  // namespace tavrin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/AppSetup.hpp"
+#include "storage/GemRepository.hpp"
+#include "storage/ScrapedGem.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tavrin {
+
+// Reads the account's gems out of a page (its side navigation and the Gems page's main list),
+// merges the two readings and writes them into the profile's gem table, then posts
+// "webContentDidSync". One per profile database. Main thread only.
+class GemSyncManager {
+public:
+    // The number of unique gems written (0 when the page showed none), or the database error.
+    using Completion = AppSetup::SyncCompletion;
+
+    explicit GemSyncManager(GemRepository repository);
+
+    const GemRepository& repository() const { return repository_; }
+
+    // Returns at once; `done` runs once on the main thread. Only a failing database write
+    // fails the sync; script failures and unreadable answers count as readings of no gems.
+    void syncGems(WebKitWebView* webView, Completion done) const;
+
+    // The sync of one page, as AppSetup runs it. Keeps the web view alive until it has run.
+    AppSetup::GemSyncRequest requestFor(WebKitWebView* webView) const;
+
+    // A script's JSON text as gems; logs and throws SyncError(decodingError) when it is not
+    // an array of objects with the text fields "gem_id" and "title".
+    static std::vector<ScrapedGem> decodeGems(const std::string& text);
+    // One gem per id, the first reading of each id winning, in order of first appearance.
+    static std::vector<ScrapedGem> uniqueGems(const std::vector<ScrapedGem>& gems);
+
+private:
+    struct Run;
+    void finish(const std::vector<ScrapedGem>& scraped, const Completion& done) const;
+
+    GemRepository repository_;
+};
+
+}  // namespace tavrin

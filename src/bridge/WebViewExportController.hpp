@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "bridge/ConversationExporter.hpp"
+
+namespace tavrin {
+
+class WebViewStore;
+
+// Runs the conversation exports of one page handle: covers the page with an overlay that
+// shows the export's progress, mirrors the exporter's state into the store every tenth of a
+// second and removes the overlay when the export has ended. The exporter is made by the
+// first export and reused, always pointed at the store's current web view. A second export
+// while one runs is ignored. Main thread only.
+class WebViewExportController {
+public:
+    explicit WebViewExportController(std::weak_ptr<WebViewStore> store);
+    WebViewExportController(const WebViewExportController&) = delete;
+    WebViewExportController& operator=(const WebViewExportController&) = delete;
+
+    // Returns at once after starting the export.
+    void exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages);
+
+    const std::shared_ptr<ConversationExporter>& exportManager() const { return exportManager_; }
+    bool isRunning() const { return *running_; }
+
+    // How exporters are made; set once by the application (and by tests).
+    static void setExporterFactory(ConversationExporter::Factory factory);
+    // The mirror's polling interval (tests shorten it).
+    static std::chrono::milliseconds& pollInterval();
+
+private:
+    void observeExportState();
+
+    std::weak_ptr<WebViewStore> store_;
+    std::shared_ptr<ConversationExporter> exportManager_;
+    std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace tavrin
