@@ -8,6 +8,7 @@
 
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
+#include "storage/DatabaseManager.hpp"
 #include "storage/Logger.hpp"
 #include "storage/NotificationCenter.hpp"
 #include "storage/NotificationNames.hpp"
@@ -47,6 +48,11 @@ void takeReading(const ScriptResult& result, std::vector<ScrapedGem>& scraped, c
 }  // namespace
 
 GemSyncManager::GemSyncManager(GemRepository repository) : repository_(std::move(repository)) {}
+
+void GemSyncManager::installAsDatabaseSyncManager() {
+    DatabaseManager::setSyncManagerFactory(
+        [](const GemRepository& repository) { return std::make_shared<GemSyncManager>(repository); });
+}
 
 std::vector<ScrapedGem> GemSyncManager::decodeGems(const std::string& text) {
     try {

@@ -25,6 +25,10 @@ public:
 
     const GemRepository& repository() const { return repository_; }
 
+    // Makes every DatabaseManager build its syncManager as a GemSyncManager (at start-up,
+    // before the first manager is made).
+    static void installAsDatabaseSyncManager();
+
     // Returns at once; `done` runs once on the main thread. Only a failing database write
     // fails the sync; script failures and unreadable answers count as readings of no gems.
     void syncGems(WebKitWebView* webView, Completion done) const;

@@ -1,0 +1,64 @@
+#include "bridge/ScreenshotManager.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "bridge/WebViewStore.hpp"
+#include "storage/Logger.hpp"
+#include "storage/MainQueue.hpp"
+
+namespace tavrin {
+
+namespace {
+
+const Logger& log() { return Logger::screenshot(); }
+
+std::shared_ptr<GtkWindow> hold(GtkWindow* window) {
+    g_object_ref(window);
+    return std::shared_ptr<GtkWindow>(window, [](GtkWindow* held) { g_object_unref(held); });
+}
+
+}  // namespace
+
+ScreenshotManager::ScreenshotManager(std::shared_ptr<ScreenshotCapture> capture) : capture_(std::move(capture)) {}
+
+void ScreenshotManager::takeScreenshot() {
+    auto store = webViewStore;
+    if (!store) {
+        log().error("WebViewStore not set in ScreenshotManager.");
+        return;
+    }
+    WebKitWebView* page = store->webView();
+    GtkRoot* root = page ? gtk_widget_get_root(GTK_WIDGET(page)) : nullptr;
+    if (!root || !GTK_IS_WINDOW(root) || !gtk_widget_get_visible(GTK_WIDGET(root))) {
+        log().error("Could not find key window to hide for screenshot.");
+        return;
+    }
+    auto window = hold(GTK_WINDOW(root));
+    gtk_widget_set_visible(GTK_WIDGET(window.get()), false);
+
+    auto delay = pasteDelay;
+    capture_->capture([window, store, delay](ScreenshotCapture::Outcome outcome, const std::string& detail) {
+        gtk_widget_set_visible(GTK_WIDGET(window.get()), true);
+        gtk_window_present(window.get());
+        bool paste = outcome == ScreenshotCapture::Outcome::captured;
+        if (paste) {
+            log().info("Screenshot captured to the clipboard");
+        } else {
+            log().info(std::string("Screenshot ") + ScreenshotCapture::describe(outcome) + ", nothing to paste" +
+                       (detail.empty() ? "" : ": " + detail));
+        }
+        std::weak_ptr<WebViewStore> weak = store;
+        store->focusPrompt([weak, paste, delay] {
+            if (!paste) return;
+            MainQueue::after(delay, [weak] {
+                auto current = weak.lock();
+                WebKitWebView* view = current ? current->webView() : nullptr;
+                if (!view) return;
+                webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
+            });
+        });
+    });
+}
+
+}  // namespace tavrin
