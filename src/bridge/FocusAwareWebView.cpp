@@ -1,0 +1,63 @@
+#include "bridge/FocusAwareWebView.hpp"
+
+#include <gtkmm/widget.h>
+#include <webkit/webkit.h>
+
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+
+FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
+                                     WebKitSettings* settings) {
+    webView_ = GObjectRef<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "user-content-manager", contentManager,
+                     "settings", settings, nullptr)));
+    auto* widget = GTK_WIDGET(webView_.get());
+    gtk_widget_set_hexpand(widget, TRUE);
+    gtk_widget_set_vexpand(widget, TRUE);
+    gtk_widget_set_focusable(widget, TRUE);
+
+    auto* focus = gtk_event_controller_focus_new();
+    g_signal_connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) {
+                         auto* self = static_cast<FocusAwareWebView*>(data);
+                         Logger::shared().info("[FocusAwareWebView] Panel " + self->panelName() +
+                                               " successfully became first responder");
+                         if (self->onBecomeFirstResponder) self->onBecomeFirstResponder();
+                     }),
+                     this);
+    gtk_widget_add_controller(widget, focus);
+
+    auto* click = gtk_gesture_click_new();
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(click), GTK_PHASE_CAPTURE);
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), 0);
+    g_signal_connect(click, "pressed", G_CALLBACK(+[](GtkGestureClick*, int, double, double, gpointer data) {
+                         auto* self = static_cast<FocusAwareWebView*>(data);
+                         Logger::shared().info("[FocusAwareWebView] mouseDown detected on panel " +
+                                               self->panelName());
+                     }),
+                     this);
+    gtk_widget_add_controller(widget, GTK_EVENT_CONTROLLER(click));
+}
+
+FocusAwareWebView::~FocusAwareWebView() {
+    // The widget may outlive this object inside its container: stop calling back into it.
+    auto* widget = GTK_WIDGET(webView_.get());
+    GListModel* controllers = gtk_widget_observe_controllers(widget);
+    for (guint i = 0, n = g_list_model_get_n_items(controllers); i < n; ++i) {
+        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+        g_signal_handlers_disconnect_by_data(controller, this);
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+}
+
+Gtk::Widget& FocusAwareWebView::widget() {
+    if (!widget_) widget_ = Glib::wrap(GTK_WIDGET(webView_.get()), false);
+    return *widget_;
+}
+
+std::string FocusAwareWebView::panelName() const {
+    return panelIndex ? std::to_string(*panelIndex) : std::string("unknown");
+}
+
+}  // namespace tavrin

@@ -1,0 +1,420 @@
+#include "bridge/WebViewCoordinator.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "bridge/GObjectRef.hpp"
+#include "bridge/PageInputHandler.hpp"
+#include "bridge/PageMessage.hpp"
+#include "bridge/PageScripts.hpp"
+#include "bridge/ScriptEvaluator.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "storage/Logger.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/UserDefaults.hpp"
+
+namespace tavrin {
+
+namespace {
+
+const Logger& log() { return Logger::shared(); }
+
+std::string orUnknown(const char* text, const char* fallback = "unknown") {
+    return text ? std::string(text) : std::string(fallback);
+}
+
+void openWithDesktop(const std::string& uri) {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+        log().error(std::string("[WebView] Could not open link in the browser: ") + (error ? error->message : ""));
+        if (error) g_error_free(error);
+    }
+}
+
+void chooseWithSaveDialog(const std::string& suggestedName, GtkWindow* parent,
+                          std::function<void(std::optional<std::string>)> done) {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                               "_Save", "_Cancel");
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggestedName.c_str());
+    gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialog), TRUE);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), parent != nullptr);
+    auto* callback = new std::function<void(std::optional<std::string>)>(std::move(done));
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
+                         std::unique_ptr<std::function<void(std::optional<std::string>)>> finish(
+                             static_cast<std::function<void(std::optional<std::string>)>*>(data));
+                         std::optional<std::string> path;
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(native));
+                             if (file) {
+                                 if (char* raw = g_file_get_path(file)) {
+                                     path = std::string(raw);
+                                     g_free(raw);
+                                 }
+                                 g_object_unref(file);
+                             }
+                         }
+                         (*finish)(path);
+                         g_object_unref(native);
+                     }),
+                     callback);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+// Data of a signal connection that may outlive the coordinator.
+struct Guarded {
+    std::weak_ptr<char> alive;
+    WebViewCoordinator* coordinator;
+};
+void freeGuarded(gpointer data, GClosure*) { delete static_cast<Guarded*>(data); }
+
+}  // namespace
+
+struct WebViewCoordinator::Signals {
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        switch (type) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+            auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const std::string uri = orUnknown(
+                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
+            const auto navigationType = webkit_navigation_action_get_navigation_type(action);
+            log().info("[WebView] decidePolicyFor action: url=" + uri + " type=" +
+                       std::to_string(static_cast<int>(navigationType)) + " shouldDownload=false");
+            // A followed link that leaves the allowed pages opens in the browser instead.
+            if (navigationType == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && !self->origin_.mayShowInView(uri)) {
+                if (GeminiOrigin::mayOpenInBrowser(uri)) {
+                    log().info("[WebView] Opening link in the browser: " + uri);
+                    if (self->openInBrowser) self->openInBrowser(uri);
+                }
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const std::string uri = orUnknown(
+                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
+            if (GeminiOrigin::mayOpenInBrowser(uri)) {
+                log().info("[WebView] New window request opens in the browser: " + uri);
+                if (self->openInBrowser) self->openInBrowser(uri);
+            } else {
+                log().info("[WebView] New window request ignored: " + uri);
+            }
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+            auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            auto* response = webkit_response_policy_decision_get_response(responseDecision);
+            const std::string uri = orUnknown(webkit_uri_response_get_uri(response), "nil");
+            const bool canShow = webkit_response_policy_decision_is_mime_type_supported(responseDecision);
+            log().info("[WebView] decidePolicyFor response: url=" + uri +
+                       " mime=" + orUnknown(webkit_uri_response_get_mime_type(response), "nil") +
+                       " canShow=" + (canShow ? "true" : "false"));
+            if (webkit_response_policy_decision_is_main_frame_main_resource(responseDecision) &&
+                !self->origin_.mayShowInView(uri)) {
+                log().warning("[WebView] Main frame would leave the Gemini pages; opening in the browser instead");
+                if (GeminiOrigin::mayOpenInBrowser(uri) && self->openInBrowser) self->openInBrowser(uri);
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            if (!canShow) {
+                log().info("[WebView] → returning .download");
+                webkit_policy_decision_download(decision);
+                return TRUE;
+            }
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+        }
+    }
+
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_FINISHED) static_cast<WebViewCoordinator*>(data)->didFinishLoad();
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, char*, GError* error, gpointer) {
+        const std::string description = error && error->message ? error->message : "unknown error";
+        if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            log().info("[WebView] Navigation stopped: " + description);
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            log().error("[WebView] Navigation failed: " + description);
+        } else {
+            log().error("[WebView] Provisional navigation failed: " + description);
+        }
+        // No error page is drawn.
+        return TRUE;
+    }
+
+    static gboolean tlsError(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer) {
+        log().error("[WebView] Certificate error, load refused: " + orUnknown(uri));
+        return TRUE;
+    }
+
+    static gboolean permissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+            auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+            const bool microphoneOnly = webkit_user_media_permission_is_for_audio_device(media) &&
+                                        !webkit_user_media_permission_is_for_video_device(media) &&
+                                        !webkit_user_media_permission_is_for_display_device(media);
+            if (microphoneOnly && self->pageIsOnGeminiOrigin()) {
+                log().info("[WebView] Microphone access granted to the Gemini page");
+                webkit_permission_request_allow(request);
+                return TRUE;
+            }
+        }
+        log().info(std::string("[WebView] Permission request denied: ") + G_OBJECT_TYPE_NAME(request));
+        webkit_permission_request_deny(request);
+        return TRUE;
+    }
+
+    static void scriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        // The handler name is the signal's detail; read it from the current emission.
+        auto* hint = g_signal_get_invocation_hint(self->contentManager_);
+        const std::string name = hint && hint->detail ? g_quark_to_string(hint->detail) : "";
+        nlohmann::json body = nullptr;
+        if (value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+            char* json = jsc_value_to_json(value, 0);
+            if (json) {
+                body = nlohmann::json::parse(json, nullptr, false);
+                if (body.is_discarded()) body = nullptr;
+                g_free(json);
+            }
+        }
+        self->didReceiveScriptMessage(name, body);
+    }
+
+    static void downloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        if (webkit_download_get_web_view(download) != self->webView_) return;
+        self->startDownload(download);
+    }
+};
+
+WebViewCoordinator::WebViewCoordinator(WebView parent, std::shared_ptr<WebViewStore> store,
+                                       std::shared_ptr<PageInputHandler> autocompleteManager)
+    : openInBrowser(openWithDesktop),
+      chooseDownloadDestination(chooseWithSaveDialog),
+      parent_(std::move(parent)),
+      store_(std::move(store)),
+      autocompleteManager_(std::move(autocompleteManager)) {
+    upsellObserver_ = NotificationCenter::defaultCenter().observe(
+        notifications::hideUltraUpsellDidChange,
+        [this]() { MainQueue::async(lifetime_.wrap([this]() { upsellSettingDidChange(); })); });
+}
+
+WebViewCoordinator::~WebViewCoordinator() {
+    if (webView_) g_signal_handlers_disconnect_by_data(webView_, this);
+    if (contentManager_) g_signal_handlers_disconnect_by_data(contentManager_, this);
+    if (session_) g_signal_handlers_disconnect_by_data(session_, this);
+}
+
+void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager* contentManager,
+                                WebKitNetworkSession* session) {
+    webView_ = webView;
+    contentManager_ = contentManager;
+    session_ = session;
+    g_signal_connect(webView, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(webView, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(webView, "load-failed", G_CALLBACK(Signals::loadFailed), this);
+    g_signal_connect(webView, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsError), this);
+    g_signal_connect(webView, "permission-request", G_CALLBACK(Signals::permissionRequest), this);
+    for (const char* name : {"inputLogger", "tavrinAction", "clipboardWrite"}) {
+        webkit_user_content_manager_register_script_message_handler(contentManager, name, nullptr);
+        const std::string signal = std::string("script-message-received::") + name;
+        g_signal_connect(contentManager, signal.c_str(), G_CALLBACK(Signals::scriptMessage), this);
+    }
+    g_signal_connect(session, "download-started", G_CALLBACK(Signals::downloadStarted), this);
+}
+
+bool WebViewCoordinator::pageIsOnGeminiOrigin() const {
+    const char* uri = webView_ ? webkit_web_view_get_uri(webView_) : nullptr;
+    return uri && origin_.contains(uri);
+}
+
+void WebViewCoordinator::didFinishLoad() {
+    log().info("[WebView] Page finished loading: " + orUnknown(webView_ ? webkit_web_view_get_uri(webView_) : nullptr));
+    if (parent_.onWebViewReady) parent_.onWebViewReady(webView_);
+
+    auto view = GObjectRef<WebKitWebView>::retain(webView_);
+    auto run = [this, view](std::chrono::milliseconds delay, std::string_view script,
+                            std::function<void(ScriptResult)> done) {
+        MainQueue::after(delay, lifetime_.wrap([this, view, script, done]() {
+            // The page may have moved to a sign-in page meanwhile: these scripts are for Gemini only.
+            if (!pageIsOnGeminiOrigin()) return;
+            ScriptEvaluator::evaluateJavaScript(view.get(), script, done);
+        }));
+    };
+    run(sidebarButtonDelay, PageScripts::sidebarButtonScript, [](ScriptResult result) {
+        if (result.error) {
+            log().error("[WebView] Failed to inject sidebar button: " + *result.error);
+        } else if (result.isTrue()) {
+            log().info("[WebView] Tavrin sidebar button injected");
+        }
+    });
+    run(inputListenerDelay, PageScripts::inputListenerScript, [](ScriptResult result) {
+        if (result.error) {
+            log().error("[WebView] Failed to setup input listener: " + *result.error);
+        } else if (result.isTrue()) {
+            log().info("[WebView] Input listener attached successfully");
+        } else {
+            log().warning("[WebView] Input listener setup returned: " + result.describe());
+        }
+    });
+    if (UserDefaults::standard().boolForKey("hideUltraUpsell")) {
+        run(upsellRemovalDelay, PageScripts::upsellRemovalScript, [](ScriptResult result) {
+            if (result.error) {
+                log().error("[WebView] Failed to hide Ultra upsell: " + *result.error);
+            } else if (result.value.is_number_integer() && result.value.get<std::int64_t>() >= 1) {
+                log().info("[WebView] Removed " + std::to_string(result.value.get<std::int64_t>()) +
+                           " Ultra upsell element(s)");
+            }
+        });
+    }
+}
+
+void WebViewCoordinator::upsellSettingDidChange() {
+    if (!store_ || !store_->webView()) return;
+    if (!UserDefaults::standard().boolForKey("hideUltraUpsell")) return;
+    if (!pageIsOnGeminiOrigin()) return;
+    ScriptEvaluator::evaluateJavaScript(store_->webView(), PageScripts::upsellRemovalScript, [](ScriptResult) {});
+}
+
+void WebViewCoordinator::didReceiveScriptMessage(const std::string& name, const nlohmann::json& body) {
+    if (!pageIsOnGeminiOrigin()) {
+        log().warning("[WebView] Dropped \"" + name + "\" message: the page is not on the Gemini origin");
+        return;
+    }
+    if (name == "clipboardWrite") {
+        handleClipboardWrite(body);
+    } else if (name == "tavrinAction") {
+        handleAction(body);
+    } else if (name == "inputLogger") {
+        handleInput(body);
+    }
+}
+
+void WebViewCoordinator::handleAction(const nlohmann::json& body) {
+    auto parsed = PageMessage::parseAction(body);
+    if (auto* refusal = std::get_if<PageMessage::Refusal>(&parsed)) {
+        log().warning("[WebView] Dropped \"tavrinAction\" message: " + refusal->reason);
+        return;
+    }
+    if (std::get<std::string>(parsed) == "toggleSidebar" && parent_.onToggleSidebar) parent_.onToggleSidebar();
+}
+
+void WebViewCoordinator::handleInput(const nlohmann::json& body) {
+    auto parsed = PageMessage::parseInput(body);
+    if (auto* refusal = std::get_if<PageMessage::Refusal>(&parsed)) {
+        log().warning("[WebView] Dropped \"inputLogger\" message: " + refusal->reason);
+        return;
+    }
+    const auto& event = std::get<PageMessage::InputEvent>(parsed);
+    if (event.isKeydown) {
+        log().info("[InputListener] Key pressed: '" + event.key + "' at position " +
+                   std::to_string(event.cursorPosition));
+        if (autocompleteManager_ && autocompleteManager_->isShowing()) {
+            autocompleteManager_->handleKey(event.key, event.cursorPosition, event.fullText);
+        }
+        return;
+    }
+    // What the user typed stays out of the log: its length only.
+    log().info("[InputListener] Character typed (length " +
+               std::to_string(g_utf8_strlen(event.character.c_str(), static_cast<gssize>(event.character.size()))) +
+               ") at position " + std::to_string(event.cursorPosition));
+    if (autocompleteManager_) {
+        autocompleteManager_->processInput(event.fullText, event.cursorPosition, event.isAtLineStart);
+    }
+}
+
+void WebViewCoordinator::handleClipboardWrite(const nlohmann::json& body) {
+    auto parsed = PageMessage::parseClipboard(body);
+    if (auto* refusal = std::get_if<PageMessage::ClipboardRefusal>(&parsed)) {
+        switch (refusal->failure) {
+        case PageMessage::ClipboardFailure::invalidMessage:
+            log().warning("[WebView:Clipboard] Invalid message format (" + refusal->reason + ")");
+            break;
+        case PageMessage::ClipboardFailure::invalidDataURL:
+            log().error("[WebView:Clipboard] Invalid data URL format (" + refusal->reason + ")");
+            break;
+        case PageMessage::ClipboardFailure::undecodable:
+            log().error("[WebView:Clipboard] Failed to decode image data (" + refusal->reason + ")");
+            break;
+        }
+        return;
+    }
+    auto& image = std::get<PageMessage::ClipboardImage>(parsed);
+    const auto size = image.bytes.size();
+    GBytes* bytes = g_bytes_new(image.bytes.data(), size);
+    GError* error = nullptr;
+    GdkTexture* texture = gdk_texture_new_from_bytes(bytes, &error);
+    g_bytes_unref(bytes);
+    if (!texture) {
+        log().error("[WebView:Clipboard] Failed to decode image data (not a readable image)");
+        if (error) g_error_free(error);
+        return;
+    }
+    GdkClipboard* clipboard = gdk_display_get_clipboard(gtk_widget_get_display(GTK_WIDGET(webView_)));
+    gdk_clipboard_set_texture(clipboard, texture);
+    g_object_unref(texture);
+    log().info("[WebView:Clipboard] Image copied to clipboard (type: " + image.mimeType +
+               ", size: " + std::to_string(size) + " bytes)");
+}
+
+void WebViewCoordinator::startDownload(WebKitDownload* download) {
+    log().info("[WebView] Navigation response became download");
+    auto connect = [this, download](const char* signal, GCallback callback) {
+        g_signal_connect_data(download, signal, callback, new Guarded{lifetime_.token(), this}, freeGuarded,
+                              GConnectFlags(0));
+    };
+    connect("decide-destination",
+            G_CALLBACK(+[](WebKitDownload* item, char* suggested, gpointer data) -> gboolean {
+                auto* guarded = static_cast<Guarded*>(data);
+                if (!guarded->alive.lock()) return FALSE;
+                auto* self = guarded->coordinator;
+                const std::string name = orUnknown(suggested, "download");
+                log().info("[WebView] Download started, suggested filename: " + name);
+                auto held = GObjectRef<WebKitDownload>::retain(item);
+                GtkWindow* parent = nullptr;
+                if (auto* view = self->store_ ? self->store_->webView() : nullptr) {
+                    parent = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view)));
+                }
+                if (!self->chooseDownloadDestination) {
+                    webkit_download_cancel(item);
+                    return TRUE;
+                }
+                self->chooseDownloadDestination(name, parent, [held](std::optional<std::string> path) {
+                    if (path) {
+                        log().info("[WebView] Saving download to: " + *path);
+                        webkit_download_set_destination(held.get(), path->c_str());
+                    } else {
+                        log().info("[WebView] Download cancelled by user");
+                        webkit_download_cancel(held.get());
+                    }
+                });
+                return TRUE;
+            }));
+    connect("failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer) {
+                if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+                log().error(std::string("[WebView] Download failed: ") + (error ? error->message : "unknown error"));
+            }));
+    connect("finished", G_CALLBACK(+[](WebKitDownload* item, gpointer) {
+                // "finished" also follows a failure; only a real completion is reported.
+                if (webkit_download_get_destination(item) && webkit_download_get_received_data_length(item) > 0 &&
+                    webkit_download_get_estimated_progress(item) >= 1.0) {
+                    log().info("[WebView] Download completed successfully");
+                }
+            }));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/GeminiOrigin.hpp"
+#include "bridge/WebView.hpp"
+#include "storage/MainQueue.hpp"
+#include "storage/NotificationCenter.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitDownload WebKitDownload;
+typedef struct _GtkWindow GtkWindow;
+
+namespace tavrin {
+
+// The delegate of one hosted page's web view: after every finished load it runs the page's
+// scripts; it keeps the main frame on the Gemini origin (and the sign-in pages), sends other
+// links to the default browser, answers permission requests, routes the page's messages
+// and saves downloads where the user chooses. Main thread only.
+class WebViewCoordinator {
+public:
+    using LinkOpener = std::function<void(const std::string& uri)>;
+    using DestinationChooser = std::function<void(const std::string& suggestedName, GtkWindow* parent,
+                                                  std::function<void(std::optional<std::string> path)> done)>;
+
+    WebViewCoordinator(WebView parent, std::shared_ptr<WebViewStore> store,
+                       std::shared_ptr<PageInputHandler> autocompleteManager);
+    ~WebViewCoordinator();
+    WebViewCoordinator(const WebViewCoordinator&) = delete;
+    WebViewCoordinator& operator=(const WebViewCoordinator&) = delete;
+
+    // Connects to the web view and its content manager (made by the host).
+    void attach(WebKitWebView* webView, WebKitUserContentManager* contentManager, WebKitNetworkSession* session);
+
+    const WebView& parent() const { return parent_; }
+    const std::shared_ptr<WebViewStore>& store() const { return store_; }
+    std::optional<std::string> initialURL;
+
+    // Opens an address in the user's browser (default: the desktop's handler for it).
+    LinkOpener openInBrowser;
+    // Asks where a download goes (default: a save dialog on the page's window).
+    DestinationChooser chooseDownloadDestination;
+
+    // Delays of the scripts run after every finished load.
+    std::chrono::milliseconds inputListenerDelay{1000};
+    std::chrono::milliseconds sidebarButtonDelay{1500};
+    std::chrono::milliseconds upsellRemovalDelay{2000};
+
+    // Routes one page message by handler name (the host's message handlers call it).
+    void didReceiveScriptMessage(const std::string& name, const nlohmann::json& body);
+
+private:
+    struct Signals;
+    friend struct Signals;
+
+    void didFinishLoad();
+    void upsellSettingDidChange();
+    void handleInput(const nlohmann::json& body);
+    void handleAction(const nlohmann::json& body);
+    void handleClipboardWrite(const nlohmann::json& body);
+    void startDownload(WebKitDownload* download);
+    bool pageIsOnGeminiOrigin() const;
+
+    WebView parent_;
+    std::shared_ptr<WebViewStore> store_;
+    std::shared_ptr<PageInputHandler> autocompleteManager_;
+    ObserverToken upsellObserver_;
+    GeminiOrigin origin_;
+    WebKitWebView* webView_ = nullptr;
+    WebKitUserContentManager* contentManager_ = nullptr;
+    WebKitNetworkSession* session_ = nullptr;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,83 @@
+#include "bridge/WebViewHost.hpp"
+
+#include <webkit/webkit.h>
+
+#include "bridge/PageScripts.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "bridge/WebsiteDataStore.hpp"
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+
+namespace {
+
+const Logger& log() { return Logger::shared(); }
+
+}  // namespace
+
+WebViewHost::WebViewHost(WebView description) {
+    auto store = description.store;
+    auto autocomplete = description.autocompleteManager;
+    const auto url = description.url;
+    coordinator_ = std::make_unique<WebViewCoordinator>(std::move(description), store, autocomplete);
+    const WebView& parent = coordinator_->parent();
+
+    auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+#ifndef NDEBUG
+    // The web inspector, in debug builds only.
+    webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
+#endif
+    // The Gemini page's voice input asks for the microphone (granted to the Gemini origin only).
+    webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+
+    WebKitNetworkSession* session = WebsiteDataStore::forIdentifier(parent.dataStoreIdentifier);
+
+    contentManager_ = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    const std::string polyfill(PageScripts::clipboardPolyfillScript);
+    WebKitUserScript* script =
+        webkit_user_script_new(polyfill.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager_.get(), script);
+    webkit_user_script_unref(script);
+
+    view_ = std::make_unique<FocusAwareWebView>(session, contentManager_.get(), settings.get());
+    view_->panelIndex = parent.panelIndex;
+    coordinator_->attach(view_->webView(), contentManager_.get(), session);
+
+    const std::string panelName = parent.panelIndex ? std::to_string(*parent.panelIndex) : "unknown";
+    auto onFocusRequested = parent.onFocusRequested;
+    view_->onBecomeFirstResponder = [panelName, onFocusRequested]() {
+        log().info("[WebView] WebView (panel " + panelName + ") became first responder - triggering focus request");
+        if (onFocusRequested) onFocusRequested();
+    };
+
+    if (store) {
+        store->setWebView(view_->webView());
+        log().info("[WebView] WebView assigned to store");
+        store->setupWindowObserver();
+    }
+    if (parent.onWebViewReady) parent.onWebViewReady(view_->webView());
+    load(url);
+}
+
+WebViewHost::~WebViewHost() { coordinator_.reset(); }
+
+void WebViewHost::update(const WebView& description) {
+    auto& initial = coordinator_->initialURL;
+    if (!initial) {
+        initial = description.url;
+        log().info("[WebView] updateNSView - storing initial URL: " + description.url);
+        return;
+    }
+    if (*initial == description.url) {
+        log().info("[WebView] URL prop unchanged - no reload (WebView may have navigated naturally)");
+        return;
+    }
+    log().warning("[WebView] URL prop changed from " + *initial + " to " + description.url + " - reloading");
+    initial = description.url;
+    load(description.url);
+}
+
+void WebViewHost::load(const std::string& url) { webkit_web_view_load_uri(view_->webView(), url.c_str()); }
+
+}  // namespace tavrin

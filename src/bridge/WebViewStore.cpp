@@ -1,0 +1,242 @@
+#include "bridge/WebViewStore.hpp"
+
+#include <webkit/webkit.h>
+
+#include "bridge/GObjectRef.hpp"
+#include "bridge/PageScripts.hpp"
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int maxAttachmentAttempts = 4;
+
+const Logger& log() { return Logger::shared(); }
+
+// A heap-held weak handle for GObject signal data, freed with the connection.
+using WeakStore = std::weak_ptr<WebViewStore>;
+void freeWeakStore(gpointer data, GClosure*) { delete static_cast<WeakStore*>(data); }
+
+}  // namespace
+
+std::shared_ptr<WebViewStore> WebViewStore::create() { return std::shared_ptr<WebViewStore>(new WebViewStore()); }
+
+WebViewStore::WebViewStore() {
+    g_weak_ref_init(&webView_, nullptr);
+    g_weak_ref_init(&observedWindow_, nullptr);
+}
+
+WebViewStore::~WebViewStore() {
+    g_weak_ref_clear(&webView_);
+    g_weak_ref_clear(&observedWindow_);
+}
+
+WebKitWebView* WebViewStore::webView() const {
+    auto* object = g_weak_ref_get(const_cast<GWeakRef*>(&webView_));
+    if (!object) return nullptr;
+    // The view hierarchy (or the host) keeps it alive; the store only looks.
+    g_object_unref(object);
+    return WEBKIT_WEB_VIEW(object);
+}
+
+void WebViewStore::setWebView(WebKitWebView* webView) { g_weak_ref_set(&webView_, webView); }
+
+void WebViewStore::evaluate(std::string_view script, ScriptEvaluator::Completion completion) {
+    ScriptEvaluator::evaluateJavaScript(webView(), script, std::move(completion));
+}
+
+void WebViewStore::callFunction(std::string_view body, const nlohmann::json& arguments,
+                                ScriptEvaluator::Completion completion) {
+    ScriptEvaluator::callAsyncJavaScriptFunction(webView(), body, arguments, std::move(completion));
+}
+
+void WebViewStore::focusPrompt(std::function<void()> completion) {
+    auto* view = webView();
+    if (!view) {
+        log().error("Cannot focus prompt: WebView is nil - Reference lost");
+        if (completion) completion();
+        return;
+    }
+    if (gtk_widget_get_root(GTK_WIDGET(view))) gtk_widget_grab_focus(GTK_WIDGET(view));
+    log().info("[WebViewStore] Made webView the first responder.");
+    log().info("[WebViewStore] focusPrompt() called.");
+    ScriptEvaluator::evaluateJavaScript(view, PageScripts::focusPromptScript,
+                                        [completion = std::move(completion)](ScriptResult result) {
+                                            if (result.error) {
+                                                log().error("Failed to focus prompt: " + *result.error);
+                                            } else if (result.isTrue()) {
+                                                log().info("Prompt field focused successfully");
+                                            } else {
+                                                log().warning("Prompt field not found or could not be focused");
+                                            }
+                                            if (completion) completion();
+                                        });
+    reattachInputListener(0);
+}
+
+void WebViewStore::reattachInputListener(int attempt) {
+    auto* view = webView();
+    if (!view) {
+        log().warning("[WebViewStore] Cannot reattach input listener: WebView is nil");
+        return;
+    }
+    log().info("[WebViewStore] Reattaching input listener (attempt " + std::to_string(attempt + 1) + "/" +
+               std::to_string(maxAttachmentAttempts) + ")");
+    auto heldView = GObjectRef<WebKitWebView>::retain(view);
+    std::weak_ptr<WebViewStore> weak = weak_from_this();
+    auto delay = attempt == 0 ? firstAttachmentDelay : retryAttachmentDelay;
+    MainQueue::after(delay, [heldView, weak, attempt]() {
+        // The attachment runs in the web view it was asked for, even if the store has gone.
+        ScriptEvaluator::evaluateJavaScript(heldView.get(), PageScripts::inputListenerScript,
+                                            [weak, attempt](ScriptResult result) {
+                                                if (result.error) {
+                                                    log().error("[WebViewStore] Failed to reattach input listener: " +
+                                                                *result.error);
+                                                } else if (result.isTrue()) {
+                                                    log().info("[WebViewStore] Input listener reattached successfully");
+                                                    return;
+                                                } else {
+                                                    log().warning(
+                                                        "[WebViewStore] Input listener reattachment returned: " +
+                                                        result.describe());
+                                                }
+                                                if (attempt < maxAttachmentAttempts - 1) {
+                                                    log().info("[WebViewStore] Retrying input listener attachment...");
+                                                    MainQueue::async([weak, attempt]() {
+                                                        if (auto store = weak.lock()) {
+                                                            store->reattachInputListener(attempt + 1);
+                                                        }
+                                                    });
+                                                } else {
+                                                    log().error(
+                                                        "[WebViewStore] Failed to reattach input listener after " +
+                                                        std::to_string(maxAttachmentAttempts) + " attempts");
+                                                }
+                                            });
+    });
+}
+
+void WebViewStore::setupWindowObserver() {
+    if (windowObserverSet_) {
+        log().info("[WebViewStore] Window observer already set up");
+        return;
+    }
+    auto* view = webView();
+    if (!view) {
+        log().warning("[WebViewStore] Cannot set up window observer: WebView is nil");
+        return;
+    }
+    windowObserverSet_ = true;
+    g_signal_connect_data(view, "notify::root", G_CALLBACK(+[](GtkWidget* widget, GParamSpec*, gpointer data) {
+                              if (auto store = static_cast<WeakStore*>(data)->lock()) {
+                                  store->watchWindow(GTK_WIDGET(gtk_widget_get_root(widget)));
+                              }
+                          }),
+                          new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
+    watchWindow(GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(view))));
+    log().info("[WebViewStore] Window observer set up successfully");
+}
+
+void WebViewStore::watchWindow(GtkWidget* root) {
+    if (!root || !GTK_IS_WINDOW(root)) return;
+    auto* previous = g_weak_ref_get(&observedWindow_);
+    if (previous) g_object_unref(previous);
+    if (previous == G_OBJECT(root)) return;
+    g_weak_ref_set(&observedWindow_, root);
+    g_signal_connect_data(root, "notify::is-active", G_CALLBACK(+[](GtkWindow* window, GParamSpec*, gpointer data) {
+                              if (!gtk_window_is_active(window)) return;
+                              if (auto store = static_cast<WeakStore*>(data)->lock()) {
+                                  store->windowBecameActive(GTK_WIDGET(window));
+                              }
+                          }),
+                          new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
+}
+
+void WebViewStore::windowBecameActive(GtkWidget* window) {
+    std::weak_ptr<WebViewStore> weak = weak_from_this();
+    auto heldWindow = GObjectRef<GtkWidget>::retain(window);
+    MainQueue::async([weak, heldWindow]() {
+        auto store = weak.lock();
+        if (!store) return;
+        auto* view = store->webView();
+        // Only the window that shows this page counts.
+        if (!view || GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(view))) != heldWindow.get()) return;
+        log().info("[WebViewStore] Window became key - reattaching input listener");
+        store->reattachInputListener(0);
+    });
+}
+
+void WebViewStore::insertPrompt(const std::string& text, std::function<void()> completion) {
+    auto* view = webView();
+    if (!view) return;
+    ScriptEvaluator::callAsyncJavaScriptFunction(view, PageScripts::insertPromptScript, {{"text", text}},
+                                                 [completion = std::move(completion)](ScriptResult result) {
+                                                     if (result.error) {
+                                                         log().error("Failed to insert prompt: " + *result.error);
+                                                     }
+                                                     if (completion) completion();
+                                                 });
+}
+
+void WebViewStore::replaceText(int start, int end, const std::string& text, std::function<void()> completion) {
+    auto* view = webView();
+    if (!view) return;
+    nlohmann::json arguments = {{"start", start}, {"end", end}, {"text", text}};
+    ScriptEvaluator::callAsyncJavaScriptFunction(
+        view, PageScripts::replaceTextScript, arguments,
+        [start, end, completion = std::move(completion)](ScriptResult result) {
+            if (result.error) {
+                log().error("[WebViewStore] Failed to replace text: " + *result.error);
+            } else if (result.isTrue()) {
+                log().info("[WebViewStore] Text replaced successfully at range " + std::to_string(start) + "-" +
+                           std::to_string(end));
+            }
+            if (completion) completion();
+        });
+}
+
+void WebViewStore::setPreventDefault(bool flag) {
+    auto* view = webView();
+    if (!view) return;
+    ScriptEvaluator::callAsyncJavaScriptFunction(view, PageScripts::setPreventDefaultScript, {{"flag", flag}},
+                                                 [flag](ScriptResult result) {
+                                                     if (result.error) {
+                                                         log().error("[WebViewStore] Failed to set preventDefault: " +
+                                                                     *result.error);
+                                                     } else if (result.isTrue()) {
+                                                         log().info(std::string("[WebViewStore] preventDefault set to: ") +
+                                                                    (flag ? "true" : "false"));
+                                                     }
+                                                 });
+}
+
+void WebViewStore::toggleSideMenu() {
+    auto* view = webView();
+    if (!view) return;
+    ScriptEvaluator::evaluateJavaScript(view, PageScripts::toggleSideMenuScript, [](ScriptResult result) {
+        if (result.error) log().error("Failed to toggle side menu: " + *result.error);
+    });
+}
+
+void WebViewStore::toggleFullscreen() {
+    log().info("[WebViewStore] toggleFullscreen() called");
+    auto* view = webView();
+    if (!view) {
+        log().error("[WebViewStore] Cannot toggle fullscreen: WebView is nil");
+        return;
+    }
+    ScriptEvaluator::evaluateJavaScript(view, PageScripts::fullscreenToggleScript, [](ScriptResult result) {
+        if (result.error) {
+            log().error("[WebViewStore] Failed to toggle fullscreen: " + *result.error);
+        } else if (result.value.is_boolean()) {
+            if (result.value.get<bool>()) {
+                log().info("[WebViewStore] Fullscreen toggled successfully");
+            } else {
+                log().warning("[WebViewStore] Fullscreen button not found on page");
+            }
+        }
+    });
+}
+
+}  // namespace tavrin

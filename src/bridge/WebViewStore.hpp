@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glib-object.h>
+#include <nlohmann/json.hpp>
+#include <sigc++/signal.h>
+
+#include "bridge/ScriptEvaluator.hpp"
+#include "storage/MainQueue.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GtkWidget GtkWidget;
+
+namespace tavrin {
+
+class ToastManager;
+
+// The handle of one hosted Gemini page: everything the program does in the page goes through
+// it. It never creates the web view; the web view host hands it the one it made, and the store
+// holds it weakly. Every operation returns at once; page scripts finish later, on the main
+// thread. Texts handed to the page travel as script arguments, never as script source.
+// Always held by a shared_ptr (make it with WebViewStore::create()).
+class WebViewStore : public std::enable_shared_from_this<WebViewStore> {
+public:
+    static std::shared_ptr<WebViewStore> create();
+    ~WebViewStore();
+    WebViewStore(const WebViewStore&) = delete;
+    WebViewStore& operator=(const WebViewStore&) = delete;
+
+    // The hosted page, or null once the view hierarchy has dropped it.
+    WebKitWebView* webView() const;
+    void setWebView(WebKitWebView* webView);
+
+    // The toast queue of the surface that shows this page; set by the creator.
+    std::shared_ptr<ToastManager> toastManager;
+
+    // Export state (an export publishes here; views observe signalExportStateChanged).
+    bool isExporting = false;
+    std::string exportProgress;
+    sigc::signal<void()>& signalExportStateChanged() { return exportStateChanged_; }
+    // The automatic Pro switch's own guards.
+    bool hasCheckedAutoDefaultToPro = false;
+    bool didTriggerProSwitch = false;
+
+    // Focuses the prompt field, then keeps the input listener attached. `completion` runs
+    // once, after the script, or at once when there is no web view.
+    void focusPrompt(std::function<void()> completion = {});
+    // Runs the input listener script, up to four attempts from `attempt` 0.
+    void reattachInputListener(int attempt);
+    // Runs the listener again whenever the page's window becomes active. Once per store.
+    void setupWindowObserver();
+    // Replaces the prompt with `text` (one paragraph per line) and puts the caret at its end.
+    // `completion` runs after the script; not at all without a web view.
+    void insertPrompt(const std::string& text, std::function<void()> completion = {});
+    // Clicks the page's side-navigation menu button.
+    void toggleSideMenu();
+    // While true, the input listener withholds ArrowUp, ArrowDown and Enter from the page.
+    void setPreventDefault(bool flag);
+    // Replaces the text between two UTF-16 offsets of the prompt field with `text`.
+    // `completion` runs after the script; not at all without a web view.
+    void replaceText(int start, int end, const std::string& text, std::function<void()> completion = {});
+    // Clicks the page's button that enlarges the prompt input.
+    void toggleFullscreen();
+
+    // For features built on the store: run a script, or call a function body with arguments,
+    // in the page. Without a web view the completion receives an error at once.
+    void evaluate(std::string_view script, ScriptEvaluator::Completion completion);
+    void callFunction(std::string_view body, const nlohmann::json& arguments,
+                      ScriptEvaluator::Completion completion);
+
+    // Delays of the listener attachments (shortened by tests).
+    std::chrono::milliseconds firstAttachmentDelay{300};
+    std::chrono::milliseconds retryAttachmentDelay{500};
+
+private:
+    WebViewStore();
+    void watchWindow(GtkWidget* root);
+    void windowBecameActive(GtkWidget* window);
+
+    GWeakRef webView_;
+    GWeakRef observedWindow_;
+    bool windowObserverSet_ = false;
+    sigc::signal<void()> exportStateChanged_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,108 @@
+#include "support/FixtureServer.hpp"
+
+#include <libsoup/soup.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tavrin::testing {
+
+namespace {
+
+std::string contentTypeFor(const std::filesystem::path& file) {
+    const auto extension = file.extension().string();
+    if (extension == ".html" || extension.empty()) return "text/html; charset=utf-8";
+    if (extension == ".js") return "text/javascript; charset=utf-8";
+    if (extension == ".css") return "text/css; charset=utf-8";
+    if (extension == ".json") return "application/json";
+    if (extension == ".png") return "image/png";
+    if (extension == ".svg") return "image/svg+xml";
+    if (extension == ".txt") return "text/plain; charset=utf-8";
+    return "application/octet-stream";
+}
+
+}  // namespace
+
+FixtureServer::FixtureServer() : FixtureServer(defaultRoot()) {}
+
+FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)) {
+    server_ = soup_server_new("server-header", "TavrinFixtures", nullptr);
+    soup_server_add_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&FixtureServer::handle), this,
+                            nullptr);
+    GInetAddress* loopback = g_inet_address_new_from_string("127.0.0.1");
+    GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+    g_object_unref(loopback);
+    GError* error = nullptr;
+    const bool listening = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
+    g_object_unref(address);
+    if (!listening) {
+        std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port) + ": " +
+                              (error ? error->message : "unknown error");
+        if (error) g_error_free(error);
+        g_object_unref(server_);
+        throw std::runtime_error(message);
+    }
+}
+
+FixtureServer::~FixtureServer() {
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+}
+
+std::string FixtureServer::url(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+std::filesystem::path FixtureServer::defaultRoot() {
+    const char* fixtures = std::getenv("TAVRIN_FIXTURES");
+    if (!fixtures || !*fixtures) throw std::runtime_error("TAVRIN_FIXTURES is not set");
+    return std::filesystem::path(fixtures) / "gemini";
+}
+
+void FixtureServer::addPage(const std::string& path, std::string body, std::string contentType) {
+    pages_[path] = {std::move(body), std::move(contentType)};
+}
+
+int FixtureServer::requestCount(const std::string& path) const {
+    auto it = counts_.find(path);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* rawPath, void*, void* data) {
+    auto* self = static_cast<FixtureServer*>(data);
+    const std::string path = rawPath ? rawPath : "/";
+    self->counts_[path] += 1;
+
+    std::string body;
+    std::string contentType;
+    if (auto page = self->pages_.find(path); page != self->pages_.end()) {
+        body = page->second.first;
+        contentType = page->second.second;
+    } else {
+        // Never serve anything outside the root.
+        if (path.find("..") != std::string::npos) {
+            soup_server_message_set_status(message, SOUP_STATUS_FORBIDDEN, nullptr);
+            return;
+        }
+        std::filesystem::path file = self->root_ / path.substr(1);
+        if (std::filesystem::is_directory(file)) file /= "index.html";
+        if (!std::filesystem::is_regular_file(file) && !file.has_extension()) file += ".html";
+        if (!std::filesystem::is_regular_file(file)) {
+            soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+            soup_server_message_set_response(message, "text/plain", SOUP_MEMORY_COPY, "Not found", 9);
+            return;
+        }
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        body = content.str();
+        contentType = contentTypeFor(file);
+    }
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(message, contentType.c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+}  // namespace tavrin::testing

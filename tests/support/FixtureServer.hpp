@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+typedef struct _SoupServer SoupServer;
+
+namespace tavrin::testing {
+
+// Stands in for the Gemini origin: an HTTP server on 127.0.0.1:47213 (the test build's
+// geminiHomeURL) serving the fixture pages in $TAVRIN_FIXTURES/gemini. It answers on the GLib
+// main loop, so run the loop (runMainLoopUntil) while a page loads.
+//
+//   FixtureServer server;                      // listens until it goes out of scope
+//   host.update(...server.url("/prompt.html"))
+//
+// A request path maps to a file under the root; "/" and folders serve index.html, and a path
+// without an extension falls back to "<path>.html" (so "/app/0123456789abcdef" can be served by
+// app/0123456789abcdef.html or by a page added with addPage). Pages added with addPage win
+// over files. Every test that uses it must hold the CTest resource lock "gemini_origin".
+class FixtureServer {
+public:
+    static constexpr unsigned port = 47213;
+
+    FixtureServer();
+    explicit FixtureServer(std::filesystem::path root);
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+
+    // "http://127.0.0.1:47213" followed by `path`.
+    static std::string url(const std::string& path);
+    // $TAVRIN_FIXTURES/gemini.
+    static std::filesystem::path defaultRoot();
+    const std::filesystem::path& root() const { return root_; }
+
+    // Serves `body` at `path` (exact match, query ignored).
+    void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
+    // How many requests reached `path` so far.
+    int requestCount(const std::string& path) const;
+
+private:
+    static void handle(SoupServer*, struct _SoupServerMessage* message, const char* path, void*, void* self);
+
+    std::filesystem::path root_;
+    SoupServer* server_ = nullptr;
+    std::map<std::string, std::pair<std::string, std::string>> pages_;
+    std::map<std::string, int> counts_;
+};
+
+}  // namespace tavrin::testing
