@@ -28,10 +28,32 @@ void callIfSet(const F& f, Args&&... args) {
 
 }  // namespace
 
+FooterActionsView::Environment& FooterActionsView::sharedEnvironment() {
+    static Environment environment;
+    return environment;
+}
+
+namespace {
+
+FooterActionsView::Environment withSharedDefaults(FooterActionsView::Environment environment) {
+    const auto& shared = FooterActionsView::sharedEnvironment();
+    if (!environment.takeScreenshot) environment.takeScreenshot = shared.takeScreenshot;
+    if (!environment.isPinned) environment.isPinned = shared.isPinned;
+    if (!environment.setPinned) environment.setPinned = shared.setPinned;
+    if (!environment.observePinned) environment.observePinned = shared.observePinned;
+    if (!environment.isFloatingWindowMode) environment.isFloatingWindowMode = shared.isFloatingWindowMode;
+    if (!environment.newWindow) environment.newWindow = shared.newWindow;
+    if (!environment.showSettings) environment.showSettings = shared.showSettings;
+    if (!environment.quit) environment.quit = shared.quit;
+    return environment;
+}
+
+}  // namespace
+
 FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
       inputs_(std::move(inputs)),
-      environment_(std::move(environment)),
+      environment_(withSharedDefaults(std::move(environment))),
       bindings_(FooterShortcutBindings::bindings(inputs_.config)) {
     const auto& config = inputs_.config;
     add_css_class("tavrin-footer-actions");

@@ -70,6 +70,11 @@ public:
         std::function<void()> quit;
     };
 
+    // What the application provides to every bar: a field the host leaves empty is taken from
+    // here (the application installs the menu-bar presentation's pin state, the new-window
+    // sequence, the settings window and quitting at start-up).
+    static Environment& sharedEnvironment();
+
     enum class Button { settings, quit, shortcuts, slashCommands, workspaces, exportConversation, saveWorkspace,
                         screenshot, pin, newWindow, addPanel };
 

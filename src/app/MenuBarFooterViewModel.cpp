@@ -1,0 +1,87 @@
+#include "app/MenuBarFooterViewModel.hpp"
+
+#include "bridge/WebViewStore.hpp"
+#include "storage/AppConstants.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/Logger.hpp"
+#include "storage/MainQueue.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/ToastManager.hpp"
+
+namespace tavrin {
+
+MenuBarFooterViewModel::DigitShortcutHandler& MenuBarFooterViewModel::digitShortcutHandler() {
+    static DigitShortcutHandler handler;
+    return handler;
+}
+
+MenuBarFooterViewModel::BookmarkToggler& MenuBarFooterViewModel::bookmarkToggler() {
+    static BookmarkToggler toggler;
+    return toggler;
+}
+
+FooterActionsConfig MenuBarFooterViewModel::footerConfig() {
+    FooterActionsConfig config;
+    config.enableScreenshotButton = true;
+    config.enablePinButton = true;
+    config.enableNewWindowButton = true;
+    config.enableQuitButton = true;
+    config.enableShortcutsButton = true;
+    config.enableSlashCommandsButton = true;
+    config.enableWorkspacesButton = true;
+    config.enableSaveWorkspaceButton = false;
+    config.enableNewTabButton = false;
+    config.enableExportConversationButton = true;
+    config.enableSettingsButton = true;
+    config.enableProfileSwitcher = true;
+    config.enableCommandPaletteShortcut = true;
+    config.enableGemShortcuts = true;
+    config.enableReloadShortcut = true;
+    config.enableSwitchModelShortcut = true;
+    config.enableFocusPanelShortcuts = false;
+    config.enableClosePanelShortcut = false;
+    config.enableCloseAllPanelsShortcut = false;
+    config.enableToggleMenuShortcut = true;
+    config.enableToggleBookmarkShortcut = true;
+    config.enableExportConversationShortcut = true;
+    config.enableFullscreenShortcut = true;
+    config.enableToggleSidebarShortcut = true;
+    config.horizontalPadding = menuBarFooterHorizontalPadding;
+    config.verticalPadding = menuBarFooterVerticalPadding;
+    return config;
+}
+
+MenuBarFooterViewModel::MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore,
+                                               std::shared_ptr<ToastManager> toastManager)
+    : webViewStore_(std::move(webViewStore)),
+      databaseManager_(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())),
+      toastManager_(std::move(toastManager)) {}
+
+MenuBarFooterViewModel::~MenuBarFooterViewModel() = default;
+
+void MenuBarFooterViewModel::handleDigitShortcut(int digit) {
+    const std::string key = std::to_string(digit);
+    auto store = webViewStore_;
+    auto database = databaseManager_;
+    auto toasts = toastManager_;
+    MainQueue::async([key, store, database, toasts]() {
+        WebKitWebView* page = store ? store->webView() : nullptr;
+        if (auto& handler = digitShortcutHandler()) {
+            handler(key, page, database, toasts);
+        } else {
+            Logger::shared().warning("Handling shortcut for Ctrl+" + key + ": no handler installed");
+        }
+    });
+}
+
+void MenuBarFooterViewModel::toggleBookmark(std::function<void(const std::string&, const std::string&)> rename,
+                                            std::function<void(const std::string&)> organize) {
+    WebKitWebView* page = webViewStore_ ? webViewStore_->webView() : nullptr;
+    if (auto& toggler = bookmarkToggler()) {
+        toggler(page, databaseManager_, toastManager_, std::move(rename), std::move(organize));
+    } else {
+        Logger::shared().warning("[toggleBookmark] No bookmark toggle installed");
+    }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/FooterActionsConfig.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tavrin {
+
+class DatabaseManager;
+class ToastManager;
+class WebViewExportController;
+class WebViewStore;
+
+// The model of the menu-bar footer: the menu-bar page and the active profile's database (as
+// it was when the footer was made) for the Ctrl-digit keys, the bookmark toggle and exports.
+class MenuBarFooterViewModel {
+public:
+    // The Ctrl-digit lookup (gem, else bookmark, else one gem sync) and the bookmark toggle of
+    // the open conversation; the page-feature layer installs them.
+    using DigitShortcutHandler = std::function<void(const std::string& key, WebKitWebView* page,
+                                                    const std::shared_ptr<DatabaseManager>& database,
+                                                    const std::shared_ptr<ToastManager>& toasts)>;
+    using BookmarkToggler = std::function<void(WebKitWebView* page, const std::shared_ptr<DatabaseManager>& database,
+                                               const std::shared_ptr<ToastManager>& toasts,
+                                               std::function<void(const std::string&, const std::string&)> rename,
+                                               std::function<void(const std::string&)> organize)>;
+    static DigitShortcutHandler& digitShortcutHandler();
+    static BookmarkToggler& bookmarkToggler();
+
+    // The menu-bar configuration of the footer bar.
+    static FooterActionsConfig footerConfig();
+
+    MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager);
+    ~MenuBarFooterViewModel();
+
+    const std::shared_ptr<WebViewStore>& webViewStore() const { return webViewStore_; }
+    const std::shared_ptr<DatabaseManager>& databaseManager() const { return databaseManager_; }
+    const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
+
+    // Starts the lookup of the digit's gem or bookmark and returns at once.
+    void handleDigitShortcut(int digit);
+    void toggleBookmark(std::function<void(const std::string&, const std::string&)> rename,
+                        std::function<void(const std::string&)> organize);
+
+private:
+    std::shared_ptr<WebViewStore> webViewStore_;
+    std::shared_ptr<DatabaseManager> databaseManager_;
+    std::shared_ptr<ToastManager> toastManager_;
+};
+
+}  // namespace tavrin
