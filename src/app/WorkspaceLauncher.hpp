@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtkmm/box.h>
+
+#include "storage/Workspace.hpp"
+
+namespace tavrin {
+
+class AppSetup;
+class ProfileBoundWindow;
+class WindowContentView;
+
+// The content of every window opened for a workspace: the workspace's addresses as the
+// window's panels, in the pages and database of one profile. Each launcher has its own
+// AppSetup on that profile's database, so gems read through one profile's website data are
+// stored only in that profile's gem table.
+class WorkspaceLauncher : public Gtk::Box {
+public:
+    // `profileId` none: the profile active at this moment, kept afterwards.
+    explicit WorkspaceLauncher(Workspace workspace, std::optional<std::string> profileId = std::nullopt);
+
+    const Workspace& workspace() const { return workspace_; }
+    const std::string& profileId() const { return profileId_; }
+    const std::shared_ptr<AppSetup>& appSetup() const { return appSetup_; }
+    WindowContentView& content() { return *content_; }
+
+    // Opens a new window of the profile on the workspace, titled `title` (and the profile's
+    // name for a profile other than the default one).
+    static ProfileBoundWindow* openWindow(const Workspace& workspace, std::optional<std::string> profileId,
+                                          const std::string& title);
+    // Lets the shared commands open workspace windows through the launcher, unless the
+    // application installed its own opener.
+    static void install();
+
+private:
+    Workspace workspace_;
+    std::string profileId_;
+    std::shared_ptr<AppSetup> appSetup_;
+    WindowContentView* content_ = nullptr;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,344 @@
+#include "windows/views/MainWindowFooterView.hpp"
+
+#include <gtkmm/image.h>
+#include <gtkmm/popover.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/shortcutcontroller.h>
+#include <webkit/webkit.h>
+
+#include "app/SharedCommandActions.hpp"
+#include "app/WorkspaceLauncher.hpp"
+#include "app/views/FooterActionsView.hpp"
+#include "app/views/SymbolIcons.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "export/ExportFormat.hpp"
+#include "storage/AppConstants.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/Logger.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/UserDefaults.hpp"
+#include "windows/SplitPanelViewModel.hpp"
+#include "windows/ToggleSidebarAction.hpp"
+
+namespace tavrin {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const char* blank = " \t\n\r\f\v";
+    auto first = text.find_first_not_of(blank);
+    if (first == std::string::npos) return {};
+    auto last = text.find_last_not_of(blank);
+    return text.substr(first, last - first + 1);
+}
+
+void showSettings() {
+    if (auto& show = SharedCommandActions::hooks().showSettings) show();
+}
+
+}  // namespace
+
+FooterActionsConfig MainWindowFooterView::windowConfig() {
+    FooterActionsConfig config;
+    config.enableScreenshotButton = true;
+    config.enableShortcutsButton = true;
+    config.enableSlashCommandsButton = true;
+    config.enableWorkspacesButton = true;
+    config.enableSaveWorkspaceButton = true;
+    config.enableNewTabButton = true;
+    config.enableExportConversationButton = true;
+    config.enableCommandPaletteShortcut = true;
+    config.enableGemShortcuts = true;
+    config.enableReloadShortcut = true;
+    config.enableSwitchModelShortcut = true;
+    config.enableFocusPanelShortcuts = true;
+    config.enableClosePanelShortcut = true;
+    config.enableCloseAllPanelsShortcut = true;
+    config.enableToggleMenuShortcut = true;
+    config.enableToggleBookmarkShortcut = true;
+    config.enableExportConversationShortcut = true;
+    config.enableFullscreenShortcut = true;
+    config.enableToggleSidebarShortcut = true;
+    config.horizontalPadding = 0;
+    config.verticalPadding = 0;
+    return config;
+}
+
+MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> viewModel,
+                                           std::shared_ptr<AppSetup> appSetup,
+                                           std::shared_ptr<DatabaseManager> databaseManager,
+                                           std::shared_ptr<ToastManager> toastManager, WindowActions windowActions)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
+      viewModel_(std::move(viewModel)),
+      appSetup_(std::move(appSetup)),
+      databaseManager_(std::move(databaseManager)),
+      toastManager_(std::move(toastManager)),
+      windowActions_(std::move(windowActions)) {
+    add_css_class("tavrin-window-footer");
+    set_margin_start(12);
+    set_margin_end(12);
+    set_margin_top(8);
+    set_margin_bottom(8);
+
+    auto* gear = Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName("gearshape"));
+    gear->set_pixel_size(16);
+    settings_.set_child(*gear);
+    settings_.set_has_frame(false);
+    settings_.set_focus_on_click(false);
+    settings_.set_tooltip_text("Settings");
+    settings_.signal_clicked().connect([]() { showSettings(); });
+    append(settings_);
+
+    panelCount_.add_css_class("caption");
+    panelCount_.add_css_class("dim-label");
+    append(panelCount_);
+
+    profileMenu_.set_has_frame(false);
+    profileMenu_.set_always_show_arrow(false);
+    profileMenu_.set_focus_on_click(false);
+    append(profileMenu_);
+
+    FooterActionsView::Inputs inputs;
+    inputs.config = windowConfig();
+    inputs.onNewTab = [this]() { viewModel_->addPanel(appSetup_); };
+    inputs.onSaveWorkspace = [this]() { showSaveSheet(); };
+    inputs.canAddPanel = viewModel_->panels().size() < static_cast<size_t>(SplitPanelViewModel::maxPanels);
+    inputs.onCommandPalette = windowActions_.onCommandPalette;
+    inputs.onReload = windowActions_.onReload;
+    inputs.onSwitchModel = windowActions_.onSwitchModel;
+    inputs.onToggleWebViewMenu = [this]() {
+        if (auto store = viewModel_->focusedPanel()) store->toggleSideMenu();
+    };
+    inputs.onFocusPanel = windowActions_.onFocusPanel;
+    inputs.onClosePanel = windowActions_.onClosePanel;
+    inputs.onCloseAllPanels = windowActions_.onCloseAllPanels;
+    inputs.onExportConversation = [](ExportFormat format, const PDFExportStyle&) {
+        Logger::shared().info(std::string("[MainWindowFooterView] Export button clicked - format: ") +
+                              (format == ExportFormat::json ? "json" : "pdf"));
+    };
+    inputs.onExportConversationShortcut = windowActions_.onExportConversationShortcut;
+    inputs.onFullscreen = [this]() {
+        if (auto store = viewModel_->focusedPanel()) store->toggleFullscreen();
+    };
+    inputs.onToggleSidebar = [this]() { activate_action(ToggleSidebarAction::detailedActionName); };
+    FooterActionsView::Environment environment;
+    environment.showSettings = []() { showSettings(); };
+    actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), std::move(environment));
+    actionsBar_->set_hexpand(true);
+    append(*actionsBar_);
+
+    panelsConnection_ = viewModel_->signalPanelsChanged().connect([this]() { refreshPanels(); });
+    profilesConnection_ = ProfileManager::shared().signalProfilesChanged().connect([this]() { refreshProfiles(); });
+    signal_realize().connect([this]() { attachKeys(); });
+    signal_unrealize().connect([this]() { detachKeys(); });
+    refreshPanels();
+    refreshProfiles();
+}
+
+MainWindowFooterView::~MainWindowFooterView() {
+    detachKeys();
+    panelsConnection_.disconnect();
+    profilesConnection_.disconnect();
+    if (saveSheet_) saveSheet_->hide();
+}
+
+void MainWindowFooterView::attachKeys() {
+    detachKeys();
+    auto* root = dynamic_cast<Gtk::Widget*>(get_root());
+    if (!root) return;
+    // Ctrl+comma opens the settings, also while the page has the keyboard focus.
+    keyController_ = Gtk::EventControllerKey::create();
+    keyController_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keyController_->signal_key_pressed().connect(
+        [](guint keyval, guint, Gdk::ModifierType state) {
+            auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
+                                 Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
+            if (keyval == GDK_KEY_comma && mods == Gdk::ModifierType::CONTROL_MASK) {
+                showSettings();
+                return true;
+            }
+            return false;
+        },
+        false);
+    root->add_controller(keyController_);
+    keyWindow_ = root;
+}
+
+void MainWindowFooterView::detachKeys() {
+    if (keyWindow_ && keyController_) keyWindow_->remove_controller(keyController_);
+    keyWindow_ = nullptr;
+    keyController_.reset();
+}
+
+void MainWindowFooterView::refreshPanels() {
+    const auto count = viewModel_->panels().size();
+    panelCount_.set_text(std::to_string(count) + " panels");
+    panelCount_.set_visible(count >= 2);
+    if (actionsBar_) actionsBar_->setCanAddPanel(count < static_cast<size_t>(SplitPanelViewModel::maxPanels));
+}
+
+void MainWindowFooterView::refreshProfiles() {
+    auto& manager = ProfileManager::shared();
+    const auto& profiles = manager.profiles();
+    profileMenu_.set_visible(profiles.size() >= 2);
+
+    auto mine = manager.profile(viewModel_->profileId());
+    auto* face = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+    face->set_margin_start(6);
+    face->set_margin_end(6);
+    face->set_margin_top(3);
+    face->set_margin_bottom(3);
+    face->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(mine ? mine->iconName : "person.fill")));
+    auto* name = Gtk::make_managed<Gtk::Label>(mine ? mine->name : "Unknown");
+    name->add_css_class("caption");
+    name->set_single_line_mode(true);
+    face->append(*name);
+    profileMenu_.set_child(*face);
+
+    auto* items = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+    auto* popover = Gtk::make_managed<Gtk::Popover>();
+    for (const auto& profile : profiles) {
+        if (profile.id == viewModel_->profileId()) continue;
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+        row->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(profile.iconName)));
+        row->append(*Gtk::make_managed<Gtk::Label>(profile.name));
+        auto* item = Gtk::make_managed<Gtk::Button>();
+        item->set_child(*row);
+        item->set_has_frame(false);
+        item->signal_clicked().connect([this, profile, popover]() {
+            popover->popdown();
+            openProfileWindow(profile);
+        });
+        items->append(*item);
+    }
+    items->append(*Gtk::make_managed<Gtk::Separator>());
+    auto* manage = Gtk::make_managed<Gtk::Button>("Manage Profiles...");
+    manage->set_has_frame(false);
+    manage->signal_clicked().connect([popover]() {
+        popover->popdown();
+        UserDefaults::standard().setString("selectedSettingsTab", "profiles");
+        showSettings();
+    });
+    items->append(*manage);
+    popover->set_child(*items);
+    profileMenu_.set_popover(*popover);
+}
+
+void MainWindowFooterView::setNewWorkspaceName(const std::string& name) {
+    newWorkspaceName_ = name;
+    if (saveSheetEntry_ && saveSheetEntry_->get_text().raw() != name) saveSheetEntry_->set_text(name);
+}
+
+void MainWindowFooterView::showSaveSheet() {
+    if (saveSheet_) {
+        saveSheet_->present();
+        return;
+    }
+    saveSheet_ = std::make_unique<Gtk::Window>();
+    auto& sheet = *saveSheet_;
+    sheet.set_title(saveSheetTitle);
+    sheet.set_modal(true);
+    sheet.set_resizable(false);
+    if (auto* parent = dynamic_cast<Gtk::Window*>(get_root())) sheet.set_transient_for(*parent);
+
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 20);
+    column->set_margin(12);
+    column->set_size_request(300, -1);
+    auto* heading = Gtk::make_managed<Gtk::Label>(saveSheetTitle);
+    heading->add_css_class("title-2");
+    column->append(*heading);
+    saveSheetEntry_ = Gtk::make_managed<Gtk::Entry>();
+    saveSheetEntry_->set_placeholder_text(workspaceNamePlaceholder);
+    saveSheetEntry_->set_text(newWorkspaceName_);
+    saveSheetEntry_->set_activates_default(true);
+    column->append(*saveSheetEntry_);
+    auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
+    auto* space = Gtk::make_managed<Gtk::Box>();
+    space->set_hexpand(true);
+    auto* save = Gtk::make_managed<Gtk::Button>("Save");
+    save->add_css_class("suggested-action");
+    buttons->append(*cancel);
+    buttons->append(*space);
+    buttons->append(*save);
+    column->append(*buttons);
+    sheet.set_child(*column);
+    sheet.set_default_widget(*save);
+
+    save->set_sensitive(!trimmed(newWorkspaceName_).empty());
+    saveSheetEntry_->signal_changed().connect([this, save]() {
+        newWorkspaceName_ = saveSheetEntry_->get_text();
+        save->set_sensitive(!trimmed(newWorkspaceName_).empty());
+    });
+    auto cancelSheet = [this]() {
+        closeSaveSheet();
+        newWorkspaceName_.clear();
+    };
+    cancel->signal_clicked().connect(cancelSheet);
+    save->signal_clicked().connect([this]() { saveWorkspace(); });
+    auto keys = Gtk::ShortcutController::create();
+    keys->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
+                                             Gtk::CallbackAction::create([cancelSheet](Gtk::Widget&, const Glib::VariantBase&) {
+                                                 MainQueue::async(cancelSheet);
+                                                 return true;
+                                             })));
+    sheet.add_controller(keys);
+    sheet.signal_close_request().connect(
+        [this]() {
+            MainQueue::async([this]() { closeSaveSheet(); });
+            return true;
+        },
+        false);
+    sheet.present();
+}
+
+void MainWindowFooterView::closeSaveSheet() {
+    if (!saveSheet_) return;
+    saveSheet_->hide();
+    saveSheetEntry_ = nullptr;
+    // Let go of the sheet once the event that closed it is over.
+    auto* sheet = saveSheet_.release();
+    MainQueue::async([sheet]() { delete sheet; });
+}
+
+void MainWindowFooterView::saveWorkspace() {
+    const auto& log = Logger::shared();
+    std::string name = trimmed(newWorkspaceName_);
+    if (name.empty()) return;
+
+    std::vector<std::string> urls;
+    for (const auto& panel : viewModel_->panels()) {
+        if (!panel.webViewStore) continue;
+        auto* webView = panel.webViewStore->webView();
+        if (!webView) continue;
+        const char* uri = webkit_web_view_get_uri(webView);
+        if (uri && *uri) urls.emplace_back(uri);
+    }
+    if (urls.empty()) {
+        log.warning("Attempted to save a workspace with no open panels or URLs.");
+        closeSaveSheet();
+        return;
+    }
+    Workspace workspace;
+    workspace.name = name;
+    workspace.urls = urls;
+    workspace.isPinned = false;
+    try {
+        databaseManager_->workspaceRepository().save(workspace);
+        log.info("Successfully saved workspace '" + name + "'");
+    } catch (const std::exception& error) {
+        log.error(std::string("Failed to save workspace: ") + error.what());
+    }
+    closeSaveSheet();
+    newWorkspaceName_.clear();
+}
+
+void MainWindowFooterView::openProfileWindow(const ProfileRecord& profile) {
+    Workspace workspace;
+    workspace.name = "Gemini";
+    workspace.urls = {geminiHomeURL};
+    workspace.isPinned = false;
+    WorkspaceLauncher::openWindow(workspace, profile.id, "Gemini");
+}
+
+}  // namespace tavrin

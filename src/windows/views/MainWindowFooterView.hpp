@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/window.h>
+#include <sigc++/connection.h>
+
+#include "app/FooterActionsConfig.hpp"
+#include "storage/ProfileRecord.hpp"
+
+namespace tavrin {
+
+class AppSetup;
+class DatabaseManager;
+class FooterActionsView;
+class SplitPanelViewModel;
+class ToastManager;
+
+// The bar at the bottom of a main window: its Settings button (Ctrl+comma), the number of
+// panels, the menu of the user's other profiles and the shared footer actions bar with the
+// window's configuration. Owns the save-workspace sheet.
+class MainWindowFooterView : public Gtk::Box {
+public:
+    // The actions whose work the window content does.
+    struct WindowActions {
+        std::function<void()> onCommandPalette;
+        std::function<void()> onReload;
+        std::function<void()> onSwitchModel;
+        std::function<void(int panelIndex)> onFocusPanel;
+        std::function<void()> onClosePanel;
+        std::function<void()> onCloseAllPanels;
+        std::function<void()> onExportConversationShortcut;
+    };
+
+    static constexpr const char* saveSheetTitle = "Save Workspace";
+    static constexpr const char* workspaceNamePlaceholder = "Workspace Name (e.g., 'Work', 'Research')";
+
+    // The footer bar configuration of every main window.
+    static FooterActionsConfig windowConfig();
+
+    MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> viewModel, std::shared_ptr<AppSetup> appSetup,
+                         std::shared_ptr<DatabaseManager> databaseManager, std::shared_ptr<ToastManager> toastManager,
+                         WindowActions windowActions);
+    ~MainWindowFooterView() override;
+
+    // The name typed in the save-workspace sheet.
+    const std::string& newWorkspaceName() const { return newWorkspaceName_; }
+    void setNewWorkspaceName(const std::string& name);
+    void showSaveSheet();
+    bool isShowingSaveSheet() const { return saveSheet_ != nullptr; }
+    // Stores the panels' current addresses, in panel order, as a new workspace of the window's
+    // profile under the typed name.
+    void saveWorkspace();
+    // A new window of `profile` on the Gemini origin.
+    void openProfileWindow(const ProfileRecord& profile);
+
+    FooterActionsView* actionsBar() const { return actionsBar_; }
+    Gtk::Label& panelCountLabel() { return panelCount_; }
+    Gtk::MenuButton& profileMenu() { return profileMenu_; }
+    Gtk::Button& settingsButton() { return settings_; }
+
+private:
+    void refreshPanels();
+    void refreshProfiles();
+    void closeSaveSheet();
+    void attachKeys();
+    void detachKeys();
+
+    std::shared_ptr<SplitPanelViewModel> viewModel_;
+    std::shared_ptr<AppSetup> appSetup_;
+    std::shared_ptr<DatabaseManager> databaseManager_;
+    std::shared_ptr<ToastManager> toastManager_;
+    WindowActions windowActions_;
+    std::string newWorkspaceName_;
+
+    Gtk::Button settings_;
+    Gtk::Label panelCount_;
+    Gtk::MenuButton profileMenu_;
+    FooterActionsView* actionsBar_ = nullptr;
+    std::unique_ptr<Gtk::Window> saveSheet_;
+    Gtk::Entry* saveSheetEntry_ = nullptr;
+    Glib::RefPtr<Gtk::EventControllerKey> keyController_;
+    Gtk::Widget* keyWindow_ = nullptr;
+    sigc::connection panelsConnection_;
+    sigc::connection profilesConnection_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtkmm/box.h>
+#include <gtkmm/overlay.h>
+
+#include "storage/Workspace.hpp"
+
+namespace tavrin {
+
+class AppSetup;
+class DatabaseManager;
+class MainWindowFooterView;
+class SidebarOverlayModifier;
+class SidebarViewModel;
+class SplitPanelContainerView;
+class SplitPanelViewModel;
+class ToastManager;
+class ToastStackView;
+class WebViewStore;
+
+// The root of a main window: the Gemini panels above the window footer, the slide-in sidebar
+// and the window's toasts laid over them. It owns the window's panels, toast queue and
+// sidebar model for the life of the window. A window shows one profile, fixed when it opens
+// (the active one when none is given): its pages use that profile's website data, its footer
+// and sidebar that profile's database.
+class WindowContentView : public Gtk::Overlay {
+public:
+    WindowContentView(std::shared_ptr<AppSetup> appSetup, std::optional<Workspace> workspace = std::nullopt,
+                      std::optional<std::string> profileId = std::nullopt);
+    ~WindowContentView() override;
+
+    const std::string& profileId() const { return profileId_; }
+    const std::shared_ptr<AppSetup>& appSetup() const { return appSetup_; }
+    const std::shared_ptr<SplitPanelViewModel>& splitPanelViewModel() const { return splitPanelViewModel_; }
+    const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
+    const std::shared_ptr<SidebarViewModel>& sidebarViewModel() const { return sidebarViewModel_; }
+    const std::shared_ptr<DatabaseManager>& databaseManager() const { return databaseManager_; }
+    SplitPanelContainerView& container() { return *container_; }
+    MainWindowFooterView& footer() { return *footer_; }
+    SidebarOverlayModifier& sidebarOverlay() { return *sidebarOverlay_; }
+    ToastStackView& toastStack() { return *toastStack_; }
+
+    // Keeps the sidebar on the focused panel's page.
+    void followFocusedPanel(int index);
+    // Each time the content comes on screen: the prompt of the focused page takes the focus,
+    // and a missing permission is told in a toast.
+    void checkPermissionsOnAppear();
+
+private:
+    Gtk::Widget* buildSidebar(SidebarViewModel& viewModel, std::function<void()> close);
+    void closeWindow();
+
+    std::string profileId_;
+    std::shared_ptr<AppSetup> appSetup_;
+    std::shared_ptr<ToastManager> toastManager_;
+    std::shared_ptr<SplitPanelViewModel> splitPanelViewModel_;
+    std::shared_ptr<DatabaseManager> databaseManager_;
+    std::shared_ptr<SidebarViewModel> sidebarViewModel_;
+    Gtk::Box stack_;
+    SplitPanelContainerView* container_ = nullptr;
+    MainWindowFooterView* footer_ = nullptr;
+    SidebarOverlayModifier* sidebarOverlay_ = nullptr;
+    ToastStackView* toastStack_ = nullptr;
+    sigc::connection focusConnection_;
+};
+
+}  // namespace tavrin
