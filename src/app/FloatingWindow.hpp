@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+
+#include <gtkmm/window.h>
+
+namespace tavrin {
+
+class UserDefaults;
+
+// The presentation in floating-window mode: a normal window, 500 by 700 at first and never
+// smaller than 450 by 600, whose frame is remembered in the user defaults under
+// "TavrinFloatingWindow" ("x y width height"). Pinned, it is kept above other windows.
+class FloatingWindow : public Gtk::Window {
+public:
+    static constexpr const char* frameDefaultsKey = "TavrinFloatingWindow";
+
+    struct Frame {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Frame&) const = default;
+    };
+
+    // `defaults` null means the standard user defaults.
+    explicit FloatingWindow(UserDefaults* defaults = nullptr);
+
+    void setRoot(Gtk::Widget* root);
+    Gtk::Widget* root() { return get_child(); }
+
+    // Shows the window at its remembered place (centred the first time) and focuses it.
+    void orderFront();
+    // Hides it, remembering where it was.
+    void orderOut();
+    bool isShown() const { return get_visible(); }
+
+    void setKeptAbove(bool above);
+    bool isKeptAbove() const { return keptAbove_; }
+
+    // The remembered frame, if any.
+    std::optional<Frame> savedFrame() const;
+    static std::optional<Frame> parseFrame(const std::string& text);
+
+private:
+    UserDefaults& defaults() const;
+    void saveFrame();
+    void placeOnMap();
+
+    UserDefaults* defaults_;
+    bool keptAbove_ = false;
+    std::optional<Frame> lastFrame_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/tray/StatusItem.hpp"
+#include "platform/tray/TrayMenuItem.hpp"
+#include "storage/MainQueue.hpp"
+
+namespace tavrin {
+
+struct BookmarkedChat;
+struct Gem;
+struct Workspace;
+class TrayPopupMenu;
+
+// The tray item's menu of quick actions: a new window, the profile picker (with two or more
+// profiles), up to five workspaces, gems and bookmarks of the active profile (each opened in a
+// new window), a check for updates, the settings window and quitting. The menu is built anew
+// every time the desktop asks for it, so it shows the current profile and records.
+class MenuBarContextMenu {
+public:
+    static constexpr std::size_t menuSelectionLimit = 5;
+
+    // What lies beyond the menu. Empty hooks fall back to the shared services: the shared
+    // commands' window opener, the update manager, the settings window, the application's quit.
+    struct Actions {
+        std::function<void(const Workspace& workspace, const std::string& profileId)> openWorkspaceWindow;
+        std::function<void(const BookmarkedChat& bookmark)> openBookmarkInNewWindow;
+        std::function<void()> showProfilePicker;
+        std::function<void()> checkForUpdates;
+        std::function<void()> openPreferences;
+        std::function<void()> quitApp;
+    };
+
+    // Holds the tray item without owning it.
+    explicit MenuBarContextMenu(StatusItem* statusItem);
+    ~MenuBarContextMenu();
+    MenuBarContextMenu(const MenuBarContextMenu&) = delete;
+    MenuBarContextMenu& operator=(const MenuBarContextMenu&) = delete;
+
+    // Hands the menu to the tray item and answers its requests for a menu of our own.
+    void installRightClickMonitor();
+    // Builds the menu and pops it up at the point (hosts that ask the item for its menu).
+    void showMenu(std::optional<StatusItem::Point> point);
+
+    std::vector<TrayMenuItem> buildMenu();
+
+    void openNewWindow();
+    void openWorkspaceWindow(const Workspace& workspace);
+    void openGem(const Gem& gem);
+    void openBookmark(const BookmarkedChat& bookmark);
+    void showProfilePicker();
+    void checkForUpdates();
+    void openPreferences();
+    void quitApp();
+
+    Actions& actions() { return actions_; }
+
+private:
+    StatusItem* statusItem_;
+    Actions actions_;
+    std::unique_ptr<TrayPopupMenu> popup_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

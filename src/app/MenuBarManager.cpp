@@ -1,0 +1,293 @@
+#include "app/MenuBarManager.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/window.h>
+
+#include "app/FloatingWindow.hpp"
+#include "app/MenuBarContextMenu.hpp"
+#include "app/PopoverWindow.hpp"
+#include "platform/permissions/PermissionManager.hpp"
+#include "platform/tray/StatusNotifierItem.hpp"
+#include "storage/Logger.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/UserDefaults.hpp"
+
+namespace tavrin {
+
+MenuBarManager::MenuBarManager(UserDefaults* defaults, PermissionManager& permissions, StatusItemFactory makeStatusItem)
+    : defaults_(defaults), permissions_(permissions), makeStatusItem_(std::move(makeStatusItem)) {}
+
+MenuBarManager::~MenuBarManager() {
+    removeKeyMonitor();
+    contextMenu_.reset();
+}
+
+MenuBarManager& MenuBarManager::shared() {
+    static MenuBarManager* instance = new MenuBarManager(
+        nullptr, PermissionManager::shared(), []() { return std::make_unique<StatusNotifierItem>(); });
+    return *instance;
+}
+
+UserDefaults& MenuBarManager::defaults() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
+
+bool MenuBarManager::floatingMode() const { return defaults().boolForKey(floatingModeKey); }
+
+Gtk::Widget* MenuBarManager::hostedRoot(const ContentFactory& content) {
+    // Every presentation hosts its content the same way: the content, and the palette closed
+    // whenever the presentation comes on screen.
+    auto* root = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+    if (Gtk::Widget* widget = content ? content() : nullptr) {
+        widget->set_expand(true);
+        root->append(*widget);
+    }
+    std::weak_ptr<char> alive = lifetime_.token();
+    root->signal_map().connect([this, alive]() {
+        if (alive.lock()) setCommandPaletteVisible(false);
+    });
+    return root;
+}
+
+void MenuBarManager::setup(ContentFactory content) {
+    if (!statusItem_ && makeStatusItem_) {
+        statusItem_ = makeStatusItem_();
+        std::weak_ptr<char> alive = lifetime_.token();
+        statusItem_->signalActivated().connect([this, alive](std::optional<Point> point) {
+            if (alive.lock()) togglePopover(point);
+        });
+    }
+    if (floatingMode()) {
+        createFloatingWindow(content);
+    } else {
+        createPopover(content);
+    }
+    if (statusItem_) {
+        contextMenu_ = std::make_unique<MenuBarContextMenu>(statusItem_.get());
+        contextMenu_->installRightClickMonitor();
+    }
+}
+
+void MenuBarManager::createPopover(ContentFactory content) {
+    if (popover_ && monitoredWindow_ == popover_.get()) removeKeyMonitor();
+    popover_ = std::make_unique<PopoverWindow>();
+    popover_->setRoot(hostedRoot(content));
+    std::weak_ptr<char> alive = lifetime_.token();
+    popover_->signal_hide().connect([this, alive]() {
+        if (alive.lock() && monitoredWindow_ == popover_.get()) removeKeyMonitor();
+    });
+    // A new presentation takes the pin state as it stands.
+    applyPinToPopover();
+}
+
+void MenuBarManager::createFloatingWindow(ContentFactory content) {
+    if (floatingWindow_ && monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
+    floatingWindow_ = std::make_unique<FloatingWindow>(defaults_);
+    floatingWindow_->setRoot(hostedRoot(content));
+    std::weak_ptr<char> alive = lifetime_.token();
+    floatingWindow_->signal_hide().connect([this, alive]() {
+        if (alive.lock() && monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
+    });
+    applyPinToFloatingWindow();
+}
+
+void MenuBarManager::rebuildContent(ContentFactory content) {
+    if (floatingMode()) {
+        if (!floatingWindow_) return;
+        floatingWindow_->setRoot(hostedRoot(content));
+        Logger::shared().info("Floating window rebuilt with new content view");
+    } else {
+        if (!popover_) return;
+        popover_->setRoot(hostedRoot(content));
+        Logger::shared().info("Popover rebuilt with new content view");
+    }
+}
+
+void MenuBarManager::dropPresentations() {
+    removeKeyMonitor();
+    if (popover_) popover_->set_visible(false);
+    if (floatingWindow_) floatingWindow_->orderOut();
+    popover_.reset();
+    floatingWindow_.reset();
+}
+
+Gtk::Window* MenuBarManager::currentWindow() const {
+    if (floatingMode()) return floatingWindow_.get();
+    return popover_.get();
+}
+
+bool MenuBarManager::isPresentationShown() const {
+    Gtk::Window* window = currentWindow();
+    return window && window->get_visible();
+}
+
+void MenuBarManager::togglePopover(std::optional<Point> anchor) {
+    NotificationCenter::defaultCenter().post(notifications::hotkeyToggleTriggered);
+    if (floatingMode()) {
+        toggleFloatingWindow();
+    } else {
+        togglePopoverPresentation(anchor);
+    }
+}
+
+void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor) {
+    if (!popover_) {
+        Logger::shared().warning("togglePopoverPresentation called but popover or button is nil");
+        return;
+    }
+    if (anchor) lastAnchor_ = anchor;
+    if (!popover_->isShown()) {
+        Logger::shared().info("Popover is hidden, showing it");
+        popover_->showAt(lastAnchor_);
+        afterShow();
+    } else if (isPinned_) {
+        Logger::shared().info("Popover is pinned, focusing it and the prompt field instead of closing");
+        popover_->present();
+        focusPrompt();
+    } else {
+        Logger::shared().info("Popover is not pinned, closing it");
+        popover_->set_visible(false);
+        removeKeyMonitor();
+    }
+}
+
+void MenuBarManager::toggleFloatingWindow() {
+    if (!floatingWindow_) {
+        Logger::shared().warning("toggleFloatingWindow called but floatingWindow is nil");
+        return;
+    }
+    if (!floatingWindow_->isShown()) {
+        Logger::shared().info("Showing floating window");
+        floatingWindow_->orderFront();
+        afterShow();
+    } else if (isPinned_) {
+        Logger::shared().info("Floating window is pinned (always on top), focusing it");
+        floatingWindow_->orderFront();
+        focusPrompt();
+    } else {
+        Logger::shared().info("Hiding floating window");
+        floatingWindow_->orderOut();
+        removeKeyMonitor();
+    }
+}
+
+void MenuBarManager::showPopover() {
+    if (floatingMode()) {
+        if (!floatingWindow_ || floatingWindow_->isShown()) return;
+        Logger::shared().info("Showing floating window programmatically");
+        floatingWindow_->orderFront();
+        afterShow();
+        return;
+    }
+    if (!popover_) {
+        Logger::shared().warning("showPopover called but popover or button is nil");
+        return;
+    }
+    if (popover_->isShown()) return;
+    Logger::shared().info("Showing popover programmatically");
+    popover_->showAt(lastAnchor_);
+    afterShow();
+}
+
+void MenuBarManager::closePresentation() {
+    if (floatingMode()) {
+        if (floatingWindow_) floatingWindow_->orderOut();
+    } else if (popover_) {
+        popover_->set_visible(false);
+    }
+    removeKeyMonitor();
+}
+
+void MenuBarManager::afterShow() {
+    installKeyMonitor();
+    focusPrompt();
+    checkPermissionsOnce();
+}
+
+void MenuBarManager::setPinned(bool pinned) {
+    isPinned_ = pinned;
+    if (floatingMode()) {
+        applyPinToFloatingWindow();
+    } else {
+        applyPinToPopover();
+    }
+    pinnedChanged_.emit();
+}
+
+void MenuBarManager::applyPinToFloatingWindow() {
+    if (!floatingWindow_) return;
+    floatingWindow_->setKeptAbove(isPinned_);
+    Logger::shared().debug(std::string("Pin state changed: ") + (isPinned_ ? "true" : "false") +
+                           ". Floating window kept above: " + (floatingWindow_->isKeptAbove() ? "true" : "false"));
+}
+
+void MenuBarManager::applyPinToPopover() {
+    if (!popover_) return;
+    popover_->setTransient(!isPinned_);
+    Logger::shared().debug(std::string("Pin state changed: ") + (isPinned_ ? "true" : "false") +
+                           ". Popover behavior: " + (popover_->isTransient() ? "transient" : "applicationDefined"));
+}
+
+void MenuBarManager::setCommandPaletteVisible(bool visible) {
+    if (isCommandPaletteVisible_ == visible) return;
+    isCommandPaletteVisible_ = visible;
+    paletteVisibleChanged_.emit();
+}
+
+void MenuBarManager::checkPermissionsOnce() {
+    if (hasCheckedPermissions_) return;
+    hasCheckedPermissions_ = true;
+    permissions_.checkPermissions(toastManager_.get());
+}
+
+void MenuBarManager::installKeyMonitor() {
+    Gtk::Window* window = currentWindow();
+    if (!window) return;
+    // A show replaces a monitor that is still held.
+    removeKeyMonitor();
+    auto monitor = Gtk::EventControllerKey::create();
+    monitor->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    std::weak_ptr<char> alive = lifetime_.token();
+    monitor->signal_key_pressed().connect(
+        [this, alive](guint keyval, guint, Gdk::ModifierType) {
+            if (!alive.lock() || keyval != GDK_KEY_Escape) return false;
+            return handleEscape();
+        },
+        false);
+    window->add_controller(monitor);
+    eventMonitor_ = monitor;
+    monitoredWindow_ = window;
+}
+
+bool MenuBarManager::handleEscape() {
+    if (isCommandPaletteVisible_) {
+        setCommandPaletteVisible(false);
+        return true;
+    }
+    if (floatingMode() && !isPinned_) {
+        if (floatingWindow_) floatingWindow_->orderOut();
+        removeKeyMonitor();
+        return true;
+    }
+    // The popover closes itself on Escape; a pinned floating window stays.
+    return false;
+}
+
+void MenuBarManager::removeKeyMonitor() {
+    if (!eventMonitor_) return;
+    auto monitor = eventMonitor_;
+    eventMonitor_.reset();
+    if (monitoredWindow_ && (monitoredWindow_ == popover_.get() || monitoredWindow_ == floatingWindow_.get())) {
+        monitoredWindow_->remove_controller(monitor);
+    }
+    monitoredWindow_ = nullptr;
+}
+
+void MenuBarManager::focusPrompt() {
+    MainQueue::after(focusPromptDelay, lifetime_.wrap([]() {
+        Logger::shared().debug("Posting focusPromptField notification");
+        NotificationCenter::defaultCenter().post(notifications::focusPromptField);
+    }));
+}
+
+}  // namespace tavrin

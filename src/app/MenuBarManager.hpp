@@ -1,0 +1,130 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <glibmm/refptr.h>
+#include <sigc++/connection.h>
+#include <sigc++/signal.h>
+
+#include "platform/tray/StatusItem.hpp"
+#include "storage/MainQueue.hpp"
+
+namespace Gtk {
+class EventControllerKey;
+class Widget;
+class Window;
+}  // namespace Gtk
+
+namespace tavrin {
+
+class FloatingWindow;
+class MenuBarContextMenu;
+class PermissionManager;
+class PopoverWindow;
+class ToastManager;
+class UserDefaults;
+
+// The shared owner of what makes the program live in the tray: the tray item, the one
+// presentation of the Gemini page that hangs from it (the popover-like window, or in
+// floating-window mode a free-standing window), its pin state, the command palette's
+// visibility, the Escape key monitor while it is shown and the permission check of the first
+// show. A click on the tray item, the global hot key and "tavrin --toggle" all arrive at
+// togglePopover(). The mode is the user default "useFloatingWindowMode", read at each decision.
+// Main thread only.
+class MenuBarManager {
+public:
+    using ContentFactory = std::function<Gtk::Widget*()>;  // gives a managed widget
+    using StatusItemFactory = std::function<std::unique_ptr<StatusItem>()>;
+    using Point = StatusItem::Point;
+
+    static constexpr const char* floatingModeKey = "useFloatingWindowMode";
+    static constexpr std::chrono::milliseconds focusPromptDelay{150};
+
+    // `defaults` null means the standard user defaults.
+    MenuBarManager(UserDefaults* defaults, PermissionManager& permissions, StatusItemFactory makeStatusItem);
+    ~MenuBarManager();
+    MenuBarManager(const MenuBarManager&) = delete;
+    MenuBarManager& operator=(const MenuBarManager&) = delete;
+
+    // Over the session bus's tray, the standard defaults and the desktop's permissions.
+    static MenuBarManager& shared();
+
+    // The tray item, the presentation for the current mode and the tray item's menu.
+    void setup(ContentFactory content);
+    void createPopover(ContentFactory content);
+    void createFloatingWindow(ContentFactory content);
+    // Gives the presentation of the current mode a new root; nothing when it doesn't exist.
+    void rebuildContent(ContentFactory content);
+    // Closes both presentations and drops them; the tray item and its menu stay.
+    void dropPresentations();
+
+    // Posts "hotkeyToggleTriggered", then shows, focuses or hides the presentation of the
+    // current mode. The anchor is where the tray item was clicked, if known.
+    void togglePopover(std::optional<Point> anchor = std::nullopt);
+    void togglePopoverPresentation(std::optional<Point> anchor = std::nullopt);
+    void toggleFloatingWindow();
+    // Shows the presentation of the current mode when it is hidden; never hides.
+    void showPopover();
+    // Hides the presentation of the current mode, pinned or not, and removes the key monitor.
+    void closePresentation();
+    bool isPresentationShown() const;
+
+    bool isPinned() const { return isPinned_; }
+    void setPinned(bool pinned);
+    sigc::signal<void()>& signalPinnedChanged() { return pinnedChanged_; }
+    void applyPinToPopover();
+    void applyPinToFloatingWindow();
+
+    bool isCommandPaletteVisible() const { return isCommandPaletteVisible_; }
+    void setCommandPaletteVisible(bool visible);
+    sigc::signal<void()>& signalCommandPaletteVisibleChanged() { return paletteVisibleChanged_; }
+
+    void checkPermissionsOnce();
+    bool hasCheckedPermissions() const { return hasCheckedPermissions_; }
+
+    void installKeyMonitor();
+    void removeKeyMonitor();
+    bool hasKeyMonitor() const { return static_cast<bool>(eventMonitor_); }
+
+    // 0.15 seconds from now, posts "focusPromptField".
+    void focusPrompt();
+
+    void setToastManager(std::shared_ptr<ToastManager> toasts) { toastManager_ = std::move(toasts); }
+    const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
+
+    StatusItem* statusItem() const { return statusItem_.get(); }
+    PopoverWindow* popover() const { return popover_.get(); }
+    FloatingWindow* floatingWindow() const { return floatingWindow_.get(); }
+    MenuBarContextMenu* contextMenu() const { return contextMenu_.get(); }
+
+private:
+    UserDefaults& defaults() const;
+    bool floatingMode() const;
+    Gtk::Widget* hostedRoot(const ContentFactory& content);
+    Gtk::Window* currentWindow() const;
+    void afterShow();
+    bool handleEscape();
+
+    UserDefaults* defaults_;
+    PermissionManager& permissions_;
+    StatusItemFactory makeStatusItem_;
+    std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<PopoverWindow> popover_;
+    std::unique_ptr<FloatingWindow> floatingWindow_;
+    Glib::RefPtr<Gtk::EventControllerKey> eventMonitor_;
+    Gtk::Window* monitoredWindow_ = nullptr;
+    std::unique_ptr<MenuBarContextMenu> contextMenu_;
+    bool isCommandPaletteVisible_ = false;
+    std::shared_ptr<ToastManager> toastManager_;
+    bool hasCheckedPermissions_ = false;
+    bool isPinned_ = false;
+    sigc::signal<void()> pinnedChanged_;
+    sigc::signal<void()> paletteVisibleChanged_;
+    std::optional<Point> lastAnchor_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

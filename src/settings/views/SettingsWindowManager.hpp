@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "storage/MainQueue.hpp"
+#include "storage/NotificationCenter.hpp"
+
+namespace Gtk {
+class Widget;
+class Window;
+}  // namespace Gtk
+
+namespace tavrin {
+
+// Owns the one Settings window. Whoever opens settings calls showSettings(), after writing the
+// wanted tab to "selectedSettingsTab" if it wants one. A visible window is brought forward; a
+// closed one is never reused. When the active profile changes while the window is on screen, it
+// is replaced by a fresh one, so the settings show the new profile's data. Main thread only.
+class SettingsWindowManager {
+public:
+    using ContentFactory = std::function<Gtk::Widget*()>;  // gives a managed widget
+
+    static constexpr int windowWidth = 600;
+    static constexpr int windowHeight = 500;
+
+    SettingsWindowManager();
+    ~SettingsWindowManager();
+    SettingsWindowManager(const SettingsWindowManager&) = delete;
+    SettingsWindowManager& operator=(const SettingsWindowManager&) = delete;
+
+    static SettingsWindowManager& shared();
+
+    void showSettings();
+    Gtk::Window* settingsWindow() const { return settingsWindow_.get(); }
+
+    // The content of new windows; until the settings panes are installed, a notice says so.
+    void setContentFactory(ContentFactory factory) { contentFactory_ = std::move(factory); }
+
+private:
+    Gtk::Widget* makeContent() const;
+
+    std::unique_ptr<Gtk::Window> settingsWindow_;
+    ContentFactory contentFactory_;
+    ObserverToken profileChangeObserver_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin
