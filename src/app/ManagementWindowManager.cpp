@@ -1,0 +1,51 @@
+#include "app/ManagementWindowManager.hpp"
+
+#include "settings/views/ShortcutsView.hpp"
+#include "storage/MainQueue.hpp"
+
+namespace tavrin {
+
+ManagementWindowManager& ManagementWindowManager::shared() {
+    static ManagementWindowManager manager;
+    return manager;
+}
+
+Gtk::Window* ManagementWindowManager::window(const std::string& key) const {
+    auto it = windows_.find(key);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void ManagementWindowManager::showShortcutsWindow() {
+    const std::string key = "shortcuts";
+    Gtk::Window* shown = window(key);
+    if (!shown || !shown->get_visible()) {
+        auto created = std::make_unique<Gtk::Window>();
+        created->set_title("Keyboard Shortcuts");
+        created->set_default_size(600, 700);
+        created->set_resizable(true);
+        created->set_hide_on_close(true);
+        created->set_child(*Gtk::make_managed<ShortcutsView>());
+        created->signal_close_request().connect(
+            [this, key]() {
+                MainQueue::async([this, key]() { forgetWindow(key); });
+                return false;
+            },
+            false);
+        if (auto old = windows_.find(key); old != windows_.end()) {
+            MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(old->second))]() {});
+        }
+        shown = created.get();
+        windows_[key] = std::move(created);
+    }
+    shown->present();
+}
+
+void ManagementWindowManager::forgetWindow(const std::string& key) {
+    auto it = windows_.find(key);
+    if (it == windows_.end()) return;
+    auto held = std::shared_ptr<Gtk::Window>(std::move(it->second));
+    windows_.erase(it);
+    MainQueue::async([held]() {});
+}
+
+}  // namespace tavrin

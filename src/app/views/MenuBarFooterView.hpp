@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtkmm/box.h>
+#include <gtkmm/window.h>
+
+#include "app/MenuBarFooterViewModel.hpp"
+#include "export/ExportFormat.hpp"
+#include "export/PDFExportStyle.hpp"
+#include "library/BookmarkOrganizeAction.hpp"
+#include "library/BookmarkRenameAction.hpp"
+#include "storage/MainQueue.hpp"
+#include "storage/Workspace.hpp"
+
+namespace tavrin {
+
+class FooterActionsView;
+class ToastManager;
+class WebViewStore;
+
+// The footer under the menu-bar page: the footer bar with the menu-bar configuration, wired to
+// the one page of the presentation, and the four sheets the bar opens there.
+class MenuBarFooterView : public Gtk::Box {
+public:
+    struct Surface {
+        // Starts an export of the page (images included).
+        std::function<void(ExportFormat, const PDFExportStyle&)> exportConversation;
+        std::function<void()> toggleSidebar;
+        BookmarkRenameAction bookmarkRenameAction;
+        BookmarkOrganizeAction bookmarkOrganizeAction;
+    };
+
+    MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager,
+                      Surface surface, std::function<void(const std::string&)> onSwitchProfile = {});
+    ~MenuBarFooterView() override;
+
+    MenuBarFooterViewModel& viewModel() { return viewModel_; }
+    FooterActionsView& actionsBar() { return *actionsBar_; }
+
+    void showShortcutsSheet();
+    void showSlashCommandsSheet();
+    void showWorkspacesSheet();
+    void showExportOptionsSheet();
+    void closeSheets();
+    // The sheet shown, or nullptr: "shortcuts", "slashCommands", "workspaces", "exportOptions".
+    Gtk::Window* sheet(const std::string& name) const;
+
+private:
+    void present(const std::string& name, std::unique_ptr<Gtk::Window> window);
+    void closeSheet(const std::string& name);
+    void openWorkspace(const Workspace& workspace);
+
+    MenuBarFooterViewModel viewModel_;
+    Surface surface_;
+    std::function<void(const std::string&)> onSwitchProfile_;
+    FooterActionsView* actionsBar_ = nullptr;
+    std::vector<std::pair<std::string, std::unique_ptr<Gtk::Window>>> sheets_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,196 @@
+#include "app/views/MenuBarLayout.hpp"
+
+#include <webkit/webkit.h>
+
+#include <gtkmm/separator.h>
+
+#include <gtkmm/gestureclick.h>
+
+#include "app/ManagementWindowManager.hpp"
+#include "app/MenuBarManager.hpp"
+#include "app/SharedCommandActions.hpp"
+#include "app/views/MainContentView.hpp"
+#include "app/views/MenuBarFooterView.hpp"
+#include "bridge/WebViewExportController.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "commands/views/CommandPaletteView.hpp"
+#include "export/views/ExportOptionsView.hpp"
+#include "storage/AppConstants.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/ToastManager.hpp"
+#include "storage/UserDefaults.hpp"
+#include "windows/SidebarViewModel.hpp"
+#include "windows/views/SidebarOverlayModifier.hpp"
+#include "windows/views/SidebarView.hpp"
+#include "windows/views/ToastStackView.hpp"
+#include "windows/views/WindowPageHandles.hpp"
+
+namespace tavrin {
+
+MenuBarLayout::MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
+                             std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
+                             std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
+      webViewStore_(std::move(webViewStore)),
+      appSetup_(std::move(appSetup)),
+      toastManager_(toastManager ? std::move(toastManager) : std::make_shared<ToastManager>()) {
+    webViewStore_->toastManager = toastManager_;
+    exportController_ = std::make_unique<WebViewExportController>(webViewStore_);
+
+    // The page, exactly the popover's size there, growing with the floating window.
+    MainContentView::Inputs inputs;
+    inputs.context = PresentationContext::menuBar;
+    inputs.webViewStore = webViewStore_;
+    inputs.appSetup = appSetup_;
+    inputs.url = geminiHomeURL;
+    inputs.autocompleteManager = std::move(autocompleteManager);
+    inputs.dataStoreIdentifier = std::move(dataStoreIdentifier);
+    page_ = Gtk::make_managed<MainContentView>(std::move(inputs));
+    page_->set_size_request(popoverWidth, popoverHeight);
+    page_->set_hexpand(true);
+    page_->set_vexpand(true);
+    pageArea_.set_child(*page_);
+    pageArea_.set_hexpand(true);
+    pageArea_.set_vexpand(true);
+
+    toastStack_ = Gtk::make_managed<ToastStackView>(*toastManager_);
+    pageArea_.add_overlay(*toastStack_);
+
+    // The sidebar over the page, following the menu-bar page.
+    sidebarViewModel_ = std::make_shared<SidebarViewModel>(
+        DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()), webViewStore_,
+        WindowPageHandles::sidebarConversationCache());
+    auto store = webViewStore_;
+    auto toasts = toastManager_;
+    sidebarOverlay_ = Gtk::make_managed<SidebarOverlayModifier>(
+        pageArea_, sidebarViewModel_, [store]() { return store; },
+        [store, toasts](SidebarViewModel& viewModel, std::function<void()> close) -> Gtk::Widget* {
+            SidebarView::Callbacks callbacks;
+            callbacks.onNewChat = [store, close]() {
+                if (auto* page = store->webView()) webkit_web_view_load_uri(page, geminiHomeURL.c_str());
+                close();
+            };
+            callbacks.onSelectGem = [store, toasts, close](const Gem& gem) {
+                SharedCommandActions::openGem(gem, store, toasts);
+                close();
+            };
+            callbacks.onSelectConversation = [store, toasts, close](const ChatConversation& conversation) {
+                SharedCommandActions::openChat(conversation, store, toasts);
+                close();
+            };
+            callbacks.onSelectBookmark = [store, toasts, close](const BookmarkedChat& bookmark) {
+                SharedCommandActions::openBookmark(bookmark, store, nullptr, toasts);
+                close();
+            };
+            callbacks.onCommandPalette = [close]() {
+                close();
+                MainQueue::async([]() { MenuBarManager::shared().setCommandPaletteVisible(true); });
+            };
+            callbacks.onClose = close;
+            return Gtk::make_managed<SidebarView>(viewModel, callbacks);
+        });
+    sidebarOverlay_->set_vexpand(true);
+    append(*sidebarOverlay_);
+
+    append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+
+    MenuBarFooterView::Surface surface;
+    surface.exportConversation = [this](ExportFormat format, const PDFExportStyle& style) {
+        exportConversation(format, style);
+    };
+    surface.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
+    footer_ = Gtk::make_managed<MenuBarFooterView>(webViewStore_, toastManager_, std::move(surface));
+    append(*footer_);
+
+    paletteConnection_ = MenuBarManager::shared().signalCommandPaletteVisibleChanged().connect(
+        [this]() { refreshPalette(); });
+    refreshPalette();
+}
+
+MenuBarLayout::~MenuBarLayout() { paletteConnection_.disconnect(); }
+
+void MenuBarLayout::refreshPalette() {
+    const bool visible = MenuBarManager::shared().isCommandPaletteVisible();
+    if (visible && !paletteLayer_) {
+        auto* layer = Gtk::make_managed<Gtk::Overlay>();
+        // A backdrop that catches clicks beside the palette and closes it.
+        auto* backdrop = Gtk::make_managed<Gtk::Box>();
+        backdrop->set_hexpand(true);
+        backdrop->set_vexpand(true);
+        auto click = Gtk::GestureClick::create();
+        click->signal_released().connect([](int, double, double) {
+            MainQueue::async([]() { MenuBarManager::shared().setCommandPaletteVisible(false); });
+        });
+        backdrop->add_controller(click);
+        layer->set_child(*backdrop);
+        auto* palette = Gtk::make_managed<CommandPaletteView>(
+            PresentationContext::menuBar, webViewStore_, [this](const Command& command) { handleCommand(command); },
+            []() { MenuBarManager::shared().setCommandPaletteVisible(false); });
+        layer->add_overlay(*palette);
+        paletteLayer_ = layer;
+        pageArea_.add_overlay(*layer);
+        palette->focusSearch();
+    } else if (!visible && paletteLayer_) {
+        pageArea_.remove_overlay(*paletteLayer_);
+        paletteLayer_ = nullptr;
+    }
+}
+
+void MenuBarLayout::handleCommand(const Command& command) {
+    using Kind = CommandAction::Kind;
+    auto& manager = MenuBarManager::shared();
+    manager.setCommandPaletteVisible(false);
+    const auto kind = command.action.kind();
+    if (SharedCommandActions::execute(command, webViewStore_, nullptr, toastManager_)) {
+        switch (kind) {
+            case Kind::createGem:
+            case Kind::viewAllGems:
+            case Kind::manageGems:
+            case Kind::manageBookmarks:
+            case Kind::manageSlashCommands:
+            case Kind::manageWorkspaces: manager.closePresentation(); break;
+            default: break;
+        }
+        return;
+    }
+    switch (kind) {
+        case Kind::showExportOptions: showExportOptions(); break;
+        case Kind::manageShortcuts:
+            ManagementWindowManager::shared().showShortcutsWindow();
+            manager.closePresentation();
+            break;
+        case Kind::loadWorkspace:
+            if (command.action.workspace()) {
+                if (auto& open = SharedCommandActions::hooks().openWorkspaceWindow) {
+                    open(*command.action.workspace(), ProfileManager::shared().activeProfileId());
+                }
+            }
+            manager.closePresentation();
+            break;
+        default: break;
+    }
+}
+
+void MenuBarLayout::showExportOptions() {
+    exportSheet_ = std::make_unique<ExportOptionsView>(
+        [this](ExportFormat format, const PDFExportStyle& style) {
+            closeExportOptions();
+            exportConversation(format, style);
+        },
+        [this]() { closeExportOptions(); });
+    if (auto* parent = dynamic_cast<Gtk::Window*>(get_root())) exportSheet_->set_transient_for(*parent);
+    exportSheet_->present();
+}
+
+void MenuBarLayout::closeExportOptions() {
+    if (!exportSheet_) return;
+    exportSheet_->hide();
+    MainQueue::async([held = std::shared_ptr<ExportOptionsView>(std::move(exportSheet_))]() {});
+}
+
+void MenuBarLayout::exportConversation(ExportFormat format, const PDFExportStyle& style) {
+    exportController_->exportConversation(format, style, true);
+}
+
+}  // namespace tavrin

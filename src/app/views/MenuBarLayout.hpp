@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtkmm/box.h>
+#include <gtkmm/overlay.h>
+#include <sigc++/connection.h>
+
+#include "commands/Command.hpp"
+#include "export/ExportFormat.hpp"
+#include "export/PDFExportStyle.hpp"
+#include "storage/MainQueue.hpp"
+
+namespace tavrin {
+
+class AppSetup;
+class ExportOptionsView;
+class MainContentView;
+class MenuBarFooterView;
+class SidebarOverlayModifier;
+class SidebarViewModel;
+class SlashCommandAutocompleteManager;
+class ToastManager;
+class ToastStackView;
+class WebViewExportController;
+class WebViewStore;
+
+// The root of the menu-bar presentation: the Gemini page with the command palette and the
+// toasts over it and the slide-in sidebar beside it, a divider, and the menu-bar footer.
+class MenuBarLayout : public Gtk::Box {
+public:
+    MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
+                  std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
+                  std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager);
+    ~MenuBarLayout() override;
+
+    const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
+    MainContentView& page() { return *page_; }
+    MenuBarFooterView& footer() { return *footer_; }
+    ToastStackView& toastStack() { return *toastStack_; }
+    SidebarOverlayModifier& sidebarOverlay() { return *sidebarOverlay_; }
+
+    // A command chosen in the palette.
+    void handleCommand(const Command& command);
+    void showExportOptions();
+    ExportOptionsView* exportOptionsSheet() const { return exportSheet_.get(); }
+
+private:
+    void exportConversation(ExportFormat format, const PDFExportStyle& style);
+    void refreshPalette();
+    void closeExportOptions();
+
+    std::shared_ptr<WebViewStore> webViewStore_;
+    std::shared_ptr<AppSetup> appSetup_;
+    std::shared_ptr<ToastManager> toastManager_;
+    std::shared_ptr<SidebarViewModel> sidebarViewModel_;
+    std::unique_ptr<WebViewExportController> exportController_;
+    std::unique_ptr<ExportOptionsView> exportSheet_;
+    Gtk::Overlay pageArea_;
+    MainContentView* page_ = nullptr;
+    ToastStackView* toastStack_ = nullptr;
+    SidebarOverlayModifier* sidebarOverlay_ = nullptr;
+    MenuBarFooterView* footer_ = nullptr;
+    Gtk::Widget* paletteLayer_ = nullptr;
+    sigc::connection paletteConnection_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin
