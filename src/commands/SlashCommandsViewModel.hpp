@@ -89,7 +89,7 @@ private:
 
     std::vector<SlashCommandPrompt> slashCommandPrompts_;
     std::shared_ptr<DatabaseManager> databaseManager_;
-    SlashCommandRepository* slashCommandRepository_ = nullptr;
+    const SlashCommandRepository* slashCommandRepository_ = nullptr;
     ObserverToken notificationObserver_;
     std::string fileExtension_ = ".txt";
     std::uint64_t revision_ = 0;

@@ -1,0 +1,314 @@
+#include "commands/SlashCommandsViewModel.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_set>
+
+#include "commands/SlashCommandFiles.hpp"
+#include "commands/SlashCommandName.hpp"
+#include "commands/SlashCommandNameSanitizer.hpp"
+#include "storage/AppDirectories.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/Logger.hpp"
+#include "storage/MainQueue.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/SlashCommandRepository.hpp"
+
+namespace tavrin {
+namespace {
+
+const Logger& log() { return Logger::shared(); }
+
+SlashCommandsViewModel::FileRevealer& fileRevealer() {
+    static SlashCommandsViewModel::FileRevealer revealer;
+    return revealer;
+}
+
+std::optional<SlashCommand> rowWithId(const std::vector<SlashCommand>& rows, std::int64_t id) {
+    auto found = std::find_if(rows.begin(), rows.end(), [id](const SlashCommand& row) { return row.id == id; });
+    if (found == rows.end()) return std::nullopt;
+    return *found;
+}
+
+bool hasFolder(const std::optional<std::string>& folder) { return folder && !folder->empty(); }
+
+void finish(const SlashCommandsViewModel::Completion& done, const std::optional<std::string>& error) {
+    if (done) done(error);
+}
+
+// Logs a failed operation with its fixed text and the error's description.
+std::string fail(const char* text, const std::exception& error) {
+    std::string description = error.what();
+    log().error(text + description);
+    return description;
+}
+
+}  // namespace
+
+std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(std::shared_ptr<DatabaseManager> databaseManager) {
+    std::shared_ptr<SlashCommandsViewModel> store(new SlashCommandsViewModel(std::move(databaseManager)));
+    std::weak_ptr<SlashCommandsViewModel> weak = store;
+    store->notificationObserver_ =
+        NotificationCenter::defaultCenter().observe(notifications::slashCommandsDidChange, [weak] {
+            MainQueue::async([weak] {
+                if (auto live = weak.lock()) live->loadSlashCommands();
+            });
+        });
+    return store;
+}
+
+SlashCommandsViewModel::SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager)
+    : databaseManager_(databaseManager ? std::move(databaseManager)
+                                       : DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())) {
+    slashCommandRepository_ = &databaseManager_->slashCommandRepository();
+    loadSlashCommands();
+}
+
+SlashCommandsViewModel::~SlashCommandsViewModel() = default;
+
+void SlashCommandsViewModel::setFileRevealer(FileRevealer revealer) { fileRevealer() = std::move(revealer); }
+
+SlashCommandFiles SlashCommandsViewModel::files() const {
+    return SlashCommandFiles(AppDirectories::slashCommandsDirectory());
+}
+
+void SlashCommandsViewModel::loadSlashCommands() {
+    std::vector<SlashCommand> rows;
+    try {
+        rows = slashCommandRepository_->fetchAll();
+    } catch (const std::exception& error) {
+        fail("Failed to load slash commands: ", error);
+        return;
+    }
+    const SlashCommandFiles commandFiles = files();
+    std::vector<SlashCommandPrompt> prompts;
+    prompts.reserve(rows.size());
+    for (auto& row : rows) {
+        if (!commandFiles.resolve(row.filePath)) {
+            log().warning("Skipped slash command " + row.name + ": its file path leads outside the slash-command folder");
+            continue;
+        }
+        auto text = commandFiles.readText(row.filePath);
+        if (!text) continue;
+        prompts.push_back({row.id, std::move(row.name), std::move(*text)});
+    }
+    slashCommandPrompts_ = std::move(prompts);
+    ++revision_;
+    slashCommandPromptsChanged_.emit();
+}
+
+void SlashCommandsViewModel::syncSlashCommands() {
+    const SlashCommandFiles commandFiles = files();
+    auto paths = commandFiles.commandFilePaths();
+    if (!paths) return;
+    try {
+        const auto rows = slashCommandRepository_->fetchAll();
+        const std::unordered_set<std::string> onDisk(paths->begin(), paths->end());
+        std::unordered_set<std::string> indexed;
+        for (const auto& row : rows) {
+            indexed.insert(row.filePath);
+            if (onDisk.count(row.filePath) != 0 || !row.id) continue;
+            slashCommandRepository_->remove(*row.id);
+            log().info("Deleted stale slash command: " + row.name);
+        }
+        const std::string extension = fileExtension_;
+        for (const auto& path : *paths) {
+            if (indexed.count(path) != 0) continue;
+            std::string name = path;
+            if (name.size() >= extension.size() &&
+                name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+                name.erase(name.size() - extension.size());
+            }
+            slashCommandRepository_->save(SlashCommand{std::nullopt, name, path});
+            log().info("Added new slash command: " + name);
+        }
+    } catch (const std::exception& error) {
+        fail("Failed to sync slash commands: ", error);
+    }
+}
+
+void SlashCommandsViewModel::save(const std::string& name, const std::string& prompt,
+                                  const std::optional<std::string>& folder, Completion done) {
+    MainQueue::async([self = shared_from_this(), name, prompt, folder, done = std::move(done)] {
+        self->performSave(name, prompt, folder, done);
+    });
+}
+
+void SlashCommandsViewModel::deleteCommand(const SlashCommandPrompt& prompt, Completion done) {
+    if (!prompt.id) return;
+    MainQueue::async([self = shared_from_this(), id = *prompt.id, done = std::move(done)] {
+        self->performDelete(id, done);
+    });
+}
+
+void SlashCommandsViewModel::move(const SlashCommandPrompt& prompt, const std::optional<std::string>& folder,
+                                  Completion done) {
+    if (!prompt.id) return;
+    MainQueue::async([self = shared_from_this(), id = *prompt.id, folder, done = std::move(done)] {
+        self->performMove(id, folder, done);
+    });
+}
+
+void SlashCommandsViewModel::performSave(const std::string& name, const std::string& prompt,
+                                         const std::optional<std::string>& folder, const Completion& done) {
+    const SlashCommandFiles commandFiles = files();
+    std::string filePath;
+    bool createdFolder = false;
+    bool wroteFile = false;
+    try {
+        const std::string base = SlashCommandNameSanitizer::sanitizedBaseName(name);
+        std::string commandName = base;
+        if (hasFolder(folder)) {
+            const std::string sanitizedFolder = SlashCommandNameSanitizer::sanitizedFolder(*folder);
+            commandName = sanitizedFolder + "/" + base;
+            createdFolder = commandFiles.createFolder(sanitizedFolder);
+        }
+        filePath = commandName + fileExtension_;
+        commandFiles.writeNewFile(filePath, prompt);
+        wroteFile = true;
+        slashCommandRepository_->save(SlashCommand{std::nullopt, commandName, filePath});
+    } catch (const std::exception& error) {
+        // Leave nothing behind that the index does not know of.
+        if (wroteFile) commandFiles.removeFile(filePath);
+        if (createdFolder) commandFiles.removeContainingFolderIfEmpty(filePath);
+        finish(done, fail("Failed to save slash command: ", error));
+        return;
+    }
+    finishChange();
+    finish(done, std::nullopt);
+}
+
+void SlashCommandsViewModel::performDelete(std::int64_t id, const Completion& done) {
+    std::optional<SlashCommand> row;
+    try {
+        row = rowWithId(slashCommandRepository_->fetchAll(), id);
+        // The row goes first: when that fails, the file is still there and the two agree.
+        slashCommandRepository_->remove(id);
+    } catch (const std::exception& error) {
+        finish(done, fail("Failed to delete slash command: ", error));
+        return;
+    }
+    if (row) {
+        const SlashCommandFiles commandFiles = files();
+        if (commandFiles.resolve(row->filePath)) {
+            commandFiles.removeFile(row->filePath);
+            commandFiles.removeContainingFolderIfEmpty(row->filePath);
+        } else {
+            log().warning("Left the file of slash command " + row->name +
+                          " alone: its path leads outside the slash-command folder");
+        }
+    }
+    finishChange();
+    finish(done, std::nullopt);
+}
+
+void SlashCommandsViewModel::performMove(std::int64_t id, const std::optional<std::string>& folder,
+                                         const Completion& done) {
+    std::optional<SlashCommand> row;
+    try {
+        row = rowWithId(slashCommandRepository_->fetchAll(), id);
+    } catch (const std::exception& error) {
+        finish(done, fail("Failed to move slash command: ", error));
+        return;
+    }
+    if (!row) {
+        finish(done, std::nullopt);
+        return;
+    }
+
+    const SlashCommandFiles commandFiles = files();
+    std::string newFilePath;
+    bool createdFolder = false;
+    bool movedFile = false;
+    try {
+        if (!commandFiles.resolve(row->filePath)) {
+            throw SlashCommandFileError("The command file lies outside the slash-command folder");
+        }
+        const std::string base = SlashCommandNameSanitizer::sanitizedBaseName(SlashCommandName::baseName(row->name));
+        std::string newName = base;
+        if (hasFolder(folder)) {
+            const std::string sanitizedFolder = SlashCommandNameSanitizer::sanitizedFolder(*folder);
+            newName = sanitizedFolder + "/" + base;
+            createdFolder = commandFiles.createFolder(sanitizedFolder);
+        }
+        newFilePath = newName + fileExtension_;
+        if (newFilePath != row->filePath) {
+            commandFiles.moveFile(row->filePath, newFilePath);
+            movedFile = true;
+        }
+        slashCommandRepository_->save(SlashCommand{row->id, newName, newFilePath});
+    } catch (const std::exception& error) {
+        // Put the file back where the row says it is.
+        if (movedFile) {
+            try {
+                commandFiles.moveFile(newFilePath, row->filePath);
+            } catch (const std::exception& restoreError) {
+                log().error(std::string("Failed to move slash command file back: ") + restoreError.what());
+            }
+        }
+        if (createdFolder) commandFiles.removeContainingFolderIfEmpty(newFilePath);
+        finish(done, fail("Failed to move slash command: ", error));
+        return;
+    }
+    // The folder that held the old file goes when nothing is left in it.
+    commandFiles.removeContainingFolderIfEmpty(row->filePath);
+    finishChange();
+    finish(done, std::nullopt);
+}
+
+void SlashCommandsViewModel::finishChange() {
+    loadSlashCommands();
+    NotificationCenter::defaultCenter().post(notifications::slashCommandsDidChange);
+}
+
+void SlashCommandsViewModel::revealInFinder(const SlashCommandPrompt& prompt) {
+    if (!prompt.id) return;
+    std::optional<SlashCommand> row;
+    try {
+        row = rowWithId(slashCommandRepository_->fetchAll(), *prompt.id);
+    } catch (const std::exception& error) {
+        fail("Failed to get slash command: ", error);
+        return;
+    }
+    if (!row) return;
+    auto path = files().resolve(row->filePath);
+    if (!path) {
+        log().warning("Cannot show slash command " + row->name + ": its path leads outside the slash-command folder");
+        return;
+    }
+    if (!fileRevealer()) {
+        log().warning("Cannot show slash command " + row->name + ": no file manager is connected");
+        return;
+    }
+    fileRevealer()(*path);
+}
+
+std::vector<std::string> SlashCommandsViewModel::folders() const {
+    std::set<std::string> unique;
+    for (const auto& prompt : slashCommandPrompts_) {
+        if (auto folder = SlashCommandName::folder(prompt.name)) unique.insert(std::move(*folder));
+    }
+    return {unique.begin(), unique.end()};
+}
+
+std::vector<SlashCommandsViewModel::Group> SlashCommandsViewModel::groupedCommands() const {
+    Group root;
+    std::map<std::string, std::vector<SlashCommandPrompt>> byFolder;
+    for (const auto& prompt : slashCommandPrompts_) {
+        if (auto folder = SlashCommandName::folder(prompt.name)) {
+            byFolder[*folder].push_back(prompt);
+        } else {
+            root.prompts.push_back(prompt);
+        }
+    }
+    std::vector<Group> groups;
+    if (!root.prompts.empty()) groups.push_back(std::move(root));
+    for (auto& [folder, prompts] : byFolder) groups.push_back({folder, std::move(prompts)});
+    return groups;
+}
+
+}  // namespace tavrin
