@@ -29,6 +29,9 @@ PopoverWindow::PopoverWindow() {
         if (is_active()) {
             wasActive_ = true;
         } else if (wasActive_) {
+            // A global hot key's grab takes GTK's focus for the length of the key press; the
+            // window still holds the input focus then, and the hot key itself decides.
+            if (X11Window::holdsInputFocus(*this).value_or(false)) return;
             wasActive_ = false;
             if (transient_ && get_visible()) close();
         }

@@ -1,14 +1,42 @@
+#include <gdkmm/display.h>
 #include <gtkmm/application.h>
+#include <gtkmm/messagedialog.h>
 
+#include <memory>
+
+#include "app/AppDelegate.hpp"
+#include "app/MenuBarManager.hpp"
+#include "app/RemoteToggle.hpp"
 #include "storage/AppDirectories.hpp"
+#include "storage/BuildConfig.hpp"
 #include "storage/DiagnosticLogWriter.hpp"
+#include "storage/FatalError.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/UserDefaults.hpp"
-#include "storage/BuildConfig.hpp"
+
+namespace {
+
+// A set-up failure that stops the program is also shown in an error dialog when there is a
+// display; the message is on stderr in any case.
+void showFatalError(const std::string& message) {
+    if (!Gdk::Display::get_default()) return;
+    Gtk::MessageDialog dialog("Tavrin cannot start", false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+    dialog.set_secondary_text(message);
+    bool done = false;
+    dialog.signal_response().connect([&done](int) { done = true; });
+    dialog.show();
+    while (!done && dialog.get_visible()) g_main_context_iteration(nullptr, TRUE);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     auto app = Gtk::Application::create(tavrin::build::appId);
-    app->signal_startup().connect([&app]() {
+    std::unique_ptr<tavrin::AppDelegate> delegate;
+    bool launched = false;
+
+    app->signal_startup().connect([&app, &delegate]() {
+        tavrin::setFatalErrorPresenter(showFatalError);
         // Folders first: everything else writes into them.
         tavrin::AppDirectories::baseDirectory();
         tavrin::AppDirectories::profilesDirectory();
@@ -20,8 +48,25 @@ int main(int argc, char* argv[]) {
             writer.cleanupOldLogs();
         }
         tavrin::ProfileManager::shared();
+        // A tray application: it keeps running with no window open.
         app->hold();
+        app->add_action("settings", []() {
+            if (auto* current = tavrin::AppDelegate::current()) current->openSettings();
+        });
+        app->set_accels_for_action("app.settings", {"<Control>comma"});
+        delegate = std::make_unique<tavrin::AppDelegate>(app);
+        delegate->applicationDidFinishLaunching();
     });
-    app->signal_activate().connect([]() {});
-    return app->run(argc, argv);
+    // The launch's own activation shows nothing; a later "tavrin" opens a new main window.
+    app->signal_activate().connect([&delegate, &launched]() {
+        if (!launched) {
+            launched = true;
+            return;
+        }
+        if (delegate) delegate->openMainWindow();
+    });
+    tavrin::RemoteToggle::install(app, []() { tavrin::MenuBarManager::shared().togglePopover(); });
+    const int status = app->run(argc, argv);
+    delegate.reset();
+    return status;
 }

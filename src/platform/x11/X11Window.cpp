@@ -82,6 +82,16 @@ void X11Window::setSkipTaskbar(Gtk::Window& window) {
     gdk_x11_surface_set_skip_pager_hint(surface, TRUE);
 }
 
+std::optional<bool> X11Window::holdsInputFocus(Gtk::Window& window) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) return std::nullopt;
+    Display* display = xDisplayOf(surface);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == gdk_x11_surface_get_xid(surface);
+}
+
 std::optional<X11Window::Point> X11Window::pointerPosition() {
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return std::nullopt;

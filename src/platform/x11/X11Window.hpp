@@ -31,6 +31,9 @@ public:
     static void setKeepAbove(Gtk::Window& window, bool above);
     // _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER; call once the window is realised.
     static void setSkipTaskbar(Gtk::Window& window);
+    // Whether the X input focus is on the window right now. A keyboard grab (a global hot key
+    // being pressed) takes GTK's focus away without moving the input focus. Nothing off X11.
+    static std::optional<bool> holdsInputFocus(Gtk::Window& window);
     // The pointer's position on the default display's screen.
     static std::optional<Point> pointerPosition();
     // The geometry of the monitor holding the point (the first monitor when none does).

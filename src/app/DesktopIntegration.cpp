@@ -1,0 +1,39 @@
+#include "app/DesktopIntegration.hpp"
+
+#include "app/SharedCommandActions.hpp"
+#include "platform/hotkey/HotKeyCenter.hpp"
+#include "platform/updates/UpdateManager.hpp"
+#include "settings/ShortcutPreferences.hpp"
+#include "settings/views/SettingsWindowManager.hpp"
+#include "storage/Logger.hpp"
+#include "storage/NotificationNames.hpp"
+
+namespace tavrin {
+
+DesktopIntegration::DesktopIntegration(MenuBarManager& menuBar, HotKeyCenter& hotKeys,
+                                       ShortcutPreferences& preferences)
+    : menuBar_(menuBar), hotKeys_(hotKeys), preferences_(preferences) {}
+
+DesktopIntegration& DesktopIntegration::shared() {
+    static DesktopIntegration instance(MenuBarManager::shared(), HotKeyCenter::shared(), ShortcutPreferences::shared());
+    return instance;
+}
+
+void DesktopIntegration::start(MenuBarManager::ContentFactory content) {
+    auto& hooks = SharedCommandActions::hooks();
+    if (!hooks.showSettings) hooks.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
+    menuBar_.setup(std::move(content));
+    Logger::shared().info("Starting the software updater");
+    UpdateManager::shared().startUpdater();
+    registerHotKey();
+    hotkeyChangeObserver_ = NotificationCenter::defaultCenter().observe(notifications::globalHotkeyDidChange,
+                                                                        [this]() { registerHotKey(); });
+}
+
+void DesktopIntegration::registerHotKey() {
+    hotKey_.reset();
+    hotKey_ = hotKeys_.registerHotKey(preferences_.carbonKeyCode(), preferences_.carbonModifiers(),
+                                      [this]() { menuBar_.togglePopover(); });
+}
+
+}  // namespace tavrin
