@@ -1,5 +1,8 @@
 #include "storage/database/DatabaseConnection.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
@@ -106,15 +109,42 @@ DatabaseConnection::~DatabaseConnection() {
     statements_.clear();
 }
 
+namespace {
+// Statements that change the schema are not kept, and they drop the kept ones, whose column
+// lists may be out of date afterwards.
+bool changesSchema(std::string_view sql) {
+    while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.front()))) sql.remove_prefix(1);
+    for (std::string_view verb : {"CREATE", "ALTER", "DROP"}) {
+        if (sql.size() >= verb.size() &&
+            std::equal(verb.begin(), verb.end(), sql.begin(), [](char a, char b) {
+                return a == std::toupper(static_cast<unsigned char>(b));
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 void DatabaseConnection::run(std::string_view sql, const Arguments& arguments, const RowHandler* handler,
                              bool cacheable) {
+    if (cacheable && changesSchema(sql)) {
+        run(sql, arguments, handler, false);
+        clearStatementCache();
+        return;
+    }
     try {
         Lease lease(*this, sql, cacheable);
         auto& statement = lease.statement();
         bindArguments(statement, arguments, sql);
         if (handler) {
-            const DatabaseRow row(statement);
-            while (statement.executeStep()) (*handler)(row);
+            // Column names are read after the first step: a statement prepared before a schema
+            // change is prepared again by that step.
+            std::optional<DatabaseRow> row;
+            while (statement.executeStep()) {
+                if (!row) row.emplace(statement);
+                (*handler)(*row);
+            }
         } else {
             while (statement.executeStep()) {
             }

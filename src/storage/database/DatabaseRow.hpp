@@ -16,7 +16,7 @@ class Statement;
 namespace tavrin {
 
 // The current row of a running query, read by column name. Valid only inside the callback
-// that receives it. Required reads throw a decoding DatabaseError for a missing column, a
+// that receives it; made after the first step, once SQLite has settled the statement's columns. Required reads throw a decoding DatabaseError for a missing column, a
 // NULL or a value of the wrong kind; optional reads give nothing for NULL.
 class DatabaseRow {
 public:
@@ -44,7 +44,7 @@ private:
     std::int64_t integerAt(int index, std::string_view column) const;
 
     const SQLite::Statement& statement_;
-    std::vector<std::string_view> names_;
+    std::vector<std::string> names_;
 };
 
 }  // namespace tavrin

@@ -1,0 +1,169 @@
+// Times of one profile's database at a large size: 10,000 bookmarks in 50 folders, 1,000
+// gems with shortcut keys, 2,000 slash commands and 500 workspaces. Our goal for each full
+// list at that size is under 10 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+
+#include "storage/DatabaseManager.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+
+namespace {
+
+using namespace tavrin;
+
+constexpr int bookmarkCount = 10000;
+constexpr int folderCount = 50;
+constexpr int gemCount = 1000;
+constexpr int slashCommandCount = 2000;
+constexpr int workspaceCount = 500;
+
+std::string profileId;
+
+std::string hexId(int n, int width) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%0*x", width, n);
+    return buffer;
+}
+
+std::shared_ptr<DatabaseManager> manager() { return DatabaseManager::forProfile(profileId); }
+
+std::vector<ScrapedGem> storedGems() {
+    std::vector<ScrapedGem> gems;
+    for (int i = 0; i < gemCount; ++i) gems.push_back({hexId(i, 12), "Gem " + hexId(i * 7919 % gemCount, 4)});
+    return gems;
+}
+
+void fill() {
+    auto db = manager();
+    db->dbQueue()->write([](DatabaseConnection& connection) {
+        const auto now = std::chrono::system_clock::now();
+        for (int f = 0; f < folderCount; ++f) {
+            connection.insert(BookmarkFolder{std::nullopt, "Folder " + std::to_string(f), now,
+                                             std::string(rawValue(allFolderColors[f % 9]))});
+        }
+        for (int i = 0; i < bookmarkCount; ++i) {
+            const auto id = hexId(i, 16);
+            connection.insert(BookmarkedChat{std::nullopt, id, "Conversation " + hexId(i * 7919 % bookmarkCount, 5),
+                                             "/app/" + id,
+                                             i < 10 ? std::optional<std::string>(std::to_string(i)) : std::nullopt,
+                                             now, i % 1000 == 0, i % (folderCount + 1) == folderCount
+                                                                     ? std::nullopt
+                                                                     : std::optional<std::int64_t>(i % folderCount + 1)});
+        }
+        for (int i = 0; i < slashCommandCount; ++i) {
+            const auto name = (i % 4 == 0 ? "folder" + std::to_string(i % 20) + "/" : std::string()) + "command" +
+                              std::to_string(i);
+            connection.insert(SlashCommand{std::nullopt, name, name + ".txt"});
+        }
+        for (int i = 0; i < workspaceCount; ++i) {
+            connection.insert(Workspace{std::nullopt, "Workspace " + std::to_string(i),
+                                        {"https://gemini.google.com/app/" + hexId(i, 16),
+                                         "https://gemini.google.com/app/" + hexId(i + 1, 16),
+                                         "https://gemini.google.com/gem/" + hexId(i, 12)},
+                                        i % 100 == 0});
+        }
+    });
+    const auto& gems = db->gemRepository();
+    gems.dbQueue()->write([&](DatabaseConnection& connection) { gems.sync(connection, storedGems()); });
+    db->dbQueue()->write([](DatabaseConnection& connection) {
+        for (int i = 0; i < gemCount; ++i) {
+            connection.insert(GemShortcut{std::nullopt, hexId(i, 12),
+                                          i < 10 ? std::optional<std::string>(std::to_string(i)) : std::nullopt});
+        }
+        connection.execute("UPDATE gem SET is_pinned = 1 WHERE position % 250 = 0");
+    });
+}
+
+void BM_OpenAndCheckSchema(benchmark::State& state) {
+    for (auto _ : state) {
+        DatabaseManager::removeCached(profileId);
+        benchmark::DoNotOptimize(manager());
+    }
+}
+BENCHMARK(BM_OpenAndCheckSchema)->Unit(benchmark::kMillisecond);
+
+template <typename List>
+void listBenchmark(benchmark::State& state, List list) {
+    auto db = manager();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        auto result = list(*db);
+        count = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["rows"] = static_cast<double>(count);
+}
+
+#define TAVRIN_LIST_BENCHMARK(name, expression)                                                   \
+    void name(benchmark::State& state) {                                                          \
+        listBenchmark(state, [](const DatabaseManager& db) { return expression; });             \
+    }                                                                                             \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)
+
+TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAll, db.bookmarkedChatRepository().fetchAll());
+TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAllWithShortcuts, db.bookmarkedChatRepository().fetchAllWithShortcuts());
+TAVRIN_LIST_BENCHMARK(BM_BookmarkFolderFetchAll, db.bookmarkFolderRepository().fetchAll());
+TAVRIN_LIST_BENCHMARK(BM_GemFetchAll, db.gemRepository().fetchAll());
+TAVRIN_LIST_BENCHMARK(BM_GemFetchAllWithShortcuts, db.gemRepository().fetchAllWithShortcuts());
+TAVRIN_LIST_BENCHMARK(BM_GemShortcutFetchAll, db.gemShortcutRepository().fetchAll());
+TAVRIN_LIST_BENCHMARK(BM_SlashCommandFetchAll, db.slashCommandRepository().fetchAll());
+TAVRIN_LIST_BENCHMARK(BM_WorkspaceFetchAll, db.workspaceRepository().fetchAll());
+TAVRIN_LIST_BENCHMARK(BM_BookmarkMenuSelection, db.bookmarkedChatRepository().fetchMenuSelection(5));
+TAVRIN_LIST_BENCHMARK(BM_GemMenuSelection, db.gemRepository().fetchMenuSelection(5));
+TAVRIN_LIST_BENCHMARK(BM_WorkspaceMenuSelection, db.workspaceRepository().fetchMenuSelection(5));
+
+struct KeepUnchanged {};
+
+// 1,000 scraped gems into 1,000 stored ones, 100 of them renamed; each run is rolled back so
+// every iteration merges into the same table.
+void BM_GemMerge(benchmark::State& state) {
+    auto db = manager();
+    auto scraped = storedGems();
+    for (int i = 0; i < gemCount; i += 10) scraped[static_cast<std::size_t>(i)].title += " (renamed)";
+    const auto& gems = db->gemRepository();
+    for (auto _ : state) {
+        try {
+            gems.dbQueue()->write([&](DatabaseConnection& connection) {
+                gems.sync(connection, scraped);
+                throw KeepUnchanged{};
+            });
+        } catch (const KeepUnchanged&) {
+        }
+    }
+}
+BENCHMARK(BM_GemMerge)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    gchar* dir = g_dir_make_tmp("tavrin-bench-XXXXXX", nullptr);
+    if (!dir) return 1;
+    const std::filesystem::path root = dir;
+    g_free(dir);
+    for (const char* sub : {"data", "config", "cache"}) std::filesystem::create_directories(root / sub);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+
+    profileId = ProfileManager::shared().defaultProfile().id;
+    fill();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    DatabaseManager::removeAllCachedForTesting();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return 0;
+}
