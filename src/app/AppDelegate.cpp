@@ -1,0 +1,287 @@
+#include "app/AppDelegate.hpp"
+
+#include <gtkmm/application.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/window.h>
+
+#include "app/DesktopIntegration.hpp"
+#include "app/FloatingWindow.hpp"
+#include "app/ManagementWindowManager.hpp"
+#include "app/PopoverWindow.hpp"
+#include "app/SharedCommandActions.hpp"
+#include "app/WorkspaceLauncher.hpp"
+#include "app/views/FooterActionsView.hpp"
+#include "app/views/MainContentView.hpp"
+#include "app/views/MenuBarLayout.hpp"
+#include "bridge/GemSyncManager.hpp"
+#include "bridge/ScreenshotManager.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "commands/SlashCommandsViewModel.hpp"
+#include "onboarding/views/OnboardingWindowController.hpp"
+#include "platform/screenshot/PortalScreenshotCapture.hpp"
+#include "settings/views/ProfilePickerWindowController.hpp"
+#include "settings/views/SettingsWindowManager.hpp"
+#include "storage/AppConstants.hpp"
+#include "storage/AppSetup.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/Logger.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/ToastManager.hpp"
+#include "storage/UserDefaults.hpp"
+#include "windows/views/ProfileBoundWindow.hpp"
+#include "windows/views/SplitPanelContainerView.hpp"
+#include "windows/views/WindowContentView.hpp"
+#include "windows/views/WindowPageHandles.hpp"
+
+namespace tavrin {
+
+namespace {
+
+AppDelegate* currentDelegate = nullptr;
+
+const Logger& log() { return Logger::shared(); }
+
+bool floatingMode() { return UserDefaults::standard().boolForKey(MenuBarManager::floatingModeKey); }
+
+}  // namespace
+
+AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
+    : application_(std::move(application)),
+      // Every launch starts on the default profile, so this is the default profile's database.
+      appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()))),
+      menuBarStore_(WebViewStore::create()),
+      menuBarToastManager_(std::make_shared<ToastManager>()) {
+    currentDelegate = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (currentDelegate == this) currentDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::current() { return currentDelegate; }
+
+void AppDelegate::applicationDidFinishLaunching() {
+    log().info(std::string("App launch \u2014 diagnostic logging: ") +
+               (UserDefaults::standard().boolForKey("diagnosticLoggingEnabled") ? "true" : "false"));
+    MainQueue::async(lifetime_.wrap([this]() {
+        performDeferredSetup();
+        checkOnboarding();
+    }));
+    closeStrayStartupWindows();
+}
+
+void AppDelegate::installSharedEnvironment() {
+    auto& hooks = SharedCommandActions::hooks();
+    if (!hooks.showSettings) hooks.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
+    hooks.syncGems = [](const std::shared_ptr<DatabaseManager>& database, WebKitWebView* page,
+                        std::function<void(std::optional<int>, const std::string&)> done) {
+        if (!database || !database->syncManager()) {
+            done(std::nullopt, "gem sync is not available");
+            return;
+        }
+        database->syncManager()->syncGems(page, [done](int count, std::exception_ptr error) {
+            if (!error) {
+                done(count, {});
+                return;
+            }
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& failure) {
+                done(std::nullopt, failure.what());
+            } catch (...) {
+                done(std::nullopt, "unknown error");
+            }
+        });
+    };
+    WorkspaceLauncher::install();
+
+    auto& environment = FooterActionsView::sharedEnvironment();
+    environment.isPinned = []() { return MenuBarManager::shared().isPinned(); };
+    environment.setPinned = [](bool pinned) { MenuBarManager::shared().setPinned(pinned); };
+    environment.observePinned = [](std::function<void()> changed) {
+        return MenuBarManager::shared().signalPinnedChanged().connect(std::move(changed));
+    };
+    environment.isFloatingWindowMode = []() { return floatingMode(); };
+    environment.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
+    environment.quit = [this]() { application_->quit(); };
+    environment.newWindow = [this]() {
+        auto& manager = MenuBarManager::shared();
+        // An unpinned popover makes way for the window; a floating or pinned one stays.
+        if (!floatingMode() && !manager.isPinned() && manager.isPresentationShown()) manager.closePresentation();
+        MainQueue::after(std::chrono::milliseconds(100), lifetime_.wrap([this]() { openMainWindow(); }));
+    };
+
+    // Window panels show their pages through the same view as the menu bar.
+    SplitPanelContainerView::setPanelContentFactory(
+        [](const Panel& panel, int index, const std::optional<std::string>& dataStoreIdentifier,
+           std::function<void()> onFocusRequested) -> Gtk::Widget* {
+            MainContentView::Inputs inputs;
+            inputs.context = PresentationContext::window;
+            inputs.webViewStore = panel.webViewStore;
+            inputs.appSetup = panel.appSetup;
+            inputs.url = panel.url;
+            inputs.panelIndex = index;
+            inputs.onFocusRequested = std::move(onFocusRequested);
+            inputs.autocompleteManager = panel.autocompleteManager;
+            inputs.dataStoreIdentifier = dataStoreIdentifier;
+            return Gtk::make_managed<MainContentView>(std::move(inputs));
+        });
+}
+
+MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
+    screenshotManager_ = std::make_shared<ScreenshotManager>(PortalScreenshotCapture::makeDefault());
+    screenshotManager_->webViewStore = menuBarStore_;
+    auto screenshot = screenshotManager_;
+    FooterActionsView::sharedEnvironment().takeScreenshot = [screenshot]() { screenshot->takeScreenshot(); };
+
+    slashAutocompleteManager_ =
+        WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
+    const auto& profiles = ProfileManager::shared();
+    auto dataStoreIdentifier = profiles.dataStoreIdentifier(profiles.activeProfileId());
+    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles.activeProfileId()));
+
+    auto store = menuBarStore_;
+    auto toasts = menuBarToastManager_;
+    auto autocomplete = slashAutocompleteManager_;
+    return [store, setup, autocomplete, dataStoreIdentifier, toasts]() -> Gtk::Widget* {
+        auto* layout = Gtk::make_managed<MenuBarLayout>(store, setup, autocomplete, dataStoreIdentifier, toasts);
+        layout->signal_realize().connect([layout]() {
+            if (auto* root = dynamic_cast<Gtk::Widget*>(layout->get_root())) installProfileSwitcherMonitor(*root);
+        });
+        return layout;
+    };
+}
+
+void AppDelegate::performDeferredSetup() {
+    if (didSetUp_) return;
+    didSetUp_ = true;
+    installSharedEnvironment();
+    auto content = buildMenuBarContent();
+    MenuBarManager::shared().setToastManager(menuBarToastManager_);
+    // The tray item, the presentation, the updater and the global hot key (kept registered as
+    // the preference changes).
+    DesktopIntegration::shared().start(std::move(content));
+
+    application_->signal_window_added().connect([](Gtk::Window* window) {
+        if (window) installProfileSwitcherMonitor(*window);
+    });
+    profileChangeObserver_ = NotificationCenter::defaultCenter().observe(
+        notifications::activeProfileDidChange,
+        [this]() { MainQueue::async(lifetime_.wrap([this]() { handleProfileChange(); })); });
+    windowModeChangeObserver_ = NotificationCenter::defaultCenter().observe(
+        notifications::windowModeDidChange,
+        [this]() { MainQueue::async(lifetime_.wrap([this]() { handleWindowModeChange(); })); });
+}
+
+void AppDelegate::registerHotKey() { DesktopIntegration::shared().registerHotKey(); }
+
+void AppDelegate::installProfileSwitcherMonitor(Gtk::Widget& window) {
+    if (window.get_data("tavrin-profile-monitor")) return;
+    window.set_data("tavrin-profile-monitor", reinterpret_cast<void*>(1));
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [](guint keyval, guint, Gdk::ModifierType state) {
+            const auto relevant = Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
+                                  Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK |
+                                  Gdk::ModifierType::LOCK_MASK | Gdk::ModifierType::META_MASK |
+                                  Gdk::ModifierType::HYPER_MASK;
+            if ((state & relevant) != (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK)) return false;
+            if (gdk_keyval_to_lower(keyval) != GDK_KEY_p) return false;
+            auto& picker = ProfilePickerWindowController::shared();
+            if (picker.window() && picker.window()->get_visible()) {
+                picker.close();
+            } else {
+                picker.show();
+            }
+            return true;
+        },
+        false);
+    window.add_controller(keys);
+}
+
+void AppDelegate::handleWindowModeChange() {
+    auto& manager = MenuBarManager::shared();
+    manager.dropPresentations();
+    auto content = buildMenuBarContent();
+    if (floatingMode()) {
+        manager.createFloatingWindow(std::move(content));
+    } else {
+        manager.createPopover(std::move(content));
+    }
+    auto toasts = menuBarToastManager_;
+    const std::string text = floatingMode() ? "Switched to floating window" : "Switched to menu bar popover";
+    MainQueue::async([toasts, text]() { toasts->show(text); });
+}
+
+void AppDelegate::handleProfileChange() {
+    auto& manager = MenuBarManager::shared();
+    manager.closePresentation();
+    menuBarStore_ = WebViewStore::create();
+    menuBarToastManager_ = std::make_shared<ToastManager>();
+    auto content = buildMenuBarContent();
+    manager.setToastManager(menuBarToastManager_);
+    manager.rebuildContent(std::move(content));
+    manager.showPopover();
+    auto toasts = menuBarToastManager_;
+    const std::string name = ProfileManager::shared().activeProfile().name;
+    MainQueue::async([toasts, name]() { toasts->show("Switched to " + name); });
+}
+
+void AppDelegate::closeStrayStartupWindows() {
+    auto& manager = MenuBarManager::shared();
+    for (auto* window : application_->get_windows()) {
+        if (!window) continue;
+        if (onboardingWindowController_ && window == onboardingWindowController_->window()) continue;
+        if (window == static_cast<Gtk::Window*>(manager.popover())) continue;
+        if (window == static_cast<Gtk::Window*>(manager.floatingWindow())) continue;
+        const std::string type = G_OBJECT_TYPE_NAME(window->gobj());
+        if (type.find("Settings") != std::string::npos || type.find("Preferences") != std::string::npos) continue;
+        log().info("\U0001F6AB Closing unwanted startup window: " + type);
+        window->close();
+    }
+}
+
+void AppDelegate::checkOnboarding() {
+    log().info("\U0001F4E6 Current bundle ID: " + std::string(application_->get_id()));
+    const bool seen = UserDefaults::standard().boolForKey("hasSeenOnboarding");
+    log().info(std::string("\U0001F4CB Onboarding check: hasSeenOnboarding = ") + (seen ? "true" : "false"));
+    if (seen) {
+        log().info("\u2713 Onboarding already completed - Skipping");
+        return;
+    }
+    log().info("\U0001F3AC First launch detected - Opening onboarding window manually");
+    onboardingWindowController_ = std::make_unique<OnboardingWindowController>(
+        lifetime_.wrap([this]() { MainQueue::async(lifetime_.wrap([this]() { completeOnboarding(); })); }));
+    onboardingWindowController_->showWindow();
+}
+
+void AppDelegate::completeOnboarding() {
+    log().info("\U0001F389 Onboarding completed by user");
+    UserDefaults::standard().setBool("hasSeenOnboarding", true);
+    if (onboardingWindowController_) {
+        log().info("\U0001F3AC Closing onboarding window");
+        onboardingWindowController_->close();
+        MainQueue::async([held = std::shared_ptr<OnboardingWindowController>(
+                              std::move(onboardingWindowController_))]() {});
+    }
+    MenuBarManager::shared().showPopover();
+}
+
+void AppDelegate::openSettings() { SettingsWindowManager::shared().showSettings(); }
+
+void AppDelegate::openMainWindow() {
+    const auto& profiles = ProfileManager::shared();
+    const auto profileId = profiles.activeProfileId();
+    // A window of another profile syncs that profile's gems into that profile's own table.
+    auto setup = profileId == appSetup_->databaseManager()->profileId()
+                     ? appSetup_
+                     : std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId));
+    auto* content = Gtk::make_managed<WindowContentView>(setup, std::nullopt, profileId);
+    content->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
+    auto* window = ProfileBoundWindow::open(profileId, "Tavrin", *content);
+    if (window) application_->add_window(*window);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glibmm/refptr.h>
+
+#include "app/MenuBarManager.hpp"
+#include "storage/NotificationCenter.hpp"
+
+namespace Gtk {
+class Application;
+class Widget;
+}  // namespace Gtk
+
+namespace tavrin {
+
+class AppSetup;
+class OnboardingWindowController;
+class ScreenshotManager;
+class SlashCommandAutocompleteManager;
+class ToastManager;
+class WebViewStore;
+
+// The application's delegate: runs the launch sequence, owns the menu-bar page (its page
+// handle, toasts and slash-command autocompletion), rebuilds the menu-bar content when the
+// active profile or the window mode changes, keeps the global hot key registered, watches
+// Ctrl+Shift+P for the profile picker, runs the first-run onboarding and opens main windows.
+// One per process, main thread only.
+class AppDelegate {
+public:
+    explicit AppDelegate(Glib::RefPtr<Gtk::Application> application);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The delegate of the running application, or nullptr.
+    static AppDelegate* current();
+
+    // The launch sequence, once the application has started.
+    void applicationDidFinishLaunching();
+    void performDeferredSetup();
+    void registerHotKey();
+    void handleWindowModeChange();
+    void handleProfileChange();
+    void closeStrayStartupWindows();
+    void checkOnboarding();
+    void completeOnboarding();
+
+    // A new window of the "main" group.
+    void openMainWindow();
+    // The settings window ("Settings..." on Ctrl+comma).
+    void openSettings();
+    // Ctrl+Shift+P toggles the profile picker in `window` (caught before the page sees it).
+    static void installProfileSwitcherMonitor(Gtk::Widget& window);
+
+    const std::shared_ptr<AppSetup>& appSetup() const { return appSetup_; }
+    const std::shared_ptr<WebViewStore>& menuBarStore() const { return menuBarStore_; }
+    const std::shared_ptr<ToastManager>& menuBarToastManager() const { return menuBarToastManager_; }
+    OnboardingWindowController* onboardingWindowController() const { return onboardingWindowController_.get(); }
+
+private:
+    MenuBarManager::ContentFactory buildMenuBarContent();
+    void installSharedEnvironment();
+
+    Glib::RefPtr<Gtk::Application> application_;
+    std::shared_ptr<AppSetup> appSetup_;
+    std::shared_ptr<WebViewStore> menuBarStore_;
+    std::shared_ptr<ToastManager> menuBarToastManager_;
+    std::shared_ptr<SlashCommandAutocompleteManager> slashAutocompleteManager_;
+    std::shared_ptr<ScreenshotManager> screenshotManager_;
+    std::unique_ptr<OnboardingWindowController> onboardingWindowController_;
+    ObserverToken profileChangeObserver_;
+    ObserverToken windowModeChangeObserver_;
+    bool didSetUp_ = false;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin
