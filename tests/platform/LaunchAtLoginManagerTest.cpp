@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <glib.h>
+
+#include "platform/autostart/LaunchAtLoginManager.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+
+namespace tavrin {
+namespace {
+
+std::string keyOf(const std::filesystem::path& file, const char* key) {
+    GKeyFile* keys = g_key_file_new();
+    std::string value;
+    if (g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        gchar* text = g_key_file_get_string(keys, "Desktop Entry", key, nullptr);
+        if (text) value = text;
+        g_free(text);
+    }
+    g_key_file_free(keys);
+    return value;
+}
+
+TEST(LaunchAtLoginManagerTest, TogglingWritesAndRemovesTheAutostartEntry) {
+    testing::TempXdg home;
+    LaunchAtLoginManager manager(std::nullopt, "/opt/tavrin/bin/tavrin");
+    auto entry = home.configHome() / "autostart" / "org.tavrin.Tavrin.desktop";
+    EXPECT_EQ(manager.entryFile(), entry);
+    EXPECT_FALSE(manager.isEnabled());
+
+    manager.toggle();
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    EXPECT_EQ(keyOf(entry, "Exec"), "/opt/tavrin/bin/tavrin");
+    EXPECT_EQ(keyOf(entry, "Type"), "Application");
+    // Published from the main loop, from what the file says.
+    EXPECT_FALSE(manager.isEnabled());
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return manager.isEnabled(); }));
+
+    manager.toggle();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager.isEnabled(); }));
+}
+
+TEST(LaunchAtLoginManagerTest, TwoQuickTogglesUndoEachOther) {
+    testing::TempXdg home;
+    LaunchAtLoginManager manager(home.root() / "autostart" / "tavrin.desktop", "/usr/bin/tavrin");
+    manager.toggle();
+    manager.toggle();
+    EXPECT_FALSE(std::filesystem::exists(manager.entryFile()));
+    testing::runMainLoopFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(manager.isEnabled());
+}
+
+TEST(LaunchAtLoginManagerTest, ReadsHiddenAndSwitchedOffEntriesAsDisabled) {
+    testing::TempXdg home;
+    auto file = home.root() / "entry.desktop";
+    LaunchAtLoginManager manager(file, "/usr/bin/tavrin");
+    const std::pair<const char*, bool> cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=tavrin\n", true},
+        {"[Desktop Entry]\nType=Application\nExec=tavrin\nHidden=true\n", false},
+        {"[Desktop Entry]\nType=Application\nExec=tavrin\nX-GNOME-Autostart-enabled=false\n", false},
+        {"not a desktop entry", false},
+    };
+    for (const auto& [text, active] : cases) {
+        std::ofstream(file) << text;
+        manager.refreshStatus();
+        EXPECT_EQ(manager.isEnabled(), active) << text;
+    }
+}
+
+TEST(LaunchAtLoginManagerTest, QuotesAnExecutablePathWithSpaces) {
+    testing::TempXdg home;
+    LaunchAtLoginManager manager(home.root() / "entry.desktop", "/home/a b/tavrin$1");
+    manager.toggle();
+    EXPECT_EQ(keyOf(manager.entryFile(), "Exec"), "\"/home/a b/tavrin\\$1\"");
+}
+
+}  // namespace
+}  // namespace tavrin
