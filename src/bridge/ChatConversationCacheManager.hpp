@@ -44,6 +44,11 @@ public:
     // for the empty query.
     std::vector<ChatConversation> filteredConversations(const std::string& query) const;
 
+    // Fills the cache without a page (tests of the filter).
+    void setConversationsForTesting(std::vector<ChatConversation> conversations) {
+        conversations_ = std::move(conversations);
+    }
+
     // Fires after any change of the published state (conversations, isLoading, lastUpdated).
     sigc::signal<void()>& signalChanged() { return changed_; }
 

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "LogLines.hpp"
+#include "PageFixture.hpp"
+#include "bridge/GemSyncManager.hpp"
+#include "storage/AppSetup.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/SyncError.hpp"
+#include "storage/database/DatabaseConnection.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+
+namespace tavrin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class GemSyncTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        syncObserver = NotificationCenter::defaultCenter().observe(notifications::webContentDidSync, [this] { ++syncPosts; });
+    }
+
+    // Runs one sync on the page and waits for its outcome.
+    int sync() {
+        std::optional<int> count;
+        std::exception_ptr error;
+        bool finished = false;
+        database->syncManager()->syncGems(webView(), [&](int n, std::exception_ptr e) {
+            count = n;
+            error = e;
+            finished = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return finished; }));
+        EXPECT_FALSE(error);
+        return count.value_or(-1);
+    }
+
+    std::vector<std::pair<std::string, std::string>> storedGems() const {
+        std::vector<std::pair<std::string, std::string>> gems;
+        for (const auto& gem : database->gemRepository().fetchAll()) gems.emplace_back(gem.gemId, gem.title);
+        std::sort(gems.begin(), gems.end());
+        return gems;
+    }
+
+    int syncPosts = 0;
+    ObserverToken syncObserver;
+};
+
+TEST_F(GemSyncTest, MergesBothListsWithTheSideNavigationFirst) {
+    ASSERT_TRUE(database->syncManager());
+    open("/pagefeatures/gems.html");
+    EXPECT_EQ(sync(), 6);
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"0000000000aa", "Coder"},  {"111111111111", "Chef"},  {"123456abcdef", "Planner"},
+        {"333333333333", "Critic"}, {"a1b2c3d4e5f6", "Writer"}, {"fedcba987654", "Tutor"},
+    };
+    EXPECT_EQ(storedGems(), expected);
+    EXPECT_TRUE(LogLines::contains("Sidebar scraping found 3 gems."));
+    EXPECT_TRUE(LogLines::contains("Main list scraping found 5 gems."));
+    EXPECT_TRUE(LogLines::contains("Successfully synced 6 unique gems (from 8 total scraped)."));
+    EXPECT_EQ(syncPosts, 1);
+}
+
+TEST_F(GemSyncTest, PageWithoutGemsWritesAndPostsNothing) {
+    open("/pagefeatures/prompt.html");
+    EXPECT_EQ(sync(), 0);
+    EXPECT_TRUE(storedGems().empty());
+    EXPECT_EQ(LogLines::count("scraping found 0 gems."), 2);
+    EXPECT_TRUE(LogLines::contains("Scraper found no gems to sync."));
+    EXPECT_EQ(syncPosts, 0);
+}
+
+TEST_F(GemSyncTest, DatabaseFailureFailsTheSyncAndPostsNothing) {
+    open("/pagefeatures/gems.html");
+    database->dbQueue()->write([](DatabaseConnection& db) { db.execute("DROP TABLE gem"); });
+    std::exception_ptr error;
+    bool finished = false;
+    database->syncManager()->syncGems(webView(), [&](int, std::exception_ptr e) {
+        error = e;
+        finished = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(syncPosts, 0);
+}
+
+TEST(GemDecodingTest, DecodesArraysOfGemsAndRejectsEverythingElse) {
+    auto gems = GemSyncManager::decodeGems(R"([{"gem_id": "a1b2c3d4e5f6", "title": "", "extra": 1}])");
+    ASSERT_EQ(gems.size(), 1u);
+    EXPECT_EQ(gems[0], (ScrapedGem{"a1b2c3d4e5f6", ""}));
+    for (const char* text : {"", "not json", "{}", R"([{"gem_id": "a1"}])", R"([{"gem_id": 1, "title": "x"}])", "[1]"}) {
+        EXPECT_THROW(GemSyncManager::decodeGems(text), SyncError) << text;
+    }
+    try {
+        GemSyncManager::decodeGems("[");
+    } catch (const SyncError& error) {
+        EXPECT_STREQ(error.what(), "Failed to decode data from the web view.");
+    }
+}
+
+TEST(GemDecodingTest, KeepsTheFirstGemOfEachId) {
+    const std::vector<ScrapedGem> scraped = {{"a", "side A"}, {"b", "side B"}, {"a", "main A"}, {"c", "main C"}, {"b", "x"}};
+    const std::vector<ScrapedGem> expected = {{"a", "side A"}, {"b", "side B"}, {"c", "main C"}};
+    EXPECT_EQ(GemSyncManager::uniqueGems(scraped), expected);
+}
+
+class InitialSyncTest : public GemSyncTest {
+protected:
+    void SetUp() override {
+        GemSyncTest::SetUp();
+        setup = std::make_shared<AppSetup>(database);
+        setup->setInitialSyncDelay(150ms);
+    }
+    void report() { setup->startInitialSync(database->syncManager()->requestFor(webView())); }
+
+    std::shared_ptr<AppSetup> setup;
+};
+
+TEST_F(InitialSyncTest, TwoReadyReportsInARowMakeOneSync) {
+    open("/pagefeatures/gems.html");
+    report();
+    report();
+    EXPECT_EQ(LogLines::count("[AppSetup] Sync task was cancelled"), 1);
+    ASSERT_TRUE(waitFor([&] { return setup->hasSynced(); }));
+    EXPECT_EQ(LogLines::count("Successfully synced 6 unique gems"), 1);
+    EXPECT_TRUE(LogLines::contains("[AppSetup] Initial sync completed: 6 gems synced."));
+    EXPECT_EQ(syncPosts, 1);
+
+    // Once synced, a further report reads nothing.
+    report();
+    EXPECT_TRUE(LogLines::contains("[AppSetup] Sync already completed, skipping"));
+    EXPECT_FALSE(setup->hasPendingSync());
+    EXPECT_EQ(LogLines::count("Sidebar scraping found"), 1);
+}
+
+TEST_F(InitialSyncTest, EmptyPageCountsAsSyncedAndAFailureTriesAgain) {
+    open("/pagefeatures/prompt.html");
+    report();
+    ASSERT_TRUE(waitFor([&] { return !setup->hasPendingSync(); }));
+    EXPECT_TRUE(setup->hasSynced());
+    EXPECT_TRUE(LogLines::contains("[AppSetup] Initial sync completed: 0 gems synced."));
+
+    auto failing = std::make_shared<AppSetup>(database);
+    failing->setInitialSyncDelay(1ms);
+    int runs = 0;
+    auto request = [&runs](AppSetup::SyncCompletion done) {
+        ++runs;
+        done(0, std::make_exception_ptr(std::runtime_error("disk full")));
+    };
+    failing->startInitialSync(request);
+    ASSERT_TRUE(waitFor([&] { return runs == 1 && !failing->hasPendingSync(); }));
+    EXPECT_FALSE(failing->hasSynced());
+    EXPECT_TRUE(LogLines::contains("[AppSetup] Initial sync failed: disk full"));
+    failing->startInitialSync(request);
+    ASSERT_TRUE(waitFor([&] { return runs == 2; }));
+}
+
+}  // namespace
+}  // namespace tavrin::testing

@@ -1,0 +1,80 @@
+#include "PageFixture.hpp"
+
+#include <optional>
+
+#include <webkit/webkit.h>
+
+#include "LogLines.hpp"
+#include "bridge/GemSyncManager.hpp"
+#include "bridge/ScriptEvaluator.hpp"
+#include "bridge/WebsiteDataStore.hpp"
+#include "storage/ProfileManager.hpp"
+#include "support/MainLoop.hpp"
+
+namespace tavrin::testing {
+
+using namespace std::chrono_literals;
+
+void PageFixture::SetUp() {
+    LogLines::clear();
+    WebsiteDataStore::resetForTesting();
+    GemSyncManager::installAsDatabaseSyncManager();
+    database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);
+    store = WebViewStore::create();
+    store->toastManager = toasts;
+}
+
+void PageFixture::TearDown() {
+    if (window) {
+        window->unset_child();
+        host.reset();
+        window->hide();
+        runMainLoopFor(20ms);
+    }
+    store.reset();
+    database.reset();
+    DatabaseManager::removeAllCachedForTesting();
+}
+
+void PageFixture::open(const std::string& path) {
+    WebView description;
+    description.url = FixtureServer::url(path);
+    description.store = store;
+    description.onWebViewReady = [this](WebKitWebView*) { ++readyCount; };
+    host = std::make_unique<WebViewHost>(std::move(description));
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(800, 600);
+    window->set_child(host->widget());
+    window->present();
+    // The first report comes at creation, the second after the load.
+    ASSERT_TRUE(waitFor([&] { return readyCount >= 2; })) << "the page did not load: " << path;
+}
+
+void PageFixture::navigate(const std::string& path) {
+    int before = readyCount;
+    webkit_web_view_load_uri(webView(), FixtureServer::url(path).c_str());
+    ASSERT_TRUE(waitFor([&] { return readyCount > before; })) << "the page did not load: " << path;
+}
+
+ScriptResult PageFixture::run(const std::string& script) {
+    std::optional<ScriptResult> answer;
+    ScriptEvaluator::evaluateJavaScript(webView(), script, [&](ScriptResult result) { answer = result; });
+    if (!waitFor([&] { return answer.has_value(); })) return {nullptr, std::string("timed out")};
+    return *answer;
+}
+
+nlohmann::json PageFixture::eval(const std::string& script) {
+    auto result = run(script);
+    EXPECT_FALSE(result.error) << *result.error << " in " << script;
+    return result.value;
+}
+
+bool PageFixture::waitFor(const std::function<bool()>& done) { return runMainLoopUntil(done, 30s); }
+
+std::vector<std::string> PageFixture::toastTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& toast : toasts->toasts()) titles.push_back(toast.title);
+    return titles;
+}
+
+}  // namespace tavrin::testing
