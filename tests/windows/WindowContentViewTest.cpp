@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+#include <webkit/webkit.h>
+
+#include "LogCapture.hpp"
+#include "app/WorkspaceLauncher.hpp"
+#include "app/views/FooterActionsView.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "storage/AppSetup.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+#include "support/FixtureServer.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+#include "windows/SidebarViewModel.hpp"
+#include "windows/SplitPanelViewModel.hpp"
+#include "windows/views/MainWindowFooterView.hpp"
+#include "windows/views/ProfileBoundWindow.hpp"
+#include "windows/views/SidebarOverlayModifier.hpp"
+#include "windows/views/SidebarView.hpp"
+#include "windows/views/SplitPanelContainerView.hpp"
+#include "windows/views/WindowContentView.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::runMainLoopUntil;
+constexpr auto patience = std::chrono::seconds(30);
+
+bool pageLoaded(const std::shared_ptr<WebViewStore>& store) {
+    if (!store || !store->webView()) return false;
+    const char* uri = webkit_web_view_get_uri(store->webView());
+    return uri && *uri && !webkit_web_view_is_loading(store->webView());
+}
+
+class WindowContentViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProfileManager::resetSharedForTesting();
+        DatabaseManager::removeAllCachedForTesting();
+    }
+    void TearDown() override {
+        for (auto* toplevel : Gtk::Window::list_toplevels()) toplevel->hide();
+        testing::runMainLoopFor(50ms);
+        DatabaseManager::removeAllCachedForTesting();
+        ProfileManager::resetSharedForTesting();
+    }
+
+    // A main window of the active profile, as the main window group makes it.
+    WindowContentView& openMainWindow() {
+        auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
+        content = Gtk::make_managed<WindowContentView>(setup);
+        window.set_default_size(1024, 768);
+        window.set_child(*content);
+        window.present();
+        return *content;
+    }
+
+    testing::TempXdg home;
+    testing::FixtureServer server;
+    testing::LogCapture logs;
+    Gtk::Window window;
+    WindowContentView* content = nullptr;
+};
+
+TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClosesTheWindow) {
+    auto& view = openMainWindow();
+    auto model = view.splitPanelViewModel();
+    ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->focusedPanel()); }, patience));
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(model->focusedPanel()->webView())), testing::FixtureServer::url("/"));
+    EXPECT_FALSE(view.footer().panelCountLabel().get_visible());
+    EXPECT_FALSE(view.container().closeButton(0)->get_visible());
+
+    auto* bar = view.footer().actionsBar();
+    ASSERT_NE(bar, nullptr);
+    bar->perform(FooterKeyAction::newTab);
+    ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
+    // The new panel opens on the page the focused one shows.
+    ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->panels()[1].webViewStore); }, patience));
+    EXPECT_EQ(view.footer().panelCountLabel().get_text(), "2 panels");
+    EXPECT_TRUE(view.footer().panelCountLabel().get_visible());
+    ASSERT_NE(view.container().closeButton(1), nullptr);
+    EXPECT_TRUE(view.container().closeButton(1)->get_visible());
+    EXPECT_EQ(view.container().closeButton(1)->get_tooltip_text(), "Close panel (Ctrl+W)");
+    EXPECT_TRUE(view.container().isFocusRingVisible(0));
+    EXPECT_FALSE(view.container().isFocusRingVisible(1));
+
+    bar->perform(FooterKeyAction::closePanel);
+    ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 1; }));
+    EXPECT_TRUE(window.get_visible());
+    bar->perform(FooterKeyAction::closePanel);
+    ASSERT_TRUE(runMainLoopUntil([&] { return !window.get_visible(); }));
+}
+
+TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderTheTrimmedName) {
+    auto& view = openMainWindow();
+    auto model = view.splitPanelViewModel();
+    ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->focusedPanel()); }, patience));
+    auto& repository = view.databaseManager()->workspaceRepository();
+
+    view.footer().showSaveSheet();
+    view.footer().setNewWorkspaceName("  Work \n");
+    view.footer().saveWorkspace();
+    auto saved = repository.fetchAll();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Work");
+    EXPECT_EQ(saved[0].urls, std::vector<std::string>{testing::FixtureServer::url("/")});
+    EXPECT_FALSE(saved[0].isPinned);
+    EXPECT_EQ(view.footer().newWorkspaceName(), "");
+    EXPECT_FALSE(view.footer().isShowingSaveSheet());
+
+    // A taken name stores nothing, is logged and still empties the name.
+    view.footer().setNewWorkspaceName("Work");
+    view.footer().saveWorkspace();
+    EXPECT_EQ(repository.fetchAll().size(), 1u);
+    EXPECT_TRUE(logs.containsText("Failed to save workspace: "));
+    EXPECT_EQ(view.footer().newWorkspaceName(), "");
+}
+
+TEST_F(WindowContentViewTest, SidebarTogglesFromInsideTheWindowAndShowsTheProfilesLists) {
+    auto& view = openMainWindow();
+    auto database = view.databaseManager();
+    database->dbQueue()->write([&](auto& db) {
+        database->gemRepository().sync(db, {{"aaaaaaaaaaaa", "Pinned gem"}, {"bbbbbbbbbbbb", "Other gem"}});
+    });
+    database->gemRepository().togglePin("aaaaaaaaaaaa");
+
+    EXPECT_FALSE(view.sidebarOverlay().isSidebarVisible());
+    // The footer's Ctrl+B and the page's sidebar button reach the overlay through the widget tree.
+    view.footer().activate_action(ToggleSidebarAction::detailedActionName);
+    EXPECT_TRUE(view.sidebarOverlay().isSidebarVisible());
+    auto* sidebar = dynamic_cast<SidebarView*>(view.sidebarOverlay().sidebar());
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->gemRowTitles(), std::vector<std::string>{"Pinned gem"});
+
+    BookmarkedChat bookmark;
+    bookmark.conversationId = "c1";
+    bookmark.title = "Saved chat";
+    bookmark.url = "/app/c1";
+    bookmark.dateBookmarked = std::chrono::system_clock::now();
+    database->bookmarkedChatRepository().insert(bookmark);
+    NotificationCenter::defaultCenter().post(notifications::bookmarksDidChange);
+    EXPECT_EQ(sidebar->bookmarkRowTitles(), std::vector<std::string>{"Saved chat"});
+
+    SidebarOverlayModifier::toggleSidebarAction(view.footer())();
+    EXPECT_FALSE(view.sidebarOverlay().isSidebarVisible());
+    // Outside any sidebar the action does nothing.
+    Gtk::Window other;
+    SidebarOverlayModifier::toggleSidebarAction(other)();
+}
+
+TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
+    auto& profiles = ProfileManager::shared();
+    profiles.createProfile("Work", "briefcase.fill");
+    const std::string workId = profiles.profiles().back().id;
+    const std::string defaultId = profiles.defaultProfile().id;
+
+    Workspace workspace;
+    workspace.name = "Gemini";
+    workspace.urls = {testing::FixtureServer::url("/")};
+    auto* work = WorkspaceLauncher::openWindow(workspace, workId, "Gemini");
+    auto* plain = WorkspaceLauncher::openWindow(workspace, defaultId, "Gemini");
+    EXPECT_EQ(work->get_title(), "Gemini \u2014 Work");
+    EXPECT_EQ(plain->get_title(), "Gemini");
+    EXPECT_EQ(work->profileId(), workId);
+
+    auto* launcher = dynamic_cast<WorkspaceLauncher*>(work->get_child());
+    ASSERT_NE(launcher, nullptr);
+    // Not the active profile's database: gems read through Work's pages stay in Work's table.
+    EXPECT_EQ(launcher->appSetup()->databaseManager()->profileId(), workId);
+    EXPECT_EQ(launcher->content().databaseManager()->profileId(), workId);
+    EXPECT_EQ(launcher->content().splitPanelViewModel()->profileId(), workId);
+    EXPECT_EQ(profiles.activeProfileId(), defaultId);
+
+    profiles.deleteProfile(workId);
+    EXPECT_FALSE(work->get_visible());
+    EXPECT_TRUE(plain->get_visible());
+}
+
+TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
+    // Plain pages are enough here.
+    SplitPanelContainerView::setPanelContentFactory(
+        [](const Panel&, int, const std::optional<std::string>&, std::function<void()>) {
+            return Gtk::make_managed<Gtk::Box>();
+        });
+    SplitPanelViewModel::PageHandles handles;
+    handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
+    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, std::nullopt, handles);
+    model->addPanel(nullptr);
+    ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
+    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, 8);
+    window.set_default_size(648, 400);
+    window.set_child(*container);
+    window.present();
+    ASSERT_TRUE(runMainLoopUntil([&] { return container->panelWidths().size() == 2; }));
+    EXPECT_EQ(container->panelWidths(), (std::vector<double>{320, 320}));
+
+    struct Step {
+        double delta;
+        double left;
+        double right;
+    };
+    // The left side clamped, a free move, the right side clamped, a move landing exactly on 300.
+    for (const auto& step : std::vector<Step>{{-50, 300, 340}, {30, 330, 310}, {20, 340, 300}, {-40, 300, 340}}) {
+        container->resizePanels(0, step.delta);
+        EXPECT_EQ(container->panelWidths(), (std::vector<double>{step.left, step.right})) << step.delta;
+    }
+    container->resizePanels(1, 10);
+    EXPECT_EQ(container->panelWidths(), (std::vector<double>{300, 340}));
+
+    // The close button of the unfocused panel closes that panel; the equal split returns.
+    const std::string keep = model->panels()[0].id;
+    g_signal_emit_by_name(container->closeButton(1)->gobj(), "clicked");
+    ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 1; }));
+    EXPECT_EQ(model->panels()[0].id, keep);
+    EXPECT_EQ(container->panelWidths(), (std::vector<double>{648}));
+    SplitPanelContainerView::setPanelContentFactory({});
+}
+
+}  // namespace
+}  // namespace tavrin
