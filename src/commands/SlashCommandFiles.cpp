@@ -85,6 +85,15 @@ std::optional<fs::path> SlashCommandFiles::resolve(const std::string& relativePa
     if (!lexicallySafe(relativePath)) return std::nullopt;
     fs::path candidate = root_ / relativePath;
     std::error_code ec;
+    // A dangling symbolic link on the way could later lead anywhere.
+    fs::path prefix = root_;
+    for (const auto& part : fs::path(relativePath)) {
+        prefix /= part;
+        auto status = fs::symlink_status(prefix, ec);
+        if (ec) break;  // nothing there (yet)
+        if (fs::is_symlink(status) && !fs::exists(prefix, ec)) return std::nullopt;
+    }
+    ec.clear();
     fs::path realRoot = fs::weakly_canonical(root_, ec);
     if (ec) return std::nullopt;
     fs::path realCandidate = fs::weakly_canonical(candidate, ec);

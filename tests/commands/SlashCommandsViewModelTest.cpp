@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "LogCapture.hpp"
+#include "SlashCommandsTestHome.hpp"
+#include "commands/SlashCommandsViewModel.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "support/MainLoop.hpp"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::awaitCompletion;
+using testing::namesOf;
+using Strings = std::vector<std::string>;
+
+class SlashCommandsViewModelTest : public ::testing::Test {
+protected:
+    std::optional<std::string> save(const std::shared_ptr<SlashCommandsViewModel>& store, const std::string& name,
+                                    const std::string& prompt, std::optional<std::string> folder = std::nullopt) {
+        return awaitCompletion([&](auto done) { store->save(name, prompt, folder, done); });
+    }
+    std::optional<std::string> move(const std::shared_ptr<SlashCommandsViewModel>& store, const std::string& name,
+                                    std::optional<std::string> folder) {
+        return awaitCompletion([&](auto done) { store->move(prompt(store, name), folder, done); });
+    }
+    std::optional<std::string> remove(const std::shared_ptr<SlashCommandsViewModel>& store, const SlashCommandPrompt& p) {
+        return awaitCompletion([&](auto done) { store->deleteCommand(p, done); });
+    }
+    SlashCommandPrompt prompt(const std::shared_ptr<SlashCommandsViewModel>& store, const std::string& name) {
+        for (const auto& p : store->slashCommandPrompts()) {
+            if (p.name == name) return p;
+        }
+        ADD_FAILURE() << "no command named " << name;
+        return {};
+    }
+    Strings rowNames() {
+        Strings names;
+        for (const auto& row : home.rows()) names.push_back(row.name + " -> " + row.filePath);
+        return names;
+    }
+
+    testing::SlashCommandsTestHome home;
+    testing::LogCapture logs;
+};
+
+TEST_F(SlashCommandsViewModelTest, SaveWritesTheFileAndRowAndEveryLiveStoreReloads) {
+    auto store = home.makeStore();
+    auto other = home.makeStore();
+    int posts = 0;
+    auto token = NotificationCenter::defaultCenter().observe(notifications::slashCommandsDidChange, [&] { ++posts; });
+    const std::string text = "Say \"hi\" \\ ${x} <b>bold</b>\r\nnext line\n";
+
+    EXPECT_EQ(save(store, "My Prompt", text, "Work Stuff"), std::nullopt);
+
+    EXPECT_EQ(home.readFile("work-stuff/my-prompt.txt"), text);
+    EXPECT_EQ(rowNames(), Strings{"work-stuff/my-prompt -> work-stuff/my-prompt.txt"});
+    ASSERT_EQ(store->slashCommandPrompts().size(), 1u);
+    EXPECT_EQ(store->slashCommandPrompts()[0].prompt, text);
+    EXPECT_EQ(posts, 1);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return other->slashCommandPrompts().size() == 1; }));
+    EXPECT_EQ(other->slashCommandPrompts(), store->slashCommandPrompts());
+    EXPECT_FALSE(logs.containsText("Say \"hi\""));
+}
+
+TEST_F(SlashCommandsViewModelTest, SaveNamesFilesFromSanitisedNameAndFolder) {
+    const struct {
+        std::string name;
+        std::optional<std::string> folder;
+        std::string file;
+    } cases[] = {
+        {"My Prompt", std::nullopt, "my-prompt.txt"},
+        {"Empty Folder", "", "empty-folder.txt"},
+        {"spaces", "  ", "--/spaces.txt"},
+        {"a/b", std::nullopt, "ab.txt"},
+        {"Note", "My Notes", "my-notes/note.txt"},
+        {"..", "x", ""},
+        {"../../escape", "../..", ""},  // the folder ".." sanitises to nothing
+        {"../../escape", "../up", "up/escape.txt"},
+        {".hidden", std::nullopt, "hidden.txt"},
+        {"nul\0byte"s, "f\0g"s, "fg/nulbyte.txt"},
+        {std::string(300, 'n'), std::nullopt, ""},
+    };
+    auto store = home.makeStore();
+    for (const auto& c : cases) {
+        auto error = save(store, c.name, "text", c.folder);
+        if (c.file.empty()) {
+            EXPECT_TRUE(error.has_value()) << "name " << c.name << " was not refused";
+        } else {
+            EXPECT_EQ(error, std::nullopt) << c.name;
+            EXPECT_EQ(home.readFile(c.file), "text") << c.name;
+        }
+    }
+    // Nothing of it landed outside the folder.
+    for (const auto& file : home.allFiles()) {
+        if (file.extension() != ".txt") continue;
+        EXPECT_EQ(fs::relative(file, home.root()).string().rfind("..", 0), std::string::npos) << file;
+    }
+    EXPECT_EQ(store->slashCommandPrompts().size(), 8u);
+}
+
+TEST_F(SlashCommandsViewModelTest, SaveNeverReplacesAFileAndUndoesItsFileWhenTheRowFails) {
+    auto store = home.makeStore();
+    home.writeFile("kept.txt", "written by hand");
+    EXPECT_TRUE(save(store, "Kept", "new text").has_value());
+    EXPECT_EQ(home.readFile("kept.txt"), "written by hand");
+    EXPECT_TRUE(home.rows().empty());
+
+    // A row already holds the name (its file is gone): the insert fails, the new file goes.
+    home.insertRow("team/dup", "team/elsewhere.txt");
+    EXPECT_TRUE(save(store, "dup", "text", "team").has_value());
+    EXPECT_EQ(home.entries(), Strings{"kept.txt"});
+    EXPECT_TRUE(logs.contains("3", "Failed to save slash command: "));
+}
+
+TEST_F(SlashCommandsViewModelTest, SaveWithoutFolderFailsWhenTheRootWasRemoved) {
+    auto store = home.makeStore();
+    fs::remove_all(home.root());
+    EXPECT_TRUE(save(store, "x", "text").has_value());
+    EXPECT_EQ(save(store, "x", "text", "f"), std::nullopt);
+    EXPECT_EQ(home.readFile("f/x.txt"), "text");
+}
+
+TEST_F(SlashCommandsViewModelTest, DeleteRemovesRowFileAndEmptiedFolder) {
+    auto store = home.makeStore();
+    ASSERT_EQ(save(store, "a", "1", "work"), std::nullopt);
+    ASSERT_EQ(save(store, "b", "2", "keep"), std::nullopt);
+    ASSERT_EQ(save(store, "c", "3"), std::nullopt);
+    home.writeFile("keep/.hidden", "");
+
+    EXPECT_EQ(remove(store, prompt(store, "work/a")), std::nullopt);
+    EXPECT_EQ(remove(store, prompt(store, "keep/b")), std::nullopt);
+    EXPECT_EQ(remove(store, prompt(store, "c")), std::nullopt);
+
+    EXPECT_TRUE(home.rows().empty());
+    EXPECT_TRUE(store->slashCommandPrompts().empty());
+    EXPECT_EQ(home.entries(), (Strings{"keep/", "keep/.hidden"}));
+    EXPECT_TRUE(fs::is_directory(home.root()));
+
+    // A prompt whose row is already gone still succeeds; one without id does nothing.
+    EXPECT_EQ(remove(store, SlashCommandPrompt{12345, "gone", ""}), std::nullopt);
+    bool called = false;
+    store->deleteCommand(SlashCommandPrompt{std::nullopt, "x", ""}, [&](auto) { called = true; });
+    testing::runMainLoopFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SlashCommandsViewModelTest, RowsPointingOutsideTheFolderAreSkippedAndTheirFilesLeftAlone) {
+    const fs::path outside = home.root().parent_path() / "outside.txt";
+    { std::ofstream(outside) << "not ours"; }
+    home.insertRow("evil", "../outside.txt");
+    home.insertRow("absolute", outside.string());
+    auto store = home.makeStore();
+    EXPECT_TRUE(store->slashCommandPrompts().empty());
+    EXPECT_TRUE(logs.contains("3", "Skipped slash command evil"));
+
+    for (const auto& row : home.rows()) {
+        EXPECT_EQ(remove(store, SlashCommandPrompt{row.id, row.name, ""}), std::nullopt);
+    }
+    EXPECT_TRUE(home.rows().empty());
+    EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(SlashCommandsViewModelTest, MoveRenamesTheFileAndRowAndRemovesTheEmptiedFolder) {
+    auto store = home.storeWithFiles({{"Notes/My Idea.txt", "idea"}});
+    ASSERT_EQ(save(store, "x", "text", "work"), std::nullopt);
+
+    EXPECT_EQ(move(store, "work/x", std::nullopt), std::nullopt);
+    EXPECT_EQ(move(store, "Notes/My Idea", "archive"), std::nullopt);
+    EXPECT_EQ(move(store, "x", ""), std::nullopt);  // into its own folder: stays
+
+    EXPECT_EQ(home.entries(), (Strings{"archive/", "archive/my-idea.txt", "x.txt"}));
+    EXPECT_EQ(rowNames(), (Strings{"archive/my-idea -> archive/my-idea.txt", "x -> x.txt"}));
+    EXPECT_EQ(namesOf(store->slashCommandPrompts()), (Strings{"archive/my-idea", "x"}));
+}
+
+TEST_F(SlashCommandsViewModelTest, MoveNeverReplacesAFileAndPutsTheFileBackWhenTheRowFails) {
+    auto store = home.makeStore();
+    ASSERT_EQ(save(store, "x", "mine", "work"), std::nullopt);
+    home.writeFile("x.txt", "someone else's");
+    EXPECT_TRUE(move(store, "work/x", std::nullopt).has_value());
+    EXPECT_EQ(home.readFile("x.txt"), "someone else's");
+    EXPECT_EQ(home.readFile("work/x.txt"), "mine");
+
+    // The name "archive/x" belongs to a row whose file is gone: the update fails, the move is undone.
+    home.insertRow("archive/x", "archive/old.txt");
+    EXPECT_TRUE(move(store, "work/x", "archive").has_value());
+    EXPECT_EQ(home.readFile("work/x.txt"), "mine");
+    EXPECT_EQ(home.entries(), (Strings{"work/", "work/x.txt", "x.txt"}));
+    EXPECT_TRUE(logs.contains("3", "Failed to move slash command: "));
+}
+
+TEST_F(SlashCommandsViewModelTest, SynchronisationIndexesCommandFilesAndDropsStaleRows) {
+    const fs::path outside = home.xdg().root() / "outside";
+    fs::create_directories(outside);
+    { std::ofstream(outside / "secret.txt") << "secret"; }
+    home.writeFile("a.txt", "a");
+    home.writeFile("Notes/Idea.txt", "idea");
+    home.writeFile("x/y/z.txt", "z");
+    home.writeFile(".hidden.txt", "h");
+    home.writeFile("b.TXT", "b");
+    home.writeFile("c.md", "c");
+    home.writeFile(".git/d.txt", "d");
+    home.writeFile("bad.txt", "caf\xE9");
+    home.writeFile("na\xFFme.txt", "not UTF-8 name");
+    fs::create_symlink(outside / "secret.txt", home.root() / "secret.txt");
+    fs::create_directory_symlink(outside, home.root() / "linked");
+
+    auto store = home.makeStore();
+    store->syncSlashCommands();
+    EXPECT_EQ(rowNames(), (Strings{"Notes/Idea -> Notes/Idea.txt", "a -> a.txt", "bad -> bad.txt", "x/y/z -> x/y/z.txt"}));
+    EXPECT_TRUE(store->slashCommandPrompts().empty());  // synchronisation does not reload
+    store->loadSlashCommands();
+    EXPECT_EQ(namesOf(store->slashCommandPrompts()), (Strings{"Notes/Idea", "a", "x/y/z"}));
+
+    fs::remove(home.root() / "a.txt");
+    store->syncSlashCommands();
+    EXPECT_EQ(rowNames(), (Strings{"Notes/Idea -> Notes/Idea.txt", "bad -> bad.txt", "x/y/z -> x/y/z.txt"}));
+    EXPECT_TRUE(logs.contains("6", "Deleted stale slash command: a"));
+    EXPECT_TRUE(fs::exists(home.root() / "x/y/z.txt"));
+
+    fs::remove_all(home.root());
+    fs::create_directories(home.root());
+    store->syncSlashCommands();
+    EXPECT_TRUE(home.rows().empty());
+}
+
+TEST_F(SlashCommandsViewModelTest, FoldersAndGroupsFollowTheLastSlash) {
+    auto store = home.storeWithFiles({{"a/b/c.txt", ""}, {"b/x.txt", ""}, {"b/y.txt", ""}, {"z.txt", ""},
+                                      {"Work/w.txt", ""}, {"ideas/i.txt", ""}});
+    EXPECT_EQ(store->folders(), (Strings{"Work", "a/b", "b", "ideas"}));
+    const auto groups = store->groupedCommands();
+    ASSERT_EQ(groups.size(), 5u);
+    EXPECT_EQ(groups[0].folder, std::nullopt);
+    EXPECT_EQ(namesOf(groups[0].prompts), Strings{"z"});
+    EXPECT_EQ(groups[1].folder, "Work");
+    EXPECT_EQ(groups[3].folder, "b");
+    EXPECT_EQ(namesOf(groups[3].prompts), (Strings{"b/x", "b/y"}));
+
+    auto foldersOnly = home.storeWithFiles({});
+    fs::remove(home.root() / "z.txt");
+    foldersOnly->syncSlashCommands();
+    foldersOnly->loadSlashCommands();
+    EXPECT_EQ(foldersOnly->groupedCommands().front().folder, "Work");
+}
+
+TEST_F(SlashCommandsViewModelTest, RevealShowsTheCommandFileAndTasksKeepTheirStoreAlive) {
+    fs::path shown;
+    SlashCommandsViewModel::setFileRevealer([&](const fs::path& file) { shown = file; });
+    auto store = home.makeStore();
+    ASSERT_EQ(save(store, "r", "text", "f"), std::nullopt);
+    store->revealInFinder(prompt(store, "f/r"));
+    EXPECT_EQ(shown, home.root() / "f/r.txt");
+
+    // The owner lets go right after asking: the save still happens.
+    store->save("late", "text", std::nullopt);
+    store.reset();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return home.readFile("late.txt").has_value(); }));
+    EXPECT_EQ(home.rows().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tavrin
