@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <gtkmm/window.h>
+
+#include <string>
+
+#include "DesktopFixture.hpp"
+#include "app/FloatingWindow.hpp"
+#include "app/MenuBarPlaceholderContent.hpp"
+#include "app/PopoverWindow.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/ToastManager.hpp"
+#include "support/MainLoop.hpp"
+
+namespace tavrin {
+namespace {
+
+// Types a key on the X display, to whichever window has the focus.
+void typeKey(const char* key) {
+    std::string command = std::string("xdotool key ") + key;
+    ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr));
+}
+
+class MenuBarManagerTest : public ::testing::Test, public testing::DesktopFixture {
+protected:
+    int toggles = 0;
+    int focusRequests = 0;
+    ObserverToken toggleObserver =
+        NotificationCenter::defaultCenter().observe(notifications::hotkeyToggleTriggered, [this] { ++toggles; });
+    ObserverToken focusObserver =
+        NotificationCenter::defaultCenter().observe(notifications::focusPromptField, [this] { ++focusRequests; });
+
+    void setUpIn(bool floating) {
+        defaults().setBool(MenuBarManager::floatingModeKey, floating);
+        manager->setup(&MenuBarPlaceholderContent::create);
+    }
+};
+
+TEST_F(MenuBarManagerTest, PopoverShowsFocusesThePromptLaterAndHides) {
+    setUpIn(false);
+    ASSERT_NE(manager->popover(), nullptr);
+    EXPECT_EQ(manager->floatingWindow(), nullptr);
+
+    manager->togglePopover();
+    EXPECT_EQ(toggles, 1);
+    EXPECT_TRUE(manager->popover()->isShown());
+    EXPECT_TRUE(manager->hasKeyMonitor());
+    // The prompt is focused a moment later, not at once.
+    EXPECT_EQ(focusRequests, 0);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusRequests == 1; }));
+    EXPECT_EQ(manager->popover()->get_width(), 450);
+    EXPECT_EQ(manager->popover()->get_height(), 600);
+
+    // Showing a shown presentation changes nothing.
+    manager->showPopover();
+    EXPECT_EQ(toggles, 1);
+
+    manager->togglePopover();
+    EXPECT_EQ(toggles, 2);
+    EXPECT_FALSE(manager->popover()->isShown());
+    EXPECT_FALSE(manager->hasKeyMonitor());
+    testing::runMainLoopFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(focusRequests, 1);
+}
+
+TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
+    setUpIn(false);
+    manager->setPinned(true);
+    EXPECT_FALSE(manager->popover()->isTransient());
+    manager->togglePopover();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->is_active(); }, std::chrono::seconds(20)));
+
+    Gtk::Window other;
+    other.set_title("Other");
+    other.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return other.is_active(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(manager->popover()->isShown());
+
+    int before = focusRequests;
+    manager->togglePopover();
+    EXPECT_TRUE(manager->popover()->isShown());
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusRequests == before + 1; }));
+
+    // Unpinned again, it closes when another window takes the focus.
+    manager->setPinned(false);
+    EXPECT_TRUE(manager->popover()->isTransient());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->is_active(); }, std::chrono::seconds(20)));
+    other.present();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->popover()->isShown(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(manager->hasKeyMonitor());
+}
+
+TEST_F(MenuBarManagerTest, OnlyTheFirstShowChecksPermissions) {
+    status.trusted = false;
+    auto toasts = std::make_shared<ToastManager>();
+    manager->setToastManager(toasts);
+    setUpIn(false);
+    manager->togglePopover();
+    EXPECT_TRUE(manager->hasCheckedPermissions());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return toasts->toasts().size() == 1; }));
+    EXPECT_EQ(toasts->toasts()[0].title, PermissionManager::accessibilityToastTitle);
+
+    manager->togglePopover();
+    manager->togglePopover();
+    testing::runMainLoopFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(toasts->toasts().size(), 1u);
+}
+
+TEST_F(MenuBarManagerTest, FloatingWindowTogglesPinsAndRemembersItsFrame) {
+    setUpIn(true);
+    ASSERT_NE(manager->floatingWindow(), nullptr);
+    EXPECT_EQ(manager->popover(), nullptr);
+    FloatingWindow& window = *manager->floatingWindow();
+
+    manager->togglePopover();
+    EXPECT_TRUE(window.isShown());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped() && window.get_width() > 0; }));
+    EXPECT_EQ(window.get_width(), 500);
+    EXPECT_EQ(window.get_height(), 700);
+
+    manager->setPinned(true);
+    EXPECT_TRUE(window.isKeptAbove());
+    manager->togglePopover();
+    EXPECT_TRUE(window.isShown());
+
+    manager->setPinned(false);
+    EXPECT_FALSE(window.isKeptAbove());
+    manager->togglePopover();
+    EXPECT_FALSE(window.isShown());
+    EXPECT_FALSE(manager->hasKeyMonitor());
+    EXPECT_EQ(toggles, 3);
+
+    // Hiding remembered the frame; a new window (the next launch) opens there.
+    auto frame = window.savedFrame();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->width, 500);
+    EXPECT_EQ(frame->height, 700);
+    FloatingWindow next;
+    EXPECT_EQ(next.savedFrame(), frame);
+    int width = 0;
+    int height = 0;
+    next.get_default_size(width, height);
+    EXPECT_EQ(width, 500);
+    EXPECT_EQ(height, 700);
+}
+
+TEST_F(MenuBarManagerTest, WindowModeChangeKeepsThePinOnTheNewPresentation) {
+    setUpIn(false);
+    manager->setPinned(true);
+    manager->togglePopover();
+    defaults().setBool(MenuBarManager::floatingModeKey, true);
+    manager->dropPresentations();
+    EXPECT_EQ(manager->popover(), nullptr);
+    EXPECT_FALSE(manager->hasKeyMonitor());
+    manager->createFloatingWindow(&MenuBarPlaceholderContent::create);
+    EXPECT_FALSE(manager->floatingWindow()->isShown());
+    EXPECT_TRUE(manager->floatingWindow()->isKeptAbove());
+    manager->showPopover();
+    EXPECT_TRUE(manager->floatingWindow()->isShown());
+}
+
+TEST_F(MenuBarManagerTest, EscapeClosesThePaletteFirstAndLeavesAPinnedWindow) {
+    setUpIn(true);
+    FloatingWindow& window = *manager->floatingWindow();
+    manager->togglePopover();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.is_active(); }, std::chrono::seconds(20)));
+
+    manager->setCommandPaletteVisible(true);
+    typeKey("Escape");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !manager->isCommandPaletteVisible(); }));
+    EXPECT_TRUE(window.isShown());
+
+    manager->setPinned(true);
+    typeKey("Escape");
+    // The pinned window stays; the next toggle proves the key was handled and passed on.
+    manager->setCommandPaletteVisible(true);
+    typeKey("Escape");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !manager->isCommandPaletteVisible(); }));
+    EXPECT_TRUE(window.isShown());
+
+    manager->setPinned(false);
+    typeKey("Escape");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !window.isShown(); }));
+    EXPECT_FALSE(manager->hasKeyMonitor());
+}
+
+TEST_F(MenuBarManagerTest, EscapeClosesThePopover) {
+    setUpIn(false);
+    manager->togglePopover();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->is_active(); }, std::chrono::seconds(20)));
+    typeKey("Escape");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->popover()->isShown(); }));
+    EXPECT_FALSE(manager->hasKeyMonitor());
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <gtkmm/window.h>
+
+#include "settings/views/SettingsWindowManager.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "support/MainLoop.hpp"
+
+namespace tavrin {
+namespace {
+
+TEST(SettingsWindowManagerTest, OneVisibleWindowAndAFreshOneAfterClosingOrAProfileSwitch) {
+    SettingsWindowManager manager;
+    manager.showSettings();
+    Gtk::Window* first = manager.settingsWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get_title(), "Settings");
+    EXPECT_TRUE(first->get_visible());
+    manager.showSettings();
+    EXPECT_EQ(manager.settingsWindow(), first);
+
+    // A profile switch while it is on screen replaces it.
+    first->set_name("replaced");
+    NotificationCenter::defaultCenter().post(notifications::activeProfileDidChange);
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return manager.settingsWindow() && manager.settingsWindow()->get_name() != "replaced"; }));
+    Gtk::Window* second = manager.settingsWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->get_visible());
+
+    // Closed, it is left alone by a switch and never reused.
+    second->close();
+    EXPECT_FALSE(second->get_visible());
+    NotificationCenter::defaultCenter().post(notifications::activeProfileDidChange);
+    testing::runMainLoopFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(manager.settingsWindow(), second);
+    second->set_name("closed");
+    manager.showSettings();
+    EXPECT_NE(manager.settingsWindow()->get_name(), "closed");
+    EXPECT_TRUE(manager.settingsWindow()->get_visible());
+}
+
+}  // namespace
+}  // namespace tavrin
