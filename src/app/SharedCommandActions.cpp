@@ -78,6 +78,12 @@ std::string SharedCommandActions::gemAddress(const Gem& gem) { return geminiHome
 std::string SharedCommandActions::pathAddress(const std::string& path) { return geminiHomeURL + path; }
 
 bool SharedCommandActions::isValidAddress(const std::string& address) {
+    // Characters that a well-formed address carries only percent-encoded.
+    for (unsigned char c : address) {
+        if (c <= 0x20 || c >= 0x7f || std::string_view("\"<>\\^`{|}").find(char(c)) != std::string_view::npos) {
+            return false;
+        }
+    }
     return g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr);
 }
 

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/SharedCommandActions.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "storage/AppConstants.hpp"
+#include "storage/AppDirectories.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/ToastManager.hpp"
+#include "storage/UserDefaults.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+
+namespace tavrin {
+namespace {
+
+using Kind = CommandAction::Kind;
+
+Command command(CommandAction action) { return Command{"id", "title", std::nullopt, "sparkles", std::nullopt, false, action}; }
+
+class SharedCommandActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DatabaseManager::removeAllCachedForTesting();
+        ProfileManager::resetSharedForTesting();
+        saved_ = SharedCommandActions::hooks();
+        SharedCommandActions::hooks().showSettings = [this]() {
+            settingsTabs_.push_back(UserDefaults::standard().stringForKey("selectedSettingsTab"));
+        };
+        SharedCommandActions::hooks().openWorkspaceWindow = [this](const Workspace& workspace,
+                                                                   const std::string& profileId) {
+            openedWorkspaces_.emplace_back(workspace, profileId);
+        };
+    }
+    void TearDown() override {
+        SharedCommandActions::hooks() = saved_;
+        DatabaseManager::removeAllCachedForTesting();
+        ProfileManager::resetSharedForTesting();
+    }
+
+    std::vector<std::string> toastTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& toast : toasts_->toasts()) titles.push_back(toast.title);
+        return titles;
+    }
+
+    testing::TempXdg home_;
+    SharedCommandActions::Hooks saved_;
+    std::vector<std::string> settingsTabs_;
+    std::vector<std::pair<Workspace, std::string>> openedWorkspaces_;
+    std::shared_ptr<WebViewStore> store_ = WebViewStore::create();
+    std::shared_ptr<ToastManager> toasts_ = std::make_shared<ToastManager>();
+};
+
+TEST_F(SharedCommandActionsTest, DispatcherCarriesOutOrHandsBack) {
+    struct Case {
+        Kind kind;
+        bool handled;
+        std::optional<std::string> tab;
+    };
+    const Case cases[] = {
+        {Kind::loadWorkspace, false, std::nullopt},    {Kind::manageShortcuts, false, std::nullopt},
+        {Kind::showExportOptions, false, std::nullopt}, {Kind::manageGems, true, "gems"},
+        {Kind::manageBookmarks, true, "bookmarks"},     {Kind::manageSlashCommands, true, "slashCommands"},
+        {Kind::manageWorkspaces, true, "workspaces"},   {Kind::createGem, true, std::nullopt},
+        {Kind::viewAllGems, true, std::nullopt},        {Kind::syncGems, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        settingsTabs_.clear();
+        auto action = c.kind == Kind::loadWorkspace ? CommandAction::loadWorkspace(Workspace{}) : CommandAction::plain(c.kind);
+        EXPECT_EQ(SharedCommandActions::execute(command(action), store_, nullptr, toasts_), c.handled)
+            << static_cast<int>(c.kind);
+        if (c.tab) {
+            EXPECT_EQ(settingsTabs_, std::vector<std::string>{*c.tab});
+        } else {
+            EXPECT_TRUE(settingsTabs_.empty());
+        }
+    }
+    // The handed-back cases open nothing themselves.
+    EXPECT_TRUE(openedWorkspaces_.empty());
+    // Without a page, the gem pages still confirm themselves; the sync without a page does not.
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 2; }));
+    EXPECT_EQ(toastTitles(), (std::vector<std::string>{"Create Gem", "All Gems"}));
+}
+
+TEST_F(SharedCommandActionsTest, OpenCommandsToastTheirTitlesAndSkipInvalidAddresses) {
+    Gem gem;
+    gem.gemId = "0123456789ab";
+    gem.title = "Writer";
+    ChatConversation chat{"0123456789abcdef", "Trip plan", "/app/0123456789abcdef", false};
+    ChatConversation broken{"x", "Broken", "/app/ bad path with spaces", false};
+    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::openGem(gem)), store_, nullptr, toasts_));
+    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::openChat(broken)), store_, nullptr, toasts_));
+    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::openChat(chat)), store_, nullptr, toasts_));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 2; }));
+    EXPECT_EQ(toastTitles(), (std::vector<std::string>{"Writer", "Trip plan"}));
+    EXPECT_EQ(SharedCommandActions::gemAddress(gem), geminiHomeURL + "/gem/0123456789ab");
+}
+
+TEST_F(SharedCommandActionsTest, SlashCommandWithoutItsFileCountsAsHandled) {
+    SlashCommand missing;
+    missing.name = "gone";
+    missing.filePath = "gone.txt";
+    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::insertSlashCommand(missing)), store_, nullptr,
+                                              toasts_));
+    SlashCommand outside;
+    outside.name = "escape";
+    outside.filePath = "../../config/org.tavrin.Tavrin/defaults.ini";
+    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::insertSlashCommand(outside)), store_, nullptr,
+                                              toasts_));
+    testing::runMainLoopFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(toastTitles().empty());
+}
+
+TEST_F(SharedCommandActionsTest, BookmarkInANewWindowIsAOnePanelWorkspaceOfTheActiveProfile) {
+    BookmarkedChat bookmark;
+    bookmark.conversationId = "0123456789abcdef";
+    bookmark.title = "Trip plan";
+    bookmark.url = "/app/0123456789abcdef";
+    SharedCommandActions::openBookmarkInNewWindow(bookmark);
+    ASSERT_EQ(openedWorkspaces_.size(), 1u);
+    const auto& [workspace, profileId] = openedWorkspaces_.front();
+    EXPECT_EQ(workspace.name, "Trip plan");
+    EXPECT_EQ(workspace.urls, std::vector<std::string>{geminiHomeURL + "/app/0123456789abcdef"});
+    EXPECT_FALSE(workspace.id.has_value());
+    EXPECT_FALSE(workspace.isPinned);
+    EXPECT_EQ(profileId, ProfileManager::shared().activeProfileId());
+}
+
+TEST_F(SharedCommandActionsTest, GemSyncReportsCountOrFailure) {
+    auto sync = std::make_shared<std::optional<int>>(4);
+    SharedCommandActions::hooks().syncGems = [sync](const std::shared_ptr<DatabaseManager>& database, WebKitWebView*,
+                                                    std::function<void(std::optional<int>, const std::string&)> done) {
+        ASSERT_NE(database, nullptr);  // the active profile's when none is given
+        done(*sync, "page went away");
+    };
+    SharedCommandActions::syncGems(nullptr, nullptr, toasts_);
+    *sync = std::nullopt;
+    SharedCommandActions::syncGems(nullptr, nullptr, toasts_);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 2; }));
+    EXPECT_EQ(toastTitles(), (std::vector<std::string>{"Synced 4 gems", "Sync failed"}));
+}
+
+}  // namespace
+}  // namespace tavrin
