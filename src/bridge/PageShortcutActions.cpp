@@ -1,0 +1,72 @@
+#include "bridge/PageShortcutActions.hpp"
+
+#include <optional>
+
+#include <webkit/webkit.h>
+
+#include "bridge/GemSyncManager.hpp"
+#include "bridge/ScriptEvaluator.hpp"
+#include "library/BookmarkToggle.hpp"
+#include "library/GemShortcutHandler.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/Logger.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// A strong reference for callbacks that may run after the caller let go of the page.
+std::shared_ptr<WebKitWebView> hold(WebKitWebView* webView) {
+    g_object_ref(webView);
+    return std::shared_ptr<WebKitWebView>(webView, [](WebKitWebView* view) { g_object_unref(view); });
+}
+
+}  // namespace
+
+void PageShortcutActions::handleDigitShortcut(const std::string& key, WebKitWebView* page,
+                                              const std::shared_ptr<DatabaseManager>& database,
+                                              const std::shared_ptr<ToastManager>& toasts) {
+    if (!database) {
+        Logger::shared().error("Handling shortcut for Ctrl+" + key + ": no profile database");
+        return;
+    }
+    std::optional<GemShortcutHandler::Page> target;
+    if (page) {
+        auto held = hold(page);
+        GemShortcutHandler::Page value;
+        value.load = [held](const std::string& address) {
+            WebKitURIRequest* request = webkit_uri_request_new(address.c_str());
+            webkit_web_view_load_request(held.get(), request);
+            g_object_unref(request);
+        };
+        if (auto sync = database->syncManager()) value.syncGems = sync->requestFor(page);
+        target = std::move(value);
+    }
+    GemShortcutHandler::handleGemShortcut(key, target, database->gemRepository(),
+                                          database->bookmarkedChatRepository(), toasts);
+}
+
+void PageShortcutActions::toggleBookmark(WebKitWebView* page, const std::shared_ptr<DatabaseManager>& database,
+                                         const std::shared_ptr<ToastManager>& toasts,
+                                         std::function<void(const std::string&, const std::string&)> rename,
+                                         std::function<void(const std::string&)> organize) {
+    if (!database) {
+        Logger::shared().error("[toggleBookmark] No profile database");
+        return;
+    }
+    std::optional<BookmarkToggle::Page> target;
+    if (page) {
+        const char* uri = webkit_web_view_get_uri(page);
+        BookmarkToggle::Page value;
+        value.address = uri ? uri : "";
+        auto held = hold(page);
+        value.conversationTitle = [held](BookmarkToggle::TitleCompletion done) {
+            ScriptEvaluator::conversationTitle(held.get(), std::move(done));
+        };
+        target = std::move(value);
+    }
+    BookmarkToggle::toggleBookmark(target, database->bookmarkedChatRepository(), toasts, std::move(rename),
+                                   std::move(organize));
+}
+
+}  // namespace tavrin
