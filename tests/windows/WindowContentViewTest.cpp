@@ -89,11 +89,18 @@ TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClose
     EXPECT_TRUE(view.container().isFocusRingVisible(0));
     EXPECT_FALSE(view.container().isFocusRingVisible(1));
 
+    int closeRequests = 0;
+    window.signal_close_request().connect(
+        [&]() {
+            ++closeRequests;
+            return false;
+        },
+        false);
     bar->perform(FooterKeyAction::closePanel);
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 1; }));
-    EXPECT_TRUE(window.get_visible());
+    EXPECT_EQ(closeRequests, 0);
     bar->perform(FooterKeyAction::closePanel);
-    ASSERT_TRUE(runMainLoopUntil([&] { return !window.get_visible(); }));
+    EXPECT_EQ(closeRequests, 1);
 }
 
 TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderTheTrimmedName) {
@@ -176,9 +183,18 @@ TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
     EXPECT_EQ(launcher->content().splitPanelViewModel()->profileId(), workId);
     EXPECT_EQ(profiles.activeProfileId(), defaultId);
 
+    auto openWindowsOf = [](const std::string& profileId) {
+        int count = 0;
+        for (auto* toplevel : Gtk::Window::list_toplevels()) {
+            auto* bound = dynamic_cast<ProfileBoundWindow*>(toplevel);
+            if (bound && bound->profileId() == profileId && bound->get_visible()) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(openWindowsOf(workId), 1);
     profiles.deleteProfile(workId);
-    EXPECT_FALSE(work->get_visible());
-    EXPECT_TRUE(plain->get_visible());
+    EXPECT_EQ(openWindowsOf(workId), 0);
+    EXPECT_EQ(openWindowsOf(defaultId), 1);
 }
 
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {

@@ -35,6 +35,9 @@ public:
         page.set_hexpand(true);
         page.set_vexpand(true);
         append(page);
+        // Let go of the page while the widgets are being taken down, not when the wrapper
+        // finally goes (by then the web view is gone).
+        signal_destroy().connect([this]() { host_.reset(); });
     }
 
 private:
@@ -89,6 +92,8 @@ void SplitPanelContainerView::setPanelContentFactory(PanelContentFactory factory
 
 SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, int dividerWidth)
     : viewModel_(std::move(viewModel)), dividerWidth_(dividerWidth) {
+    // The row lays out its panels itself (measure and allocate below).
+    unset_layout_manager();
     set_name("split-panel-container");
     set_overflow(Gtk::Overflow::HIDDEN);
     set_hexpand(true);
@@ -102,8 +107,7 @@ SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewM
 SplitPanelContainerView::~SplitPanelContainerView() {
     panelsConnection_.disconnect();
     focusConnection_.disconnect();
-    for (auto& cell : cells_) cell.overlay->unparent();
-    for (auto* divider : dividers_) divider->unparent();
+    // The box lets go of the panels and dividers itself.
 }
 
 SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& panel, int index) {

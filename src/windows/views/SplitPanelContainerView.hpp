@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/overlay.h>
@@ -24,8 +25,8 @@ class ResizableDivider;
 // window holds two or three. It owns the panel widths: an equal split whenever the row is first
 // shown, its width changes or the number of panels changes; a drag moves width between two
 // neighbours, never below the minimum panel width. A row wider than the window is clipped at
-// the trailing edge.
-class SplitPanelContainerView : public Gtk::Widget {
+// the trailing edge. (A box only for its handling of children; it lays them out itself.)
+class SplitPanelContainerView : public Gtk::Box {
 public:
     // Builds the page widget of one panel (managed). The application installs one that makes
     // its page view; without one the panel hosts its page directly. `dataStoreIdentifier` is
