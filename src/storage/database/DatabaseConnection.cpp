@@ -98,7 +98,9 @@ private:
 
 DatabaseConnection::DatabaseConnection(const std::filesystem::path& path) {
     try {
-        database_ = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // The queue already runs one access at a time, so SQLite's own per-call mutex is left out.
+        database_ = std::make_unique<SQLite::Database>(path.string(),
+                                                       SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     } catch (const SQLite::Exception& error) {
         throw translate(error, {});
     }

@@ -12,15 +12,29 @@
 
 namespace tavrin {
 
-DatabaseRow::DatabaseRow(const SQLite::Statement& statement) : statement_(statement) {
+DatabaseRow::DatabaseRow(const SQLite::Statement& statement) {
     const int count = statement.getColumnCount();
     names_.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) names_.emplace_back(statement.getColumnName(i));
+    columns_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        names_.emplace_back(statement.getColumnName(i));
+        columns_.push_back(statement.getColumn(i));
+    }
 }
 
+DatabaseRow::~DatabaseRow() = default;
+
+const SQLite::Column& DatabaseRow::columnAt(int index) const { return columns_[static_cast<std::size_t>(index)]; }
+
 int DatabaseRow::index(std::string_view column) const {
+    // Records read their columns mostly in the order the query returns them: try the column
+    // after the previous one first.
+    if (nextGuess_ < names_.size() && names_[nextGuess_] == column) return static_cast<int>(nextGuess_++);
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i] == column) return static_cast<int>(i);
+        if (names_[i] == column) {
+            nextGuess_ = i + 1;
+            return static_cast<int>(i);
+        }
     }
     return -1;
 }
@@ -34,27 +48,27 @@ int DatabaseRow::indexOrThrow(std::string_view column) const {
 bool DatabaseRow::hasColumn(std::string_view column) const { return index(column) >= 0; }
 
 bool DatabaseRow::isNull(std::string_view column) const {
-    return statement_.getColumn(indexOrThrow(column)).isNull();
+    return columnAt(indexOrThrow(column)).isNull();
 }
 
 bool DatabaseRow::isText(std::string_view column) const {
-    return statement_.getColumn(indexOrThrow(column)).getType() == SQLITE_TEXT;
+    return columnAt(indexOrThrow(column)).getType() == SQLITE_TEXT;
 }
 
 std::string DatabaseRow::text(std::string_view column) const {
     auto value = optionalText(column);
     if (!value) throw DatabaseError::decoding("NULL in the required text column \"" + std::string(column) + "\"");
-    return *value;
+    return std::move(*value);
 }
 
 std::optional<std::string> DatabaseRow::optionalText(std::string_view column) const {
-    const auto value = statement_.getColumn(indexOrThrow(column));
+    const auto& value = columnAt(indexOrThrow(column));
     if (value.isNull()) return std::nullopt;
     return value.getString();
 }
 
 std::int64_t DatabaseRow::integerAt(int i, std::string_view column) const {
-    const auto value = statement_.getColumn(i);
+    const auto& value = columnAt(i);
     switch (value.getType()) {
         case SQLITE_INTEGER: return value.getInt64();
         case SQLITE_FLOAT: {
@@ -80,7 +94,7 @@ std::int64_t DatabaseRow::integer(std::string_view column) const { return intege
 
 std::optional<std::int64_t> DatabaseRow::optionalInteger(std::string_view column) const {
     int i = indexOrThrow(column);
-    if (statement_.getColumn(i).isNull()) return std::nullopt;
+    if (columnAt(i).isNull()) return std::nullopt;
     return integerAt(i, column);
 }
 
@@ -94,7 +108,7 @@ DatabaseRow::TimePoint DatabaseRow::date(std::string_view column) const {
 }
 
 DatabaseValue DatabaseRow::value(std::string_view column) const {
-    const auto value = statement_.getColumn(indexOrThrow(column));
+    const auto& value = columnAt(indexOrThrow(column));
     switch (value.getType()) {
         case SQLITE_INTEGER: return DatabaseValue(static_cast<std::int64_t>(value.getInt64()));
         case SQLITE_FLOAT: return DatabaseValue(value.getDouble());

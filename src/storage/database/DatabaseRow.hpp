@@ -10,8 +10,9 @@
 #include "storage/database/DatabaseValue.hpp"
 
 namespace SQLite {
+class Column;
 class Statement;
-}
+}  // namespace SQLite
 
 namespace tavrin {
 
@@ -23,6 +24,9 @@ public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     explicit DatabaseRow(const SQLite::Statement& statement);
+    ~DatabaseRow();
+    DatabaseRow(const DatabaseRow&) = delete;
+    DatabaseRow& operator=(const DatabaseRow&) = delete;
 
     bool hasColumn(std::string_view column) const;
     bool isNull(std::string_view column) const;
@@ -43,8 +47,12 @@ private:
     int indexOrThrow(std::string_view column) const;
     std::int64_t integerAt(int index, std::string_view column) const;
 
-    const SQLite::Statement& statement_;
+    const SQLite::Column& columnAt(int index) const;
+
     std::vector<std::string> names_;
+    mutable std::size_t nextGuess_ = 0;
+    // One reader per column, made once: each reads the statement's current row.
+    std::vector<SQLite::Column> columns_;
 };
 
 }  // namespace tavrin
