@@ -58,21 +58,15 @@ void finished(GObject* source, GAsyncResult* asyncResult, gpointer data) {
     if (call->completion) call->completion(std::move(result));
 }
 
-GVariant* variantFromJson(const nlohmann::json& value) {
-    if (value.is_boolean()) return g_variant_new_boolean(value.get<bool>());
-    if (value.is_number_integer()) return g_variant_new_int64(value.get<std::int64_t>());
-    if (value.is_number()) return g_variant_new_double(value.get<double>());
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-            return g_variant_new_string(text.c_str());
-        }
-        char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-        GVariant* variant = g_variant_new_string(valid);
-        g_free(valid);
-        return variant;
+bool isIdentifier(const std::string& name) {
+    if (name.empty()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0)) return false;
     }
-    return nullptr;
+    return true;
 }
 
 }  // namespace
@@ -93,17 +87,28 @@ void ScriptEvaluator::callAsyncJavaScriptFunction(WebKitWebView* webView, std::s
         if (completion) completion(ScriptResult{nullptr, std::string("No web view")});
         return;
     }
+    // WebKit passes only strings and numbers as arguments; every value travels as one JSON
+    // text instead, parsed back in the page under the names the caller gave.
+    std::string source;
     GVariant* argumentVariant = nullptr;
     if (arguments.is_object() && !arguments.empty()) {
+        std::string names;
+        for (const auto& [name, value] : arguments.items()) {
+            if (!isIdentifier(name)) {
+                if (completion) completion(ScriptResult{nullptr, "Invalid argument name: " + name});
+                return;
+            }
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        source = "const { " + names + " } = JSON.parse(__tavrinArguments);\n";
         GVariantBuilder builder;
         g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-        for (const auto& [name, value] : arguments.items()) {
-            if (GVariant* variant = variantFromJson(value)) {
-                g_variant_builder_add(&builder, "{sv}", name.c_str(), variant);
-            }
-        }
+        const std::string encoded = arguments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        g_variant_builder_add(&builder, "{sv}", "__tavrinArguments", g_variant_new_string(encoded.c_str()));
         argumentVariant = g_variant_builder_end(&builder);
     }
+    source.append(body);
+    body = source;
     auto* call = new PendingCall{std::move(completion), true};
     webkit_web_view_call_async_javascript_function(webView, body.data(), static_cast<gssize>(body.size()),
                                                    argumentVariant, nullptr, nullptr, nullptr, finished, call);

@@ -136,11 +136,28 @@ struct WebViewCoordinator::Signals {
         }
     }
 
-    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        if (event == WEBKIT_LOAD_FINISHED) static_cast<WebViewCoordinator*>(data)->didFinishLoad();
+    // window.open() asks for a new view directly: its address goes to the browser instead.
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        const std::string uri = orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
+        if (GeminiOrigin::mayOpenInBrowser(uri)) {
+            log().info("[WebView] New window request opens in the browser: " + uri);
+            if (self->openInBrowser) self->openInBrowser(uri);
+        } else {
+            log().info("[WebView] New window request ignored: " + uri);
+        }
+        return nullptr;
     }
 
-    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, char*, GError* error, gpointer) {
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        if (event == WEBKIT_LOAD_STARTED) self->currentLoadFailed_ = false;
+        // WebKit also reports a failed load as finished; only a load that succeeded counts.
+        if (event == WEBKIT_LOAD_FINISHED && !self->currentLoadFailed_) self->didFinishLoad();
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, char*, GError* error, gpointer data) {
+        static_cast<WebViewCoordinator*>(data)->currentLoadFailed_ = true;
         const std::string description = error && error->message ? error->message : "unknown error";
         if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
@@ -225,6 +242,7 @@ void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager
     contentManager_ = contentManager;
     session_ = session;
     g_signal_connect(webView, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(webView, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(webView, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(webView, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(webView, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsError), this);

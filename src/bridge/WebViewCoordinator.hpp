@@ -77,6 +77,7 @@ private:
     WebKitWebView* webView_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitNetworkSession* session_ = nullptr;
+    bool currentLoadFailed_ = false;
     LifetimeGuard lifetime_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -31,18 +33,30 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
     server_ = soup_server_new("server-header", "TavrinFixtures", nullptr);
     soup_server_add_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&FixtureServer::handle), this,
                             nullptr);
-    GInetAddress* loopback = g_inet_address_new_from_string("127.0.0.1");
-    GSocketAddress* address = g_inet_socket_address_new(loopback, port);
-    g_object_unref(loopback);
-    GError* error = nullptr;
-    const bool listening = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
-    g_object_unref(address);
-    if (!listening) {
+    // Test runs of several build folders may overlap: wait for the origin's port to be free.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    bool reported = false;
+    for (;;) {
+        GInetAddress* loopback = g_inet_address_new_from_string("127.0.0.1");
+        GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+        g_object_unref(loopback);
+        GError* error = nullptr;
+        const bool listening = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
+        g_object_unref(address);
+        if (listening) break;
+        const bool busy = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE);
         std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port) + ": " +
                               (error ? error->message : "unknown error");
         if (error) g_error_free(error);
-        g_object_unref(server_);
-        throw std::runtime_error(message);
+        if (!busy || std::chrono::steady_clock::now() > deadline) {
+            g_object_unref(server_);
+            throw std::runtime_error(message);
+        }
+        if (!reported) {
+            std::cerr << "Fixture server: port " << port << " is busy, waiting for it" << std::endl;
+            reported = true;
+        }
+        g_usleep(100 * 1000);
     }
 }
 

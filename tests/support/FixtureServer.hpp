@@ -5,6 +5,7 @@
 #include <string>
 
 typedef struct _SoupServer SoupServer;
+typedef struct _SoupServerMessage SoupServerMessage;
 
 namespace tavrin::testing {
 
@@ -41,7 +42,7 @@ public:
     int requestCount(const std::string& path) const;
 
 private:
-    static void handle(SoupServer*, struct _SoupServerMessage* message, const char* path, void*, void* self);
+    static void handle(SoupServer*, SoupServerMessage* message, const char* path, void*, void* self);
 
     std::filesystem::path root_;
     SoupServer* server_ = nullptr;

@@ -1,0 +1,2 @@
+# The page tests serve the loopback Gemini origin.
+set(folder_test_properties RESOURCE_LOCK gemini_origin)
