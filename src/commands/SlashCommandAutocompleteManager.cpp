@@ -40,9 +40,15 @@ SlashCommandAutocompleteManager::SlashCommandAutocompleteManager(
     UErrorCode status = U_ZERO_ERROR;
     graphemes_ = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
     if (U_FAILURE(status)) graphemes_ = nullptr;
+    // Matching reads the store's list at each input; the lower-cased names it compares with are
+    // prepared when the list changes, so a keystroke after a reload does not pay for them.
+    storeChanged_ = slashCommandsViewModel_->signalSlashCommandPromptsChanged().connect(
+        sigc::mem_fun(*this, &SlashCommandAutocompleteManager::refreshMatchKeys));
+    refreshMatchKeys();
 }
 
 SlashCommandAutocompleteManager::~SlashCommandAutocompleteManager() {
+    storeChanged_.disconnect();
     if (graphemes_) ubrk_close(graphemes_);
     // Give the page its keys back, whether or not the list was showing.
     if (page_ && page_->isAvailable()) {

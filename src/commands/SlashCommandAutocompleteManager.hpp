@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include "commands/SlashCommandPrompt.hpp"
@@ -85,6 +86,7 @@ private:
     std::vector<std::string> lowerBaseNames_;
     std::optional<std::uint64_t> matchKeysRevision_;
     UBreakIterator* graphemes_ = nullptr;
+    sigc::connection storeChanged_;
 
     sigc::signal<void()> changed_;
     LifetimeGuard lifetime_;
