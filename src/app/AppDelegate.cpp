@@ -226,7 +226,10 @@ void AppDelegate::handleProfileChange() {
     manager.showPopover();
     auto toasts = menuBarToastManager_;
     const std::string name = ProfileManager::shared().activeProfile().name;
-    MainQueue::async([toasts, name]() { toasts->show("Switched to " + name); });
+    MainQueue::async([toasts, name]() {
+        toasts->show("Switched to " + name);
+        Logger::shared().info("[AppDelegate] Profile switch shown in the presentation");
+    });
 }
 
 void AppDelegate::closeStrayStartupWindows() {

@@ -24,6 +24,7 @@ void ProfilePickerWindowController::show() {
     auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 4);
     list->set_margin(12);
     auto& profiles = ProfileManager::shared();
+    Gtk::Button* firstOther = nullptr;
     for (const auto& profile : profiles.profiles()) {
         const bool active = profile.id == profiles.activeProfileId();
         auto* button = Gtk::make_managed<Gtk::Button>((active ? "\u2713 " : "") + profile.name);
@@ -36,6 +37,7 @@ void ProfilePickerWindowController::show() {
             });
         });
         list->append(*button);
+        if (!active && !firstOther) firstOther = button;
     }
     window_->set_child(*list);
     auto keys = Gtk::EventControllerKey::create();
@@ -48,6 +50,8 @@ void ProfilePickerWindowController::show() {
         false);
     window_->add_controller(keys);
     window_->present();
+    // Return switches to the next profile at once.
+    if (firstOther) firstOther->grab_focus();
 }
 
 void ProfilePickerWindowController::close() {
