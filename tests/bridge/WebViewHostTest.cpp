@@ -163,3 +163,30 @@ TEST(WebViewHostTest, BannerRemovalFollowsTheSetting) {
 
 }  // namespace
 }  // namespace tavrin::testing
+
+namespace tavrin::testing {
+namespace {
+
+TEST(WebViewHostTest, DownloadsGoWhereTheUserChooses) {
+    PageHarness page;
+    page.server.addPage("/export.bin", "payload", "application/octet-stream");
+    for (bool save : {true, false}) {
+        const auto target = page.xdg.root() / (save ? "saved.bin" : "cancelled.bin");
+        std::string suggested;
+        page.host->coordinator().chooseDownloadDestination =
+            [&](const std::string& name, GtkWindow*, std::function<void(std::optional<std::string>)> done) {
+                suggested = name;
+                done(save ? std::optional<std::string>(target.string()) : std::nullopt);
+            };
+        LogCapture::clear();
+        page.eval("location.href = '/export.bin'; true");
+        const char* outcome = save ? "[WebView] Download completed successfully" : "[WebView] Download cancelled by user";
+        ASSERT_TRUE(runMainLoopUntil([&] { return LogCapture::contains(outcome); })) << outcome;
+        EXPECT_EQ(suggested, "export.bin");
+        EXPECT_EQ(std::filesystem::exists(target), save);
+        EXPECT_EQ(page.uri(), FixtureServer::url("/"));
+    }
+}
+
+}  // namespace
+}  // namespace tavrin::testing

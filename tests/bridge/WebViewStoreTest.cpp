@@ -132,6 +132,8 @@ TEST(WebViewStoreTest, FocusPromptMakesFourAttachmentAttemptsAtMost) {
     EXPECT_EQ(LogCapture::count("Reattaching input listener (attempt"), 1);
     EXPECT_TRUE(LogCapture::contains("Prompt field focused successfully"));
     EXPECT_EQ(page.eval("document.activeElement === " + field), true);
+    // The web view took the keyboard focus, and told its host.
+    EXPECT_GT(page.focusRequests, 0);
 }
 
 TEST(WebViewStoreTest, PageButtonsAreClicked) {
