@@ -13,11 +13,14 @@
 #include "app/views/FooterActionsView.hpp"
 #include "app/views/MainContentView.hpp"
 #include "app/views/MenuBarLayout.hpp"
+#include "app/MenuBarFooterViewModel.hpp"
 #include "bridge/GemSyncManager.hpp"
+#include "bridge/PageShortcutActions.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
 #include "onboarding/views/OnboardingWindowController.hpp"
+#include "platform/files/FileManagerReveal.hpp"
 #include "platform/screenshot/PortalScreenshotCapture.hpp"
 #include "settings/views/ProfilePickerWindowController.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
@@ -95,6 +98,11 @@ void AppDelegate::installSharedEnvironment() {
         });
     };
     WorkspaceLauncher::install();
+    // Page features: the databases' gem sync, the Ctrl-digit keys and the bookmark toggle.
+    GemSyncManager::installAsDatabaseSyncManager();
+    MenuBarFooterViewModel::digitShortcutHandler() = PageShortcutActions::handleDigitShortcut;
+    MenuBarFooterViewModel::bookmarkToggler() = PageShortcutActions::toggleBookmark;
+    SlashCommandsViewModel::setFileRevealer([](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
 
     auto& environment = FooterActionsView::sharedEnvironment();
     environment.isPinned = []() { return MenuBarManager::shared().isPinned(); };
