@@ -16,6 +16,7 @@
 #include "app/MenuBarFooterViewModel.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "bridge/PageShortcutActions.hpp"
+#include "bridge/WebsiteDataStore.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
@@ -102,6 +103,7 @@ void AppDelegate::installSharedEnvironment() {
     GemSyncManager::installAsDatabaseSyncManager();
     MenuBarFooterViewModel::digitShortcutHandler() = PageShortcutActions::handleDigitShortcut;
     MenuBarFooterViewModel::bookmarkToggler() = PageShortcutActions::toggleBookmark;
+    ProfileManager::shared().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
     SlashCommandsViewModel::setFileRevealer([](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
 
     auto& environment = FooterActionsView::sharedEnvironment();
