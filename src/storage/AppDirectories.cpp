@@ -33,13 +33,6 @@ std::filesystem::path createQuietly(const std::filesystem::path& path) {
     return path;
 }
 
-std::filesystem::path appFolderUnder(const char* root) {
-    if (root == nullptr || *root == '\0' || !g_path_is_absolute(root)) {
-        fatalError("Unable to find application support directory.");
-    }
-    return createQuietly(std::filesystem::path(root) / build::appId);
-}
-
 // The XDG variable as it is now (GLib caches its own answer for the whole process);
 // a relative value is invalid and ignored, as the base-directory rules say.
 const char* xdgDirectory(const char* variable, const char* glibAnswer) {
@@ -48,25 +41,43 @@ const char* xdgDirectory(const char* variable, const char* glibAnswer) {
     return glibAnswer;
 }
 
-std::filesystem::path baseLocked(Folders& f) {
-    if (!f.base) f.base = appFolderUnder(xdgDirectory("XDG_DATA_HOME", g_get_user_data_dir()));
+// The base folder, made on first use; nothing when no data folder can be found at all. Called
+// with the lock held, so it must not log or stop: the caller does that after unlocking (the
+// logger's writer thread asks for the "Logs" folder under the same lock).
+std::optional<std::filesystem::path> baseLocked(Folders& f) {
+    if (!f.base) {
+        const char* root = xdgDirectory("XDG_DATA_HOME", g_get_user_data_dir());
+        if (root == nullptr || *root == '\0' || !g_path_is_absolute(root)) return std::nullopt;
+        f.base = createQuietly(std::filesystem::path(root) / build::appId);
+    }
     return *f.base;
 }
 
+[[noreturn]] void noBaseDirectory() { fatalError("Unable to find application support directory."); }
+
 std::filesystem::path subfolder(std::optional<std::filesystem::path> Folders::*member, const char* name) {
     auto& f = folders();
-    std::lock_guard lock(f.mutex);
-    auto& slot = f.*member;
-    if (!slot) slot = createQuietly(baseLocked(f) / name);
-    return *slot;
+    {
+        std::lock_guard lock(f.mutex);
+        auto& slot = f.*member;
+        if (slot) return *slot;
+        if (auto base = baseLocked(f)) {
+            slot = createQuietly(*base / name);
+            return *slot;
+        }
+    }
+    noBaseDirectory();
 }
 
 }  // namespace
 
 std::filesystem::path AppDirectories::baseDirectory() {
     auto& f = folders();
-    std::lock_guard lock(f.mutex);
-    return baseLocked(f);
+    {
+        std::lock_guard lock(f.mutex);
+        if (auto base = baseLocked(f)) return *base;
+    }
+    noBaseDirectory();
 }
 
 std::filesystem::path AppDirectories::profilesDirectory() { return subfolder(&Folders::profiles, "Profiles"); }

@@ -67,6 +67,31 @@ std::optional<DiagnosticLogWriter::Clock::time_point> dateInName(const std::stri
     return DiagnosticLogWriter::Clock::from_time_t(seconds);
 }
 
+// The same local time of day 7 calendar days earlier (a day across a change of daylight saving
+// time has 23 or 25 hours); 7 times 24 hours when the calendar cannot form that date.
+DiagnosticLogWriter::Clock::time_point sevenDaysBefore(DiagnosticLogWriter::Clock::time_point now) {
+    std::tm t = localTime(now);
+    t.tm_mday -= 7;
+    t.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&t);
+    if (seconds == -1) return now - std::chrono::days(7);
+    const auto subsecond = now - DiagnosticLogWriter::Clock::from_time_t(DiagnosticLogWriter::Clock::to_time_t(now));
+    return DiagnosticLogWriter::Clock::from_time_t(seconds) + subsecond;
+}
+
+// A value of an os-release assignment: quotes removed and shell escapes (\", \\, \$, \`) undone.
+std::string osReleaseValue(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    std::string plain;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        plain += value[i];
+    }
+    return plain;
+}
+
 }  // namespace
 
 DiagnosticLogWriter::DiagnosticLogWriter(FolderProvider logsFolder, EnabledCheck enabled)
@@ -109,13 +134,12 @@ std::string DiagnosticLogWriter::formatHeader(const std::string& version, const 
 
 std::string DiagnosticLogWriter::systemName(const std::filesystem::path& osRelease) {
     std::ifstream in(osRelease);
+    // The os-release rules: /etc/os-release, else /usr/lib/os-release.
+    if (!in && osRelease == "/etc/os-release") in.open("/usr/lib/os-release");
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
-        std::string value = line.substr(12);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-            value = value.substr(1, value.size() - 2);
-        }
+        std::string value = osReleaseValue(line.substr(12));
         if (!value.empty()) return value;
     }
     return "Linux";
@@ -125,7 +149,9 @@ std::optional<DiagnosticLogWriter::Clock::time_point> DiagnosticLogWriter::creat
     const std::filesystem::path& file) {
     std::optional<Clock::time_point> created;
     struct statx info{};
-    if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME)) {
+    // Some file systems report a birth time of zero; that is no birth time.
+    if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME) &&
+        (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0)) {
         created = Clock::time_point(std::chrono::seconds(info.stx_btime.tv_sec) +
                                     std::chrono::nanoseconds(info.stx_btime.tv_nsec));
     }
@@ -153,7 +179,7 @@ void DiagnosticLogWriter::cleanupOldLogs(Clock::time_point now) {
         std::error_code error;
         std::filesystem::directory_iterator entries(logsFolder_(), error);
         if (error) return;
-        const auto cutoff = now - std::chrono::days(7);
+        const auto cutoff = sevenDaysBefore(now);
         for (const auto& entry : entries) {
             const std::string name = entry.path().filename().string();
             if (name.rfind(filePrefix, 0) != 0) continue;

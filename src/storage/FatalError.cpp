@@ -1,5 +1,6 @@
 #include "storage/FatalError.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,10 @@ void setFatalErrorPresenter(std::function<void(const std::string&)> presenter) {
 }
 
 void fatalError(const std::string& message) {
+    // A second stop while the first one logs (for example from the log writer's thread, which
+    // needs the very folder that could not be found) ends the process at once.
+    static std::atomic<bool> stopping{false};
+    if (stopping.exchange(true)) std::_Exit(1);
     Logger::shared().error(message);
     std::fprintf(stderr, "tavrin: %s\n", message.c_str());
     std::fflush(stderr);

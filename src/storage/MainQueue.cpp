@@ -14,11 +14,15 @@ sigc::connection MainQueue::after(std::chrono::milliseconds delay, Task task) {
         count);
 }
 
+// At the default priority, like the timers, rather than the idle priority: a main-thread task
+// must not wait behind redraws and layout while a page is busy.
 sigc::connection MainQueue::async(Task task) {
-    return Glib::signal_idle().connect([task = std::move(task)]() {
-        task();
-        return false;
-    });
+    return Glib::signal_idle().connect(
+        [task = std::move(task)]() {
+            task();
+            return false;
+        },
+        Glib::PRIORITY_DEFAULT);
 }
 
 ScheduledTask::ScheduledTask(ScheduledTask&& other) noexcept : connection_(other.connection_) {

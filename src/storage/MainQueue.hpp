@@ -15,7 +15,8 @@ public:
 
     // Runs `task` once after `delay`. The returned connection cancels it when disconnected.
     static sigc::connection after(std::chrono::milliseconds delay, Task task);
-    // Runs `task` once, the next time the main loop is idle.
+    // Runs `task` once on the main loop, after the current event; tasks run in the order they
+    // were started.
     static sigc::connection async(Task task);
 };
 

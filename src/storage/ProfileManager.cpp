@@ -1,5 +1,6 @@
 #include "storage/ProfileManager.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -37,9 +38,11 @@ void ProfileManager::resetSharedForTesting() { sharedInstance().reset(); }
 void ProfileManager::load() {
     profiles_.clear();
     auto stored = defaults_.dataForKey(userDefaultsKey);
-    bool droppedSomething = false;
+    // What could not be read, kept aside under "profiles.corrupt" before anything is stored.
+    std::optional<UserDefaults::Data> unreadable;
     if (stored && !stored->empty()) {
         auto json = nlohmann::json::parse(stored->begin(), stored->end(), nullptr, false);
+        bool droppedSomething = !json.is_array();
         if (json.is_array()) {
             for (const auto& element : json) {
                 if (auto record = ProfileRecord::fromJSON(element)) {
@@ -48,19 +51,28 @@ void ProfileManager::load() {
                     droppedSomething = true;
                 }
             }
-        } else {
-            droppedSomething = true;
         }
+        if (droppedSomething) unreadable = *stored;
+    } else if (!stored && defaults_.contains(userDefaultsKey)) {
+        // A value of another type (hand-edited or written by something else): keep its text.
+        const std::string text = defaults_.stringForKey(userDefaultsKey);
+        unreadable = UserDefaults::Data(text.begin(), text.end());
     }
-    if (droppedSomething) {
+
+    if (unreadable) {
         // Keep what could not be read, so a later version (or a person) can still recover it.
-        defaults_.setData(corruptUserDefaultsKey, *stored);
+        defaults_.setData(corruptUserDefaultsKey, *unreadable);
         if (profiles_.empty()) {
-            Logger::shared().error("Stored profile list could not be read; kept it under \"profiles.corrupt\" "
-                                   "and started with a new default profile");
+            Logger::shared().error("[ProfileManager] Stored profile list could not be read; kept it under \"" +
+                                   std::string(corruptUserDefaultsKey) + "\" and started with a new default profile");
         } else {
-            Logger::shared().error("Skipped unreadable records in the stored profile list; kept the original "
-                                   "under \"profiles.corrupt\"");
+            Logger::shared().error("[ProfileManager] Skipped unreadable records in the stored profile list; kept "
+                                   "the original under \"" + std::string(corruptUserDefaultsKey) + "\"");
+            // When the default profile's record was among them, a new default profile gives the
+            // base folder's database and the default website data back to the user.
+            const bool hasDefault = std::any_of(profiles_.begin(), profiles_.end(),
+                                                [](const ProfileRecord& r) { return r.isDefault; });
+            if (!hasDefault) profiles_.insert(profiles_.begin(), makeDefaultProfile());
         }
     }
     if (profiles_.empty()) profiles_.push_back(makeDefaultProfile());
@@ -115,7 +127,7 @@ void ProfileManager::updateProfile(const ProfileRecord& record) {
     }
 }
 
-void ProfileManager::deleteProfile(const std::string& id) {
+void ProfileManager::deleteProfile(std::string id) {
     auto record = profile(id);
     if (!record || record->isDefault) return;
 
@@ -132,9 +144,9 @@ void ProfileManager::deleteProfile(const std::string& id) {
         MainQueue::async([remover, name, identifier]() {
             remover(identifier, [name](bool succeeded) {
                 if (succeeded) {
-                    Logger::shared().info("Removed website data store for profile: " + name);
+                    Logger::shared().info("Removed WKWebsiteDataStore for profile: " + name);
                 } else {
-                    Logger::shared().error("Failed to remove website data store for profile: " + name);
+                    Logger::shared().error("Failed to remove WKWebsiteDataStore for profile: " + name);
                 }
             });
         });
@@ -167,7 +179,13 @@ std::optional<std::string> ProfileManager::dataStoreIdentifier(const std::string
 void ProfileManager::save() {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& record : profiles_) list.push_back(record.toJSON());
-    std::string text = list.dump();
+    std::string text;
+    try {
+        text = list.dump();
+    } catch (const nlohmann::json::exception&) {
+        // A name that is not valid UTF-8: nothing is stored and nothing is reported.
+        return;
+    }
     defaults_.setData(userDefaultsKey, UserDefaults::Data(text.begin(), text.end()));
 }
 

@@ -49,7 +49,8 @@ public:
 
     void createProfile(const std::string& name, const std::string& iconName);
     void updateProfile(const ProfileRecord& record);
-    void deleteProfile(const std::string& id);
+    // Takes the identifier by value: a caller may pass the id of a record in profiles().
+    void deleteProfile(std::string id);
     void switchProfile(const std::string& id);
     std::optional<std::string> dataStoreIdentifier(const std::string& id) const;
     void save();

@@ -25,7 +25,7 @@ void ToastManager::scheduleDismiss(const ToastItem& item) {
     dismissTasks_[id].schedule(delay, lifetime_.wrap([this, id]() { dismiss(id); }));
 }
 
-void ToastManager::dismiss(const std::string& id) {
+void ToastManager::dismiss(std::string id) {
     if (auto it = dismissTasks_.find(id); it != dismissTasks_.end()) {
         // Moving the task out first keeps a dismissal from inside its own timer safe.
         ScheduledTask task = std::move(it->second);

@@ -28,7 +28,8 @@ public:
                      bool isActionHighlighted = false, ToastItem::Action action = {},
                      std::optional<std::string> secondaryActionLabel = std::nullopt,
                      ToastItem::Action secondaryAction = {}, double duration = 3.0);
-    void dismiss(const std::string& id);
+    // Takes the identifier by value: a caller may pass the id of an item in toasts().
+    void dismiss(std::string id);
     void scheduleDismiss(const ToastItem& item);
 
     // Fires after every change of `toasts`; `appended` tells an arrival from a removal.

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "storage/AppDirectories.hpp"
+#include "storage/Logger.hpp"
 
 namespace tavrin {
 namespace {
@@ -26,35 +27,70 @@ std::unique_ptr<UserDefaults>& standardSlot() {
 
 }  // namespace
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), keyFile_(Glib::KeyFile::create()) {
+UserDefaults::UserDefaults(std::filesystem::path file) : UserDefaults(std::move(file), DeferLogging{}) {
+    reportLoadFailure();
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file, DeferLogging)
+    : file_(std::move(file)), keyFile_(Glib::KeyFile::create()) {
     load();
 }
 
 UserDefaults& UserDefaults::standard() {
     static std::mutex creation;
-    std::lock_guard lock(creation);
-    auto& slot = standardSlot();
-    if (!slot) slot = std::make_unique<UserDefaults>(AppDirectories::configDirectory() / "defaults.ini");
-    return *slot;
+    UserDefaults* created = nullptr;
+    {
+        std::lock_guard lock(creation);
+        auto& slot = standardSlot();
+        if (slot) return *slot;
+        slot.reset(new UserDefaults(AppDirectories::configDirectory() / "defaults.ini", DeferLogging{}));
+        created = slot.get();
+    }
+    // Logged only now: the logger reads these defaults itself.
+    created->reportLoadFailure();
+    return *created;
 }
 
 void UserDefaults::resetStandardForTesting() { standardSlot().reset(); }
 
 void UserDefaults::load() {
     std::error_code error;
-    if (!std::filesystem::exists(file_, error)) return;
+    if (!std::filesystem::exists(file_, error) && !error) return;
     try {
         keyFile_->load_from_file(file_.string(), Glib::KeyFile::Flags::KEEP_COMMENTS);
     } catch (const Glib::Error& loadError) {
+        keyFile_ = Glib::KeyFile::create();
+        // Never over an earlier unreadable file: "defaults.ini.corrupt", then ".corrupt.1", ...
         auto aside = file_;
         aside += ".corrupt";
+        auto taken = [&error](const std::filesystem::path& path) {
+            const auto type = std::filesystem::symlink_status(path, error).type();
+            return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+        };
+        for (int n = 1; taken(aside) && n < 1000; ++n) {
+            aside = file_;
+            aside += ".corrupt." + std::to_string(n);
+        }
         std::error_code renameError;
         std::filesystem::rename(file_, aside, renameError);
-        keyFile_ = Glib::KeyFile::create();
-        // Not through Logger: the logger itself reads these defaults.
-        g_critical("[UserDefaults] Could not read %s (%s); moved it aside as %s and started empty",
-                   file_.c_str(), loadError.what(), aside.c_str());
+        if (renameError) {
+            // The file stays where it is; saving over it would lose it, so this store keeps its
+            // values in memory only.
+            readOnly_ = true;
+            loadFailure_ = "[UserDefaults] Could not read " + file_.string() + " (" + loadError.what() +
+                           ") nor move it aside (" + renameError.message() +
+                           "); started empty and will not save over it";
+        } else {
+            loadFailure_ = "[UserDefaults] Could not read " + file_.string() + " (" + loadError.what() +
+                           "); moved it aside as " + aside.string() + " and started empty";
+        }
     }
+}
+
+void UserDefaults::reportLoadFailure() {
+    if (loadFailure_.empty()) return;
+    Logger::shared().error(loadFailure_);
+    loadFailure_.clear();
 }
 
 std::optional<Glib::ustring> UserDefaults::raw(const char* group, const std::string& key) const {
@@ -171,17 +207,22 @@ void UserDefaults::eraseEverywhere(const std::string& key) {
 }
 
 void UserDefaults::persistAndNotify(const std::string& key) {
+    std::string failure;
     {
         std::lock_guard lock(mutex_);
-        try {
-            std::error_code ignored;
-            std::filesystem::create_directories(file_.parent_path(), ignored);
-            // g_file_set_contents writes a temporary file and renames it over the old one.
-            Glib::file_set_contents(file_.string(), keyFile_->to_data());
-        } catch (const Glib::Error& error) {
-            g_critical("[UserDefaults] Could not save %s: %s", file_.c_str(), error.what());
+        if (!readOnly_) {
+            try {
+                std::error_code ignored;
+                std::filesystem::create_directories(file_.parent_path(), ignored);
+                // g_file_set_contents writes a temporary file and renames it over the old one.
+                Glib::file_set_contents(file_.string(), keyFile_->to_data());
+            } catch (const Glib::Error& error) {
+                failure = "[UserDefaults] Could not save " + file_.string() + ": " + error.what();
+            }
         }
     }
+    // Outside the lock: the logger reads the defaults.
+    if (!failure.empty()) Logger::shared().error(failure);
     if (auto found = signals_.find(key); found != signals_.end()) found->second.emit();
 }
 

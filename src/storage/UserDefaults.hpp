@@ -17,8 +17,9 @@ namespace tavrin {
 // The user defaults: typed values by key in a key file, one group per type. An absent key, or
 // a key stored with another type, reads as the caller's default. Every set rewrites the file
 // atomically (temporary file, then rename) and fires the key's change signal on the calling
-// (main) thread. A file that cannot be read is moved aside as "<name>.corrupt" and the store
-// starts empty. Reads are safe from any thread.
+// (main) thread. A file that cannot be read or parsed is moved aside as "<name>.corrupt" (or
+// "<name>.corrupt.1", ... when that name is taken), an error is logged and the store starts
+// empty; nothing the user had is overwritten. Reads are safe from any thread.
 class UserDefaults {
 public:
     using Data = std::vector<std::uint8_t>;
@@ -50,7 +51,10 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    struct DeferLogging {};
+    UserDefaults(std::filesystem::path file, DeferLogging);
     void load();
+    void reportLoadFailure();
     void store(const std::string& key, const char* group, const Glib::ustring& value);
     void eraseEverywhere(const std::string& key);
     void persistAndNotify(const std::string& key);
@@ -60,6 +64,10 @@ private:
     mutable std::mutex mutex_;
     Glib::RefPtr<Glib::KeyFile> keyFile_;
     std::map<std::string, sigc::signal<void()>> signals_;
+    // Why the file could not be loaded, until it has been logged.
+    std::string loadFailure_;
+    // Set when an unreadable file could not be moved aside: nothing is saved over it.
+    bool readOnly_ = false;
 };
 
 }  // namespace tavrin

@@ -1,0 +1,34 @@
+#include "settings/KeyModifiers.hpp"
+
+namespace tavrin {
+
+std::string_view displayName(KeyModifier modifier) {
+    switch (modifier) {
+        case KeyModifier::Ctrl: return modifierNames::ctrl;
+        case KeyModifier::Shift: return modifierNames::shift;
+        case KeyModifier::Alt: return modifierNames::alt;
+        case KeyModifier::Super: return modifierNames::super;
+    }
+    return {};
+}
+
+std::string_view acceleratorName(KeyModifier modifier) {
+    switch (modifier) {
+        case KeyModifier::Ctrl: return "<Control>";
+        case KeyModifier::Shift: return "<Shift>";
+        case KeyModifier::Alt: return "<Alt>";
+        case KeyModifier::Super: return "<Super>";
+    }
+    return {};
+}
+
+std::string joinDisplayParts(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const auto& part : parts) {
+        if (!text.empty()) text += modifierNames::separator;
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace tavrin

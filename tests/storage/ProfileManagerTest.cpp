@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "LogCapture.hpp"
+#include "storage/AppDirectories.hpp"
+#include "storage/NotificationCenter.hpp"
+#include "storage/NotificationNames.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/UserDefaults.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+
+namespace tavrin {
+
+void PrintTo(const ProfileRecord& record, std::ostream* out) {
+    *out << "{" << record.id << ", \"" << record.name << "\", \"" << record.iconName << "\", "
+         << (record.isDefault ? "default" : "not default") << "}";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::LogCapture;
+using testing::TempXdg;
+using namespace std::chrono_literals;
+
+const std::regex canonicalUUID("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+
+const std::string idA = "11111111-1111-4111-8111-111111111111";
+const std::string idB = "22222222-2222-4222-8222-222222222222";
+const std::string idC = "33333333-3333-4333-8333-333333333333";
+
+json record(const std::string& id, const std::string& name, const std::string& icon, bool isDefault) {
+    return json{{"id", id}, {"name", name}, {"iconName", icon}, {"isDefault", isDefault}};
+}
+
+UserDefaults::Data bytes(const std::string& text) { return UserDefaults::Data(text.begin(), text.end()); }
+
+std::string text(const std::optional<UserDefaults::Data>& data) {
+    return data ? std::string(data->begin(), data->end()) : std::string("<absent>");
+}
+
+// Counts the posts of one notification while it lives.
+class PostCounter {
+public:
+    explicit PostCounter(const char* name)
+        : token_(NotificationCenter::defaultCenter().observe(name, [this] { ++count; })) {}
+    int count = 0;
+
+private:
+    ObserverToken token_;
+};
+
+class ProfileManagerTest : public ::testing::Test {
+protected:
+    TempXdg xdg;
+    LogCapture logs;
+
+    UserDefaults& defaults() { return UserDefaults::standard(); }
+    void store(const json& list) { defaults().setData("profiles", bytes(list.dump())); }
+    std::string storedText() { return text(defaults().dataForKey("profiles")); }
+    json storedList() { return json::parse(storedText()); }
+    // What a new launch would read from the file.
+    std::vector<ProfileRecord> relaunch() {
+        UserDefaults::resetStandardForTesting();
+        ProfileManager::resetSharedForTesting();
+        return ProfileManager::shared().profiles();
+    }
+};
+
+// ---- Launch ------------------------------------------------------------------------------
+
+TEST_F(ProfileManagerTest, FirstLaunchMakesAndStoresTheDefaultProfile) {
+    ASSERT_FALSE(defaults().contains("profiles"));
+    auto& manager = ProfileManager::shared();
+
+    ASSERT_EQ(manager.profiles().size(), 1u);
+    const ProfileRecord profile = manager.profiles().front();
+    EXPECT_EQ(profile.name, "Default");
+    EXPECT_EQ(profile.iconName, "person.fill");
+    EXPECT_TRUE(profile.isDefault);
+    EXPECT_TRUE(std::regex_match(profile.id, canonicalUUID)) << profile.id;
+    EXPECT_EQ(manager.activeProfileId(), profile.id);
+    EXPECT_EQ(manager.activeProfile(), profile);
+    EXPECT_EQ(manager.defaultProfile(), profile);
+
+    // Stored at once, as a compact JSON array of objects with exactly the four keys.
+    const std::string stored = storedText();
+    EXPECT_EQ(stored, json::array({record(profile.id, "Default", "person.fill", true)}).dump());
+    EXPECT_EQ(stored.find(' '), std::string::npos);
+    EXPECT_EQ(storedList()[0].size(), 4u);
+    EXPECT_FALSE(defaults().contains("profiles.corrupt"));
+    EXPECT_TRUE(logs.messages().empty());
+
+    // The next launch keeps the same profile.
+    const auto again = relaunch();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again.front(), profile);
+}
+
+TEST_F(ProfileManagerTest, TheListRoundTripsInOrder) {
+    std::vector<ProfileRecord> before;
+    {
+        auto& manager = ProfileManager::shared();
+        manager.createProfile("Work", "briefcase.fill");
+        manager.createProfile("Üni — ☕", "book");
+        before = manager.profiles();
+    }
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_TRUE(before[0].isDefault);
+    EXPECT_EQ(before[1].name, "Work");
+    EXPECT_EQ(before[2].name, "Üni — ☕");
+
+    const auto after = relaunch();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ProfileManager::shared().activeProfileId(), before[0].id);
+}
+
+TEST_F(ProfileManagerTest, ALaunchStartsOnTheDefaultProfileWhereverItIs) {
+    store(json::array({record(idA, "One", "a", false), record(idB, "Two", "b", true), record(idC, "Three", "c", false)}));
+    auto& manager = ProfileManager::shared();
+    ASSERT_EQ(manager.profiles().size(), 3u);
+    EXPECT_EQ(manager.activeProfileId(), idB);
+    EXPECT_EQ(manager.defaultProfile().id, idB);
+}
+
+TEST_F(ProfileManagerTest, LowerCaseIdentifiersAreReadInCanonicalForm) {
+    store(json::array({record("aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee", "Default", "person.fill", true)}));
+    EXPECT_EQ(ProfileManager::shared().profiles().front().id, "AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE");
+}
+
+TEST_F(ProfileManagerTest, AMalformedRecordAmongGoodOnesKeepsTheGoodOnes) {
+    json broken = record(idB, "No icon", "x", false);
+    broken.erase("iconName");
+    const json list = json::array({record(idA, "Default", "person.fill", true), broken,
+                                   record(idC, "Work", "briefcase", false),
+                                   record("not-a-uuid", "Bad id", "x", false),
+                                   json{{"id", idC}, {"name", 5}, {"iconName", "x"}, {"isDefault", false}}});
+    store(list);
+    const std::string original = list.dump();
+
+    auto& manager = ProfileManager::shared();
+    ASSERT_EQ(manager.profiles().size(), 2u);
+    EXPECT_EQ(manager.profiles()[0], (ProfileRecord{idA, "Default", "person.fill", true}));
+    EXPECT_EQ(manager.profiles()[1], (ProfileRecord{idC, "Work", "briefcase", false}));
+    EXPECT_EQ(manager.activeProfileId(), idA);
+
+    // The original is kept aside, the good records are stored, and an error is logged.
+    EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), original);
+    EXPECT_EQ(storedList(), json::array({record(idA, "Default", "person.fill", true),
+                                         record(idC, "Work", "briefcase", false)}));
+    EXPECT_TRUE(logs.contains("3", "profiles.corrupt"));
+}
+
+TEST_F(ProfileManagerTest, AMalformedDefaultRecordGivesANewDefaultProfileBeforeTheGoodOnes) {
+    json broken = record(idA, "Default", "person.fill", true);
+    broken["isDefault"] = "yes";
+    store(json::array({broken, record(idB, "Work", "briefcase", false)}));
+
+    auto& manager = ProfileManager::shared();
+    ASSERT_EQ(manager.profiles().size(), 2u);
+    EXPECT_TRUE(manager.profiles()[0].isDefault);
+    EXPECT_EQ(manager.profiles()[0].name, "Default");
+    EXPECT_EQ(manager.profiles()[1].id, idB);
+    EXPECT_EQ(manager.activeProfileId(), manager.profiles()[0].id);
+    EXPECT_TRUE(defaults().contains("profiles.corrupt"));
+}
+
+TEST_F(ProfileManagerTest, ACorruptValueIsKeptAsideBeforeANewDefaultProfileIsMade) {
+    defaults().setData("profiles", bytes("{not json at all"));
+    auto& manager = ProfileManager::shared();
+
+    ASSERT_EQ(manager.profiles().size(), 1u);
+    EXPECT_EQ(manager.profiles()[0].name, "Default");
+    EXPECT_TRUE(manager.profiles()[0].isDefault);
+    EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), "{not json at all");
+    EXPECT_EQ(storedList().size(), 1u);
+    EXPECT_TRUE(logs.contains("3", "could not be read"));
+}
+
+TEST_F(ProfileManagerTest, AJsonValueThatIsNotAListIsKeptAside) {
+    store(record(idA, "Default", "person.fill", true));
+    auto& manager = ProfileManager::shared();
+    ASSERT_EQ(manager.profiles().size(), 1u);
+    EXPECT_NE(manager.profiles()[0].id, idA);
+    EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), record(idA, "Default", "person.fill", true).dump());
+}
+
+TEST_F(ProfileManagerTest, AValueOfAnotherTypeIsKeptAside) {
+    defaults().setString("profiles", "[{\"hand\": \"edited\"}]");
+    auto& manager = ProfileManager::shared();
+    ASSERT_EQ(manager.profiles().size(), 1u);
+    EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), "[{\"hand\": \"edited\"}]");
+    EXPECT_EQ(storedList().size(), 1u);
+}
+
+TEST_F(ProfileManagerTest, AnEmptyListMakesTheDefaultProfileWithoutComplaint) {
+    store(json::array());
+    auto& manager = ProfileManager::shared();
+    ASSERT_EQ(manager.profiles().size(), 1u);
+    EXPECT_TRUE(manager.profiles()[0].isDefault);
+    EXPECT_FALSE(defaults().contains("profiles.corrupt"));
+    EXPECT_TRUE(logs.messages().empty());
+}
+
+// ---- Switch ------------------------------------------------------------------------------
+
+TEST_F(ProfileManagerTest, SwitchHappensAfterTheCallAndPostsOnce) {
+    auto& manager = ProfileManager::shared();
+    manager.createProfile("Work", "briefcase");
+    const std::string defaultId = manager.defaultProfile().id;
+    const std::string workId = manager.profiles()[1].id;
+    PostCounter posts(notifications::activeProfileDidChange);
+    int signalled = 0;
+    manager.signalActiveProfileIdChanged().connect([&] { ++signalled; });
+
+    manager.switchProfile(workId);
+    EXPECT_EQ(manager.activeProfileId(), defaultId);
+    EXPECT_EQ(posts.count, 0);
+
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return posts.count > 0; }));
+    EXPECT_EQ(manager.activeProfileId(), workId);
+    EXPECT_EQ(manager.activeProfile().name, "Work");
+    EXPECT_EQ(signalled, 1);
+    testing::runMainLoopFor(50ms);
+    EXPECT_EQ(posts.count, 1);
+    // The active profile is never stored: the next launch starts on the default profile.
+    relaunch();
+    EXPECT_EQ(ProfileManager::shared().activeProfileId(), defaultId);
+}
+
+TEST_F(ProfileManagerTest, SwitchingToTheActiveOrAnUnknownProfilePostsNothing) {
+    auto& manager = ProfileManager::shared();
+    PostCounter posts(notifications::activeProfileDidChange);
+    manager.switchProfile(manager.activeProfileId());
+    manager.switchProfile(idA);
+    testing::runMainLoopFor(50ms);
+    EXPECT_EQ(posts.count, 0);
+}
+
+TEST_F(ProfileManagerTest, APendingSwitchDoesNothingOnceTheManagerIsGone) {
+    auto& manager = ProfileManager::shared();
+    manager.createProfile("Work", "briefcase");
+    PostCounter posts(notifications::activeProfileDidChange);
+    manager.switchProfile(manager.profiles()[1].id);
+    ProfileManager::resetSharedForTesting();
+    testing::runMainLoopFor(50ms);
+    EXPECT_EQ(posts.count, 0);
+}
+
+// ---- Create, update ----------------------------------------------------------------------
+
+TEST_F(ProfileManagerTest, CreateMakesTheFolderButNoDatabaseAndDoesNotSwitch) {
+    auto& manager = ProfileManager::shared();
+    const std::string activeBefore = manager.activeProfileId();
+    int changes = 0;
+    manager.signalProfilesChanged().connect([&] { ++changes; });
+
+    manager.createProfile("  Spaced name ", "star");
+
+    ASSERT_EQ(manager.profiles().size(), 2u);
+    const ProfileRecord created = manager.profiles()[1];
+    EXPECT_EQ(created.name, "  Spaced name ");
+    EXPECT_EQ(created.iconName, "star");
+    EXPECT_FALSE(created.isDefault);
+    EXPECT_TRUE(std::regex_match(created.id, canonicalUUID));
+    EXPECT_EQ(manager.activeProfileId(), activeBefore);
+    EXPECT_EQ(changes, 1);
+
+    const fs::path folder = xdg.appData() / "Profiles" / created.id;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(fs::exists(folder / "db.sqlite"));
+    EXPECT_EQ(manager.directoryForProfile(created.id), folder);
+    EXPECT_EQ(manager.directoryForProfile(activeBefore), xdg.appData());
+
+    EXPECT_EQ(storedList().size(), 2u);
+    EXPECT_EQ(storedList()[1], record(created.id, "  Spaced name ", "star", false));
+}
+
+TEST_F(ProfileManagerTest, UpdateReplacesTheRecordAndStoresItWithoutPosting) {
+    auto& manager = ProfileManager::shared();
+    manager.createProfile("Work", "briefcase");
+    PostCounter posts(notifications::activeProfileDidChange);
+    ProfileRecord changed = manager.profiles()[1];
+    changed.name = "Office";
+    changed.iconName = "building";
+    manager.updateProfile(changed);
+    EXPECT_EQ(manager.profiles()[1], changed);
+    EXPECT_EQ(storedList()[1]["name"], "Office");
+
+    manager.updateProfile(ProfileRecord{idA, "Unknown", "x", false});
+    EXPECT_EQ(manager.profiles().size(), 2u);
+    testing::runMainLoopFor(20ms);
+    EXPECT_EQ(posts.count, 0);
+}
+
+TEST_F(ProfileManagerTest, AListThatCannotBeEncodedIsNotStored) {
+    auto& manager = ProfileManager::shared();
+    const std::string before = storedText();
+    manager.createProfile(std::string("bad \xff utf-8"), "x");
+    EXPECT_EQ(manager.profiles().size(), 2u);
+    EXPECT_EQ(storedText(), before);
+}
+
+TEST_F(ProfileManagerTest, DataStoreIdentifiers) {
+    auto& manager = ProfileManager::shared();
+    manager.createProfile("Work", "briefcase");
+    EXPECT_FALSE(manager.dataStoreIdentifier(manager.defaultProfile().id).has_value());
+    EXPECT_FALSE(manager.dataStoreIdentifier(idA).has_value());
+    EXPECT_EQ(manager.dataStoreIdentifier(manager.profiles()[1].id), manager.profiles()[1].id);
+}
+
+// ---- Delete ------------------------------------------------------------------------------
+
+class ProfileDeletionTest : public ProfileManagerTest {
+protected:
+    std::vector<std::string> closedWindows;
+    std::vector<std::string> droppedDatabases;
+    std::vector<std::string> removedStores;
+    bool removalSucceeds = true;
+
+    ProfileManager& manager() {
+        auto& m = ProfileManager::shared();
+        m.setWindowCloser([this](const std::string& id) { closedWindows.push_back(id); });
+        m.setDatabaseCacheDropper([this](const std::string& id) { droppedDatabases.push_back(id); });
+        m.setWebsiteDataRemover([this](const std::string& id, std::function<void(bool)> done) {
+            removedStores.push_back(id);
+            // WebKit answers later, on the main loop.
+            MainQueue::after(5ms, [done, ok = removalSucceeds] { done(ok); });
+        });
+        return m;
+    }
+};
+
+TEST_F(ProfileDeletionTest, DeletingANonActiveProfileRemovesEverythingAndPostsNothing) {
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    m.createProfile("Home", "house");
+    const std::string workId = m.profiles()[1].id;
+    const fs::path folder = xdg.appData() / "Profiles" / workId;
+    std::ofstream(folder / "db.sqlite") << "database";
+    PostCounter posts(notifications::activeProfileDidChange);
+
+    m.deleteProfile(workId);
+
+    EXPECT_EQ(closedWindows, std::vector<std::string>{workId});
+    EXPECT_EQ(droppedDatabases, std::vector<std::string>{workId});
+    EXPECT_FALSE(fs::exists(folder));
+    ASSERT_EQ(m.profiles().size(), 2u);
+    EXPECT_EQ(m.profiles()[1].name, "Home");
+    EXPECT_EQ(storedList().size(), 2u);
+    EXPECT_EQ(storedList()[1]["name"], "Home");
+    // The website data goes after the call has returned.
+    EXPECT_TRUE(removedStores.empty());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("for profile: Work"); }));
+    EXPECT_EQ(removedStores, std::vector<std::string>{workId});
+    EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: Work"));
+    EXPECT_EQ(posts.count, 0);
+}
+
+TEST_F(ProfileDeletionTest, AFailedWebsiteDataRemovalIsLoggedAsAnError) {
+    removalSucceeds = false;
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    m.deleteProfile(m.profiles()[1].id);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("for profile: Work"); }));
+    EXPECT_TRUE(logs.contains("3", "Failed to remove WKWebsiteDataStore for profile: Work"));
+    EXPECT_FALSE(logs.containsText("Removed WKWebsiteDataStore"));
+}
+
+TEST_F(ProfileDeletionTest, DeletingTheActiveProfileMakesTheDefaultActiveAndPostsOnce) {
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    const std::string workId = m.profiles()[1].id;
+    m.switchProfile(workId);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return m.activeProfileId() == workId; }));
+    PostCounter posts(notifications::activeProfileDidChange);
+
+    m.deleteProfile(workId);
+    EXPECT_EQ(m.activeProfileId(), m.defaultProfile().id);
+    EXPECT_EQ(posts.count, 1);
+    testing::runMainLoopFor(50ms);
+    EXPECT_EQ(posts.count, 1);
+    EXPECT_EQ(m.profiles().size(), 1u);
+}
+
+TEST_F(ProfileDeletionTest, DeletingTheDefaultOrAnUnknownProfileChangesNothing) {
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    const auto before = m.profiles();
+    const std::string storedBefore = storedText();
+    PostCounter posts(notifications::activeProfileDidChange);
+
+    m.deleteProfile(m.defaultProfile().id);
+    m.deleteProfile(idA);
+    testing::runMainLoopFor(30ms);
+
+    EXPECT_EQ(m.profiles(), before);
+    EXPECT_EQ(storedText(), storedBefore);
+    EXPECT_TRUE(closedWindows.empty());
+    EXPECT_TRUE(droppedDatabases.empty());
+    EXPECT_TRUE(removedStores.empty());
+    EXPECT_EQ(posts.count, 0);
+    EXPECT_TRUE(fs::exists(xdg.appData()));
+}
+
+TEST_F(ProfileDeletionTest, WithoutSeamsDeletionStillRemovesTheRecordAndFolder) {
+    auto& m = ProfileManager::shared();
+    m.createProfile("Work", "briefcase");
+    const std::string workId = m.profiles()[1].id;
+    m.deleteProfile(workId);
+    testing::runMainLoopFor(20ms);
+    EXPECT_EQ(m.profiles().size(), 1u);
+    EXPECT_FALSE(fs::exists(xdg.appData() / "Profiles" / workId));
+}
+
+}  // namespace
+}  // namespace tavrin
