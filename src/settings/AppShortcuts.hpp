@@ -8,12 +8,12 @@
 
 #include "settings/KeyModifiers.hpp"
 
-// The fixed table of the keyboard shortcuts that work inside the application's own surfaces
-// (Part 3.104). A namespace of constants, no state. The global hot key is not here (see
+// The fixed table of the keyboard shortcuts that work inside the application's own surfaces.
+// A namespace of constants, no state. The global hot key is not here (see
 // ShortcutPreferences), and neither is Ctrl+comma for the settings window.
 namespace tavrin::AppShortcuts {
 
-// The design's macOS modifiers on Linux (ARCHITECTURE.md): Command is Ctrl and Control is Alt,
+// The macOS modifiers on Linux: Command is Ctrl and Control is Alt,
 // so Ctrl+0..9 (gems and bookmarks) and Alt+1..3 (panels) don't collide; Option, which no
 // in-app shortcut uses, is Super. The table below is written with these names, so this is the
 // one place that decides the mapping.

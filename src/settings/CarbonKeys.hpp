@@ -7,7 +7,7 @@
 
 #include "settings/KeyModifiers.hpp"
 
-// The pure part of the global hot-key facility (Part 3.110): the stored Carbon key codes and
+// The pure part of the global hot-key facility: the stored Carbon key codes and
 // modifier masks, what they mean on a Linux keyboard, and how they are shown. Registering the
 // hot key with the desktop lives in the platform layer and uses the keysym names given here.
 namespace tavrin::CarbonKeys {
@@ -18,7 +18,7 @@ inline constexpr std::uint32_t shiftKey = 0x0200;
 inline constexpr std::uint32_t optionKey = 0x0800;
 inline constexpr std::uint32_t controlKey = 0x1000;
 
-// The Linux meaning of each Carbon modifier (ARCHITECTURE.md): Command is Super, Option is Alt,
+// The Linux meaning of each Carbon modifier: Command is Super, Option is Alt,
 // Control is Ctrl, Shift is Shift. Bits outside the four are dropped.
 constexpr KeyModifiers modifiersFromCarbon(std::uint32_t mask) {
     KeyModifiers result;

@@ -13,7 +13,7 @@ namespace tavrin {
 
 class UserDefaults;
 
-// The global hot key that summons the menu-bar presentation (Part 3.110): one Carbon key code
+// The global hot key that summons the menu-bar presentation: one Carbon key code
 // and a Carbon modifier mask, stored in the user defaults. It publishes both values, posts
 // "globalHotkeyDidChange" after a change and renders them for display with Linux names
 // (Command is Super, Option is Alt, Control is Ctrl): the default reads "Ctrl+Super+A". It never

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "BusHarness.hpp"
+#include "support/BusHarness.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/UserDefaults.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebsiteDataStore.hpp"
 #include "support/MainLoop.hpp"

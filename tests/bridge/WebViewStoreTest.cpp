@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "PageHarness.hpp"
 #include "support/MainLoop.hpp"
 

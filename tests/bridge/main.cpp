@@ -2,7 +2,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

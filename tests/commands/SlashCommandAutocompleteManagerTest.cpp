@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "SlashCommandsTestHome.hpp"
 #include "commands/SlashCommandAutocompleteManager.hpp"
 #include "commands/SlashCommandPage.hpp"

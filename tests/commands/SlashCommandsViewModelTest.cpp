@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "SlashCommandsTestHome.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
 #include "storage/NotificationCenter.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "BusHarness.hpp"
+#include "support/BusHarness.hpp"
 #include "DesktopFixture.hpp"
 #include "app/MenuBarContextMenu.hpp"
 #include "app/MenuBarPlaceholderContent.hpp"

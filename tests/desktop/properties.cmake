@@ -1,3 +1,4 @@
 # These tests grab keys on the shared X display and own the tray watcher's well-known name on the
 # shared session bus; GTK is set up in main.cpp.
-set(folder_test_properties RESOURCE_LOCK "x_keyboard;tray_watcher")
+# Their key presses go to whichever window has the X focus, so they run alone.
+set(folder_test_properties RESOURCE_LOCK "x_keyboard;tray_watcher" RUN_SERIAL TRUE)

@@ -11,7 +11,7 @@ namespace {
 
 namespace C = CarbonKeys;
 
-// The codes that Part 3.110 lists as having no key.
+// The codes that have no key.
 const std::set<std::uint32_t> withoutKey = {52, 66, 68, 70, 77, 93, 94, 95, 102, 104, 108, 110, 112};
 
 TEST(CarbonKeys, EveryCodeOfTheTableHasAKeyAndNoOther) {

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "storage/AppDirectories.hpp"
 #include "storage/BuildConfig.hpp"
 #include "storage/DiagnosticLogWriter.hpp"

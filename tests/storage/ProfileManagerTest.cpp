@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "storage/AppDirectories.hpp"
 #include "storage/NotificationCenter.hpp"
 #include "storage/NotificationNames.hpp"

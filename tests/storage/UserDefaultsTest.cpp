@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "storage/UserDefaults.hpp"
 #include "support/TempXdg.hpp"
 

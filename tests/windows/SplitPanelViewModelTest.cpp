@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "storage/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"

@@ -2,7 +2,7 @@
 #include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 #include "app/WorkspaceLauncher.hpp"
 #include "app/views/FooterActionsView.hpp"
 #include "bridge/WebViewStore.hpp"

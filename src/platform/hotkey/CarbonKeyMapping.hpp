@@ -15,8 +15,9 @@ struct HotKeyModifiers {
     bool operator==(const HotKeyModifiers&) const = default;
 };
 
-// The stored hot key keeps Carbon virtual key codes and modifier masks; this maps them to X
-// keysyms and to our modifiers (Command → Super, Control → Ctrl, Option → Alt, Shift → Shift).
+// The stored hot key keeps Carbon virtual key codes and modifier masks; this turns the key table
+// of the preferences into X keysyms and our modifiers (Command → Super, Control → Ctrl,
+// Option → Alt, Shift → Shift).
 class CarbonKeyMapping {
 public:
     static constexpr std::uint32_t cmdKey = 0x0100;

@@ -1,4 +1,4 @@
-#include "LogCapture.hpp"
+#include "support/LogCapture.hpp"
 
 #include <glib.h>
 
@@ -44,11 +44,34 @@ GLogWriterOutput writer(GLogLevelFlags level, const GLogField* fields, gsize cou
 
 }  // namespace
 
-LogCapture::LogCapture() {
+void LogCapture::install() {
     static std::once_flag installed;
     std::call_once(installed, [] { g_log_set_writer_func(writer, nullptr, nullptr); });
+}
+
+void LogCapture::clear() {
     std::lock_guard guard(lock());
     recorded().clear();
+}
+
+std::vector<std::string> LogCapture::lines() {
+    std::lock_guard guard(lock());
+    std::vector<std::string> texts;
+    texts.reserve(recorded().size());
+    for (const auto& entry : recorded()) texts.push_back(entry.message);
+    return texts;
+}
+
+int LogCapture::count(const std::string& text) {
+    std::lock_guard guard(lock());
+    int n = 0;
+    for (const auto& entry : recorded()) n += entry.message.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+LogCapture::LogCapture() {
+    install();
+    clear();
 }
 
 LogCapture::~LogCapture() {

@@ -1,4 +1,4 @@
-#include "BusHarness.hpp"
+#include "support/BusHarness.hpp"
 
 #include <stdexcept>
 
