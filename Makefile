@@ -40,8 +40,10 @@ check:
 	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DTAVRIN_GEMINI_ORIGIN=$(TEST_GEMINI_ORIGIN)
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
-		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- sh -c '\
+		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS) -LE bench; status=$$?; \
+		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -L bench -V || status=1; \
+		exit $$status'
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR)
