@@ -118,7 +118,11 @@ std::string DiagnosticLogWriter::fileName(Clock::time_point when) {
 
 std::string DiagnosticLogWriter::formatLine(Clock::time_point when, const std::string& level,
                                             const std::string& category, const std::string& message) {
-    return "[" + formatTime(when) + "] [" + level + "] [" + category + "] " + message + "\n";
+    std::string line;
+    line.reserve(level.size() + category.size() + message.size() + 24);
+    line.append("[").append(formatTime(when)).append("] [").append(level).append("] [").append(category);
+    line.append("] ").append(message).append("\n");
+    return line;
 }
 
 std::string DiagnosticLogWriter::formatHeader(const std::string& version, const std::string& build,
