@@ -1,6 +1,6 @@
-# cmake -DOUTPUT=<file.cpp> -DSCRIPTS=<a.js;b.js> -P EmbedScripts.cmake
-# Writes one PageScripts member per script, named after the file.
-set(body "// Generated from src/bridge/scripts/*.js. Do not edit.\n#include \"bridge/PageScripts.hpp\"\n\nnamespace tavrin {\n\n")
+# cmake -DOUTPUT=<file.cpp> -DCLASS=<struct> -DHEADER=<include path> -DSCRIPTS=<a.js;b.js> -P EmbedScripts.cmake
+# Writes one static member of CLASS per script, named after the file.
+set(body "// Generated from page scripts. Do not edit.\n#include \"${HEADER}\"\n\nnamespace tavrin {\n\n")
 foreach(script IN LISTS SCRIPTS)
   get_filename_component(name ${script} NAME_WE)
   file(READ ${script} text)
@@ -8,7 +8,7 @@ foreach(script IN LISTS SCRIPTS)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${script} contains the raw-string delimiter")
   endif()
-  string(APPEND body "const std::string_view PageScripts::${name} = R\"tavrinjs(${text})tavrinjs\";\n\n")
+  string(APPEND body "const std::string_view ${CLASS}::${name} = R\"tavrinjs(${text})tavrinjs\";\n\n")
 endforeach()
 string(APPEND body "}  // namespace tavrin\n")
 get_filename_component(dir ${OUTPUT} DIRECTORY)

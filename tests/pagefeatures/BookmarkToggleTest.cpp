@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "LibraryFixture.hpp"
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "library/BookmarkToggle.hpp"
 #include "storage/AppConstants.hpp"
 #include "storage/MainQueue.hpp"
@@ -109,7 +109,7 @@ TEST_F(BookmarkToggleTest, NoPageMeansNothingToBookmark) {
     press(std::nullopt);
     press(BookmarkToggle::Page{});
     EXPECT_EQ(toastTitles(), (std::vector<std::string>{"No page to bookmark", "No page to bookmark"}));
-    EXPECT_TRUE(LogLines::contains("No URL available to bookmark"));
+    EXPECT_TRUE(LogCapture::contains("No URL available to bookmark"));
 }
 
 TEST_F(BookmarkToggleTest, TwoQuickPressesLeaveOneBookmarkAndReportTheSecond) {
@@ -119,7 +119,7 @@ TEST_F(BookmarkToggleTest, TwoQuickPressesLeaveOneBookmarkAndReportTheSecond) {
     EXPECT_EQ(bookmarks().size(), 1u);
     EXPECT_EQ(toastTitles(),
               (std::vector<std::string>{"'Trip plans' added to bookmarks", "Failed to toggle bookmark"}));
-    EXPECT_TRUE(LogLines::contains("[toggleBookmark] Failed for conversation 0123456789abcdef: "));
+    EXPECT_TRUE(LogCapture::contains("[toggleBookmark] Failed for conversation 0123456789abcdef: "));
 }
 
 TEST_F(BookmarkToggleTest, FailingTitleScriptAddsNothing) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/ChatConversationCacheManager.hpp"
 #include "bridge/ChatConversationScraper.hpp"
@@ -35,8 +35,8 @@ TEST_F(ConversationListTest, KeepsPinnedFirstAndPageOrderAndSkipsMalformedItems)
     };
     EXPECT_EQ(cache.conversations(), expected);
     EXPECT_TRUE(cache.lastUpdated().has_value());
-    EXPECT_TRUE(LogLines::contains("Successfully scraped 5 conversations"));
-    EXPECT_TRUE(LogLines::contains("Cache refreshed with 5 conversations"));
+    EXPECT_TRUE(LogCapture::contains("Successfully scraped 5 conversations"));
+    EXPECT_TRUE(LogCapture::contains("Cache refreshed with 5 conversations"));
 }
 
 TEST_F(ConversationListTest, PageWithoutListGivesAnEmptySuccessfulRefresh) {
@@ -45,22 +45,22 @@ TEST_F(ConversationListTest, PageWithoutListGivesAnEmptySuccessfulRefresh) {
     refresh(cache);
     EXPECT_TRUE(cache.conversations().empty());
     EXPECT_TRUE(cache.lastUpdated().has_value());
-    EXPECT_TRUE(LogLines::contains("Cache refreshed with 0 conversations"));
+    EXPECT_TRUE(LogCapture::contains("Cache refreshed with 0 conversations"));
 }
 
 TEST_F(ConversationListTest, RefreshWithoutPageOrDuringARefreshChangesNothing) {
     ChatConversationCacheManager cache;
     cache.refresh();
-    EXPECT_TRUE(LogLines::contains("Cannot refresh conversations: WebView not set"));
+    EXPECT_TRUE(LogCapture::contains("Cannot refresh conversations: WebView not set"));
     EXPECT_FALSE(cache.isLoading());
 
     open("/pagefeatures/conversations.html");
     cache.setWebView(webView());
     cache.refresh();
     cache.refresh();
-    EXPECT_EQ(LogLines::count("Refresh already in progress, skipping"), 1);
+    EXPECT_EQ(LogCapture::count("Refresh already in progress, skipping"), 1);
     ASSERT_TRUE(waitFor([&] { return !cache.isLoading(); }));
-    EXPECT_EQ(LogLines::count("Cache refreshed with"), 1);
+    EXPECT_EQ(LogCapture::count("Cache refreshed with"), 1);
 }
 
 TEST_F(ConversationListTest, LostPageKeepsTheCachedList) {
@@ -74,7 +74,7 @@ TEST_F(ConversationListTest, LostPageKeepsTheCachedList) {
     host.reset();
     ASSERT_TRUE(waitFor([&] { return cache.webView() == nullptr; }));
     cache.refresh();
-    EXPECT_TRUE(LogLines::contains("Cannot refresh conversations: WebView not set"));
+    EXPECT_TRUE(LogCapture::contains("Cannot refresh conversations: WebView not set"));
     EXPECT_EQ(cache.conversations(), before);
     EXPECT_EQ(cache.lastUpdated(), updated);
 }

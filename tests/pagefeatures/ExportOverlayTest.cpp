@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/WebViewExportController.hpp"
 
@@ -77,8 +77,8 @@ protected:
 
 TEST_F(ExportOverlayTest, WithoutAPageNothingStarts) {
     controller->exportConversation(ExportFormat::pdf, {}, true);
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] exportConversation() called - format: pdf, includeImages: true"));
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] Cannot export: WebView is nil"));
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] exportConversation() called - format: pdf, includeImages: true"));
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Cannot export: WebView is nil"));
     EXPECT_FALSE(store->isExporting);
     EXPECT_EQ(made, 0);
 }
@@ -89,7 +89,7 @@ TEST_F(ExportOverlayTest, CoversThePageMirrorsProgressAndUncoversAtTheEnd) {
     EXPECT_EQ(made, 1);
     EXPECT_EQ(madeFor, webView());
     EXPECT_EQ(madeWithToasts, toasts);
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] Creating new ConversationExportManager"));
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Creating new ConversationExportManager"));
     EXPECT_TRUE(store->isExporting);
     EXPECT_EQ(store->exportProgress, "Starting export...");
 
@@ -106,15 +106,15 @@ TEST_F(ExportOverlayTest, CoversThePageMirrorsProgressAndUncoversAtTheEnd) {
 
     // A second export while this one runs is ignored.
     controller->exportConversation(ExportFormat::pdf, {}, true);
-    EXPECT_TRUE(LogLines::contains("Export already in progress"));
+    EXPECT_TRUE(LogCapture::contains("Export already in progress"));
     EXPECT_EQ(made, 1);
 
     exporter->finish();
     ASSERT_TRUE(waitFor([&] { return !store->isExporting && !hasOverlay(); }));
     EXPECT_EQ(store->exportProgress, "");
     EXPECT_EQ(exporter->runs, 1);
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] Export overlay removed successfully"));
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] Polling loop ended. Final update - isExporting: false, progress: ''"));
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Export overlay removed successfully"));
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Polling loop ended. Final update - isExporting: false, progress: ''"));
 }
 
 TEST_F(ExportOverlayTest, LaterExportsReuseTheExporterOnTheCurrentPage) {
@@ -130,11 +130,11 @@ TEST_F(ExportOverlayTest, LaterExportsReuseTheExporterOnTheCurrentPage) {
     readyCount = 0;
     window.reset();
     open("/pagefeatures/prompt.html");
-    LogLines::clear();
+    LogCapture::clear();
     controller->exportConversation(ExportFormat::pdf, {}, true);
     ASSERT_TRUE(waitFor([&] { return exporter->runs == 2; }));
     EXPECT_EQ(made, 1);
-    EXPECT_FALSE(LogLines::contains("Creating new ConversationExportManager"));
+    EXPECT_FALSE(LogCapture::contains("Creating new ConversationExportManager"));
     ASSERT_FALSE(exporter->pages.empty());
     EXPECT_EQ(exporter->pages.back(), webView());
     EXPECT_EQ(exporter->lastFormat, ExportFormat::pdf);
@@ -147,10 +147,10 @@ TEST_F(ExportOverlayTest, AnExportAlreadyOverAtTheFirstPollCopiesItsStateOnce) {
     open("/pagefeatures/prompt.html");
     exporter->finishImmediately = true;
     controller->exportConversation(ExportFormat::json, {}, false);
-    ASSERT_TRUE(waitFor([&] { return LogLines::contains("observeExportState() completed - Store isExporting: false"); }));
+    ASSERT_TRUE(waitFor([&] { return LogCapture::contains("observeExportState() completed - Store isExporting: false"); }));
     EXPECT_FALSE(store->isExporting);
-    EXPECT_FALSE(LogLines::contains("[WebViewStore] Poll #"));
-    EXPECT_EQ(LogLines::count("Polling loop ended"), 1);
+    EXPECT_FALSE(LogCapture::contains("[WebViewStore] Poll #"));
+    EXPECT_EQ(LogCapture::count("Polling loop ended"), 1);
     ASSERT_TRUE(waitFor([&] { return !hasOverlay(); }));
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "LibraryFixture.hpp"
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "library/GemShortcutHandler.hpp"
 #include "storage/AppConstants.hpp"
 
@@ -42,7 +42,7 @@ TEST_F(GemShortcutHandlerTest, GemWinsOverABookmarkWithTheSameDigit) {
     EXPECT_EQ(loaded, std::vector<std::string>{geminiHomeURL + "/gem/a1b2c3d4e5f6"});
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"Writer"});
     EXPECT_EQ(syncs, 0);
-    EXPECT_TRUE(LogLines::contains("Handling shortcut for Ctrl+3."));
+    EXPECT_TRUE(LogCapture::contains("Handling shortcut for Ctrl+3."));
 }
 
 TEST_F(GemShortcutHandlerTest, BookmarkOpensWithoutASync) {
@@ -83,7 +83,7 @@ TEST_F(GemShortcutHandlerTest, FailedSyncSaysSoAndLooksNoFurther) {
     press("4", page());
     ASSERT_TRUE(waitFor([&] { return !toastTitles().empty(); }));
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"Sync failed"});
-    EXPECT_TRUE(LogLines::contains("Sync failed: database is locked"));
+    EXPECT_TRUE(LogCapture::contains("Sync failed: database is locked"));
     EXPECT_TRUE(loaded.empty());
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "storage/AppSetup.hpp"
@@ -61,9 +61,9 @@ TEST_F(GemSyncTest, MergesBothListsWithTheSideNavigationFirst) {
         {"333333333333", "Critic"}, {"a1b2c3d4e5f6", "Writer"}, {"fedcba987654", "Tutor"},
     };
     EXPECT_EQ(storedGems(), expected);
-    EXPECT_TRUE(LogLines::contains("Sidebar scraping found 3 gems."));
-    EXPECT_TRUE(LogLines::contains("Main list scraping found 5 gems."));
-    EXPECT_TRUE(LogLines::contains("Successfully synced 6 unique gems (from 8 total scraped)."));
+    EXPECT_TRUE(LogCapture::contains("Sidebar scraping found 3 gems."));
+    EXPECT_TRUE(LogCapture::contains("Main list scraping found 5 gems."));
+    EXPECT_TRUE(LogCapture::contains("Successfully synced 6 unique gems (from 8 total scraped)."));
     EXPECT_EQ(syncPosts, 1);
 }
 
@@ -71,8 +71,8 @@ TEST_F(GemSyncTest, PageWithoutGemsWritesAndPostsNothing) {
     open("/pagefeatures/prompt.html");
     EXPECT_EQ(sync(), 0);
     EXPECT_TRUE(storedGems().empty());
-    EXPECT_EQ(LogLines::count("scraping found 0 gems."), 2);
-    EXPECT_TRUE(LogLines::contains("Scraper found no gems to sync."));
+    EXPECT_EQ(LogCapture::count("scraping found 0 gems."), 2);
+    EXPECT_TRUE(LogCapture::contains("Scraper found no gems to sync."));
     EXPECT_EQ(syncPosts, 0);
 }
 
@@ -126,17 +126,17 @@ TEST_F(InitialSyncTest, TwoReadyReportsInARowMakeOneSync) {
     open("/pagefeatures/gems.html");
     report();
     report();
-    EXPECT_EQ(LogLines::count("[AppSetup] Sync task was cancelled"), 1);
+    EXPECT_EQ(LogCapture::count("[AppSetup] Sync task was cancelled"), 1);
     ASSERT_TRUE(waitFor([&] { return setup->hasSynced(); }));
-    EXPECT_EQ(LogLines::count("Successfully synced 6 unique gems"), 1);
-    EXPECT_TRUE(LogLines::contains("[AppSetup] Initial sync completed: 6 gems synced."));
+    EXPECT_EQ(LogCapture::count("Successfully synced 6 unique gems"), 1);
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Initial sync completed: 6 gems synced."));
     EXPECT_EQ(syncPosts, 1);
 
     // Once synced, a further report reads nothing.
     report();
-    EXPECT_TRUE(LogLines::contains("[AppSetup] Sync already completed, skipping"));
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Sync already completed, skipping"));
     EXPECT_FALSE(setup->hasPendingSync());
-    EXPECT_EQ(LogLines::count("Sidebar scraping found"), 1);
+    EXPECT_EQ(LogCapture::count("Sidebar scraping found"), 1);
 }
 
 TEST_F(InitialSyncTest, EmptyPageCountsAsSyncedAndAFailureTriesAgain) {
@@ -144,7 +144,7 @@ TEST_F(InitialSyncTest, EmptyPageCountsAsSyncedAndAFailureTriesAgain) {
     report();
     ASSERT_TRUE(waitFor([&] { return !setup->hasPendingSync(); }));
     EXPECT_TRUE(setup->hasSynced());
-    EXPECT_TRUE(LogLines::contains("[AppSetup] Initial sync completed: 0 gems synced."));
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Initial sync completed: 0 gems synced."));
 
     auto failing = std::make_shared<AppSetup>(database);
     failing->setInitialSyncDelay(1ms);
@@ -156,7 +156,7 @@ TEST_F(InitialSyncTest, EmptyPageCountsAsSyncedAndAFailureTriesAgain) {
     failing->startInitialSync(request);
     ASSERT_TRUE(waitFor([&] { return runs == 1 && !failing->hasPendingSync(); }));
     EXPECT_FALSE(failing->hasSynced());
-    EXPECT_TRUE(LogLines::contains("[AppSetup] Initial sync failed: disk full"));
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Initial sync failed: disk full"));
     failing->startInitialSync(request);
     ASSERT_TRUE(waitFor([&] { return runs == 2; }));
 }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/MainLoop.hpp"
@@ -10,7 +10,7 @@
 namespace tavrin::testing {
 
 void LibraryFixture::SetUp() {
-    LogLines::clear();
+    LogCapture::clear();
     database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);
 }
 

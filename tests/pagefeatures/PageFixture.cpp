@@ -4,7 +4,7 @@
 
 #include <webkit/webkit.h>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebsiteDataStore.hpp"
@@ -16,7 +16,7 @@ namespace tavrin::testing {
 using namespace std::chrono_literals;
 
 void PageFixture::SetUp() {
-    LogLines::clear();
+    LogCapture::clear();
     WebsiteDataStore::resetForTesting();
     GemSyncManager::installAsDatabaseSyncManager();
     database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);

@@ -2,7 +2,7 @@
 
 #include <webkit/webkit.h>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/PageShortcutActions.hpp"
 #include "storage/AppConstants.hpp"
@@ -30,7 +30,7 @@ TEST_F(PageShortcutActionsTest, UnheldDigitSyncsOnceAndOpensAGemTheSyncBroughtIn
     PageShortcutActions::handleDigitShortcut("8", webView(), database, toasts);
     ASSERT_TRUE(waitFor([&] { return !toasts->toasts().empty(); }));
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"Tutor"});
-    EXPECT_EQ(LogLines::count("Successfully synced 6 unique gems"), 1);
+    EXPECT_EQ(LogCapture::count("Successfully synced 6 unique gems"), 1);
     ASSERT_TRUE(waitFor([&] {
         const char* uri = webkit_web_view_get_uri(webView());
         return uri && std::string(uri) == geminiHomeURL + "/gem/fedcba987654";
@@ -39,7 +39,7 @@ TEST_F(PageShortcutActionsTest, UnheldDigitSyncsOnceAndOpensAGemTheSyncBroughtIn
     toasts->dismiss(toasts->toasts().front().id);
     PageShortcutActions::handleDigitShortcut("9", nullptr, database, toasts);
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"No gem or bookmark assigned to Ctrl+9"});
-    EXPECT_EQ(LogLines::count("Successfully synced"), 1);
+    EXPECT_EQ(LogCapture::count("Successfully synced"), 1);
 }
 
 }  // namespace

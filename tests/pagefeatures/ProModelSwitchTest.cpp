@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ProModelSwitch.hpp"
@@ -38,10 +38,10 @@ TEST_F(ProModelSwitchTest, StepsTheMenuUntilProAndSaysSo) {
     ASSERT_TRUE(waitFor([&] { return !toastTitles().empty(); }));
     EXPECT_EQ(toastTitles(), std::vector<std::string>{toast});
     EXPECT_EQ(eval("window.modelClicks"), nlohmann::json({"Thinking", "2.5 Pro"}));
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] Current model '2.5 Flash' is not Pro, switching..."));
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] Current model 'Thinking' is not Pro, switching..."));
-    EXPECT_EQ(LogLines::count("Model switch script executed successfully"), 2);
-    EXPECT_TRUE(LogLines::contains("[WebViewStore] Successfully auto-defaulted to Pro model"));
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Current model '2.5 Flash' is not Pro, switching..."));
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Current model 'Thinking' is not Pro, switching..."));
+    EXPECT_EQ(LogCapture::count("Model switch script executed successfully"), 2);
+    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Successfully auto-defaulted to Pro model"));
     EXPECT_TRUE(store->didTriggerProSwitch);
     // The button pulses once the option was picked.
     EXPECT_EQ(eval("!!document.getElementById('tavrin-model-switch-style')"), true);
@@ -52,11 +52,11 @@ TEST_F(ProModelSwitchTest, GivesUpAfterFifteenChecksWithoutAModelButton) {
     setAutoDefault(true);
     open("/pagefeatures/prompt.html");
     ProModelSwitch::checkAutoDefaultToPro(store);
-    ASSERT_TRUE(waitFor([] { return LogLines::contains("Model switcher not found, retrying (attempt 15)"); }));
+    ASSERT_TRUE(waitFor([] { return LogCapture::contains("Model switcher not found, retrying (attempt 15)"); }));
     // Time for a sixteenth check, if one were scheduled.
     runMainLoopFor(300ms);
-    EXPECT_EQ(LogLines::count("[WebViewStore] Model switcher not found, retrying (attempt "), 15);
-    EXPECT_FALSE(LogLines::contains("(attempt 16)"));
+    EXPECT_EQ(LogCapture::count("[WebViewStore] Model switcher not found, retrying (attempt "), 15);
+    EXPECT_FALSE(LogCapture::contains("(attempt 16)"));
     EXPECT_TRUE(toastTitles().empty());
 }
 
@@ -69,9 +69,9 @@ TEST_F(ProModelSwitchTest, RunsOnlyWhileTheSettingIsOnAndOncePerStore) {
     ProModelSwitch::checkAutoDefaultToPro(store);
     ProModelSwitch::checkAutoDefaultToPro(store);
     EXPECT_TRUE(store->hasCheckedAutoDefaultToPro);
-    ASSERT_TRUE(waitFor([] { return LogLines::contains("[WebViewStore] Already on Pro model, no switch needed"); }));
+    ASSERT_TRUE(waitFor([] { return LogCapture::contains("[WebViewStore] Already on Pro model, no switch needed"); }));
     runMainLoopFor(100ms);
-    EXPECT_EQ(LogLines::count("[WebViewStore] Already on Pro model, no switch needed"), 1);
+    EXPECT_EQ(LogCapture::count("[WebViewStore] Already on Pro model, no switch needed"), 1);
     EXPECT_FALSE(store->didTriggerProSwitch);
     EXPECT_TRUE(toastTitles().empty());
 }

@@ -3,7 +3,7 @@
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
-#include "LogLines.hpp"
+#include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "storage/MainQueue.hpp"
@@ -74,18 +74,18 @@ TEST_F(ScreenshotManagerTest, CapturedAreaIsPastedIntoThePrompt) {
 
 TEST_F(ScreenshotManagerTest, CancelledOrFailedCapturePastesNothing) {
     for (auto outcome : {ScreenshotCapture::Outcome::cancelled, ScreenshotCapture::Outcome::failed}) {
-        LogLines::clear();
+        LogCapture::clear();
         auto capture = start(outcome);
         const std::string line = std::string("Screenshot ") + ScreenshotCapture::describe(outcome) + ", nothing to paste";
-        ASSERT_TRUE(waitFor([&] { return LogLines::contains(line); }));
-        ASSERT_TRUE(waitFor([&] { return LogLines::contains("Prompt field focused successfully"); }));
+        ASSERT_TRUE(waitFor([&] { return LogCapture::contains(line); }));
+        ASSERT_TRUE(waitFor([&] { return LogCapture::contains("Prompt field focused successfully"); }));
         EXPECT_TRUE(capture->windowHiddenDuringCapture);
         EXPECT_TRUE(window->get_visible());
         EXPECT_TRUE(promptFocused());
         // Well past the paste delay: the earlier clipboard content must not arrive.
         runMainLoopFor(300ms);
         EXPECT_EQ(promptText().find(earlierClipboard), std::string::npos);
-        for (const auto& logged : LogLines::all()) EXPECT_EQ(logged.find(earlierClipboard), std::string::npos);
+        for (const auto& logged : LogCapture::lines()) EXPECT_EQ(logged.find(earlierClipboard), std::string::npos);
         window->unset_child();
         host.reset();
         window.reset();
@@ -97,11 +97,11 @@ TEST_F(ScreenshotManagerTest, WithoutAPageOrAWindowNothingHappens) {
     auto capture = std::make_shared<FakeCapture>(ScreenshotCapture::Outcome::captured);
     ScreenshotManager screenshots(capture);
     screenshots.takeScreenshot();
-    EXPECT_TRUE(LogLines::contains("WebViewStore not set in ScreenshotManager."));
+    EXPECT_TRUE(LogCapture::contains("WebViewStore not set in ScreenshotManager."));
 
     screenshots.webViewStore = store;  // a store whose page is not shown anywhere
     screenshots.takeScreenshot();
-    EXPECT_TRUE(LogLines::contains("Could not find key window to hide for screenshot."));
+    EXPECT_TRUE(LogCapture::contains("Could not find key window to hide for screenshot."));
     EXPECT_EQ(capture->captures, 0);
 }
 
