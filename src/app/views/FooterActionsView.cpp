@@ -1,6 +1,9 @@
 #include "app/views/FooterActionsView.hpp"
 
+#include <gdkmm/display.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/messagedialog.h>
+#include <gtkmm/stylecontext.h>
 #include <gtkmm/window.h>
 
 #include "app/views/SymbolIcons.hpp"
@@ -19,6 +22,27 @@ KeyModifiers heldModifiers(Gdk::ModifierType state) {
     if ((state & Gdk::ModifierType::ALT_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Alt);
     if ((state & Gdk::ModifierType::SUPER_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Super);
     return held;
+}
+
+// Plain icon buttons: the icon with a little room around it, so that the whole row and the
+// profile menu's name fit the width of the menu-bar presentation.
+constexpr const char* footerStyles = R"css(
+button.tavrin-footer-button {
+  min-width: 0;
+  min-height: 0;
+  padding: 4px;
+}
+)css";
+
+void installStyles() {
+    static bool installed = false;
+    if (installed) return;
+    auto display = Gdk::Display::get_default();
+    if (!display) return;
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(footerStyles);
+    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    installed = true;
 }
 
 template <typename F, typename... Args>
@@ -56,6 +80,7 @@ FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
       environment_(withSharedDefaults(std::move(environment))),
       bindings_(FooterShortcutBindings::bindings(inputs_.config)) {
     const auto& config = inputs_.config;
+    installStyles();
     add_css_class("tavrin-footer-actions");
     set_margin_start(config.horizontalPadding);
     set_margin_end(config.horizontalPadding);
@@ -133,11 +158,11 @@ FooterActionsView::~FooterActionsView() {
 
 Gtk::Button* FooterActionsView::addButton(Button which, const std::string& symbol, const std::string& tooltip,
                                           std::function<void()> action) {
-    auto* image = Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(symbol));
-    image->set_pixel_size(16);
+    auto* image = SymbolIcons::image(symbol, 16);
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_child(*image);
     button->set_has_frame(false);
+    button->add_css_class("tavrin-footer-button");
     button->set_focus_on_click(false);
     if (!tooltip.empty()) button->set_tooltip_text(tooltip);
     button->signal_clicked().connect(std::move(action));

@@ -4,11 +4,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <gtkmm/image.h>
+
 namespace tavrin {
 
 // The one table from the symbol names our views use ("sparkles", "xmark.circle.fill", ...)
-// to the freedesktop / Adwaita symbolic icon names the desktop's icon theme provides.
-// Header-only so every views folder can use it.
+// to the symbolic icon names of the desktop's icon theme. Every name in it is one the
+// Adwaita theme (adwaita-icon-theme) carries. Header-only so every views folder can use it.
 class SymbolIcons {
 public:
     // The themed icon name for a symbol; a generic symbolic icon for one we don't know.
@@ -21,7 +23,16 @@ public:
 
     static bool isKnown(std::string_view symbol) { return symbols().count(std::string(symbol)) != 0; }
 
-private:
+    // A new managed image showing the symbol's themed icon, at `pixelSize` when given.
+    // (Gtk::Image's constructor taking a string reads a file, not a themed icon.)
+    static Gtk::Image* image(std::string_view symbol, int pixelSize = -1) {
+        auto* image = Gtk::make_managed<Gtk::Image>();
+        image->set_from_icon_name(iconName(symbol));
+        if (pixelSize > 0) image->set_pixel_size(pixelSize);
+        return image;
+    }
+
+    // The whole table, for checks against the icon theme.
     static const std::unordered_map<std::string, std::string>& symbols() {
         static const std::unordered_map<std::string, std::string> table = {
             // The status item and the footers.
@@ -51,6 +62,7 @@ private:
             {"plus.circle.fill", "list-add-symbolic"},
             {"minus.circle", "list-remove-symbolic"},
             {"bookmark.fill", "user-bookmarks-symbolic"},
+            {"star", "non-starred-symbolic"},
             {"star.fill", "starred-symbolic"},
             {"folder.fill", "folder-symbolic"},
             {"folder.badge.plus", "folder-new-symbolic"},
@@ -59,11 +71,13 @@ private:
             {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
             {"chevron.right", "pan-end-symbolic"},
             {"chevron.down", "pan-down-symbolic"},
+            {"checkmark", "object-select-symbolic"},
             {"checkmark.circle.fill", "object-select-symbolic"},
             {"checkmark.seal.fill", "emblem-ok-symbolic"},
             {"info.circle", "dialog-information-symbolic"},
             {"exclamationmark.triangle", "dialog-warning-symbolic"},
             {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+            {"command", "input-keyboard-symbolic"},
             {"command.circle.fill", "input-keyboard-symbolic"},
             {"magnifyingglass", "system-search-symbolic"},
             {"doc.text.magnifyingglass", "edit-find-symbolic"},
@@ -108,6 +122,7 @@ private:
             {"cart.fill", "emoji-food-symbolic"},
             {"music.note", "audio-x-generic-symbolic"},
             {"paintbrush.fill", "applications-graphics-symbolic"},
+            {"diamond", "emoji-symbols-symbolic"},
             {"diamond.fill", "emoji-symbols-symbolic"},
             {"globe", "web-browser-symbolic"},
         };

@@ -61,7 +61,7 @@ void CommandPaletteView::rebuild() {
         row->set_margin_end(paletteRowHorizontalPadding);
         row->set_margin_top(paletteRowVerticalPadding);
         row->set_margin_bottom(paletteRowVerticalPadding);
-        row->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(command.iconName)));
+        row->append(*SymbolIcons::image(command.iconName));
         auto* title = Gtk::make_managed<Gtk::Label>(command.title);
         title->set_hexpand(true);
         title->set_halign(Gtk::Align::START);

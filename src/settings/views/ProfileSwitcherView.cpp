@@ -1,10 +1,13 @@
 #include "settings/views/ProfileSwitcherView.hpp"
 
+#include <gdkmm/display.h>
 #include <gtkmm/button.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/separator.h>
+#include <gtkmm/stylecontext.h>
 
 #include "app/views/SymbolIcons.hpp"
 #include "storage/MainQueue.hpp"
@@ -13,13 +16,42 @@
 
 namespace tavrin {
 
+namespace {
+
+// The label: the profile's symbol and name in the caption font on a faint rounded background.
+constexpr const char* switcherStyles = R"css(
+menubutton.tavrin-profile-switcher > button {
+  min-width: 0;
+  min-height: 0;
+  padding: 3px 6px;
+  border-radius: 6px;
+  background-color: alpha(currentColor, 0.08);
+}
+)css";
+
+void installStyles() {
+    static bool installed = false;
+    if (installed) return;
+    auto display = Gdk::Display::get_default();
+    if (!display) return;
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(switcherStyles);
+    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    installed = true;
+}
+
+}  // namespace
+
 ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
                                          std::function<void(const std::string&)> onSwitchProfile,
                                          std::function<void()> showSettings)
     : profileManager_(profileManager),
       onSwitchProfile_(std::move(onSwitchProfile)),
       showSettings_(std::move(showSettings)) {
+    installStyles();
+    add_css_class("tavrin-profile-switcher");
     set_has_frame(false);
+    set_valign(Gtk::Align::CENTER);
     set_tooltip_text("Switch Profile");
     list_.set_margin(6);
     popover_.set_child(list_);
@@ -37,22 +69,25 @@ ProfileSwitcherView::~ProfileSwitcherView() {
 void ProfileSwitcherView::rebuild() {
     const auto active = profileManager_.activeProfile();
     auto* face = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
-    face->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(active.iconName)));
+    face->append(*SymbolIcons::image(active.iconName));
+    // The whole name while the bar has room for it; cut short with an ellipsis only when not.
     auto* name = Gtk::make_managed<Gtk::Label>(active.name);
+    name->add_css_class("caption");
+    name->set_single_line_mode(true);
     name->set_ellipsize(Pango::EllipsizeMode::END);
-    name->set_max_width_chars(14);
+    name->set_max_width_chars(maxNameChars);
     face->append(*name);
     set_child(*face);
 
     while (auto* child = list_.get_first_child()) list_.remove(*child);
     for (const auto& profile : profileManager_.profiles()) {
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-        row->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(profile.iconName)));
+        row->append(*SymbolIcons::image(profile.iconName));
         auto* label = Gtk::make_managed<Gtk::Label>(profile.name);
         label->set_hexpand(true);
         label->set_halign(Gtk::Align::START);
         row->append(*label);
-        if (profile.id == active.id) row->append(*Gtk::make_managed<Gtk::Image>("object-select-symbolic"));
+        if (profile.id == active.id) row->append(*SymbolIcons::image("checkmark"));
         auto* button = Gtk::make_managed<Gtk::Button>();
         button->set_has_frame(false);
         button->set_child(*row);

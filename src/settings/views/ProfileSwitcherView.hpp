@@ -17,6 +17,9 @@ class ProfileManager;
 // the choice goes to the host, not to the ProfileManager.
 class ProfileSwitcherView : public Gtk::MenuButton {
 public:
+    // The label shows at most this many characters of the active profile's name.
+    static constexpr int maxNameChars = 20;
+
     ProfileSwitcherView(ProfileManager& profileManager, std::function<void(const std::string&)> onSwitchProfile,
                         std::function<void()> showSettings);
     ~ProfileSwitcherView() override;

@@ -80,9 +80,7 @@ MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> 
     set_margin_top(8);
     set_margin_bottom(8);
 
-    auto* gear = Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName("gearshape"));
-    gear->set_pixel_size(16);
-    settings_.set_child(*gear);
+    settings_.set_child(*SymbolIcons::image("gearshape", 16));
     settings_.set_has_frame(false);
     settings_.set_focus_on_click(false);
     settings_.set_tooltip_text("Settings");
@@ -188,7 +186,7 @@ void MainWindowFooterView::refreshProfiles() {
     face->set_margin_end(6);
     face->set_margin_top(3);
     face->set_margin_bottom(3);
-    face->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(mine ? mine->iconName : "person.fill")));
+    face->append(*SymbolIcons::image(mine ? mine->iconName : "person.fill"));
     auto* name = Gtk::make_managed<Gtk::Label>(mine ? mine->name : "Unknown");
     name->add_css_class("caption");
     name->set_single_line_mode(true);
@@ -200,7 +198,7 @@ void MainWindowFooterView::refreshProfiles() {
     for (const auto& profile : profiles) {
         if (profile.id == viewModel_->profileId()) continue;
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-        row->append(*Gtk::make_managed<Gtk::Image>(SymbolIcons::iconName(profile.iconName)));
+        row->append(*SymbolIcons::image(profile.iconName));
         row->append(*Gtk::make_managed<Gtk::Label>(profile.name));
         auto* item = Gtk::make_managed<Gtk::Button>();
         item->set_child(*row);

@@ -15,10 +15,6 @@ namespace tavrin {
 
 namespace {
 
-std::string icon(const std::string& symbol, const std::string& fallback) {
-    return SymbolIcons::iconName(SymbolIcons::isKnown(symbol) ? symbol : fallback);
-}
-
 void clear(Gtk::Box& box) {
     while (auto* child = box.get_first_child()) box.remove(*child);
 }
@@ -50,7 +46,7 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
     title->set_xalign(0);
     header->append(*title);
     auto* close = Gtk::make_managed<Gtk::Button>();
-    close->set_child(*Gtk::make_managed<Gtk::Image>(icon("sidebar.left", "xmark.circle")));
+    close->set_child(*SymbolIcons::image("sidebar.left"));
     close->set_has_frame(false);
     close->set_tooltip_text("Close sidebar");
     close->signal_clicked().connect([this]() {
@@ -111,7 +107,7 @@ SidebarView::~SidebarView() { modelConnection_.disconnect(); }
 
 Gtk::Button* SidebarView::makeRow(const std::string& symbol, const std::string& title, std::function<void()> action) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
-    row->append(*Gtk::make_managed<Gtk::Image>(icon(symbol, "star.fill")));
+    row->append(*SymbolIcons::image(symbol));
     auto* label = Gtk::make_managed<Gtk::Label>(title);
     label->set_xalign(0);
     label->set_hexpand(true);
@@ -142,7 +138,7 @@ void SidebarView::addEmptyState(Gtk::Box& into, const std::string& symbol, const
     row->set_margin_end(10);
     row->set_margin_top(8);
     row->set_margin_bottom(8);
-    row->append(*Gtk::make_managed<Gtk::Image>(icon(symbol, "info.circle")));
+    row->append(*SymbolIcons::image(symbol));
     auto* label = Gtk::make_managed<Gtk::Label>(message);
     label->set_wrap(true);
     label->set_lines(2);
@@ -172,7 +168,7 @@ void SidebarView::rebuild() {
     }
 
     auto* refresh = Gtk::make_managed<Gtk::Button>();
-    refresh->set_child(*Gtk::make_managed<Gtk::Image>(icon("arrow.clockwise", "arrow.clockwise")));
+    refresh->set_child(*SymbolIcons::image("arrow.clockwise"));
     refresh->set_has_frame(false);
     refresh->set_tooltip_text("Refresh history");
     refresh->signal_clicked().connect([this]() { viewModel_.refreshConversations(); });

@@ -133,10 +133,7 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.overlay->add_overlay(*cell.focusRing);
 
     cell.closeButton = Gtk::make_managed<Gtk::Button>();
-    auto* icon = Gtk::make_managed<Gtk::Image>();
-    icon->set_from_icon_name(SymbolIcons::iconName("xmark.circle.fill"));
-    icon->set_pixel_size(panelCloseIconSize);
-    cell.closeButton->set_child(*icon);
+    cell.closeButton->set_child(*SymbolIcons::image("xmark.circle.fill", panelCloseIconSize));
     cell.closeButton->add_css_class("flat");
     cell.closeButton->add_css_class("circular");
     cell.closeButton->set_tooltip_text(closeButtonTooltip);
