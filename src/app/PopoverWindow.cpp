@@ -1,7 +1,9 @@
 #include "app/PopoverWindow.hpp"
 
 #include <algorithm>
+#include <utility>
 
+#include <glibmm/main.h>
 #include <gtkmm/eventcontrollerkey.h>
 
 #include "platform/x11/X11Window.hpp"
@@ -32,11 +34,15 @@ PopoverWindow::PopoverWindow() {
             // A global hot key's grab takes GTK's focus for the length of the key press; the
             // window still holds the input focus then, and the hot key itself decides.
             if (X11Window::holdsInputFocus(*this).value_or(false)) return;
-            wasActive_ = false;
-            if (transient_ && get_visible()) close();
+            watchOwnWindows();
+            checkFocusSoon();
         }
     });
-    signal_hide().connect([this]() { wasActive_ = false; });
+    signal_hide().connect([this]() {
+        wasActive_ = false;
+        ownWindowClosedWithFocus_ = false;
+        focusCheck_.disconnect();
+    });
 
     auto keys = Gtk::EventControllerKey::create();
     keys->signal_key_pressed().connect(
@@ -47,6 +53,108 @@ PopoverWindow::PopoverWindow() {
         },
         false);
     add_controller(keys);
+}
+
+PopoverWindow::~PopoverWindow() {
+    focusCheck_.disconnect();
+    for (auto& watched : watched_) {
+        for (auto& connection : watched.connections) connection.disconnect();
+    }
+}
+
+bool PopoverWindow::owns(const Gtk::Window& window) const {
+    // A chain of transient parents is short; the bound guards against a cycle.
+    const Gtk::Window* parent = window.get_transient_for();
+    for (int depth = 0; parent && depth < 16; ++depth) {
+        if (parent == this) return true;
+        parent = parent->get_transient_for();
+    }
+    return false;
+}
+
+std::vector<Gtk::Window*> PopoverWindow::ownWindows() const {
+    std::vector<Gtk::Window*> own;
+    for (auto* window : Gtk::Window::list_toplevels()) {
+        if (window && window != this && owns(*window)) own.push_back(window);
+    }
+    return own;
+}
+
+bool PopoverWindow::focusIsWithin() {
+    if (is_active() || X11Window::holdsInputFocus(*this).value_or(false)) return true;
+    for (auto* window : ownWindows()) {
+        if (!window->get_visible()) continue;
+        if (window->is_active() || X11Window::holdsInputFocus(*window).value_or(false)) return true;
+    }
+    return false;
+}
+
+void PopoverWindow::checkFocusSoon() {
+    // Leaving one window for another arrives as two focus events; look once both are in.
+    if (focusCheck_.connected()) return;
+    focusCheck_ = Glib::signal_idle().connect(
+        [this]() {
+            checkFocus();
+            return false;
+        },
+        Glib::PRIORITY_DEFAULT_IDLE);
+}
+
+void PopoverWindow::checkFocus() {
+    const bool ownWindowClosed = std::exchange(ownWindowClosedWithFocus_, false);
+    if (!get_visible()) return;
+    watchOwnWindows();
+    if (focusIsWithin()) return;
+    if (ownWindowClosed) {
+        // One of its sheets closed while it had the focus: the focus goes back to the popover.
+        present();
+        return;
+    }
+    // A sheet that has just come up takes the focus a moment after the popover lost it.
+    const bool sheetComing = std::any_of(watched_.begin(), watched_.end(), [](const WatchedWindow& watched) {
+        return watched.window->get_visible() && !watched.hadFocus;
+    });
+    if (sheetComing) return;
+    wasActive_ = false;
+    if (transient_) close();
+}
+
+void PopoverWindow::watchOwnWindows() {
+    const auto own = ownWindows();
+    std::erase_if(watched_, [&own](WatchedWindow& watched) {
+        bool gone = std::find(own.begin(), own.end(), watched.window) == own.end() ||
+                    !watched.connections.front().connected();
+        if (gone) {
+            for (auto& connection : watched.connections) connection.disconnect();
+        }
+        return gone;
+    });
+    for (auto* window : own) {
+        bool known = std::any_of(watched_.begin(), watched_.end(),
+                                 [window](const WatchedWindow& watched) { return watched.window == window; });
+        if (known) continue;
+        WatchedWindow watched{window, {}, window->is_active()};
+        watched.connections.push_back(window->property_is_active().signal_changed().connect([this, window]() {
+            if (auto* entry = watchedEntry(window)) entry->hadFocus = true;
+            if (!window->is_active()) checkFocusSoon();
+        }));
+        watched.connections.push_back(window->signal_show().connect([this, window]() {
+            if (auto* entry = watchedEntry(window)) entry->hadFocus = window->is_active();
+        }));
+        watched.connections.push_back(window->signal_hide().connect([this, window]() {
+            if (!window->is_active()) return;
+            ownWindowClosedWithFocus_ = true;
+            checkFocusSoon();
+        }));
+        watched_.push_back(std::move(watched));
+    }
+}
+
+PopoverWindow::WatchedWindow* PopoverWindow::watchedEntry(Gtk::Window* window) {
+    for (auto& watched : watched_) {
+        if (watched.window == window) return &watched;
+    }
+    return nullptr;
 }
 
 void PopoverWindow::setRoot(Gtk::Widget* root) { set_child(*root); }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
@@ -9,13 +10,16 @@
 namespace tavrin {
 
 // The "popover" of the tray item: an undecorated window off the taskbar, 450 by 600, placed
-// under the point where the tray item was clicked. While transient it hides as soon as it loses
-// the focus; Escape closes it.
+// under the point where the tray item was clicked. While transient it hides as soon as the
+// focus leaves it for another application or another of our windows; its own sheets and
+// dialogs (windows transient for it) may take the focus without hiding it, and when one of
+// them closes the focus comes back. Escape closes it.
 class PopoverWindow : public Gtk::Window {
 public:
     using Point = std::pair<int, int>;
 
     PopoverWindow();
+    ~PopoverWindow() override;
 
     // Replaces the hosted widget (a managed widget).
     void setRoot(Gtk::Widget* root);
@@ -26,21 +30,46 @@ public:
     void showAt(std::optional<Point> anchor);
     bool isShown() const { return get_visible(); }
 
-    // Transient: hides when another window takes the focus. Pinned popovers are not transient.
+    // Transient: hides when a window that is not its own takes the focus. Pinned popovers are
+    // not transient.
     void setTransient(bool transient) { transient_ = transient; }
     bool isTransient() const { return transient_; }
+
+    // Whether `window` is one of the popover's own: transient for it, directly or through
+    // another of its own windows.
+    bool owns(const Gtk::Window& window) const;
 
     // Where the window was last placed (root-window coordinates), for tests.
     std::optional<Point> placement() const { return placement_; }
 
 private:
     void place();
+    // The popover or one of its own windows has the focus.
+    bool focusIsWithin();
+    // Checks, once the pending focus events are handled, where the focus went.
+    void checkFocusSoon();
+    void checkFocus();
+    // One of the popover's own windows whose focus it follows.
+    struct WatchedWindow {
+        Gtk::Window* window = nullptr;
+        std::vector<sigc::connection> connections;
+        // It had the focus since it was last shown (else it is about to take it).
+        bool hadFocus = false;
+    };
+
+    // Follows the focus of the popover's own windows as they come and go.
+    void watchOwnWindows();
+    WatchedWindow* watchedEntry(Gtk::Window* window);
+    std::vector<Gtk::Window*> ownWindows() const;
 
     bool transient_ = true;
     bool wasActive_ = false;
+    bool ownWindowClosedWithFocus_ = false;
     std::optional<Point> anchor_;
     std::optional<Point> placement_;
     sigc::connection mapConnection_;
+    sigc::connection focusCheck_;
+    std::vector<WatchedWindow> watched_;
 };
 
 }  // namespace tavrin

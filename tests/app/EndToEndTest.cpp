@@ -178,10 +178,12 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-sheet.png");
     run({"xdotool", "key", "Escape"});
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Export Conversation$").empty(); }, 30s));
+    EXPECT_FALSE(windowsNamed("^Tavrin$").empty());  // the presentation's own sheet did not hide it
 
     // Ctrl+Shift+P brings up the profile picker; Return switches to the other profile, which
-    // rebuilds the presentation with its own page and the switch notice. (The sheet took the
-    // focus, so the unpinned presentation has hidden itself: show it again first.)
+    // rebuilds the presentation with its own page and the switch notice. (The export sheet
+    // belonged to the presentation, which stays and takes the focus back; show it again should
+    // the focus have gone elsewhere meanwhile.)
     if (windowsNamed("^Tavrin$").empty()) activate();
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 #include <string>
@@ -90,6 +91,51 @@ TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
     other.present();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->popover()->isShown(); }, std::chrono::seconds(20)));
     EXPECT_FALSE(manager->hasKeyMonitor());
+}
+
+TEST_F(MenuBarManagerTest, UnpinnedPopoverKeepsItsOwnSheetsAndHidesForOtherWindows) {
+    using std::chrono::seconds;
+    setUpIn(false);
+    PopoverWindow& popover = *manager->popover();
+    manager->togglePopover();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return popover.is_active(); }, seconds(20)));
+    // Everything the focus change queued has run once a low-priority idle callback has.
+    auto settle = [] {
+        bool settled = false;
+        Glib::signal_idle().connect_once([&settled] { settled = true; }, Glib::PRIORITY_LOW);
+        return testing::runMainLoopUntil([&] { return settled; });
+    };
+
+    // A sheet of the presentation takes the focus; the presentation stays.
+    Gtk::Window sheet;
+    sheet.set_title("Sheet");
+    sheet.set_modal(true);
+    sheet.set_transient_for(popover);
+    EXPECT_TRUE(popover.owns(sheet));
+    sheet.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return sheet.is_active(); }, seconds(20)));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_TRUE(manager->hasKeyMonitor());
+
+    // Closing the sheet gives the focus back to the presentation.
+    sheet.hide();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return popover.is_active(); }, seconds(20)));
+    EXPECT_TRUE(popover.isShown());
+
+    // With the sheet up again, a window that is not the presentation's takes the focus: it hides.
+    sheet.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return sheet.is_active(); }, seconds(20)));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(popover.isShown());
+    Gtk::Window other;
+    other.set_title("Other");
+    EXPECT_FALSE(popover.owns(other));
+    other.present();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !popover.isShown(); }, seconds(20)));
+    EXPECT_FALSE(manager->hasKeyMonitor());
+    sheet.hide();
+    other.hide();
 }
 
 TEST_F(MenuBarManagerTest, OnlyTheFirstShowChecksPermissions) {
