@@ -1,5 +1,7 @@
 #include "bridge/FocusAwareWebView.hpp"
 
+#include <utility>
+
 #include <gtkmm/widget.h>
 #include <webkit/webkit.h>
 
@@ -9,10 +11,11 @@ namespace tavrin {
 
 FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
                                      WebKitSettings* settings) {
-    webView_ = GObjectRef<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "user-content-manager", contentManager,
-                     "settings", settings, nullptr)));
-    auto* widget = GTK_WIDGET(webView_.get());
+    webView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
+                                                              "user-content-manager", contentManager, "settings",
+                                                              settings, nullptr)));
+    g_object_add_weak_pointer(G_OBJECT(webView_), reinterpret_cast<gpointer*>(&webView_));
+    auto* widget = GTK_WIDGET(webView_);
     gtk_widget_set_hexpand(widget, TRUE);
     gtk_widget_set_vexpand(widget, TRUE);
     gtk_widget_set_focusable(widget, TRUE);
@@ -40,8 +43,9 @@ FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserCo
 }
 
 FocusAwareWebView::~FocusAwareWebView() {
+    if (!webView_) return;  // finalized already: nothing left to release
     // The widget may outlive this object inside its container: stop calling back into it.
-    auto* widget = GTK_WIDGET(webView_.get());
+    auto* widget = GTK_WIDGET(webView_);
     GListModel* controllers = gtk_widget_observe_controllers(widget);
     for (guint i = 0, n = g_list_model_get_n_items(controllers); i < n; ++i) {
         auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
@@ -49,11 +53,13 @@ FocusAwareWebView::~FocusAwareWebView() {
         g_object_unref(controller);
     }
     g_object_unref(controllers);
+    g_object_remove_weak_pointer(G_OBJECT(webView_), reinterpret_cast<gpointer*>(&webView_));
+    g_object_unref(std::exchange(webView_, nullptr));
 }
 
 Gtk::Widget& FocusAwareWebView::widget() {
-    if (!widget_) widget_ = Glib::wrap(GTK_WIDGET(webView_.get()), false);
-    return *widget_;
+    // The widget's one gtkmm face, made on first use and kept by the widget itself.
+    return *Glib::wrap(GTK_WIDGET(webView_), false);
 }
 
 std::string FocusAwareWebView::panelName() const {

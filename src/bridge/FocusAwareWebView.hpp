@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "bridge/GObjectRef.hpp"
-
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
@@ -19,7 +17,9 @@ namespace tavrin {
 
 // The web view widget of one page. It tells its owner when it takes the keyboard focus, so a
 // window can make the clicked panel the focused one. Owns one reference to the widget; the
-// widget's parent in the view hierarchy holds its own.
+// widget's parent in the view hierarchy holds its own. Either may let go first: it also
+// follows the widget with a weak reference, so it never touches or releases a widget that
+// has already been finalized.
 class FocusAwareWebView {
 public:
     FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
@@ -28,7 +28,8 @@ public:
     FocusAwareWebView(const FocusAwareWebView&) = delete;
     FocusAwareWebView& operator=(const FocusAwareWebView&) = delete;
 
-    WebKitWebView* webView() const { return webView_.get(); }
+    // The web view; nullptr once it has been finalized.
+    WebKitWebView* webView() const { return webView_; }
     // The gtkmm face of the same widget, for packing into containers.
     Gtk::Widget& widget();
 
@@ -38,8 +39,7 @@ public:
 private:
     std::string panelName() const;
 
-    GObjectRef<WebKitWebView> webView_;
-    Gtk::Widget* widget_ = nullptr;
+    WebKitWebView* webView_ = nullptr;  // our reference, cleared by the weak reference
 };
 
 }  // namespace tavrin

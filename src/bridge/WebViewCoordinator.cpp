@@ -231,9 +231,16 @@ WebViewCoordinator::WebViewCoordinator(WebView parent, std::shared_ptr<WebViewSt
 }
 
 WebViewCoordinator::~WebViewCoordinator() {
-    if (webView_) g_signal_handlers_disconnect_by_data(webView_, this);
-    if (contentManager_) g_signal_handlers_disconnect_by_data(contentManager_, this);
-    if (session_) g_signal_handlers_disconnect_by_data(session_, this);
+    // Each pointer is cleared by a weak reference if its object went first.
+    auto release = [this](auto*& object) {
+        if (!object) return;
+        g_signal_handlers_disconnect_by_data(object, this);
+        g_object_remove_weak_pointer(G_OBJECT(object), reinterpret_cast<gpointer*>(&object));
+        object = nullptr;
+    };
+    release(webView_);
+    release(contentManager_);
+    release(session_);
 }
 
 void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager* contentManager,
@@ -241,6 +248,12 @@ void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager
     webView_ = webView;
     contentManager_ = contentManager;
     session_ = session;
+    auto follow = [](auto*& object) {
+        if (object) g_object_add_weak_pointer(G_OBJECT(object), reinterpret_cast<gpointer*>(&object));
+    };
+    follow(webView_);
+    follow(contentManager_);
+    follow(session_);
     g_signal_connect(webView, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
     g_signal_connect(webView, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(webView, "load-changed", G_CALLBACK(Signals::loadChanged), this);

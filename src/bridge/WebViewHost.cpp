@@ -78,6 +78,8 @@ void WebViewHost::update(const WebView& description) {
     load(description.url);
 }
 
-void WebViewHost::load(const std::string& url) { webkit_web_view_load_uri(view_->webView(), url.c_str()); }
+void WebViewHost::load(const std::string& url) {
+    if (auto* webView = view_->webView()) webkit_web_view_load_uri(webView, url.c_str());
+}
 
 }  // namespace tavrin

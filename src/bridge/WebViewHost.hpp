@@ -16,6 +16,7 @@ namespace tavrin {
 // Creates and configures the web view of one hosted Gemini page from a WebView description:
 // the profile's website data, the page's message handlers, the clipboard script at document
 // start. It hands the web view to the page's WebViewStore and starts the first load.
+// The host and the widget tree showing its web view may go in either order.
 // Main thread only.
 class WebViewHost {
 public:
@@ -30,6 +31,7 @@ public:
 
     // The widget to pack into a container.
     Gtk::Widget& widget() { return view_->widget(); }
+    // nullptr once the web view has been finalized.
     WebKitWebView* webView() const { return view_->webView(); }
     FocusAwareWebView& focusAwareWebView() { return *view_; }
     WebViewCoordinator& coordinator() { return *coordinator_; }

@@ -42,7 +42,6 @@ PageHarness::PageHarness(const std::string& path) {
 }
 
 PageHarness::~PageHarness() {
-    window.unset_child();
     host.reset();
     window.hide();
     runMainLoopFor(20ms);

@@ -35,9 +35,6 @@ public:
         page.set_hexpand(true);
         page.set_vexpand(true);
         append(page);
-        // Let go of the page while the widgets are being taken down, not when the wrapper
-        // finally goes (by then the web view is gone).
-        signal_destroy().connect([this]() { host_.reset(); });
     }
 
 private:
