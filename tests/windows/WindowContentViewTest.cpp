@@ -5,9 +5,12 @@
 #include "support/LogCapture.hpp"
 #include "app/WorkspaceLauncher.hpp"
 #include "app/views/FooterActionsView.hpp"
+#include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "storage/AppSetup.hpp"
+#include "platform/screenshot/ScreenshotCapture.hpp"
 #include "storage/DatabaseManager.hpp"
+#include "storage/MainQueue.hpp"
 #include "storage/NotificationCenter.hpp"
 #include "storage/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
@@ -101,6 +104,42 @@ TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClose
     EXPECT_EQ(closeRequests, 0);
     bar->perform(FooterKeyAction::closePanel);
     EXPECT_EQ(closeRequests, 1);
+}
+
+// Counts captures and answers "cancelled" on a later turn, so nothing is pasted.
+class CountingCapture : public ScreenshotCapture {
+public:
+    explicit CountingCapture(int& captures) : captures_(captures) {}
+    void capture(Completion done) override {
+        ++captures_;
+        MainQueue::async([done] { done(Outcome::cancelled, ""); });
+    }
+
+private:
+    int& captures_;
+};
+
+TEST_F(WindowContentViewTest, ScreenshotKeyUsesTheWindowsOwnToolOnItsFocusedPanel) {
+    int captures = 0;
+    WindowContentView::setScreenshotCaptureFactory([&captures] { return std::make_unique<CountingCapture>(captures); });
+    int menuBarScreenshots = 0;
+    auto& shared = FooterActionsView::sharedEnvironment();
+    auto menuBarTool = shared.takeScreenshot;
+    shared.takeScreenshot = [&menuBarScreenshots] { ++menuBarScreenshots; };
+
+    auto& view = openMainWindow();
+    auto model = view.splitPanelViewModel();
+    ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->focusedPanel()); }, patience));
+    ASSERT_TRUE(view.footer().actionsBar()->handleKey('S', Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK));
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(menuBarScreenshots, 0);
+    ASSERT_NE(view.screenshotManager(), nullptr);
+    EXPECT_EQ(view.screenshotManager()->webViewStore, model->focusedPanel());
+    // The window hid for the capture and comes back once it is over.
+    EXPECT_TRUE(runMainLoopUntil([&] { return window.get_visible(); }, patience));
+
+    shared.takeScreenshot = menuBarTool;
+    WindowContentView::setScreenshotCaptureFactory(nullptr);
 }
 
 TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderTheTrimmedName) {

@@ -145,13 +145,13 @@ FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
     }
 
     if (!bindings_.empty()) {
-        signal_realize().connect([this]() { attachKeys(); });
-        signal_unrealize().connect([this]() { detachKeys(); });
+        keys_ = std::make_unique<RootKeyCapture>(
+            *this, [this](guint keyval, Gdk::ModifierType state) { return handleKey(keyval, state); });
     }
 }
 
 FooterActionsView::~FooterActionsView() {
-    detachKeys();
+    keys_.reset();
     pinnedConnection_.disconnect();
     profilesConnection_.disconnect();
 }
@@ -222,24 +222,6 @@ void FooterActionsView::refreshProfileSwitcher() {
         profileSlot_->remove(*profileSwitcher_);
         profileSwitcher_ = nullptr;
     }
-}
-
-void FooterActionsView::attachKeys() {
-    detachKeys();
-    auto* root = dynamic_cast<Gtk::Widget*>(get_root());
-    if (!root) return;
-    keyController_ = Gtk::EventControllerKey::create();
-    keyController_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    keyController_->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType state) { return handleKey(keyval, state); }, false);
-    root->add_controller(keyController_);
-    keyWindow_ = root;
-}
-
-void FooterActionsView::detachKeys() {
-    if (keyWindow_ && keyController_) keyWindow_->remove_controller(keyController_);
-    keyWindow_ = nullptr;
-    keyController_.reset();
 }
 
 bool FooterActionsView::handleKey(guint keyval, Gdk::ModifierType state) {

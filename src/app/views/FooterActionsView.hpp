@@ -8,12 +8,12 @@
 #include <gdkmm/enums.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/image.h>
 #include <sigc++/connection.h>
 
 #include "app/FooterActionsConfig.hpp"
 #include "app/FooterShortcutBindings.hpp"
+#include "app/views/RootKeyCapture.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
 #include "storage/MainQueue.hpp"
@@ -105,8 +105,6 @@ private:
     void refreshPin();
     void refreshAddPanel();
     void refreshProfileSwitcher();
-    void attachKeys();
-    void detachKeys();
 
     Inputs inputs_;
     Environment environment_;
@@ -115,8 +113,7 @@ private:
     Gtk::Box* profileSlot_ = nullptr;
     ProfileSwitcherView* profileSwitcher_ = nullptr;
     std::unique_ptr<ExportOptionsView> exportSheet_;
-    Glib::RefPtr<Gtk::EventControllerKey> keyController_;
-    Gtk::Widget* keyWindow_ = nullptr;
+    std::unique_ptr<RootKeyCapture> keys_;
     sigc::connection pinnedConnection_;
     sigc::connection profilesConnection_;
     LifetimeGuard lifetime_;

@@ -10,6 +10,7 @@
 #include "app/WorkspaceLauncher.hpp"
 #include "app/views/FooterActionsView.hpp"
 #include "app/views/SymbolIcons.hpp"
+#include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "export/ExportFormat.hpp"
 #include "storage/AppConstants.hpp"
@@ -121,51 +122,41 @@ MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> 
     inputs.onToggleSidebar = [this]() { activate_action(ToggleSidebarAction::detailedActionName); };
     FooterActionsView::Environment environment;
     environment.showSettings = []() { showSettings(); };
+    // Never the menu-bar page's tool: the screenshot belongs in this window's page.
+    environment.takeScreenshot = [this]() { takeScreenshot(); };
     actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), std::move(environment));
     actionsBar_->set_hexpand(true);
     append(*actionsBar_);
 
     panelsConnection_ = viewModel_->signalPanelsChanged().connect([this]() { refreshPanels(); });
     profilesConnection_ = ProfileManager::shared().signalProfilesChanged().connect([this]() { refreshProfiles(); });
-    signal_realize().connect([this]() { attachKeys(); });
-    signal_unrealize().connect([this]() { detachKeys(); });
+    // Ctrl+comma opens the settings, also while the page has the keyboard focus.
+    keys_ = std::make_unique<RootKeyCapture>(*this, [](guint keyval, Gdk::ModifierType state) {
+        auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
+                             Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
+        if (keyval != GDK_KEY_comma || mods != Gdk::ModifierType::CONTROL_MASK) return false;
+        showSettings();
+        return true;
+    });
     refreshPanels();
     refreshProfiles();
 }
 
 MainWindowFooterView::~MainWindowFooterView() {
-    detachKeys();
+    keys_.reset();
     panelsConnection_.disconnect();
     profilesConnection_.disconnect();
     if (saveSheet_) saveSheet_->hide();
 }
 
-void MainWindowFooterView::attachKeys() {
-    detachKeys();
-    auto* root = dynamic_cast<Gtk::Widget*>(get_root());
-    if (!root) return;
-    // Ctrl+comma opens the settings, also while the page has the keyboard focus.
-    keyController_ = Gtk::EventControllerKey::create();
-    keyController_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    keyController_->signal_key_pressed().connect(
-        [](guint keyval, guint, Gdk::ModifierType state) {
-            auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
-                                 Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
-            if (keyval == GDK_KEY_comma && mods == Gdk::ModifierType::CONTROL_MASK) {
-                showSettings();
-                return true;
-            }
-            return false;
-        },
-        false);
-    root->add_controller(keyController_);
-    keyWindow_ = root;
-}
-
-void MainWindowFooterView::detachKeys() {
-    if (keyWindow_ && keyController_) keyWindow_->remove_controller(keyController_);
-    keyWindow_ = nullptr;
-    keyController_.reset();
+void MainWindowFooterView::takeScreenshot() {
+    auto& screenshots = windowActions_.screenshotManager;
+    if (!screenshots) {
+        Logger::shared().warning("[MainWindowFooterView] No screenshot tool for this window");
+        return;
+    }
+    screenshots->webViewStore = viewModel_->focusedPanel();
+    screenshots->takeScreenshot();
 }
 
 void MainWindowFooterView::refreshPanels() {

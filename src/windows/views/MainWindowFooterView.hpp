@@ -7,13 +7,13 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
 
 #include "app/FooterActionsConfig.hpp"
+#include "app/views/RootKeyCapture.hpp"
 #include "storage/ProfileRecord.hpp"
 
 namespace tavrin {
@@ -21,12 +21,14 @@ namespace tavrin {
 class AppSetup;
 class DatabaseManager;
 class FooterActionsView;
+class ScreenshotManager;
 class SplitPanelViewModel;
 class ToastManager;
 
 // The bar at the bottom of a main window: its Settings button (Ctrl+comma), the number of
 // panels, the menu of the user's other profiles and the shared footer actions bar with the
-// window's configuration. Owns the save-workspace sheet.
+// window's configuration. Screenshots go to the window's focused panel through the window's
+// own screenshot tool. Owns the save-workspace sheet.
 class MainWindowFooterView : public Gtk::Box {
 public:
     // The actions whose work the window content does.
@@ -38,6 +40,8 @@ public:
         std::function<void()> onClosePanel;
         std::function<void()> onCloseAllPanels;
         std::function<void()> onExportConversationShortcut;
+        // The window's own screenshot tool; each use points it at the focused panel's page.
+        std::shared_ptr<ScreenshotManager> screenshotManager;
     };
 
     static constexpr const char* saveSheetTitle = "Save Workspace";
@@ -71,8 +75,7 @@ private:
     void refreshPanels();
     void refreshProfiles();
     void closeSaveSheet();
-    void attachKeys();
-    void detachKeys();
+    void takeScreenshot();
 
     std::shared_ptr<SplitPanelViewModel> viewModel_;
     std::shared_ptr<AppSetup> appSetup_;
@@ -87,8 +90,7 @@ private:
     FooterActionsView* actionsBar_ = nullptr;
     std::unique_ptr<Gtk::Window> saveSheet_;
     Gtk::Entry* saveSheetEntry_ = nullptr;
-    Glib::RefPtr<Gtk::EventControllerKey> keyController_;
-    Gtk::Widget* keyWindow_ = nullptr;
+    std::unique_ptr<RootKeyCapture> keys_;
     sigc::connection panelsConnection_;
     sigc::connection profilesConnection_;
 };

@@ -6,8 +6,10 @@
 
 #include "app/SharedCommandActions.hpp"
 #include "bridge/PageFeatureScripts.hpp"
+#include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "platform/permissions/PermissionManager.hpp"
+#include "platform/screenshot/PortalScreenshotCapture.hpp"
 #include "storage/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -25,6 +27,19 @@
 #include "windows/views/WindowPageHandles.hpp"
 
 namespace tavrin {
+
+namespace {
+
+WindowContentView::ScreenshotCaptureFactory& captureFactory() {
+    static WindowContentView::ScreenshotCaptureFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void WindowContentView::setScreenshotCaptureFactory(ScreenshotCaptureFactory factory) {
+    captureFactory() = std::move(factory);
+}
 
 WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::optional<Workspace> workspace,
                                      std::optional<std::string> profileId)
@@ -72,6 +87,10 @@ WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::op
         if (splitPanelViewModel_->closeFocusedPanel()) closeWindow();
     };
     actions.onCloseAllPanels = [this]() { closeWindow(); };
+    auto& makeCapture = captureFactory();
+    screenshotManager_ = std::make_shared<ScreenshotManager>(makeCapture ? makeCapture()
+                                                                         : PortalScreenshotCapture::makeDefault());
+    actions.screenshotManager = screenshotManager_;
     footer_ = Gtk::make_managed<MainWindowFooterView>(splitPanelViewModel_, appSetup_, databaseManager_, toastManager_,
                                                       std::move(actions));
     stack_.append(*footer_);

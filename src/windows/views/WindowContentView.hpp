@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ namespace tavrin {
 class AppSetup;
 class DatabaseManager;
 class MainWindowFooterView;
+class ScreenshotCapture;
+class ScreenshotManager;
 class SidebarOverlayModifier;
 class SidebarViewModel;
 class SplitPanelContainerView;
@@ -33,12 +36,19 @@ public:
                       std::optional<std::string> profileId = std::nullopt);
     ~WindowContentView() override;
 
+    // Makes the capture behind each window's screenshot tool; the desktop's portal (with a
+    // region tool as fallback) unless one is installed.
+    using ScreenshotCaptureFactory = std::function<std::unique_ptr<ScreenshotCapture>()>;
+    static void setScreenshotCaptureFactory(ScreenshotCaptureFactory factory);
+
     const std::string& profileId() const { return profileId_; }
     const std::shared_ptr<AppSetup>& appSetup() const { return appSetup_; }
     const std::shared_ptr<SplitPanelViewModel>& splitPanelViewModel() const { return splitPanelViewModel_; }
     const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
     const std::shared_ptr<SidebarViewModel>& sidebarViewModel() const { return sidebarViewModel_; }
     const std::shared_ptr<DatabaseManager>& databaseManager() const { return databaseManager_; }
+    // The window's own screenshot tool, pasting into its focused panel.
+    const std::shared_ptr<ScreenshotManager>& screenshotManager() const { return screenshotManager_; }
     SplitPanelContainerView& container() { return *container_; }
     MainWindowFooterView& footer() { return *footer_; }
     SidebarOverlayModifier& sidebarOverlay() { return *sidebarOverlay_; }
@@ -60,6 +70,7 @@ private:
     std::shared_ptr<SplitPanelViewModel> splitPanelViewModel_;
     std::shared_ptr<DatabaseManager> databaseManager_;
     std::shared_ptr<SidebarViewModel> sidebarViewModel_;
+    std::shared_ptr<ScreenshotManager> screenshotManager_;
     Gtk::Box stack_;
     SplitPanelContainerView* container_ = nullptr;
     MainWindowFooterView* footer_ = nullptr;
