@@ -1,8 +1,8 @@
 #include "app/views/MainContentView.hpp"
 
-#include "app/AutocompleteInputHandler.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "bridge/ProModelSwitch.hpp"
+#include "bridge/SlashCommandAutocompleteInput.hpp"
 #include "bridge/WebViewHost.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/views/SlashCommandSuggestionsOverlay.hpp"
@@ -22,9 +22,7 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
     description.dataStoreIdentifier = inputs_.dataStoreIdentifier;
     description.onFocusRequested = inputs_.onFocusRequested;
     description.panelIndex = inputs_.panelIndex;
-    if (inputs_.autocompleteManager) {
-        description.autocompleteManager = std::make_shared<AutocompleteInputHandler>(inputs_.autocompleteManager);
-    }
+    description.autocompleteManager = SlashCommandAutocompleteInput::make(inputs_.autocompleteManager);
     std::weak_ptr<AppSetup> weakSetup = inputs_.appSetup;
     std::weak_ptr<WebViewStore> weakStore = inputs_.webViewStore;
     description.onWebViewReady = [weakSetup, weakStore](WebKitWebView* webView) {

@@ -3,33 +3,11 @@
 #include <webkit/webkit.h>
 
 #include "bridge/ChatConversationCacheManager.hpp"
+#include "bridge/SlashCommandAutocompletePage.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandAutocompleteManager.hpp"
-#include "commands/SlashCommandPage.hpp"
-#include "commands/SlashCommandsViewModel.hpp"
 
 namespace tavrin {
-
-namespace {
-
-// The suggestion state's view of its page, over the page handle (held weakly).
-class StoreSlashCommandPage : public SlashCommandPage {
-public:
-    explicit StoreSlashCommandPage(const std::shared_ptr<WebViewStore>& store) : store_(store) {}
-
-    bool isAvailable() const override { return !store_.expired(); }
-    void setPreventDefault(bool enabled) override {
-        if (auto store = store_.lock()) store->setPreventDefault(enabled);
-    }
-    void replaceText(int start, int end, const std::string& text, std::function<void()> completion) override {
-        if (auto store = store_.lock()) store->replaceText(start, end, text, std::move(completion));
-    }
-
-private:
-    std::weak_ptr<WebViewStore> store_;
-};
-
-}  // namespace
 
 SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles() {
     SplitPanelViewModel::PageHandles handles;
@@ -42,8 +20,7 @@ SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles() {
         -> std::shared_ptr<SlashCommandAutocompleteManager> {
         if (!store) return nullptr;
         // Made without a database: the active profile's slash commands.
-        return std::make_shared<SlashCommandAutocompleteManager>(SlashCommandsViewModel::create(),
-                                                                 std::make_shared<StoreSlashCommandPage>(store));
+        return SlashCommandAutocompletePage::makeManager(store);
     };
     handles.currentURL = [](WebViewStore& store) -> std::optional<std::string> {
         auto* webView = store.webView();
