@@ -1,15 +1,14 @@
 #include "app/views/FooterActionsView.hpp"
 
 #include <gdkmm/display.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/messagedialog.h>
-#include <gtkmm/stylecontext.h>
 #include <gtkmm/window.h>
 
 #include "app/views/SymbolIcons.hpp"
 #include "export/views/ExportOptionsView.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
+#include "windows/views/StyleSheet.hpp"
 
 namespace tavrin {
 
@@ -33,17 +32,6 @@ button.tavrin-footer-button {
   padding: 4px;
 }
 )css";
-
-void installStyles() {
-    static bool installed = false;
-    if (installed) return;
-    auto display = Gdk::Display::get_default();
-    if (!display) return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(footerStyles);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
-}
 
 template <typename F, typename... Args>
 void callIfSet(const F& f, Args&&... args) {
@@ -80,7 +68,7 @@ FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
       environment_(withSharedDefaults(std::move(environment))),
       bindings_(FooterShortcutBindings::bindings(inputs_.config)) {
     const auto& config = inputs_.config;
-    installStyles();
+    installStyleSheet(footerStyles);
     add_css_class("tavrin-footer-actions");
     set_margin_start(config.horizontalPadding);
     set_margin_end(config.horizontalPadding);

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include <gdkmm/display.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
 
 #include "commands/SlashCommandAutocompleteManager.hpp"
 #include "commands/SlashCommandSuggestionRow.hpp"
+#include "windows/views/StyleSheet.hpp"
 
 namespace tavrin {
 namespace {
@@ -62,22 +61,11 @@ constexpr const char* overlayStyles = R"css(
 }
 )css";
 
-void installStyles() {
-    static bool installed = false;
-    if (installed) return;
-    auto display = Gdk::Display::get_default();
-    if (!display) return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(overlayStyles);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
-}
-
 }  // namespace
 
 SlashCommandSuggestionsOverlay::SlashCommandSuggestionsOverlay(std::shared_ptr<SlashCommandAutocompleteManager> manager)
     : manager_(std::move(manager)), panel_(Gtk::Orientation::VERTICAL, 4) {
-    installStyles();
+    installStyleSheet(overlayStyles);
     set_name("slash-command-suggestions");
     // Clicks and hovers go through to the page underneath.
     set_can_target(false);

@@ -2,17 +2,16 @@
 
 #include <gdkmm/display.h>
 #include <gtkmm/button.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/stylecontext.h>
 
 #include "app/views/SymbolIcons.hpp"
 #include "storage/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/UserDefaults.hpp"
+#include "windows/views/StyleSheet.hpp"
 
 namespace tavrin {
 
@@ -29,17 +28,6 @@ menubutton.tavrin-profile-switcher > button {
 }
 )css";
 
-void installStyles() {
-    static bool installed = false;
-    if (installed) return;
-    auto display = Gdk::Display::get_default();
-    if (!display) return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(switcherStyles);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
-}
-
 }  // namespace
 
 ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
@@ -48,7 +36,7 @@ ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
     : profileManager_(profileManager),
       onSwitchProfile_(std::move(onSwitchProfile)),
       showSettings_(std::move(showSettings)) {
-    installStyles();
+    installStyleSheet(switcherStyles);
     add_css_class("tavrin-profile-switcher");
     set_has_frame(false);
     set_valign(Gtk::Align::CENTER);

@@ -1,9 +1,8 @@
 #include "windows/views/ToastView.hpp"
+#include "windows/views/StyleSheet.hpp"
 
 #include <gdkmm/display.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/eventcontrollermotion.h>
-#include <gtkmm/stylecontext.h>
 
 namespace tavrin {
 
@@ -40,20 +39,9 @@ constexpr const char* toastStyles = R"css(
 
 }  // namespace
 
-void ToastView::installStyles() {
-    static bool installed = false;
-    if (installed) return;
-    auto display = Gdk::Display::get_default();
-    if (!display) return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(toastStyles);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
-}
-
 ToastView::ToastView(ToastItem item, std::function<void()> onDismiss)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12), item_(std::move(item)), onDismiss_(std::move(onDismiss)) {
-    installStyles();
+    installStyleSheet(toastStyles);
     add_css_class("tavrin-toast");
     set_halign(Gtk::Align::CENTER);
 

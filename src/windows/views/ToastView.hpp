@@ -26,7 +26,6 @@ public:
     void pointerEntered();
 
     // Installs the toast styles on the default display once.
-    static void installStyles();
 
 private:
     Gtk::Button* makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run);
