@@ -42,11 +42,10 @@ int main(int argc, char* argv[]) {
         tavrin::AppDirectories::profilesDirectory();
         tavrin::AppDirectories::slashCommandsDirectory();
         tavrin::AppDirectories::logsDirectory();
-        if (tavrin::UserDefaults::standard().boolForKey("diagnosticLoggingEnabled")) {
-            auto& writer = tavrin::DiagnosticLogWriter::shared();
-            writer.writeSessionHeader();
-            writer.cleanupOldLogs();
-        }
+        // The header only while diagnostic logging is on; old files go at every launch.
+        auto& writer = tavrin::DiagnosticLogWriter::shared();
+        writer.writeSessionHeader();
+        writer.cleanupOldLogs();
         tavrin::ProfileManager::shared();
         // A tray application: it keeps running with no window open.
         app->hold();
