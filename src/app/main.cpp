@@ -12,7 +12,6 @@
 #include "storage/DiagnosticLogWriter.hpp"
 #include "storage/FatalError.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/UserDefaults.hpp"
 
 namespace {
 
