@@ -10,13 +10,6 @@ namespace tavrin {
 namespace {
 using Columns = BookmarkedChat::Columns;
 using Type = ColumnDefinition::Type;
-
-bool hasColumn(const std::vector<std::string>& columns, std::string_view name) {
-    for (const auto& column : columns) {
-        if (column == name) return true;
-    }
-    return false;
-}
 }  // namespace
 
 BookmarkedChatRepository::BookmarkedChatRepository(std::shared_ptr<DatabaseQueue> dbQueue)
@@ -33,12 +26,8 @@ void BookmarkedChatRepository::createTable(DatabaseConnection& db) {
                               ColumnDefinition(Columns::dateBookmarked, Type::datetime).notNull(),
                               ColumnDefinition(Columns::isPinned, Type::boolean).notNull().defaults(0),
                           });
-    if (!hasColumn(db.columnNames(table), Columns::isPinned)) {
-        db.addColumn(table, ColumnDefinition(Columns::isPinned, Type::boolean).notNull().defaults(0));
-    }
-    if (!hasColumn(db.columnNames(table), Columns::folderId)) {
-        db.addColumn(table, ColumnDefinition(Columns::folderId, Type::integer));
-    }
+    db.addColumnIfMissing(table, ColumnDefinition(Columns::isPinned, Type::boolean).notNull().defaults(0));
+    db.addColumnIfMissing(table, ColumnDefinition(Columns::folderId, Type::integer));
 }
 
 template <typename Change>

@@ -28,17 +28,6 @@ DatabaseManager::SyncManagerFactory& syncManagerFactory() {
     fatalError("Failed to initialize database for profile " + profileId + ": " + description);
 }
 
-bool hasColumn(DatabaseConnection& db, std::string_view table, std::string_view name) {
-    for (const auto& column : db.columnNames(table)) {
-        if (column == name) return true;
-    }
-    return false;
-}
-
-void addColumnIfMissing(DatabaseConnection& db, std::string_view table, const ColumnDefinition& column) {
-    if (!hasColumn(db, table, column.name())) db.addColumn(table, column);
-}
-
 ColumnDefinition pinColumn() { return ColumnDefinition("is_pinned", Type::boolean).notNull().defaults(0); }
 
 }  // namespace
@@ -96,7 +85,7 @@ void DatabaseManager::createTables(DatabaseConnection& db) {
                                                ColumnDefinition(Gem::Columns::position, Type::integer).notNull(),
                                                pinColumn(),
                                            });
-    addColumnIfMissing(db, Gem::databaseTableName, pinColumn());
+    db.addColumnIfMissing(Gem::databaseTableName, pinColumn());
 
     db.createTable(GemShortcut::databaseTableName,
                    {
@@ -112,7 +101,7 @@ void DatabaseManager::createTables(DatabaseConnection& db) {
                        ColumnDefinition(Workspace::Columns::urls, Type::text).notNull(),
                        pinColumn(),
                    });
-    addColumnIfMissing(db, Workspace::databaseTableName, pinColumn());
+    db.addColumnIfMissing(Workspace::databaseTableName, pinColumn());
 
     db.createTable(SlashCommand::databaseTableName,
                    {
@@ -128,7 +117,7 @@ void DatabaseManager::createTables(DatabaseConnection& db) {
                        ColumnDefinition(BookmarkFolder::Columns::dateCreated, Type::datetime).notNull(),
                        ColumnDefinition(BookmarkFolder::Columns::color, Type::text),
                    });
-    addColumnIfMissing(db, BookmarkFolder::databaseTableName, ColumnDefinition(BookmarkFolder::Columns::color, Type::text));
+    db.addColumnIfMissing(BookmarkFolder::databaseTableName, ColumnDefinition(BookmarkFolder::Columns::color, Type::text));
 
     BookmarkedChatRepository::createTable(db);
     Logger::shared().info("Database tables created/verified successfully.");

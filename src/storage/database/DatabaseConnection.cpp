@@ -206,6 +206,11 @@ void DatabaseConnection::addColumn(std::string_view table, const ColumnDefinitio
     clearStatementCache();
 }
 
+void DatabaseConnection::addColumnIfMissing(std::string_view table, const ColumnDefinition& column) {
+    auto names = columnNames(table);
+    if (std::find(names.begin(), names.end(), column.name()) == names.end()) addColumn(table, column);
+}
+
 void DatabaseConnection::insertRow(std::string_view table, const DatabaseColumnValues& values) {
     std::string sql = "INSERT INTO " + ColumnDefinition::quoteIdentifier(table) + " (";
     std::string placeholders;

@@ -47,10 +47,12 @@ public:
     // Rows changed by the latest INSERT, UPDATE or DELETE.
     int changes() const;
 
-    // Schema: create a table unless it exists, list its columns in file order, add a column.
+    // Schema: create a table unless it exists, list its columns in file order, add a column
+    // (or add it only when an older file lacks it).
     void createTable(std::string_view table, const std::vector<ColumnDefinition>& columns);
     std::vector<std::string> columnNames(std::string_view table);
     void addColumn(std::string_view table, const ColumnDefinition& column);
+    void addColumnIfMissing(std::string_view table, const ColumnDefinition& column);
 
     // Typed queries over a record's table.
     template <DatabaseRecord R>
