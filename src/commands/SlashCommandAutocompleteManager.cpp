@@ -141,7 +141,6 @@ void SlashCommandAutocompleteManager::processInputStep(const std::string& fullTe
 
 void SlashCommandAutocompleteManager::refreshMatchKeys() {
     const auto& prompts = slashCommandsViewModel_->slashCommandPrompts();
-    if (matchKeysRevision_ == slashCommandsViewModel_->revision() && lowerNames_.size() == prompts.size()) return;
     lowerNames_.clear();
     lowerBaseNames_.clear();
     lowerNames_.reserve(prompts.size());
@@ -150,12 +149,10 @@ void SlashCommandAutocompleteManager::refreshMatchKeys() {
         lowerNames_.push_back(UnicodeText::lowercased(prompt.name));
         lowerBaseNames_.push_back(SlashCommandName::baseName(lowerNames_.back()));
     }
-    matchKeysRevision_ = slashCommandsViewModel_->revision();
 }
 
 void SlashCommandAutocompleteManager::updateSuggestions(const std::string& query) {
     const std::string q = UnicodeText::lowercased(query);
-    refreshMatchKeys();
     const auto& prompts = slashCommandsViewModel_->slashCommandPrompts();
     std::vector<SlashCommandPrompt> matches;
     for (std::size_t i = 0; i < prompts.size() && matches.size() < maxSuggestions; ++i) {

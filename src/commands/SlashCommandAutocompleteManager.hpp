@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,10 +80,10 @@ private:
     std::shared_ptr<SlashCommandPage> page_;
     std::shared_ptr<SlashCommandsViewModel> slashCommandsViewModel_;
 
-    // Lower-cased names and last name components of the store's list, by its revision.
+    // Lower-cased names and last name components of the store's list, made again whenever
+    // the list changes.
     std::vector<std::string> lowerNames_;
     std::vector<std::string> lowerBaseNames_;
-    std::optional<std::uint64_t> matchKeysRevision_;
     UBreakIterator* graphemes_ = nullptr;
     sigc::connection storeChanged_;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <map>
-#include <mutex>
 #include <set>
 #include <unordered_set>
 
@@ -97,7 +96,6 @@ void SlashCommandsViewModel::loadSlashCommands() {
         prompts.push_back({row.id, std::move(row.name), std::move(*text)});
     }
     slashCommandPrompts_ = std::move(prompts);
-    ++revision_;
     slashCommandPromptsChanged_.emit();
 }
 

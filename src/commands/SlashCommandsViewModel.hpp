@@ -46,8 +46,6 @@ public:
 
     // The commands whose files could be read, in the order of their rows (by name).
     const std::vector<SlashCommandPrompt>& slashCommandPrompts() const { return slashCommandPrompts_; }
-    // Grows with every assignment of `slashCommandPrompts`, so readers can cache derived data.
-    std::uint64_t revision() const { return revision_; }
     // Fires after every assignment of `slashCommandPrompts`.
     sigc::signal<void()>& signalSlashCommandPromptsChanged() { return slashCommandPromptsChanged_; }
     const std::string& fileExtension() const { return fileExtension_; }
@@ -92,7 +90,6 @@ private:
     const SlashCommandRepository* slashCommandRepository_ = nullptr;
     ObserverToken notificationObserver_;
     std::string fileExtension_ = ".txt";
-    std::uint64_t revision_ = 0;
     sigc::signal<void()> slashCommandPromptsChanged_;
 };
 
