@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <webkit/webkit.h>
 
+#include "bridge/GObjectRef.hpp"
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -20,13 +21,6 @@ namespace tavrin {
 namespace {
 
 const Logger& log() { return Logger::shared(); }
-
-// A strong reference to a web view for the life of a pending step (never sinks a floating one).
-std::shared_ptr<WebKitWebView> hold(WebKitWebView* webView) {
-    if (!webView) return nullptr;
-    g_object_ref(webView);
-    return std::shared_ptr<WebKitWebView>(webView, [](WebKitWebView* view) { g_object_unref(view); });
-}
 
 // One reading: appends its gems to `scraped` and logs as the sync does.
 void takeReading(const ScriptResult& result, std::vector<ScrapedGem>& scraped, const std::string& failurePrefix,
@@ -85,7 +79,7 @@ std::vector<ScrapedGem> GemSyncManager::uniqueGems(const std::vector<ScrapedGem>
 }
 
 void GemSyncManager::syncGems(WebKitWebView* webView, Completion done) const {
-    auto page = hold(webView);
+    auto page = GObjectRef<WebKitWebView>::retain(webView);
     auto scraped = std::make_shared<std::vector<ScrapedGem>>();
     GemSyncManager self = *this;
     ScriptEvaluator::evaluateJavaScript(
@@ -124,7 +118,7 @@ void GemSyncManager::finish(const std::vector<ScrapedGem>& scraped, const Comple
 }
 
 AppSetup::GemSyncRequest GemSyncManager::requestFor(WebKitWebView* webView) const {
-    auto page = hold(webView);
+    auto page = GObjectRef<WebKitWebView>::retain(webView);
     GemSyncManager self = *this;
     return [self, page](AppSetup::SyncCompletion done) { self.syncGems(page.get(), std::move(done)); };
 }

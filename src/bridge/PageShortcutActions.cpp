@@ -4,6 +4,7 @@
 
 #include <webkit/webkit.h>
 
+#include "bridge/GObjectRef.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "library/BookmarkToggle.hpp"
@@ -12,16 +13,6 @@
 #include "storage/Logger.hpp"
 
 namespace tavrin {
-
-namespace {
-
-// A strong reference for callbacks that may run after the caller let go of the page.
-std::shared_ptr<WebKitWebView> hold(WebKitWebView* webView) {
-    g_object_ref(webView);
-    return std::shared_ptr<WebKitWebView>(webView, [](WebKitWebView* view) { g_object_unref(view); });
-}
-
-}  // namespace
 
 void PageShortcutActions::handleDigitShortcut(const std::string& key, WebKitWebView* page,
                                               const std::shared_ptr<DatabaseManager>& database,
@@ -32,7 +23,7 @@ void PageShortcutActions::handleDigitShortcut(const std::string& key, WebKitWebV
     }
     std::optional<GemShortcutHandler::Page> target;
     if (page) {
-        auto held = hold(page);
+        auto held = GObjectRef<WebKitWebView>::retain(page);
         GemShortcutHandler::Page value;
         value.load = [held](const std::string& address) {
             WebKitURIRequest* request = webkit_uri_request_new(address.c_str());
@@ -59,7 +50,7 @@ void PageShortcutActions::toggleBookmark(WebKitWebView* page, const std::shared_
         const char* uri = webkit_web_view_get_uri(page);
         BookmarkToggle::Page value;
         value.address = uri ? uri : "";
-        auto held = hold(page);
+        auto held = GObjectRef<WebKitWebView>::retain(page);
         value.conversationTitle = [held](BookmarkToggle::TitleCompletion done) {
             ScriptEvaluator::conversationTitle(held.get(), std::move(done));
         };

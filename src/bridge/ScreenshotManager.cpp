@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "bridge/GObjectRef.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "storage/Logger.hpp"
 #include "storage/MainQueue.hpp"
@@ -12,11 +13,6 @@ namespace tavrin {
 namespace {
 
 const Logger& log() { return Logger::screenshot(); }
-
-std::shared_ptr<GtkWindow> hold(GtkWindow* window) {
-    g_object_ref(window);
-    return std::shared_ptr<GtkWindow>(window, [](GtkWindow* held) { g_object_unref(held); });
-}
 
 }  // namespace
 
@@ -34,7 +30,7 @@ void ScreenshotManager::takeScreenshot() {
         log().error("Could not find key window to hide for screenshot.");
         return;
     }
-    auto window = hold(GTK_WINDOW(root));
+    auto window = GObjectRef<GtkWindow>::retain(GTK_WINDOW(root));
     gtk_widget_set_visible(GTK_WIDGET(window.get()), false);
 
     auto delay = pasteDelay;
