@@ -73,22 +73,34 @@ void CommandPaletteViewModel::setSearchText(const std::string& text) {
     changed_.emit();
 }
 
+namespace {
+
+// Whether `text` contains the already case-folded `foldedQuery`.
+bool containsFolded(const std::string& text, const Glib::ustring& foldedQuery) {
+    return foldedQuery.empty() || Glib::ustring(text).casefold().find(foldedQuery) != Glib::ustring::npos;
+}
+
+}  // namespace
+
 bool CommandPaletteViewModel::matches(const std::string& text, const std::string& query) {
-    if (query.empty()) return true;
-    return Glib::ustring(text).casefold().find(Glib::ustring(query).casefold()) != Glib::ustring::npos;
+    return containsFolded(text, Glib::ustring(query).casefold());
 }
 
 std::vector<Command> CommandPaletteViewModel::filteredCommands() const {
+    // Runs at every keystroke in the search field: the query is folded once, the fixed
+    // commands are made once.
+    static const std::vector<Command> fixed = fixedCommands();
+    const Glib::ustring query = Glib::ustring(searchText_).casefold();
     std::vector<Command> result;
     auto add = [&](const Command& command) {
-        if (matches(command.title, searchText_)) result.push_back(command);
+        if (containsFolded(command.title, query)) result.push_back(command);
     };
     for (const auto& command : records_) add(command);
     for (const auto& conversation : conversations_) {
         add(Command{"chat-" + conversation.id, conversation.title, std::string("Recent"), "bubble.left", std::nullopt,
                     false, CommandAction::openChat(conversation)});
     }
-    for (const auto& command : fixedCommands()) add(command);
+    for (const auto& command : fixed) add(command);
     return result;
 }
 
