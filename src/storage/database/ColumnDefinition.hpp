@@ -24,8 +24,6 @@ public:
     ColumnDefinition& defaults(DatabaseValue value);
 
     const std::string& name() const { return name_; }
-    Type type() const { return type_; }
-    static const char* typeName(Type type);
     // The column's SQL, for example `"is_pinned" BOOLEAN NOT NULL DEFAULT 0`.
     std::string sql() const;
 
@@ -33,6 +31,8 @@ public:
     static std::string quoteIdentifier(std::string_view name);
 
 private:
+    static const char* typeName(Type type);
+
     std::string name_;
     Type type_;
     bool primaryKey_ = false;

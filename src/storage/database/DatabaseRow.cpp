@@ -45,12 +45,6 @@ int DatabaseRow::indexOrThrow(std::string_view column) const {
     return i;
 }
 
-bool DatabaseRow::hasColumn(std::string_view column) const { return index(column) >= 0; }
-
-bool DatabaseRow::isNull(std::string_view column) const {
-    return columnAt(indexOrThrow(column)).isNull();
-}
-
 bool DatabaseRow::isText(std::string_view column) const {
     return columnAt(indexOrThrow(column)).getType() == SQLITE_TEXT;
 }

@@ -28,8 +28,6 @@ public:
     DatabaseRow(const DatabaseRow&) = delete;
     DatabaseRow& operator=(const DatabaseRow&) = delete;
 
-    bool hasColumn(std::string_view column) const;
-    bool isNull(std::string_view column) const;
     // Whether the value is stored as text (not NULL, a number or a blob).
     bool isText(std::string_view column) const;
 
