@@ -33,7 +33,15 @@ std::optional<SlashCommand> rowWithId(const std::vector<SlashCommand>& rows, std
     return *found;
 }
 
-bool hasFolder(const std::optional<std::string>& folder) { return folder && !folder->empty(); }
+// The name of a command with the sanitized base name `base` in `folder` (the root for none or
+// an empty one), making the folder when it is missing; `createdFolder` tells whether it was made.
+std::string commandNameIn(const SlashCommandFiles& commandFiles, const std::string& base,
+                          const std::optional<std::string>& folder, bool& createdFolder) {
+    if (!folder || folder->empty()) return base;
+    const std::string sanitizedFolder = SlashCommandNameSanitizer::sanitizedFolder(*folder);
+    createdFolder = commandFiles.createFolder(sanitizedFolder);
+    return sanitizedFolder + "/" + base;
+}
 
 void finish(const SlashCommandsViewModel::Completion& done, const std::optional<std::string>& error) {
     if (done) done(error);
@@ -159,12 +167,7 @@ void SlashCommandsViewModel::performSave(const std::string& name, const std::str
     bool wroteFile = false;
     try {
         const std::string base = SlashCommandNameSanitizer::sanitizedBaseName(name);
-        std::string commandName = base;
-        if (hasFolder(folder)) {
-            const std::string sanitizedFolder = SlashCommandNameSanitizer::sanitizedFolder(*folder);
-            commandName = sanitizedFolder + "/" + base;
-            createdFolder = commandFiles.createFolder(sanitizedFolder);
-        }
+        const std::string commandName = commandNameIn(commandFiles, base, folder, createdFolder);
         filePath = commandName + fileExtension_;
         commandFiles.writeNewFile(filePath, prompt);
         wroteFile = true;
@@ -227,12 +230,7 @@ void SlashCommandsViewModel::performMove(std::int64_t id, const std::optional<st
             throw SlashCommandFileError("The command file lies outside the slash-command folder");
         }
         const std::string base = SlashCommandNameSanitizer::sanitizedBaseName(SlashCommandName::baseName(row->name));
-        std::string newName = base;
-        if (hasFolder(folder)) {
-            const std::string sanitizedFolder = SlashCommandNameSanitizer::sanitizedFolder(*folder);
-            newName = sanitizedFolder + "/" + base;
-            createdFolder = commandFiles.createFolder(sanitizedFolder);
-        }
+        const std::string newName = commandNameIn(commandFiles, base, folder, createdFolder);
         newFilePath = newName + fileExtension_;
         if (newFilePath != row->filePath) {
             commandFiles.moveFile(row->filePath, newFilePath);
