@@ -35,7 +35,7 @@ void ChatConversationCacheManager::refresh() {
     isLoading_ = true;
     changed_.emit();
 
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<char> alive = lifetime_.token();
     scraper_.scrape(page, [this, alive](std::vector<ChatConversation> result, std::optional<std::string> error) {
         if (!alive.lock()) return;
         if (error) {

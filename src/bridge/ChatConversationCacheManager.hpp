@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "bridge/ChatConversationScraper.hpp"
 #include "storage/ChatConversation.hpp"
 #include "storage/Logger.hpp"
+#include "storage/MainQueue.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -60,7 +60,7 @@ private:
     Logger logger_;
     GWeakRef webView_;
     sigc::signal<void()> changed_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

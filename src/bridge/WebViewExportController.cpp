@@ -119,7 +119,7 @@ void WebViewExportController::exportConversation(ExportFormat format, const PDFE
     log().info("[WebViewStore] Starting export Task");
     auto exporter = exportManager_;
     auto running = running_;
-    MainQueue::async([this, store, exporter, running, format, style, includeImages, alive = std::weak_ptr<char>(alive_)] {
+    MainQueue::async([this, store, exporter, running, format, style, includeImages, alive = lifetime_.token()] {
         log().info("[WebViewStore] Calling exportManager.exportConversation()");
         if (alive.lock()) observeExportState();
         exporter->exportConversation(format, style, includeImages, [store, running] {

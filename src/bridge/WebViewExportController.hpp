@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bridge/ConversationExporter.hpp"
+#include "storage/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -37,7 +38,7 @@ private:
     std::weak_ptr<WebViewStore> store_;
     std::shared_ptr<ConversationExporter> exportManager_;
     std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

@@ -46,13 +46,10 @@ void PortalScreenshotCapture::fallBack(Completion done, const std::string& reaso
 
 void PortalScreenshotCapture::capture(Completion done) {
     if (!portal_) {
-        MainQueue::async(
-            [this, alive = std::weak_ptr<char>(alive_), done] {
-                if (alive.lock()) fallBack(done, "no desktop portal");
-            });
+        MainQueue::async(lifetime_.wrap([this, done] { fallBack(done, "no desktop portal"); }));
         return;
     }
-    auto* request = new Request{this, alive_, std::move(done)};
+    auto* request = new Request{this, lifetime_.token(), std::move(done)};
     xdp_portal_take_screenshot(portal_, nullptr, XDP_SCREENSHOT_FLAG_INTERACTIVE, nullptr,
                                reinterpret_cast<GAsyncReadyCallback>(&PortalScreenshotCapture::finished), request);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/screenshot/ScreenshotCapture.hpp"
+#include "storage/MainQueue.hpp"
 
 typedef struct _XdpPortal XdpPortal;
 
@@ -31,7 +32,7 @@ private:
 
     XdpPortal* portal_ = nullptr;
     std::unique_ptr<ScreenshotCapture> fallback_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin
