@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "bridge/GObjectRef.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandFiles.hpp"
 #include "library/BookmarkPageCheck.hpp"
@@ -121,10 +122,8 @@ bool SharedCommandActions::execute(const Command& command, const StorePtr& store
             return true;
         case Kind::syncGems:
             if (WebKitWebView* view = store ? store->webView() : nullptr) {
-                GObject* held = G_OBJECT(g_object_ref(view));
-                MainQueue::async([database, held, toasts]() {
-                    syncGems(database, WEBKIT_WEB_VIEW(held), toasts);
-                    g_object_unref(held);
+                MainQueue::async([database, held = GObjectRef<WebKitWebView>::retain(view), toasts]() {
+                    syncGems(database, held.get(), toasts);
                 });
             } else {
                 log().error("[SharedCommandActions] Cannot sync gems: WebView is nil");
