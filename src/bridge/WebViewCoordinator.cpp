@@ -97,14 +97,8 @@ struct WebViewCoordinator::Signals {
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
             auto* action = webkit_navigation_policy_decision_get_navigation_action(
                 WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const std::string uri = orUnknown(
-                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
-            if (GeminiOrigin::mayOpenInBrowser(uri)) {
-                log().info("[WebView] New window request opens in the browser: " + uri);
-                if (self->openInBrowser) self->openInBrowser(uri);
-            } else {
-                log().info("[WebView] New window request ignored: " + uri);
-            }
+            self->openNewWindowRequest(
+                orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"));
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -138,14 +132,8 @@ struct WebViewCoordinator::Signals {
 
     // window.open() asks for a new view directly: its address goes to the browser instead.
     static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-        auto* self = static_cast<WebViewCoordinator*>(data);
-        const std::string uri = orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
-        if (GeminiOrigin::mayOpenInBrowser(uri)) {
-            log().info("[WebView] New window request opens in the browser: " + uri);
-            if (self->openInBrowser) self->openInBrowser(uri);
-        } else {
-            log().info("[WebView] New window request ignored: " + uri);
-        }
+        static_cast<WebViewCoordinator*>(data)->openNewWindowRequest(
+            orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"));
         return nullptr;
     }
 
@@ -218,13 +206,8 @@ struct WebViewCoordinator::Signals {
     }
 };
 
-WebViewCoordinator::WebViewCoordinator(WebView parent, std::shared_ptr<WebViewStore> store,
-                                       std::shared_ptr<PageInputHandler> autocompleteManager)
-    : openInBrowser(openWithDesktop),
-      chooseDownloadDestination(chooseWithSaveDialog),
-      parent_(std::move(parent)),
-      store_(std::move(store)),
-      autocompleteManager_(std::move(autocompleteManager)) {
+WebViewCoordinator::WebViewCoordinator(WebView parent)
+    : openInBrowser(openWithDesktop), chooseDownloadDestination(chooseWithSaveDialog), parent_(std::move(parent)) {
     upsellObserver_ = NotificationCenter::defaultCenter().observe(
         notifications::hideUltraUpsellDidChange,
         [this]() { MainQueue::async(lifetime_.wrap([this]() { upsellSettingDidChange(); })); });
@@ -266,6 +249,15 @@ void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager
         g_signal_connect(contentManager, signal.c_str(), G_CALLBACK(Signals::scriptMessage), this);
     }
     g_signal_connect(session, "download-started", G_CALLBACK(Signals::downloadStarted), this);
+}
+
+void WebViewCoordinator::openNewWindowRequest(const std::string& uri) {
+    if (GeminiOrigin::mayOpenInBrowser(uri)) {
+        log().info("[WebView] New window request opens in the browser: " + uri);
+        if (openInBrowser) openInBrowser(uri);
+    } else {
+        log().info("[WebView] New window request ignored: " + uri);
+    }
 }
 
 bool WebViewCoordinator::pageIsOnGeminiOrigin() const {
@@ -315,10 +307,11 @@ void WebViewCoordinator::didFinishLoad() {
 }
 
 void WebViewCoordinator::upsellSettingDidChange() {
-    if (!store_ || !store_->webView()) return;
+    auto* view = parent_.store ? parent_.store->webView() : nullptr;
+    if (!view) return;
     if (!UserDefaults::standard().boolForKey("hideUltraUpsell")) return;
     if (!pageIsOnGeminiOrigin()) return;
-    ScriptEvaluator::evaluateJavaScript(store_->webView(), PageScripts::upsellRemovalScript, [](ScriptResult) {});
+    ScriptEvaluator::evaluateJavaScript(view, PageScripts::upsellRemovalScript, [](ScriptResult) {});
 }
 
 void WebViewCoordinator::didReceiveScriptMessage(const std::string& name, const nlohmann::json& body) {
@@ -351,11 +344,12 @@ void WebViewCoordinator::handleInput(const nlohmann::json& body) {
         return;
     }
     const auto& event = std::get<PageMessage::InputEvent>(parsed);
+    const auto& autocomplete = parent_.autocompleteManager;
     if (event.isKeydown) {
         log().info("[InputListener] Key pressed: '" + event.key + "' at position " +
                    std::to_string(event.cursorPosition));
-        if (autocompleteManager_ && autocompleteManager_->isShowing()) {
-            autocompleteManager_->handleKey(event.key, event.cursorPosition, event.fullText);
+        if (autocomplete && autocomplete->isShowing()) {
+            autocomplete->handleKey(event.key, event.cursorPosition, event.fullText);
         }
         return;
     }
@@ -363,8 +357,8 @@ void WebViewCoordinator::handleInput(const nlohmann::json& body) {
     log().info("[InputListener] Character typed (length " +
                std::to_string(g_utf8_strlen(event.character.c_str(), static_cast<gssize>(event.character.size()))) +
                ") at position " + std::to_string(event.cursorPosition));
-    if (autocompleteManager_) {
-        autocompleteManager_->processInput(event.fullText, event.cursorPosition, event.isAtLineStart);
+    if (autocomplete) {
+        autocomplete->processInput(event.fullText, event.cursorPosition, event.isAtLineStart);
     }
 }
 
@@ -417,7 +411,7 @@ void WebViewCoordinator::startDownload(WebKitDownload* download) {
                 log().info("[WebView] Download started, suggested filename: " + name);
                 auto held = GObjectRef<WebKitDownload>::retain(item);
                 GtkWindow* parent = nullptr;
-                if (auto* view = self->store_ ? self->store_->webView() : nullptr) {
+                if (auto* view = self->parent_.store ? self->parent_.store->webView() : nullptr) {
                     parent = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view)));
                 }
                 if (!self->chooseDownloadDestination) {

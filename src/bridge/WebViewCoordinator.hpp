@@ -31,8 +31,7 @@ public:
     using DestinationChooser = std::function<void(const std::string& suggestedName, GtkWindow* parent,
                                                   std::function<void(std::optional<std::string> path)> done)>;
 
-    WebViewCoordinator(WebView parent, std::shared_ptr<WebViewStore> store,
-                       std::shared_ptr<PageInputHandler> autocompleteManager);
+    explicit WebViewCoordinator(WebView parent);
     ~WebViewCoordinator();
     WebViewCoordinator(const WebViewCoordinator&) = delete;
     WebViewCoordinator& operator=(const WebViewCoordinator&) = delete;
@@ -41,7 +40,6 @@ public:
     void attach(WebKitWebView* webView, WebKitUserContentManager* contentManager, WebKitNetworkSession* session);
 
     const WebView& parent() const { return parent_; }
-    const std::shared_ptr<WebViewStore>& store() const { return store_; }
     std::optional<std::string> initialURL;
 
     // Opens an address in the user's browser (default: the desktop's handler for it).
@@ -67,11 +65,10 @@ private:
     void handleAction(const nlohmann::json& body);
     void handleClipboardWrite(const nlohmann::json& body);
     void startDownload(WebKitDownload* download);
+    void openNewWindowRequest(const std::string& uri);
     bool pageIsOnGeminiOrigin() const;
 
     WebView parent_;
-    std::shared_ptr<WebViewStore> store_;
-    std::shared_ptr<PageInputHandler> autocompleteManager_;
     ObserverToken upsellObserver_;
     GeminiOrigin origin_;
     WebKitWebView* webView_ = nullptr;

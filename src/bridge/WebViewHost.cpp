@@ -16,10 +16,7 @@ const Logger& log() { return Logger::shared(); }
 }  // namespace
 
 WebViewHost::WebViewHost(WebView description) {
-    auto store = description.store;
-    auto autocomplete = description.autocompleteManager;
-    const auto url = description.url;
-    coordinator_ = std::make_unique<WebViewCoordinator>(std::move(description), store, autocomplete);
+    coordinator_ = std::make_unique<WebViewCoordinator>(std::move(description));
     const WebView& parent = coordinator_->parent();
 
     auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
@@ -51,13 +48,13 @@ WebViewHost::WebViewHost(WebView description) {
         if (onFocusRequested) onFocusRequested();
     };
 
-    if (store) {
-        store->setWebView(view_->webView());
+    if (parent.store) {
+        parent.store->setWebView(view_->webView());
         log().info("[WebView] WebView assigned to store");
-        store->setupWindowObserver();
+        parent.store->setupWindowObserver();
     }
     if (parent.onWebViewReady) parent.onWebViewReady(view_->webView());
-    load(url);
+    load(parent.url);
 }
 
 WebViewHost::~WebViewHost() { coordinator_.reset(); }
