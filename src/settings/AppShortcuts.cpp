@@ -5,10 +5,7 @@
 namespace tavrin::AppShortcuts {
 
 std::string Shortcut::displayText() const {
-    std::vector<std::string> parts;
-    for (KeyModifier modifier : displayOrder) {
-        if (modifiers.contains(modifier)) parts.emplace_back(displayName(modifier));
-    }
+    std::vector<std::string> parts = displayNames(modifiers, displayOrder);
     // Only letters change case; a digit stays a digit.
     parts.emplace_back(1, static_cast<char>(std::toupper(static_cast<unsigned char>(character))));
     return joinDisplayParts(parts);

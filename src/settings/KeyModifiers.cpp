@@ -22,6 +22,14 @@ std::string_view acceleratorName(KeyModifier modifier) {
     return {};
 }
 
+std::vector<std::string> displayNames(KeyModifiers held, std::span<const KeyModifier> order) {
+    std::vector<std::string> names;
+    for (KeyModifier modifier : order) {
+        if (held.contains(modifier)) names.emplace_back(displayName(modifier));
+    }
+    return names;
+}
+
 std::string joinDisplayParts(const std::vector<std::string>& parts) {
     std::string text;
     for (const auto& part : parts) {

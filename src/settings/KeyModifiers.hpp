@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,9 @@ inline constexpr std::string_view separator = "+";
 std::string_view displayName(KeyModifier modifier);
 // "<Control>", "<Shift>", "<Alt>" or "<Super>", as gtk_accelerator_parse reads them.
 std::string_view acceleratorName(KeyModifier modifier);
+
+// The display names of the modifiers in `held`, in the order of `order`.
+std::vector<std::string> displayNames(KeyModifiers held, std::span<const KeyModifier> order);
 
 // The parts joined by the separator: {"Ctrl", "K"} gives "Ctrl+K".
 std::string joinDisplayParts(const std::vector<std::string>& parts);

@@ -46,12 +46,8 @@ void ShortcutPreferences::resetSharedForTesting() { sharedSlot().reset(); }
 UserDefaults& ShortcutPreferences::defaults() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
 
 std::vector<std::string> ShortcutPreferences::modifierSymbols(std::uint32_t modifiers) {
-    const KeyModifiers held = CarbonKeys::modifiersFromCarbon(modifiers);
-    std::vector<std::string> symbols;
-    for (KeyModifier modifier : {KeyModifier::Ctrl, KeyModifier::Alt, KeyModifier::Shift, KeyModifier::Super}) {
-        if (held.contains(modifier)) symbols.emplace_back(displayName(modifier));
-    }
-    return symbols;
+    static constexpr KeyModifier order[] = {KeyModifier::Ctrl, KeyModifier::Alt, KeyModifier::Shift, KeyModifier::Super};
+    return displayNames(CarbonKeys::modifiersFromCarbon(modifiers), order);
 }
 
 std::string ShortcutPreferences::displayString(std::uint32_t keyCode, std::uint32_t modifiers) {
