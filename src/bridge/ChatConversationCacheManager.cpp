@@ -4,23 +4,11 @@
 
 namespace tavrin {
 
-ChatConversationCacheManager::ChatConversationCacheManager() : logger_("ChatConversationCacheManager") {
-    g_weak_ref_init(&webView_, nullptr);
-}
+ChatConversationCacheManager::ChatConversationCacheManager() : logger_("ChatConversationCacheManager") {}
 
-ChatConversationCacheManager::~ChatConversationCacheManager() { g_weak_ref_clear(&webView_); }
+WebKitWebView* ChatConversationCacheManager::webView() const { return webView_.get(); }
 
-WebKitWebView* ChatConversationCacheManager::webView() const {
-    // A strong reference only for the look-up; the caller gets a borrowed pointer.
-    auto* object = static_cast<GObject*>(g_weak_ref_get(const_cast<GWeakRef*>(&webView_)));
-    if (!object) return nullptr;
-    g_object_unref(object);
-    return reinterpret_cast<WebKitWebView*>(object);
-}
-
-void ChatConversationCacheManager::setWebView(WebKitWebView* webView) {
-    g_weak_ref_set(&webView_, webView);
-}
+void ChatConversationCacheManager::setWebView(WebKitWebView* webView) { webView_.set(webView); }
 
 void ChatConversationCacheManager::refresh() {
     WebKitWebView* page = webView();

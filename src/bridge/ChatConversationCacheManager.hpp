@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <glib-object.h>
 #include <sigc++/signal.h>
 
 #include "bridge/ChatConversationScraper.hpp"
+#include "bridge/GObjectRef.hpp"
 #include "storage/ChatConversation.hpp"
 #include "storage/Logger.hpp"
 #include "storage/MainQueue.hpp"
@@ -22,7 +22,6 @@ namespace tavrin {
 class ChatConversationCacheManager {
 public:
     ChatConversationCacheManager();
-    ~ChatConversationCacheManager();
     ChatConversationCacheManager(const ChatConversationCacheManager&) = delete;
     ChatConversationCacheManager& operator=(const ChatConversationCacheManager&) = delete;
 
@@ -58,7 +57,7 @@ private:
     std::optional<std::chrono::system_clock::time_point> lastUpdated_;
     ChatConversationScraper scraper_;
     Logger logger_;
-    GWeakRef webView_;
+    GObjectWeakRef<WebKitWebView> webView_;
     sigc::signal<void()> changed_;
     LifetimeGuard lifetime_;
 };

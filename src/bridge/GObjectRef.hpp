@@ -48,4 +48,26 @@ private:
     T* object_ = nullptr;
 };
 
+// Follows a GObject without keeping it alive; get() answers null once it has been finalized.
+template <typename T>
+class GObjectWeakRef {
+public:
+    GObjectWeakRef() { g_weak_ref_init(&ref_, nullptr); }
+    ~GObjectWeakRef() { g_weak_ref_clear(&ref_); }
+    GObjectWeakRef(const GObjectWeakRef&) = delete;
+    GObjectWeakRef& operator=(const GObjectWeakRef&) = delete;
+
+    void set(T* object) { g_weak_ref_set(&ref_, object); }
+    // A borrowed pointer: whatever keeps the object alive (the view hierarchy) keeps it valid.
+    T* get() const {
+        gpointer object = g_weak_ref_get(&ref_);
+        if (!object) return nullptr;
+        g_object_unref(object);
+        return static_cast<T*>(object);
+    }
+
+private:
+    mutable GWeakRef ref_;
+};
+
 }  // namespace tavrin

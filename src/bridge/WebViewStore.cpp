@@ -22,25 +22,12 @@ void freeWeakStore(gpointer data, GClosure*) { delete static_cast<WeakStore*>(da
 
 std::shared_ptr<WebViewStore> WebViewStore::create() { return std::shared_ptr<WebViewStore>(new WebViewStore()); }
 
-WebViewStore::WebViewStore() {
-    g_weak_ref_init(&webView_, nullptr);
-    g_weak_ref_init(&observedWindow_, nullptr);
-}
+WebViewStore::WebViewStore() = default;
 
-WebViewStore::~WebViewStore() {
-    g_weak_ref_clear(&webView_);
-    g_weak_ref_clear(&observedWindow_);
-}
+// The view hierarchy (or the host) keeps it alive; the store only looks.
+WebKitWebView* WebViewStore::webView() const { return webView_.get(); }
 
-WebKitWebView* WebViewStore::webView() const {
-    auto* object = g_weak_ref_get(const_cast<GWeakRef*>(&webView_));
-    if (!object) return nullptr;
-    // The view hierarchy (or the host) keeps it alive; the store only looks.
-    g_object_unref(object);
-    return WEBKIT_WEB_VIEW(object);
-}
-
-void WebViewStore::setWebView(WebKitWebView* webView) { g_weak_ref_set(&webView_, webView); }
+void WebViewStore::setWebView(WebKitWebView* webView) { webView_.set(webView); }
 
 void WebViewStore::evaluate(std::string_view script, ScriptEvaluator::Completion completion) {
     ScriptEvaluator::evaluateJavaScript(webView(), script, std::move(completion));
@@ -140,10 +127,8 @@ void WebViewStore::setupWindowObserver() {
 
 void WebViewStore::watchWindow(GtkWidget* root) {
     if (!root || !GTK_IS_WINDOW(root)) return;
-    auto* previous = g_weak_ref_get(&observedWindow_);
-    if (previous) g_object_unref(previous);
-    if (previous == G_OBJECT(root)) return;
-    g_weak_ref_set(&observedWindow_, root);
+    if (observedWindow_.get() == root) return;
+    observedWindow_.set(root);
     g_signal_connect_data(root, "notify::is-active", G_CALLBACK(+[](GtkWindow* window, GParamSpec*, gpointer data) {
                               if (!gtk_window_is_active(window)) return;
                               if (auto store = static_cast<WeakStore*>(data)->lock()) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include <glib-object.h>
 #include <nlohmann/json.hpp>
 #include <sigc++/signal.h>
 
+#include "bridge/GObjectRef.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "storage/MainQueue.hpp"
 
@@ -28,7 +28,6 @@ class ToastManager;
 class WebViewStore : public std::enable_shared_from_this<WebViewStore> {
 public:
     static std::shared_ptr<WebViewStore> create();
-    ~WebViewStore();
     WebViewStore(const WebViewStore&) = delete;
     WebViewStore& operator=(const WebViewStore&) = delete;
 
@@ -82,8 +81,8 @@ private:
     void watchWindow(GtkWidget* root);
     void windowBecameActive(GtkWidget* window);
 
-    GWeakRef webView_;
-    GWeakRef observedWindow_;
+    GObjectWeakRef<WebKitWebView> webView_;
+    GObjectWeakRef<GtkWidget> observedWindow_;
     bool windowObserverSet_ = false;
     sigc::signal<void()> exportStateChanged_;
 };
