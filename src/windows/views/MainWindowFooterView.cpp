@@ -4,7 +4,6 @@
 #include <gtkmm/popover.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/shortcutcontroller.h>
-#include <webkit/webkit.h>
 
 #include "app/SharedCommandActions.hpp"
 #include "app/WorkspaceLauncher.hpp"
@@ -297,11 +296,7 @@ void MainWindowFooterView::saveWorkspace() {
 
     std::vector<std::string> urls;
     for (const auto& panel : viewModel_->panels()) {
-        if (!panel.webViewStore) continue;
-        auto* webView = panel.webViewStore->webView();
-        if (!webView) continue;
-        const char* uri = webkit_web_view_get_uri(webView);
-        if (uri && *uri) urls.emplace_back(uri);
+        if (auto address = SharedCommandActions::currentAddress(panel.webViewStore)) urls.push_back(std::move(*address));
     }
     if (urls.empty()) {
         log.warning("Attempted to save a workspace with no open panels or URLs.");
