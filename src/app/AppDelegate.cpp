@@ -37,6 +37,7 @@
 #include "windows/views/SplitPanelContainerView.hpp"
 #include "windows/views/WindowContentView.hpp"
 #include "windows/views/WindowPageHandles.hpp"
+#include "storage/ErrorDescription.hpp"
 
 namespace tavrin {
 
@@ -85,16 +86,10 @@ void AppDelegate::installSharedEnvironment() {
             return;
         }
         database->syncManager()->syncGems(page, [done](int count, std::exception_ptr error) {
-            if (!error) {
+            if (error) {
+                done(std::nullopt, describeError(error));
+            } else {
                 done(count, {});
-                return;
-            }
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& failure) {
-                done(std::nullopt, failure.what());
-            } catch (...) {
-                done(std::nullopt, "unknown error");
             }
         });
     };

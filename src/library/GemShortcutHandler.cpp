@@ -9,6 +9,7 @@
 #include "storage/GemRepository.hpp"
 #include "storage/Logger.hpp"
 #include "storage/ToastManager.hpp"
+#include "storage/ErrorDescription.hpp"
 
 namespace tavrin {
 
@@ -82,14 +83,7 @@ void GemShortcutHandler::handleGemShortcut(const std::string& key, const std::op
     GemRepository gems = gemRepository;
     page->syncGems([key, page, gems, toastManager, unassigned](int, std::exception_ptr error) {
         if (error) {
-            std::string description = "unknown error";
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                description = e.what();
-            } catch (...) {
-            }
-            log().error("Sync failed: " + description);
+            log().error("Sync failed: " + describeError(error));
             showToast(toastManager, "Sync failed");
             return;
         }

@@ -3,22 +3,9 @@
 #include <string>
 
 #include "storage/Logger.hpp"
+#include "storage/ErrorDescription.hpp"
 
 namespace tavrin {
-
-namespace {
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
 
 struct AppSetup::SyncTask {
     enum class Phase { waiting, syncing, finished };
@@ -72,7 +59,7 @@ void AppSetup::startInitialSync(GemSyncRequest sync) {
             current->phase = SyncTask::Phase::finished;
             if (!alive.lock()) return;
             if (error) {
-                Logger::shared().error("[AppSetup] Initial sync failed: " + describe(error));
+                Logger::shared().error("[AppSetup] Initial sync failed: " + describeError(error));
                 return;
             }
             Logger::shared().info("[AppSetup] Initial sync completed: " + std::to_string(count) +
