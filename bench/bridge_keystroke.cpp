@@ -75,11 +75,13 @@ int main(int argc, char* argv[]) {
         if (std::string(argv[i]) == "--gap") gapMilliseconds = std::max(0, std::atoi(argv[i + 1]));
     }
     tavrin::testing::TempXdg xdg;
-    g_log_set_writer_func([](GLogLevelFlags level, const GLogField* fields, gsize n, gpointer) {
-        // Keep the figures readable: the program's info lines stay out.
-        if (level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO | G_LOG_LEVEL_MESSAGE)) return G_LOG_WRITER_HANDLED;
-        return g_log_writer_standard_streams(level, fields, n, nullptr);
-    }, nullptr, nullptr);
+    g_log_set_writer_func(
+        [](GLogLevelFlags level, const GLogField* fields, gsize n, gpointer) {
+            // Keep the figures readable: the program's info lines stay out.
+            if (level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO | G_LOG_LEVEL_MESSAGE)) return G_LOG_WRITER_HANDLED;
+            return g_log_writer_standard_streams(level, fields, n, nullptr);
+        },
+        nullptr, nullptr);
     gtk_init();
     Gtk::init_gtkmm_internals();
     tavrin::testing::FixtureServer server;
@@ -133,7 +135,8 @@ int main(int argc, char* argv[]) {
             XFlush(display);
         } else {
             tavrin::ScriptEvaluator::evaluateJavaScript(
-                view, "(function(){ const f = " + field + "; f.dispatchEvent(new InputEvent('input', {data: 'a'})); })()",
+                view,
+                "(function(){ const f = " + field + "; f.dispatchEvent(new InputEvent('input', {data: 'a'})); })()",
                 [](tavrin::ScriptResult) {});
         }
     };
@@ -177,11 +180,12 @@ int main(int argc, char* argv[]) {
     }
     double total = 0;
     for (double s : samples) total += s;
-    std::printf("keystroke round trip (%s, %d keys, %d ms apart): p50 %.3f ms, p99 %.3f ms, max %.3f ms, mean %.3f ms "
-                "(goal: p99 < 5 ms)\n",
-                realKeys ? "XTest key events" : "script-dispatched events", keys, gapMilliseconds, percentile(samples, 0.50),
-                percentile(samples, 0.99), *std::max_element(samples.begin(), samples.end()),
-                total / static_cast<double>(samples.size()));
+    std::printf(
+        "keystroke round trip (%s, %d keys, %d ms apart): p50 %.3f ms, p99 %.3f ms, max %.3f ms, mean %.3f ms "
+        "(goal: p99 < 5 ms)\n",
+        realKeys ? "XTest key events" : "script-dispatched events", keys, gapMilliseconds, percentile(samples, 0.50),
+        percentile(samples, 0.99), *std::max_element(samples.begin(), samples.end()),
+        total / static_cast<double>(samples.size()));
     window.unset_child();
     return 0;
 }

@@ -162,10 +162,11 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         const double ratio = static_cast<double>(ours->pssKilobytes) / static_cast<double>(theirs->pssKilobytes);
-        std::printf("round %d: page host %.1f MiB PSS (%d processes), MiniBrowser %.1f MiB PSS (%d processes), "
-                    "ratio %.3f (goal <= 1.15)\n",
-                    round, static_cast<double>(ours->pssKilobytes) / 1024.0, ours->processes,
-                    static_cast<double>(theirs->pssKilobytes) / 1024.0, theirs->processes, ratio);
+        std::printf(
+            "round %d: page host %.1f MiB PSS (%d processes), MiniBrowser %.1f MiB PSS (%d processes), "
+            "ratio %.3f (goal <= 1.15)\n",
+            round, static_cast<double>(ours->pssKilobytes) / 1024.0, ours->processes,
+            static_cast<double>(theirs->pssKilobytes) / 1024.0, theirs->processes, ratio);
     }
     return 0;
 }

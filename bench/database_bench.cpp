@@ -52,24 +52,24 @@ void fill() {
         }
         for (int i = 0; i < bookmarkCount; ++i) {
             const auto id = hexId(i, 16);
-            connection.insert(BookmarkedChat{std::nullopt, id, "Conversation " + hexId(i * 7919 % bookmarkCount, 5),
-                                             "/app/" + id,
-                                             i < 10 ? std::optional<std::string>(std::to_string(i)) : std::nullopt,
-                                             now, i % 1000 == 0, i % (folderCount + 1) == folderCount
-                                                                     ? std::nullopt
-                                                                     : std::optional<std::int64_t>(i % folderCount + 1)});
+            connection.insert(BookmarkedChat{
+                std::nullopt, id, "Conversation " + hexId(i * 7919 % bookmarkCount, 5), "/app/" + id,
+                i < 10 ? std::optional<std::string>(std::to_string(i)) : std::nullopt, now, i % 1000 == 0,
+                i % (folderCount + 1) == folderCount ? std::nullopt
+                                                     : std::optional<std::int64_t>(i % folderCount + 1)});
         }
         for (int i = 0; i < slashCommandCount; ++i) {
-            const auto name = (i % 4 == 0 ? "folder" + std::to_string(i % 20) + "/" : std::string()) + "command" +
-                              std::to_string(i);
+            const auto name =
+                (i % 4 == 0 ? "folder" + std::to_string(i % 20) + "/" : std::string()) + "command" + std::to_string(i);
             connection.insert(SlashCommand{std::nullopt, name, name + ".txt"});
         }
         for (int i = 0; i < workspaceCount; ++i) {
-            connection.insert(Workspace{std::nullopt, "Workspace " + std::to_string(i),
-                                        {"https://gemini.google.com/app/" + hexId(i, 16),
-                                         "https://gemini.google.com/app/" + hexId(i + 1, 16),
-                                         "https://gemini.google.com/gem/" + hexId(i, 12)},
-                                        i % 100 == 0});
+            connection.insert(Workspace{
+                std::nullopt,
+                "Workspace " + std::to_string(i),
+                {"https://gemini.google.com/app/" + hexId(i, 16), "https://gemini.google.com/app/" + hexId(i + 1, 16),
+                 "https://gemini.google.com/gem/" + hexId(i, 12)},
+                i % 100 == 0});
         }
     });
     const auto& gems = db->gemRepository();
@@ -103,10 +103,10 @@ void listBenchmark(benchmark::State& state, List list) {
     state.counters["rows"] = static_cast<double>(count);
 }
 
-#define TAVRIN_LIST_BENCHMARK(name, expression)                                                   \
-    void name(benchmark::State& state) {                                                          \
-        listBenchmark(state, [](const DatabaseManager& db) { return expression; });             \
-    }                                                                                             \
+#define TAVRIN_LIST_BENCHMARK(name, expression)                                     \
+    void name(benchmark::State& state) {                                            \
+        listBenchmark(state, [](const DatabaseManager& db) { return expression; }); \
+    }                                                                               \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)
 
 TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAll, db.bookmarkedChatRepository().fetchAll());

@@ -17,7 +17,7 @@
 #include "bridge/PageInputHandler.hpp"
 #include "bridge/WebViewHost.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/TempXdg.hpp"
 

@@ -29,7 +29,7 @@
 #include "storage/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
 namespace {
@@ -62,7 +62,8 @@ void fill(const std::shared_ptr<DatabaseManager>& database) {
         std::ofstream(path) << "Prompt text number " << i << " with a few words of body.\n";
     }
     database->dbQueue()->write([](DatabaseConnection& db) {
-        for (int i = 0; i < commandCount; ++i) db.save(SlashCommand{std::nullopt, commandName(i), commandName(i) + ".txt"});
+        for (int i = 0; i < commandCount; ++i)
+            db.save(SlashCommand{std::nullopt, commandName(i), commandName(i) + ".txt"});
     });
 }
 
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
             deliver(inputMessage("no slash here"), false);
             std::vector<double> times;
             times.reserve(static_cast<std::size_t>(iterations));
-            for (int i = 0; i < iterations; ++i) times.push_back(deliver(messages[static_cast<std::size_t>(i) % messages.size()]));
+            for (int i = 0; i < iterations; ++i)
+                times.push_back(deliver(messages[static_cast<std::size_t>(i) % messages.size()]));
             report(c.title, times);
         }
     }

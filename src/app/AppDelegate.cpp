@@ -25,19 +25,19 @@
 #include "platform/screenshot/PortalScreenshotCapture.hpp"
 #include "settings/views/ProfilePickerWindowController.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "windows/views/ProfileBoundWindow.hpp"
 #include "windows/views/SplitPanelContainerView.hpp"
 #include "windows/views/WindowContentView.hpp"
 #include "windows/views/WindowPageHandles.hpp"
-#include "storage/ErrorDescription.hpp"
+#include "core/ErrorDescription.hpp"
 
 namespace tavrin {
 
@@ -99,7 +99,8 @@ void AppDelegate::installSharedEnvironment() {
     MenuBarFooterViewModel::digitShortcutHandler() = PageShortcutActions::handleDigitShortcut;
     MenuBarFooterViewModel::bookmarkToggler() = PageShortcutActions::toggleBookmark;
     ProfileManager::shared().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
-    SlashCommandsViewModel::setFileRevealer([](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+    SlashCommandsViewModel::setFileRevealer(
+        [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
 
     auto& environment = FooterActionsView::sharedEnvironment();
     environment.isPinned = []() { return MenuBarManager::shared().isPinned(); };
@@ -118,20 +119,20 @@ void AppDelegate::installSharedEnvironment() {
     };
 
     // Window panels show their pages through the same view as the menu bar.
-    SplitPanelContainerView::setPanelContentFactory(
-        [](const Panel& panel, int index, const std::optional<std::string>& dataStoreIdentifier,
-           std::function<void()> onFocusRequested) -> Gtk::Widget* {
-            MainContentView::Inputs inputs;
-            inputs.context = PresentationContext::window;
-            inputs.webViewStore = panel.webViewStore;
-            inputs.appSetup = panel.appSetup;
-            inputs.url = panel.url;
-            inputs.panelIndex = index;
-            inputs.onFocusRequested = std::move(onFocusRequested);
-            inputs.autocompleteManager = panel.autocompleteManager;
-            inputs.dataStoreIdentifier = dataStoreIdentifier;
-            return Gtk::make_managed<MainContentView>(std::move(inputs));
-        });
+    SplitPanelContainerView::setPanelContentFactory([](const Panel& panel, int index,
+                                                       const std::optional<std::string>& dataStoreIdentifier,
+                                                       std::function<void()> onFocusRequested) -> Gtk::Widget* {
+        MainContentView::Inputs inputs;
+        inputs.context = PresentationContext::window;
+        inputs.webViewStore = panel.webViewStore;
+        inputs.appSetup = panel.appSetup;
+        inputs.url = panel.url;
+        inputs.panelIndex = index;
+        inputs.onFocusRequested = std::move(onFocusRequested);
+        inputs.autocompleteManager = panel.autocompleteManager;
+        inputs.dataStoreIdentifier = dataStoreIdentifier;
+        return Gtk::make_managed<MainContentView>(std::move(inputs));
+    });
 }
 
 MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
@@ -140,8 +141,7 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     auto screenshot = screenshotManager_;
     FooterActionsView::sharedEnvironment().takeScreenshot = [screenshot]() { screenshot->takeScreenshot(); };
 
-    slashAutocompleteManager_ =
-        WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
+    slashAutocompleteManager_ = WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
     const auto& profiles = ProfileManager::shared();
     auto dataStoreIdentifier = profiles.dataStoreIdentifier(profiles.activeProfileId());
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles.activeProfileId()));
@@ -271,8 +271,8 @@ void AppDelegate::completeOnboarding() {
     if (onboardingWindowController_) {
         log().info("\U0001F3AC Closing onboarding window");
         onboardingWindowController_->close();
-        MainQueue::async([held = std::shared_ptr<OnboardingWindowController>(
-                              std::move(onboardingWindowController_))]() {});
+        MainQueue::async(
+            [held = std::shared_ptr<OnboardingWindowController>(std::move(onboardingWindowController_))]() {});
     }
     MenuBarManager::shared().showPopover();
 }

@@ -7,7 +7,7 @@
 #include <glibmm/refptr.h>
 
 #include "app/MenuBarManager.hpp"
-#include "storage/NotificationCenter.hpp"
+#include "core/NotificationCenter.hpp"
 
 namespace Gtk {
 class Application;

@@ -5,13 +5,12 @@
 #include "platform/updates/UpdateManager.hpp"
 #include "settings/ShortcutPreferences.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationNames.hpp"
 
 namespace tavrin {
 
-DesktopIntegration::DesktopIntegration(MenuBarManager& menuBar, HotKeyCenter& hotKeys,
-                                       ShortcutPreferences& preferences)
+DesktopIntegration::DesktopIntegration(MenuBarManager& menuBar, HotKeyCenter& hotKeys, ShortcutPreferences& preferences)
     : menuBar_(menuBar), hotKeys_(hotKeys), preferences_(preferences) {}
 
 DesktopIntegration& DesktopIntegration::shared() {

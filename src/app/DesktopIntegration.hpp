@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/MenuBarManager.hpp"
-#include "storage/NotificationCenter.hpp"
+#include "core/NotificationCenter.hpp"
 
 namespace tavrin {
 

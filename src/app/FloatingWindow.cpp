@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "platform/x11/X11Window.hpp"
-#include "storage/AppConstants.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/AppConstants.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 

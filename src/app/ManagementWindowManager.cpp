@@ -1,7 +1,7 @@
 #include "app/ManagementWindowManager.hpp"
 
 #include "settings/views/ShortcutsView.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -6,13 +6,13 @@
 #include "platform/tray/TrayPopupMenu.hpp"
 #include "platform/updates/UpdateManager.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/BookmarkedChat.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/Gem.hpp"
 #include "storage/GemRepository.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/Workspace.hpp"
 #include "storage/WorkspaceRepository.hpp"
@@ -69,9 +69,7 @@ MenuBarContextMenu::~MenuBarContextMenu() = default;
 void MenuBarContextMenu::installRightClickMonitor() {
     if (!statusItem_) return;
     std::weak_ptr<char> alive = lifetime_.token();
-    statusItem_->setMenuBuilder([this, alive]() {
-        return alive.lock() ? buildMenu() : std::vector<TrayMenuItem>{};
-    });
+    statusItem_->setMenuBuilder([this, alive]() { return alive.lock() ? buildMenu() : std::vector<TrayMenuItem>{}; });
     statusItem_->signalContextMenuRequested().connect([this, alive](std::optional<StatusItem::Point> point) {
         if (alive.lock()) showMenu(point);
     });
@@ -135,9 +133,9 @@ std::vector<TrayMenuItem> MenuBarContextMenu::buildMenu() {
         },
         gemTitle));
     menu.push_back(submenu<BookmarkedChat>(
-        "Bookmarks", "bookmarks",
-        fetchWith(
-            [](DatabaseManager& db) { return db.bookmarkedChatRepository().fetchMenuSelection(menuSelectionLimit); }),
+        "Bookmarks", "bookmarks", fetchWith([](DatabaseManager& db) {
+            return db.bookmarkedChatRepository().fetchMenuSelection(menuSelectionLimit);
+        }),
         [this, alive](const BookmarkedChat& bookmark) {
             if (alive.lock()) openBookmark(bookmark);
         },

@@ -8,7 +8,7 @@
 
 #include "platform/tray/StatusItem.hpp"
 #include "platform/tray/TrayMenuItem.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -1,10 +1,10 @@
 #include "app/MenuBarFooterViewModel.hpp"
 
 #include "bridge/WebViewStore.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
 

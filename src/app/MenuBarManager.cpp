@@ -9,10 +9,10 @@
 #include "app/PopoverWindow.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/tray/StatusNotifierItem.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 
@@ -25,8 +25,8 @@ MenuBarManager::~MenuBarManager() {
 }
 
 MenuBarManager& MenuBarManager::shared() {
-    static MenuBarManager* instance = new MenuBarManager(
-        nullptr, PermissionManager::shared(), []() { return std::make_unique<StatusNotifierItem>(); });
+    static MenuBarManager* instance = new MenuBarManager(nullptr, PermissionManager::shared(),
+                                                         []() { return std::make_unique<StatusNotifierItem>(); });
     return *instance;
 }
 

@@ -10,7 +10,7 @@
 #include <sigc++/signal.h>
 
 #include "platform/tray/StatusItem.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace Gtk {
 class EventControllerKey;

@@ -7,7 +7,7 @@
 #include <gtkmm/eventcontrollerkey.h>
 
 #include "platform/x11/X11Window.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 
 namespace tavrin {
 
@@ -122,8 +122,8 @@ void PopoverWindow::checkFocus() {
 void PopoverWindow::watchOwnWindows() {
     const auto own = ownWindows();
     std::erase_if(watched_, [&own](WatchedWindow& watched) {
-        bool gone = std::find(own.begin(), own.end(), watched.window) == own.end() ||
-                    !watched.connections.front().connected();
+        bool gone =
+            std::find(own.begin(), own.end(), watched.window) == own.end() || !watched.connections.front().connected();
         if (gone) {
             for (auto& connection : watched.connections) connection.disconnect();
         }
@@ -169,9 +169,9 @@ void PopoverWindow::place() {
     if (!X11Window::isX11(*this)) return;
     std::optional<Point> anchor = anchor_;
     auto pointer = X11Window::pointerPosition();
-    auto monitor = anchor ? X11Window::monitorAt(anchor->first, anchor->second)
-                          : (pointer ? X11Window::monitorAt(pointer->first, pointer->second)
-                                     : X11Window::monitorAt(0, 0));
+    auto monitor = anchor
+                       ? X11Window::monitorAt(anchor->first, anchor->second)
+                       : (pointer ? X11Window::monitorAt(pointer->first, pointer->second) : X11Window::monitorAt(0, 0));
     if (!monitor) return;
     int x = 0;
     int y = 0;

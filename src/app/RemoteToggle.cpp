@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

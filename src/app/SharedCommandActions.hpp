@@ -80,8 +80,8 @@ private:
                                const std::shared_ptr<AppSetup>& appSetup, const ToastsPtr& toasts);
     static void openSettingsTab(const char* tab);
     static void insertSlashCommand(const SlashCommand& command, const StorePtr& store);
-    static void checkOpenedBookmark(const BookmarkedChat& bookmark, const StorePtr& store,
-                                    const DatabasePtr& database, const ToastsPtr& toasts);
+    static void checkOpenedBookmark(const BookmarkedChat& bookmark, const StorePtr& store, const DatabasePtr& database,
+                                    const ToastsPtr& toasts);
 };
 
 }  // namespace tavrin

@@ -1,7 +1,7 @@
 #include "app/WorkspaceLauncher.hpp"
 
 #include "app/SharedCommandActions.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"

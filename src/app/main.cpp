@@ -8,9 +8,9 @@
 #include "app/MenuBarManager.hpp"
 #include "app/RemoteToggle.hpp"
 #include "storage/AppDirectories.hpp"
-#include "storage/BuildConfig.hpp"
-#include "storage/DiagnosticLogWriter.hpp"
-#include "storage/FatalError.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/DiagnosticLogWriter.hpp"
+#include "core/FatalError.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace {

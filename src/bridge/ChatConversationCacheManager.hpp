@@ -10,8 +10,8 @@
 #include "bridge/ChatConversationScraper.hpp"
 #include "bridge/GObjectRef.hpp"
 #include "storage/ChatConversation.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "storage/ChatConversation.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -18,8 +18,8 @@ namespace tavrin {
 class ChatConversationScraper {
 public:
     // Either the conversations in page order, or the evaluation's error.
-    using Completion = std::function<void(std::vector<ChatConversation> conversations,
-                                          std::optional<std::string> error)>;
+    using Completion =
+        std::function<void(std::vector<ChatConversation> conversations, std::optional<std::string> error)>;
 
     ChatConversationScraper();
 

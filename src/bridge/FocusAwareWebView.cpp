@@ -5,15 +5,15 @@
 #include <gtkmm/widget.h>
 #include <webkit/webkit.h>
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
 FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
                                      WebKitSettings* settings) {
-    webView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
-                                                              "user-content-manager", contentManager, "settings",
-                                                              settings, nullptr)));
+    webView_ = WEBKIT_WEB_VIEW(
+        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "user-content-manager",
+                                       contentManager, "settings", settings, nullptr)));
     g_object_add_weak_pointer(G_OBJECT(webView_), reinterpret_cast<gpointer*>(&webView_));
     auto* widget = GTK_WIDGET(webView_);
     gtk_widget_set_hexpand(widget, TRUE);
@@ -35,8 +35,7 @@ FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserCo
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), 0);
     g_signal_connect(click, "pressed", G_CALLBACK(+[](GtkGestureClick*, int, double, double, gpointer data) {
                          auto* self = static_cast<FocusAwareWebView*>(data);
-                         Logger::shared().info("[FocusAwareWebView] mouseDown detected on panel " +
-                                               self->panelName());
+                         Logger::shared().info("[FocusAwareWebView] mouseDown detected on panel " + self->panelName());
                      }),
                      this);
     gtk_widget_add_controller(widget, GTK_EVENT_CONTROLLER(click));

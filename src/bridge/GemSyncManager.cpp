@@ -10,9 +10,9 @@
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/SyncError.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
@@ -85,11 +85,10 @@ void GemSyncManager::syncGems(WebKitWebView* webView, Completion done) const {
     ScriptEvaluator::evaluateJavaScript(
         webView, PageFeatureScripts::gemSidebarScript,
         [self, page, scraped, done = std::move(done)](ScriptResult sidebar) {
-            takeReading(sidebar, *scraped, "Sidebar scraping failed (expected if not on gems page): ",
-                        "Sidebar scraping found ");
+            takeReading(sidebar, *scraped,
+                        "Sidebar scraping failed (expected if not on gems page): ", "Sidebar scraping found ");
             ScriptEvaluator::evaluateJavaScript(
-                page.get(), PageFeatureScripts::gemMainListScript,
-                [self, page, scraped, done](ScriptResult mainList) {
+                page.get(), PageFeatureScripts::gemMainListScript, [self, page, scraped, done](ScriptResult mainList) {
                     takeReading(mainList, *scraped, "Main list scraping failed (expected if not on main gems page): ",
                                 "Main list scraping found ");
                     self.finish(*scraped, done);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 
 namespace tavrin {
 

@@ -95,8 +95,7 @@ std::variant<std::string, PageMessage::Refusal> PageMessage::parseAction(const j
     return it->get<std::string>();
 }
 
-std::variant<PageMessage::ClipboardImage, PageMessage::ClipboardRefusal> PageMessage::parseClipboard(
-    const json& body) {
+std::variant<PageMessage::ClipboardImage, PageMessage::ClipboardRefusal> PageMessage::parseClipboard(const json& body) {
     using F = ClipboardFailure;
     if (!body.is_object()) return ClipboardRefusal{F::invalidMessage, "body is not an object"};
     auto type = body.find("type");
@@ -155,9 +154,9 @@ std::optional<std::vector<std::uint8_t>> PageMessage::decodeBase64(const std::st
             values[j] = base64Value(c);
             if (values[j] < 0) return std::nullopt;
         }
-        const std::uint32_t group = (static_cast<std::uint32_t>(values[0]) << 18) |
-                                    (static_cast<std::uint32_t>(values[1]) << 12) |
-                                    (static_cast<std::uint32_t>(values[2]) << 6) | static_cast<std::uint32_t>(values[3]);
+        const std::uint32_t group =
+            (static_cast<std::uint32_t>(values[0]) << 18) | (static_cast<std::uint32_t>(values[1]) << 12) |
+            (static_cast<std::uint32_t>(values[2]) << 6) | static_cast<std::uint32_t>(values[3]);
         bytes.push_back(static_cast<std::uint8_t>(group >> 16));
         if (!last || padding < 2) bytes.push_back(static_cast<std::uint8_t>(group >> 8));
         if (!last || padding < 1) bytes.push_back(static_cast<std::uint8_t>(group));

@@ -25,12 +25,12 @@ public:
 
     // "inputLogger": typing in the prompt field.
     struct InputEvent {
-        bool isKeydown = false;       // "keydown", else "input" (also when "type" is absent)
-        std::string key;              // keydown: one of ArrowUp, ArrowDown, Enter, Escape, Backspace
-        std::string character;        // input: the inserted text ("char")
+        bool isKeydown = false;  // "keydown", else "input" (also when "type" is absent)
+        std::string key;         // keydown: one of ArrowUp, ArrowDown, Enter, Escape, Backspace
+        std::string character;   // input: the inserted text ("char")
         std::string fullText;
-        int cursorPosition = 0;       // UTF-16 code units
-        bool isAtLineStart = false;   // input only
+        int cursorPosition = 0;      // UTF-16 code units
+        bool isAtLineStart = false;  // input only
     };
 
     // "clipboardWrite": one image for the desktop clipboard.

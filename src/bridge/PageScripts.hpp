@@ -17,9 +17,9 @@ struct PageScripts {
     static const std::string_view upsellRemovalScript;
     // Run by the page handle.
     static const std::string_view focusPromptScript;
-    static const std::string_view insertPromptScript;      // argument: text
-    static const std::string_view replaceTextScript;       // arguments: start, end, text
-    static const std::string_view setPreventDefaultScript; // argument: flag
+    static const std::string_view insertPromptScript;       // argument: text
+    static const std::string_view replaceTextScript;        // arguments: start, end, text
+    static const std::string_view setPreventDefaultScript;  // argument: flag
     static const std::string_view toggleSideMenuScript;
     static const std::string_view fullscreenToggleScript;
     // The open conversation's title, or "Conversation".

@@ -10,7 +10,7 @@
 #include "library/BookmarkToggle.hpp"
 #include "library/GemShortcutHandler.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
@@ -33,8 +33,8 @@ void PageShortcutActions::handleDigitShortcut(const std::string& key, WebKitWebV
         if (auto sync = database->syncManager()) value.syncGems = sync->requestFor(page);
         target = std::move(value);
     }
-    GemShortcutHandler::handleGemShortcut(key, target, database->gemRepository(),
-                                          database->bookmarkedChatRepository(), toasts);
+    GemShortcutHandler::handleGemShortcut(key, target, database->gemRepository(), database->bookmarkedChatRepository(),
+                                          toasts);
 }
 
 void PageShortcutActions::toggleBookmark(WebKitWebView* page, const std::shared_ptr<DatabaseManager>& database,

@@ -7,10 +7,10 @@
 
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ToastManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 
@@ -61,7 +61,8 @@ void ProModelSwitch::checkModel(const std::shared_ptr<WebViewStore>& store, int 
         auto alive = weak.lock();
         if (!alive) return;
         if (result.failed() || !result.value.is_string()) {
-            log().info("[WebViewStore] Model switcher not found, retrying (attempt " + std::to_string(attempt + 1) + ")");
+            log().info("[WebViewStore] Model switcher not found, retrying (attempt " + std::to_string(attempt + 1) +
+                       ")");
             scheduleCheck(alive, attempt + 1);
             return;
         }

@@ -5,8 +5,8 @@
 
 #include "bridge/GObjectRef.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -77,8 +77,8 @@ void ScriptEvaluator::evaluateJavaScript(WebKitWebView* webView, std::string_vie
         return;
     }
     auto* call = new PendingCall{std::move(completion), false};
-    webkit_web_view_evaluate_javascript(webView, script.data(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, finished, call);
+    webkit_web_view_evaluate_javascript(webView, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, finished, call);
 }
 
 void ScriptEvaluator::callAsyncJavaScriptFunction(WebKitWebView* webView, std::string_view body,
@@ -115,8 +115,7 @@ void ScriptEvaluator::callAsyncJavaScriptFunction(WebKitWebView* webView, std::s
 }
 
 void ScriptEvaluator::conversationTitle(
-    WebKitWebView* webView,
-    std::function<void(std::optional<std::string>, std::optional<std::string>)> completion) {
+    WebKitWebView* webView, std::function<void(std::optional<std::string>, std::optional<std::string>)> completion) {
     evaluateJavaScript(webView, PageScripts::conversationTitleScript,
                        [completion = std::move(completion)](ScriptResult result) {
                            if (!completion) return;

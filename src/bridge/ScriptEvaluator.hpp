@@ -31,9 +31,9 @@ public:
 
     // The open conversation's title: the title script's text, "Conversation" for any other
     // value, or the evaluation's error.
-    static void conversationTitle(WebKitWebView* webView,
-                                  std::function<void(std::optional<std::string> title,
-                                                     std::optional<std::string> error)> completion);
+    static void conversationTitle(
+        WebKitWebView* webView,
+        std::function<void(std::optional<std::string> title, std::optional<std::string> error)> completion);
 };
 
 }  // namespace tavrin

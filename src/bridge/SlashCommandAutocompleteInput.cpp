@@ -19,8 +19,7 @@ void SlashCommandAutocompleteInput::processInput(const std::string& fullText, in
     manager_->processInput(fullText, cursorPosition, isAtLineStart);
 }
 
-void SlashCommandAutocompleteInput::handleKey(const std::string& key, int cursorPosition,
-                                              const std::string& fullText) {
+void SlashCommandAutocompleteInput::handleKey(const std::string& key, int cursorPosition, const std::string& fullText) {
     manager_->handleKey(key, cursorPosition, fullText);
 }
 

@@ -9,9 +9,9 @@
 #include "bridge/PageScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationNames.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationNames.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 
@@ -33,8 +33,8 @@ void openWithDesktop(const std::string& uri) {
 
 void chooseWithSaveDialog(const std::string& suggestedName, GtkWindow* parent,
                           std::function<void(std::optional<std::string>)> done) {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                               "_Save", "_Cancel");
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggestedName.c_str());
     gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), parent != nullptr);
@@ -74,59 +74,58 @@ struct WebViewCoordinator::Signals {
                                  gpointer data) {
         auto* self = static_cast<WebViewCoordinator*>(data);
         switch (type) {
-        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-            auto* action = webkit_navigation_policy_decision_get_navigation_action(
-                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const std::string uri = orUnknown(
-                webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
-            const auto navigationType = webkit_navigation_action_get_navigation_type(action);
-            log().info("[WebView] decidePolicyFor action: url=" + uri + " type=" +
-                       std::to_string(static_cast<int>(navigationType)) + " shouldDownload=false");
-            // A followed link that leaves the allowed pages opens in the browser instead.
-            if (navigationType == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && !self->origin_.mayShowInView(uri)) {
-                if (GeminiOrigin::mayOpenInBrowser(uri)) {
-                    log().info("[WebView] Opening link in the browser: " + uri);
-                    if (self->openInBrowser) self->openInBrowser(uri);
+            case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+                auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                const std::string uri =
+                    orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
+                const auto navigationType = webkit_navigation_action_get_navigation_type(action);
+                log().info("[WebView] decidePolicyFor action: url=" + uri +
+                           " type=" + std::to_string(static_cast<int>(navigationType)) + " shouldDownload=false");
+                // A followed link that leaves the allowed pages opens in the browser instead.
+                if (navigationType == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && !self->origin_.mayShowInView(uri)) {
+                    if (GeminiOrigin::mayOpenInBrowser(uri)) {
+                        log().info("[WebView] Opening link in the browser: " + uri);
+                        if (self->openInBrowser) self->openInBrowser(uri);
+                    }
+                    webkit_policy_decision_ignore(decision);
+                    return TRUE;
                 }
+                webkit_policy_decision_use(decision);
+                return TRUE;
+            }
+            case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+                auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                self->openNewWindowRequest(
+                    orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"));
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
-            webkit_policy_decision_use(decision);
-            return TRUE;
-        }
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-            auto* action = webkit_navigation_policy_decision_get_navigation_action(
-                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            self->openNewWindowRequest(
-                orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"));
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
-        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-            auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-            auto* response = webkit_response_policy_decision_get_response(responseDecision);
-            const std::string uri = orUnknown(webkit_uri_response_get_uri(response), "nil");
-            const bool canShow = webkit_response_policy_decision_is_mime_type_supported(responseDecision);
-            log().info("[WebView] decidePolicyFor response: url=" + uri +
-                       " mime=" + orUnknown(webkit_uri_response_get_mime_type(response), "nil") +
-                       " canShow=" + (canShow ? "true" : "false"));
-            if (webkit_response_policy_decision_is_main_frame_main_resource(responseDecision) &&
-                !self->origin_.mayShowInView(uri)) {
-                log().warning("[WebView] Main frame would leave the Gemini pages; opening in the browser instead");
-                if (GeminiOrigin::mayOpenInBrowser(uri) && self->openInBrowser) self->openInBrowser(uri);
-                webkit_policy_decision_ignore(decision);
+            case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+                auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+                auto* response = webkit_response_policy_decision_get_response(responseDecision);
+                const std::string uri = orUnknown(webkit_uri_response_get_uri(response), "nil");
+                const bool canShow = webkit_response_policy_decision_is_mime_type_supported(responseDecision);
+                log().info("[WebView] decidePolicyFor response: url=" + uri +
+                           " mime=" + orUnknown(webkit_uri_response_get_mime_type(response), "nil") +
+                           " canShow=" + (canShow ? "true" : "false"));
+                if (webkit_response_policy_decision_is_main_frame_main_resource(responseDecision) &&
+                    !self->origin_.mayShowInView(uri)) {
+                    log().warning("[WebView] Main frame would leave the Gemini pages; opening in the browser instead");
+                    if (GeminiOrigin::mayOpenInBrowser(uri) && self->openInBrowser) self->openInBrowser(uri);
+                    webkit_policy_decision_ignore(decision);
+                    return TRUE;
+                }
+                if (!canShow) {
+                    log().info("[WebView] → returning .download");
+                    webkit_policy_decision_download(decision);
+                    return TRUE;
+                }
+                webkit_policy_decision_use(decision);
                 return TRUE;
             }
-            if (!canShow) {
-                log().info("[WebView] → returning .download");
-                webkit_policy_decision_download(decision);
-                return TRUE;
-            }
-            webkit_policy_decision_use(decision);
-            return TRUE;
-        }
-        default:
-            return FALSE;
+            default: return FALSE;
         }
     }
 
@@ -208,9 +207,9 @@ struct WebViewCoordinator::Signals {
 
 WebViewCoordinator::WebViewCoordinator(WebView parent)
     : openInBrowser(openWithDesktop), chooseDownloadDestination(chooseWithSaveDialog), parent_(std::move(parent)) {
-    upsellObserver_ = NotificationCenter::defaultCenter().observe(
-        notifications::hideUltraUpsellDidChange,
-        [this]() { MainQueue::async(lifetime_.wrap([this]() { upsellSettingDidChange(); })); });
+    upsellObserver_ = NotificationCenter::defaultCenter().observe(notifications::hideUltraUpsellDidChange, [this]() {
+        MainQueue::async(lifetime_.wrap([this]() { upsellSettingDidChange(); }));
+    });
 }
 
 WebViewCoordinator::~WebViewCoordinator() {
@@ -366,15 +365,15 @@ void WebViewCoordinator::handleClipboardWrite(const nlohmann::json& body) {
     auto parsed = PageMessage::parseClipboard(body);
     if (auto* refusal = std::get_if<PageMessage::ClipboardRefusal>(&parsed)) {
         switch (refusal->failure) {
-        case PageMessage::ClipboardFailure::invalidMessage:
-            log().warning("[WebView:Clipboard] Invalid message format (" + refusal->reason + ")");
-            break;
-        case PageMessage::ClipboardFailure::invalidDataURL:
-            log().error("[WebView:Clipboard] Invalid data URL format (" + refusal->reason + ")");
-            break;
-        case PageMessage::ClipboardFailure::undecodable:
-            log().error("[WebView:Clipboard] Failed to decode image data (" + refusal->reason + ")");
-            break;
+            case PageMessage::ClipboardFailure::invalidMessage:
+                log().warning("[WebView:Clipboard] Invalid message format (" + refusal->reason + ")");
+                break;
+            case PageMessage::ClipboardFailure::invalidDataURL:
+                log().error("[WebView:Clipboard] Invalid data URL format (" + refusal->reason + ")");
+                break;
+            case PageMessage::ClipboardFailure::undecodable:
+                log().error("[WebView:Clipboard] Failed to decode image data (" + refusal->reason + ")");
+                break;
         }
         return;
     }
@@ -402,8 +401,7 @@ void WebViewCoordinator::startDownload(WebKitDownload* download) {
         g_signal_connect_data(download, signal, callback, new Guarded{lifetime_.token(), this}, freeGuarded,
                               GConnectFlags(0));
     };
-    connect("decide-destination",
-            G_CALLBACK(+[](WebKitDownload* item, char* suggested, gpointer data) -> gboolean {
+    connect("decide-destination", G_CALLBACK(+[](WebKitDownload* item, char* suggested, gpointer data) -> gboolean {
                 auto* guarded = static_cast<Guarded*>(data);
                 if (!guarded->alive.lock()) return FALSE;
                 auto* self = guarded->coordinator;

@@ -10,8 +10,8 @@
 
 #include "bridge/GeminiOrigin.hpp"
 #include "bridge/WebView.hpp"
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationCenter.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;

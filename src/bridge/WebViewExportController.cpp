@@ -7,8 +7,8 @@
 
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -55,8 +55,8 @@ void poll(std::shared_ptr<WebViewStore> store, std::shared_ptr<ConversationExpor
                                 }
                             });
     }
-    log().info("[WebViewStore] Poll #" + std::to_string(number) + " - Store isExporting updated to: " +
-               text(store->isExporting));
+    log().info("[WebViewStore] Poll #" + std::to_string(number) +
+               " - Store isExporting updated to: " + text(store->isExporting));
     MainQueue::after(WebViewExportController::pollInterval(),
                      [store, exporter, number] { poll(store, exporter, number); });
 }
@@ -72,8 +72,7 @@ std::chrono::milliseconds& WebViewExportController::pollInterval() {
     return interval;
 }
 
-void WebViewExportController::exportConversation(ExportFormat format, const PDFExportStyle& style,
-                                                 bool includeImages) {
+void WebViewExportController::exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages) {
     log().info("[WebViewStore] exportConversation() called - format: " + std::string(rawValue(format)) +
                ", includeImages: " + text(includeImages));
     auto store = store_.lock();

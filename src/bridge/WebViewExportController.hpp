@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "bridge/ConversationExporter.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include "bridge/PageScripts.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "bridge/WebsiteDataStore.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
@@ -31,9 +31,8 @@ WebViewHost::WebViewHost(WebView description) {
 
     contentManager_ = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     const std::string polyfill(PageScripts::clipboardPolyfillScript);
-    WebKitUserScript* script =
-        webkit_user_script_new(polyfill.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(polyfill.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contentManager_.get(), script);
     webkit_user_script_unref(script);
 

@@ -4,7 +4,7 @@
 
 #include "bridge/GObjectRef.hpp"
 #include "bridge/PageScripts.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
@@ -75,32 +75,28 @@ void WebViewStore::reattachInputListener(int attempt) {
     auto delay = attempt == 0 ? firstAttachmentDelay : retryAttachmentDelay;
     MainQueue::after(delay, [heldView, weak, attempt]() {
         // The attachment runs in the web view it was asked for, even if the store has gone.
-        ScriptEvaluator::evaluateJavaScript(heldView.get(), PageScripts::inputListenerScript,
-                                            [weak, attempt](ScriptResult result) {
-                                                if (result.error) {
-                                                    log().error("[WebViewStore] Failed to reattach input listener: " +
-                                                                *result.error);
-                                                } else if (result.isTrue()) {
-                                                    log().info("[WebViewStore] Input listener reattached successfully");
-                                                    return;
-                                                } else {
-                                                    log().warning(
-                                                        "[WebViewStore] Input listener reattachment returned: " +
-                                                        result.describe());
-                                                }
-                                                if (attempt < maxAttachmentAttempts - 1) {
-                                                    log().info("[WebViewStore] Retrying input listener attachment...");
-                                                    MainQueue::async([weak, attempt]() {
-                                                        if (auto store = weak.lock()) {
-                                                            store->reattachInputListener(attempt + 1);
-                                                        }
-                                                    });
-                                                } else {
-                                                    log().error(
-                                                        "[WebViewStore] Failed to reattach input listener after " +
-                                                        std::to_string(maxAttachmentAttempts) + " attempts");
-                                                }
-                                            });
+        ScriptEvaluator::evaluateJavaScript(
+            heldView.get(), PageScripts::inputListenerScript, [weak, attempt](ScriptResult result) {
+                if (result.error) {
+                    log().error("[WebViewStore] Failed to reattach input listener: " + *result.error);
+                } else if (result.isTrue()) {
+                    log().info("[WebViewStore] Input listener reattached successfully");
+                    return;
+                } else {
+                    log().warning("[WebViewStore] Input listener reattachment returned: " + result.describe());
+                }
+                if (attempt < maxAttachmentAttempts - 1) {
+                    log().info("[WebViewStore] Retrying input listener attachment...");
+                    MainQueue::async([weak, attempt]() {
+                        if (auto store = weak.lock()) {
+                            store->reattachInputListener(attempt + 1);
+                        }
+                    });
+                } else {
+                    log().error("[WebViewStore] Failed to reattach input listener after " +
+                                std::to_string(maxAttachmentAttempts) + " attempts");
+                }
+            });
     });
 }
 
@@ -184,16 +180,14 @@ void WebViewStore::replaceText(int start, int end, const std::string& text, std:
 void WebViewStore::setPreventDefault(bool flag) {
     auto* view = webView();
     if (!view) return;
-    ScriptEvaluator::callAsyncJavaScriptFunction(view, PageScripts::setPreventDefaultScript, {{"flag", flag}},
-                                                 [flag](ScriptResult result) {
-                                                     if (result.error) {
-                                                         log().error("[WebViewStore] Failed to set preventDefault: " +
-                                                                     *result.error);
-                                                     } else if (result.isTrue()) {
-                                                         log().info(std::string("[WebViewStore] preventDefault set to: ") +
-                                                                    (flag ? "true" : "false"));
-                                                     }
-                                                 });
+    ScriptEvaluator::callAsyncJavaScriptFunction(
+        view, PageScripts::setPreventDefaultScript, {{"flag", flag}}, [flag](ScriptResult result) {
+            if (result.error) {
+                log().error("[WebViewStore] Failed to set preventDefault: " + *result.error);
+            } else if (result.isTrue()) {
+                log().info(std::string("[WebViewStore] preventDefault set to: ") + (flag ? "true" : "false"));
+            }
+        });
 }
 
 void WebViewStore::toggleSideMenu() {

@@ -11,7 +11,7 @@
 
 #include "bridge/GObjectRef.hpp"
 #include "bridge/ScriptEvaluator.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkWidget GtkWidget;
@@ -69,8 +69,7 @@ public:
     // For features built on the store: run a script, or call a function body with arguments,
     // in the page. Without a web view the completion receives an error at once.
     void evaluate(std::string_view script, ScriptEvaluator::Completion completion);
-    void callFunction(std::string_view body, const nlohmann::json& arguments,
-                      ScriptEvaluator::Completion completion);
+    void callFunction(std::string_view body, const nlohmann::json& arguments, ScriptEvaluator::Completion completion);
 
     // Delays of the listener attachments (shortened by tests).
     std::chrono::milliseconds firstAttachmentDelay{300};

@@ -8,7 +8,7 @@
 
 #include "bridge/GObjectRef.hpp"
 #include "storage/AppDirectories.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
@@ -42,8 +42,7 @@ WebKitNetworkSession* WebsiteDataStore::forIdentifier(const std::optional<std::s
     std::error_code ignored;
     std::filesystem::create_directories(data, ignored);
     std::filesystem::create_directories(cache, ignored);
-    auto session = GObjectRef<WebKitNetworkSession>::adopt(
-        webkit_network_session_new(data.c_str(), cache.c_str()));
+    auto session = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
     // Certificate errors are never bypassed.
     webkit_network_session_set_tls_errors_policy(session.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
     auto* raw = session.get();
@@ -53,8 +52,8 @@ WebKitNetworkSession* WebsiteDataStore::forIdentifier(const std::optional<std::s
 
 void WebsiteDataStore::removeDataStoreForIdentifier(const std::string& identifier, std::function<void(bool)> done) {
     // Identifiers name folders: only UUID characters are accepted.
-    const bool wellFormed = !identifier.empty() && identifier.find_first_not_of(
-        "0123456789abcdefABCDEF-") == std::string::npos;
+    const bool wellFormed =
+        !identifier.empty() && identifier.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos;
     if (!wellFormed) {
         Logger::shared().warning("[WebsiteDataStore] Refused to remove a store with a malformed identifier");
         if (done) done(false);
@@ -73,8 +72,8 @@ void WebsiteDataStore::removeDataStoreForIdentifier(const std::string& identifie
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Removal> pending(static_cast<Removal*>(data));
             GError* error = nullptr;
-            bool succeeded = webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
-                                                                      &error);
+            bool succeeded =
+                webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
             if (error) {
                 Logger::shared().warning(std::string("[WebsiteDataStore] Clearing website data failed: ") +
                                          error->message);

@@ -3,8 +3,8 @@
 #include <glibmm/ustring.h>
 
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {
@@ -12,8 +12,8 @@ namespace tavrin {
 CommandPaletteViewModel::CommandPaletteViewModel(std::shared_ptr<DatabaseManager> databaseManager)
     : databaseManager_(databaseManager ? std::move(databaseManager)
                                        : DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())) {
-    syncObserver_ = NotificationCenter::defaultCenter().observe(notifications::webContentDidSync,
-                                                                [this]() { loadCommands(); });
+    syncObserver_ =
+        NotificationCenter::defaultCenter().observe(notifications::webContentDidSync, [this]() { loadCommands(); });
 }
 
 std::vector<Command> CommandPaletteViewModel::fixedCommands() {

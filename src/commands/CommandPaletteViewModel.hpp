@@ -7,7 +7,7 @@
 #include <sigc++/signal.h>
 
 #include "commands/Command.hpp"
-#include "storage/NotificationCenter.hpp"
+#include "core/NotificationCenter.hpp"
 
 namespace tavrin {
 

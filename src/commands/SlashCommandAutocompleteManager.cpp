@@ -11,16 +11,14 @@
 #include "commands/SlashCommandPage.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
 #include "commands/UnicodeText.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 namespace {
 
 const Logger& log() { return Logger::shared(); }
 
-bool isLineBreak(UChar32 c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 std::string codePointText(UChar32 c) {
     char buffer[16];
@@ -90,9 +88,8 @@ void SlashCommandAutocompleteManager::handleKey(const std::string& key, int curs
 void SlashCommandAutocompleteManager::processInputStep(const std::string& fullText, int cursorPosition,
                                                        bool isAtLineStart) {
     const std::u16string text = UnicodeText::toUtf16(fullText);
-    log().info("[SlashAutocomplete] Processing input - cursor: " + std::to_string(cursorPosition) +
-               ", text length: " + std::to_string(text.size()) +
-               ", isAtLineStart: " + (isAtLineStart ? "true" : "false"));
+    log().info("[SlashAutocomplete] Processing input - cursor: " + std::to_string(cursorPosition) + ", text length: " +
+               std::to_string(text.size()) + ", isAtLineStart: " + (isAtLineStart ? "true" : "false"));
 
     const auto prefixLength = std::min(text.size(), static_cast<std::size_t>(std::max(cursorPosition, 0)));
     const std::u16string_view prefix(text.data(), prefixLength);
@@ -121,9 +118,8 @@ void SlashCommandAutocompleteManager::processInputStep(const std::string& fullTe
         const bool whitespace = u_hasBinaryProperty(first, UCHAR_WHITE_SPACE) != 0;
         const bool newline = isLineBreak(first);
         // The character itself is the user's text and stays out of the log.
-        log().info("[SlashAutocomplete] Char before slash: " + codePointText(first) +
-                   ", isWhitespace: " + (whitespace ? "true" : "false") +
-                   ", isNewline: " + (newline ? "true" : "false"));
+        log().info("[SlashAutocomplete] Char before slash: " + codePointText(first) + ", isWhitespace: " +
+                   (whitespace ? "true" : "false") + ", isNewline: " + (newline ? "true" : "false"));
         if (!whitespace && !newline) {
             log().info("[SlashAutocomplete] '/' not at valid position (needs space before or be at start)");
             hideSuggestions();
@@ -201,8 +197,8 @@ void SlashCommandAutocompleteManager::moveSelectionDown() {
 }
 
 void SlashCommandAutocompleteManager::selectCommand() {
-    if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(suggestions_.size()) || !slashStartPos_ ||
-        !page_ || !page_->isAvailable()) {
+    if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(suggestions_.size()) || !slashStartPos_ || !page_ ||
+        !page_->isAvailable()) {
         log().warning("[SlashAutocomplete] Cannot select command - invalid state");
         return;
     }

@@ -10,7 +10,7 @@
 #include <sigc++/signal.h>
 
 #include "commands/SlashCommandPrompt.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 struct UBreakIterator;
 

@@ -15,7 +15,7 @@
 #include <glib/gstdio.h>
 
 #include "commands/UnicodeText.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 namespace fs = std::filesystem;

@@ -15,8 +15,7 @@ std::string SlashCommandSuggestionRow::previewOf(const std::string& prompt) {
     const std::u16string text = UnicodeText::toUtf16(prompt);
     if (text.size() <= previewLength) return prompt;  // never more characters than code units
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* graphemes =
-        ubrk_open(UBRK_CHARACTER, "", text.data(), static_cast<int32_t>(text.size()), &status);
+    UBreakIterator* graphemes = ubrk_open(UBRK_CHARACTER, "", text.data(), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status)) return prompt;
     int32_t end = ubrk_first(graphemes);
     std::size_t count = 0;

@@ -11,9 +11,9 @@
 #include "commands/SlashCommandNameSanitizer.hpp"
 #include "storage/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/SlashCommandRepository.hpp"
 
@@ -56,7 +56,8 @@ std::string fail(const char* text, const std::exception& error) {
 
 }  // namespace
 
-std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(std::shared_ptr<DatabaseManager> databaseManager) {
+std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(
+    std::shared_ptr<DatabaseManager> databaseManager) {
     std::shared_ptr<SlashCommandsViewModel> store(new SlashCommandsViewModel(std::move(databaseManager)));
     std::weak_ptr<SlashCommandsViewModel> weak = store;
     store->notificationObserver_ =
@@ -96,7 +97,8 @@ void SlashCommandsViewModel::loadSlashCommands() {
     prompts.reserve(rows.size());
     for (auto& row : rows) {
         if (!commandFiles.resolve(row.filePath)) {
-            log().warning("Skipped slash command " + row.name + ": its file path leads outside the slash-command folder");
+            log().warning("Skipped slash command " + row.name +
+                          ": its file path leads outside the slash-command folder");
             continue;
         }
         auto text = commandFiles.readText(row.filePath);
@@ -146,9 +148,8 @@ void SlashCommandsViewModel::save(const std::string& name, const std::string& pr
 
 void SlashCommandsViewModel::deleteCommand(const SlashCommandPrompt& prompt, Completion done) {
     if (!prompt.id) return;
-    MainQueue::async([self = shared_from_this(), id = *prompt.id, done = std::move(done)] {
-        self->performDelete(id, done);
-    });
+    MainQueue::async(
+        [self = shared_from_this(), id = *prompt.id, done = std::move(done)] { self->performDelete(id, done); });
 }
 
 void SlashCommandsViewModel::move(const SlashCommandPrompt& prompt, const std::optional<std::string>& folder,

@@ -11,7 +11,7 @@
 #include <sigc++/signal.h>
 
 #include "commands/SlashCommandPrompt.hpp"
-#include "storage/NotificationCenter.hpp"
+#include "core/NotificationCenter.hpp"
 
 namespace tavrin {
 

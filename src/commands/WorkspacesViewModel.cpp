@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {
@@ -38,7 +38,8 @@ void WorkspacesViewModel::deleteWorkspace(const Workspace& workspace) {
 bool WorkspacesViewModel::togglePin(const Workspace& workspace) {
     if (!workspace.id) return false;
     if (!workspace.isPinned) {
-        auto pinned = std::count_if(workspaces_.begin(), workspaces_.end(), [](const Workspace& w) { return w.isPinned; });
+        auto pinned =
+            std::count_if(workspaces_.begin(), workspaces_.end(), [](const Workspace& w) { return w.isPinned; });
         if (static_cast<std::size_t>(pinned) >= maxPinned) return false;
     }
     try {

@@ -8,10 +8,10 @@
 
 #include "storage/BookmarkedChat.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/ToastManager.hpp"
 
 namespace tavrin {

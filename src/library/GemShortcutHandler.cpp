@@ -4,12 +4,12 @@
 
 #include <glib.h>
 
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
 #include "storage/GemRepository.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/ToastManager.hpp"
-#include "storage/ErrorDescription.hpp"
+#include "core/ErrorDescription.hpp"
 
 namespace tavrin {
 

@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingViewModel.hpp"
 
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationNames.hpp"
 
 namespace tavrin {
 

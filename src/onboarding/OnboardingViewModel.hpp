@@ -4,7 +4,7 @@
 
 #include <sigc++/signal.h>
 
-#include "storage/NotificationCenter.hpp"
+#include "core/NotificationCenter.hpp"
 
 namespace tavrin {
 

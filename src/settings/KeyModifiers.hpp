@@ -28,9 +28,7 @@ public:
     }
     constexpr explicit KeyModifiers(KeyModifier modifier) : bits_(static_cast<std::uint8_t>(modifier)) {}
 
-    constexpr bool contains(KeyModifier modifier) const {
-        return (bits_ & static_cast<std::uint8_t>(modifier)) != 0;
-    }
+    constexpr bool contains(KeyModifier modifier) const { return (bits_ & static_cast<std::uint8_t>(modifier)) != 0; }
     constexpr bool empty() const { return bits_ == 0; }
     constexpr std::uint8_t bits() const { return bits_; }
     constexpr KeyModifiers with(KeyModifier modifier) const {

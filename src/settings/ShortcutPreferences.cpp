@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 namespace {
@@ -46,7 +46,8 @@ void ShortcutPreferences::resetSharedForTesting() { sharedSlot().reset(); }
 UserDefaults& ShortcutPreferences::defaults() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
 
 std::vector<std::string> ShortcutPreferences::modifierSymbols(std::uint32_t modifiers) {
-    static constexpr KeyModifier order[] = {KeyModifier::Ctrl, KeyModifier::Alt, KeyModifier::Shift, KeyModifier::Super};
+    static constexpr KeyModifier order[] = {KeyModifier::Ctrl, KeyModifier::Alt, KeyModifier::Shift,
+                                            KeyModifier::Super};
     return displayNames(CarbonKeys::modifiersFromCarbon(modifiers), order);
 }
 

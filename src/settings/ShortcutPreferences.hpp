@@ -7,7 +7,7 @@
 #include <sigc++/signal.h>
 
 #include "settings/CarbonKeys.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

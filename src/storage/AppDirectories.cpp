@@ -6,8 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "storage/BuildConfig.hpp"
-#include "storage/FatalError.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/FatalError.hpp"
 
 namespace tavrin {
 namespace {
@@ -91,14 +91,18 @@ std::filesystem::path AppDirectories::logsDirectory() { return subfolder(&Folder
 std::filesystem::path AppDirectories::cacheDirectory() {
     auto& f = folders();
     std::lock_guard lock(f.mutex);
-    if (!f.cache) f.cache = createQuietly(std::filesystem::path(xdgDirectory("XDG_CACHE_HOME", g_get_user_cache_dir())) / build::appId);
+    if (!f.cache)
+        f.cache =
+            createQuietly(std::filesystem::path(xdgDirectory("XDG_CACHE_HOME", g_get_user_cache_dir())) / build::appId);
     return *f.cache;
 }
 
 std::filesystem::path AppDirectories::configDirectory() {
     auto& f = folders();
     std::lock_guard lock(f.mutex);
-    if (!f.config) f.config = createQuietly(std::filesystem::path(xdgDirectory("XDG_CONFIG_HOME", g_get_user_config_dir())) / build::appId);
+    if (!f.config)
+        f.config = createQuietly(std::filesystem::path(xdgDirectory("XDG_CONFIG_HOME", g_get_user_config_dir())) /
+                                 build::appId);
     return *f.config;
 }
 

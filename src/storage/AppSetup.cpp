@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "storage/Logger.hpp"
-#include "storage/ErrorDescription.hpp"
+#include "core/Logger.hpp"
+#include "core/ErrorDescription.hpp"
 
 namespace tavrin {
 
@@ -14,16 +14,13 @@ struct AppSetup::SyncTask {
     ScheduledTask wait;
 };
 
-AppSetup::AppSetup(std::shared_ptr<DatabaseManager> databaseManager)
-    : databaseManager_(std::move(databaseManager)) {}
+AppSetup::AppSetup(std::shared_ptr<DatabaseManager> databaseManager) : databaseManager_(std::move(databaseManager)) {}
 
 AppSetup::~AppSetup() {
     if (syncTask_) syncTask_->wait.cancel();
 }
 
-bool AppSetup::hasPendingSync() const {
-    return syncTask_ && syncTask_->phase != SyncTask::Phase::finished;
-}
+bool AppSetup::hasPendingSync() const { return syncTask_ && syncTask_->phase != SyncTask::Phase::finished; }
 
 void AppSetup::startInitialSync(GemSyncRequest sync) {
     if (syncTask_) {
@@ -62,8 +59,7 @@ void AppSetup::startInitialSync(GemSyncRequest sync) {
                 Logger::shared().error("[AppSetup] Initial sync failed: " + describeError(error));
                 return;
             }
-            Logger::shared().info("[AppSetup] Initial sync completed: " + std::to_string(count) +
-                                  " gems synced.");
+            Logger::shared().info("[AppSetup] Initial sync completed: " + std::to_string(count) + " gems synced.");
             hasSynced_ = true;
         });
     }));

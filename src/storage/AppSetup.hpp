@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

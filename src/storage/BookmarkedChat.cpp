@@ -14,14 +14,10 @@ DatabaseColumnValues BookmarkedChat::encode() const {
 }
 
 BookmarkedChat BookmarkedChat::decode(const DatabaseRow& row) {
-    return BookmarkedChat{row.optionalInteger(Columns::id),
-                          row.text(Columns::conversationId),
-                          row.text(Columns::title),
-                          row.text(Columns::url),
-                          row.optionalText(Columns::shortcutKey),
-                          row.date(Columns::dateBookmarked),
-                          row.boolean(Columns::isPinned),
-                          row.optionalInteger(Columns::folderId)};
+    return BookmarkedChat{
+        row.optionalInteger(Columns::id), row.text(Columns::conversationId),      row.text(Columns::title),
+        row.text(Columns::url),           row.optionalText(Columns::shortcutKey), row.date(Columns::dateBookmarked),
+        row.boolean(Columns::isPinned),   row.optionalInteger(Columns::folderId)};
 }
 
 }  // namespace tavrin

@@ -1,6 +1,6 @@
 #include "storage/BookmarkedChatRepository.hpp"
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/database/ColumnDefinition.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "storage/database/RandomSelection.hpp"
@@ -128,8 +128,8 @@ std::vector<BookmarkedChat> BookmarkedChatRepository::fetchMenuSelection(std::si
             selection.resize(limit);
             return selection;
         }
-        auto others = RandomSelection::take(
-            db.fetchAll<BookmarkedChat>(RecordQuery().filter(Columns::isPinned, false)), limit - selection.size());
+        auto others = RandomSelection::take(db.fetchAll<BookmarkedChat>(RecordQuery().filter(Columns::isPinned, false)),
+                                            limit - selection.size());
         selection.insert(selection.end(), others.begin(), others.end());
         return selection;
     });

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "storage/FatalError.hpp"
-#include "storage/Logger.hpp"
+#include "core/FatalError.hpp"
+#include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
@@ -117,7 +117,8 @@ void DatabaseManager::createTables(DatabaseConnection& db) {
                        ColumnDefinition(BookmarkFolder::Columns::dateCreated, Type::datetime).notNull(),
                        ColumnDefinition(BookmarkFolder::Columns::color, Type::text),
                    });
-    db.addColumnIfMissing(BookmarkFolder::databaseTableName, ColumnDefinition(BookmarkFolder::Columns::color, Type::text));
+    db.addColumnIfMissing(BookmarkFolder::databaseTableName,
+                          ColumnDefinition(BookmarkFolder::Columns::color, Type::text));
 
     BookmarkedChatRepository::createTable(db);
     Logger::shared().info("Database tables created/verified successfully.");

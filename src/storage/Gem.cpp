@@ -5,7 +5,8 @@
 namespace tavrin {
 
 DatabaseColumnValues Gem::encode() const {
-    return {{Columns::gemId, gemId}, {Columns::title, title}, {Columns::position, position}, {Columns::isPinned, isPinned}};
+    return {
+        {Columns::gemId, gemId}, {Columns::title, title}, {Columns::position, position}, {Columns::isPinned, isPinned}};
 }
 
 Gem Gem::decode(const DatabaseRow& row) {
@@ -14,8 +15,8 @@ Gem Gem::decode(const DatabaseRow& row) {
 }
 
 nlohmann::json Gem::toJSON() const {
-    return nlohmann::json{{Columns::gemId, gemId}, {Columns::title, title}, {Columns::position, position},
-                          {Columns::isPinned, isPinned}};
+    return nlohmann::json{
+        {Columns::gemId, gemId}, {Columns::title, title}, {Columns::position, position}, {Columns::isPinned, isPinned}};
 }
 
 std::optional<Gem> Gem::fromJSON(const nlohmann::json& object) {
@@ -25,8 +26,7 @@ std::optional<Gem> Gem::fromJSON(const nlohmann::json& object) {
     auto position = object.find(Columns::position);
     auto pinned = object.find(Columns::isPinned);
     if (id == object.end() || !id->is_string() || title == object.end() || !title->is_string() ||
-        position == object.end() || !position->is_number_integer() || pinned == object.end() ||
-        !pinned->is_boolean()) {
+        position == object.end() || !position->is_number_integer() || pinned == object.end() || !pinned->is_boolean()) {
         return std::nullopt;
     }
     return Gem{id->get<std::string>(), title->get<std::string>(), position->get<std::int64_t>(), pinned->get<bool>()};

@@ -5,7 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "storage/database/RandomSelection.hpp"
 
@@ -74,7 +74,8 @@ void GemRepository::sync(DatabaseConnection& db, const std::vector<ScrapedGem>& 
 }
 
 std::vector<Gem> GemRepository::fetchAll() const {
-    return dbQueue_->read([](DatabaseConnection& db) { return db.fetchAll<Gem>(RecordQuery().order(Gem::Columns::title)); });
+    return dbQueue_->read(
+        [](DatabaseConnection& db) { return db.fetchAll<Gem>(RecordQuery().order(Gem::Columns::title)); });
 }
 
 std::vector<GemWithShortcut> GemRepository::fetchAllWithShortcuts() const {
@@ -98,7 +99,8 @@ std::optional<Gem> GemRepository::gemForShortcutKey(const std::string& key) cons
 }
 
 void GemRepository::remove(const std::string& gemId) const {
-    dbQueue_->write([&](DatabaseConnection& db) { db.deleteAll<Gem>(RecordQuery().filter(Gem::Columns::gemId, gemId)); });
+    dbQueue_->write(
+        [&](DatabaseConnection& db) { db.deleteAll<Gem>(RecordQuery().filter(Gem::Columns::gemId, gemId)); });
     Logger::shared().info("Deleted gem " + gemId);
 }
 
@@ -110,7 +112,8 @@ void GemRepository::togglePin(const std::string& gemId) const {
 
 std::vector<Gem> GemRepository::fetchMenuSelection(std::size_t limit) const {
     return dbQueue_->read([&](DatabaseConnection& db) {
-        auto selection = db.fetchAll<Gem>(RecordQuery().filter(Gem::Columns::isPinned, true).order(Gem::Columns::title));
+        auto selection =
+            db.fetchAll<Gem>(RecordQuery().filter(Gem::Columns::isPinned, true).order(Gem::Columns::title));
         if (selection.size() >= limit) {
             selection.resize(limit);
             return selection;

@@ -7,7 +7,8 @@ DatabaseColumnValues GemShortcut::encode() const {
 }
 
 GemShortcut GemShortcut::decode(const DatabaseRow& row) {
-    return GemShortcut{row.optionalInteger(Columns::id), row.text(Columns::gemId), row.optionalText(Columns::shortcutKey)};
+    return GemShortcut{row.optionalInteger(Columns::id), row.text(Columns::gemId),
+                       row.optionalText(Columns::shortcutKey)};
 }
 
 }  // namespace tavrin

@@ -1,6 +1,6 @@
 #include "storage/GemShortcutRepository.hpp"
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
 namespace tavrin {

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "storage/AppDirectories.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 
@@ -66,12 +66,14 @@ void ProfileManager::load() {
             Logger::shared().error("[ProfileManager] Stored profile list could not be read; kept it under \"" +
                                    std::string(corruptUserDefaultsKey) + "\" and started with a new default profile");
         } else {
-            Logger::shared().error("[ProfileManager] Skipped unreadable records in the stored profile list; kept "
-                                   "the original under \"" + std::string(corruptUserDefaultsKey) + "\"");
+            Logger::shared().error(
+                "[ProfileManager] Skipped unreadable records in the stored profile list; kept "
+                "the original under \"" +
+                std::string(corruptUserDefaultsKey) + "\"");
             // When the default profile's record was among them, a new default profile gives the
             // base folder's database and the default website data back to the user.
-            const bool hasDefault = std::any_of(profiles_.begin(), profiles_.end(),
-                                                [](const ProfileRecord& r) { return r.isDefault; });
+            const bool hasDefault =
+                std::any_of(profiles_.begin(), profiles_.end(), [](const ProfileRecord& r) { return r.isDefault; });
             if (!hasDefault) profiles_.insert(profiles_.begin(), makeDefaultProfile());
         }
     }

@@ -8,7 +8,7 @@
 
 #include <sigc++/signal.h>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ProfileRecord.hpp"
 
 namespace tavrin {

@@ -6,7 +6,7 @@ SyncError::SyncError(Case errorCase) : std::runtime_error(describe(errorCase)), 
 
 const char* SyncError::describe(Case errorCase) {
     switch (errorCase) {
-    case Case::decodingError: return "Failed to decode data from the web view.";
+        case Case::decodingError: return "Failed to decode data from the web view.";
     }
     return "Failed to decode data from the web view.";
 }

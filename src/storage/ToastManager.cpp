@@ -11,8 +11,14 @@ std::string ToastManager::show(const std::string& title, std::optional<std::stri
                                bool isActionHighlighted, ToastItem::Action action,
                                std::optional<std::string> secondaryActionLabel, ToastItem::Action secondaryAction,
                                double duration) {
-    ToastItem item{makeUUID(),  title, std::move(actionLabel), isActionHighlighted, std::move(action),
-                   std::move(secondaryActionLabel), std::move(secondaryAction), duration};
+    ToastItem item{makeUUID(),
+                   title,
+                   std::move(actionLabel),
+                   isActionHighlighted,
+                   std::move(action),
+                   std::move(secondaryActionLabel),
+                   std::move(secondaryAction),
+                   duration};
     toasts_.push_back(item);
     changed_.emit(true);
     scheduleDismiss(item);

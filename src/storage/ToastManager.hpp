@@ -7,7 +7,7 @@
 
 #include <sigc++/signal.h>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ToastItem.hpp"
 
 namespace tavrin {

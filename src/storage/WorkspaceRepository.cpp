@@ -1,6 +1,6 @@
 #include "storage/WorkspaceRepository.hpp"
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "storage/database/RandomSelection.hpp"
 
@@ -9,9 +9,8 @@ namespace tavrin {
 WorkspaceRepository::WorkspaceRepository(std::shared_ptr<DatabaseQueue> dbQueue) : dbQueue_(std::move(dbQueue)) {}
 
 std::vector<Workspace> WorkspaceRepository::fetchAll() const {
-    return dbQueue_->read([](DatabaseConnection& db) {
-        return db.fetchAll<Workspace>(RecordQuery().order(Workspace::Columns::name));
-    });
+    return dbQueue_->read(
+        [](DatabaseConnection& db) { return db.fetchAll<Workspace>(RecordQuery().order(Workspace::Columns::name)); });
 }
 
 void WorkspaceRepository::save(const Workspace& workspace) const {
@@ -40,9 +39,9 @@ std::vector<Workspace> WorkspaceRepository::fetchMenuSelection(std::size_t limit
             selection.resize(limit);
             return selection;
         }
-        auto others = RandomSelection::take(
-            db.fetchAll<Workspace>(RecordQuery().filter(Workspace::Columns::isPinned, false)),
-            limit - selection.size());
+        auto others =
+            RandomSelection::take(db.fetchAll<Workspace>(RecordQuery().filter(Workspace::Columns::isPinned, false)),
+                                  limit - selection.size());
         selection.insert(selection.end(), others.begin(), others.end());
         return selection;
     });

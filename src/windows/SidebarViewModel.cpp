@@ -26,7 +26,8 @@ void SidebarViewModel::loadGems() {
         auto gems = databaseManager_->gemRepository().fetchAll();
         allGems_ = gems;
         pinnedGems_.clear();
-        std::copy_if(gems.begin(), gems.end(), std::back_inserter(pinnedGems_), [](const Gem& g) { return g.isPinned; });
+        std::copy_if(gems.begin(), gems.end(), std::back_inserter(pinnedGems_),
+                     [](const Gem& g) { return g.isPinned; });
         changed_.emit();
     } catch (const std::exception& error) {
         logger_.error(std::string("Failed to load pinned gems: ") + error.what());

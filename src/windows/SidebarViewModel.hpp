@@ -11,7 +11,7 @@
 #include "storage/BookmarkedChat.hpp"
 #include "storage/ChatConversation.hpp"
 #include "storage/Gem.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 

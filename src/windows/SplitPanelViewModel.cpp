@@ -4,8 +4,8 @@
 
 #include <glib.h>
 
-#include "storage/AppConstants.hpp"
-#include "storage/Logger.hpp"
+#include "core/AppConstants.hpp"
+#include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ProfileRecord.hpp"
 
@@ -23,8 +23,8 @@ SplitPanelViewModel::SplitPanelViewModel(PageHandles pageHandles, std::optional<
       pageHandles_(std::move(pageHandles)) {}
 
 std::shared_ptr<SplitPanelViewModel> SplitPanelViewModel::makeInitialPanelModel(
-    std::shared_ptr<WebViewStore> firstStore, std::shared_ptr<AppSetup> appSetup,
-    std::optional<std::string> profileId, PageHandles pageHandles) {
+    std::shared_ptr<WebViewStore> firstStore, std::shared_ptr<AppSetup> appSetup, std::optional<std::string> profileId,
+    PageHandles pageHandles) {
     std::string resolved = profileId ? *profileId : ProfileManager::shared().activeProfileId();
     auto model = std::make_shared<SplitPanelViewModel>(std::move(pageHandles), resolved);
     Panel panel;
@@ -59,8 +59,8 @@ void SplitPanelViewModel::addPanel(const std::shared_ptr<AppSetup>& appSetup) {
         log.warning("Maximum number of panels reached");
         return;
     }
-    log.info("[SplitPanelViewModel] addPanel called. Current focusedPanelIndex: " +
-             std::to_string(focusedPanelIndex_) + ", current panel count: " + std::to_string(panels_.size()));
+    log.info("[SplitPanelViewModel] addPanel called. Current focusedPanelIndex: " + std::to_string(focusedPanelIndex_) +
+             ", current panel count: " + std::to_string(panels_.size()));
 
     std::string url = geminiHomeURL;
     if (focusedPanelIndex_ >= 0 && focusedPanelIndex_ < static_cast<int>(panels_.size())) {
@@ -131,7 +131,8 @@ void SplitPanelViewModel::focusPanel(int index) {
         setFocusedPanelIndex(index);
         logger.info("[SplitPanelViewModel] focusedPanelIndex updated to: " + std::to_string(focusedPanelIndex_));
 
-        bool hasWebView = panel.webViewStore && pageHandles_.focusWebView && pageHandles_.focusWebView(*panel.webViewStore);
+        bool hasWebView =
+            panel.webViewStore && pageHandles_.focusWebView && pageHandles_.focusWebView(*panel.webViewStore);
         if (hasWebView) {
             auto store = panel.webViewStore;
             MainQueue::after(std::chrono::milliseconds(100), lifetime_.wrap([this, store]() {

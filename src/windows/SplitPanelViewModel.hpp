@@ -8,7 +8,7 @@
 
 #include <sigc++/signal.h>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "windows/Panel.hpp"
 
 namespace tavrin {

@@ -14,7 +14,7 @@
 #include "support/BusHarness.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -128,8 +128,8 @@ protected:
     }
 
     void activate() {
-        GVariant* reply = bus_.call(bus_.registeredItems().back(), "/StatusNotifierItem",
-                                    "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 640, 24));
+        GVariant* reply = bus_.call(bus_.registeredItems().back(), "/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                                    "Activate", g_variant_new("(ii)", 640, 24));
         ASSERT_NE(reply, nullptr);
         g_variant_unref(reply);
     }

@@ -9,7 +9,7 @@
 #include "app/views/FooterActionsView.hpp"
 #include "app/views/SymbolIcons.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"

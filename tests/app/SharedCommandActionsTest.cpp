@@ -4,12 +4,12 @@
 
 #include "app/SharedCommandActions.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -18,7 +18,9 @@ namespace {
 
 using Kind = CommandAction::Kind;
 
-Command command(CommandAction action) { return Command{"id", "title", std::nullopt, "sparkles", std::nullopt, false, action}; }
+Command command(CommandAction action) {
+    return Command{"id", "title", std::nullopt, "sparkles", std::nullopt, false, action};
+}
 
 class SharedCommandActionsTest : public ::testing::Test {
 protected:
@@ -61,7 +63,7 @@ TEST_F(SharedCommandActionsTest, DispatcherCarriesOutOrHandsBack) {
         std::optional<std::string> tab;
     };
     const Case cases[] = {
-        {Kind::loadWorkspace, false, std::nullopt},    {Kind::manageShortcuts, false, std::nullopt},
+        {Kind::loadWorkspace, false, std::nullopt},     {Kind::manageShortcuts, false, std::nullopt},
         {Kind::showExportOptions, false, std::nullopt}, {Kind::manageGems, true, "gems"},
         {Kind::manageBookmarks, true, "bookmarks"},     {Kind::manageSlashCommands, true, "slashCommands"},
         {Kind::manageWorkspaces, true, "workspaces"},   {Kind::createGem, true, std::nullopt},
@@ -69,7 +71,8 @@ TEST_F(SharedCommandActionsTest, DispatcherCarriesOutOrHandsBack) {
     };
     for (const auto& c : cases) {
         settingsTabs_.clear();
-        auto action = c.kind == Kind::loadWorkspace ? CommandAction::loadWorkspace(Workspace{}) : CommandAction::plain(c.kind);
+        auto action =
+            c.kind == Kind::loadWorkspace ? CommandAction::loadWorkspace(Workspace{}) : CommandAction::plain(c.kind);
         EXPECT_EQ(SharedCommandActions::execute(command(action), store_, nullptr, toasts_), c.handled)
             << static_cast<int>(c.kind);
         if (c.tab) {
@@ -103,13 +106,13 @@ TEST_F(SharedCommandActionsTest, SlashCommandWithoutItsFileCountsAsHandled) {
     SlashCommand missing;
     missing.name = "gone";
     missing.filePath = "gone.txt";
-    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::insertSlashCommand(missing)), store_, nullptr,
-                                              toasts_));
+    EXPECT_TRUE(
+        SharedCommandActions::execute(command(CommandAction::insertSlashCommand(missing)), store_, nullptr, toasts_));
     SlashCommand outside;
     outside.name = "escape";
     outside.filePath = "../../config/org.tavrin.Tavrin/defaults.ini";
-    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::insertSlashCommand(outside)), store_, nullptr,
-                                              toasts_));
+    EXPECT_TRUE(
+        SharedCommandActions::execute(command(CommandAction::insertSlashCommand(outside)), store_, nullptr, toasts_));
     testing::runMainLoopFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(toastTitles().empty());
 }

@@ -30,9 +30,11 @@ TEST(ToastViews, ButtonsNeedBothLabelAndCallbackAndDoNotDismiss) {
     ToastStackView stack(toasts);
     int renamed = 0;
     toasts.show("Label only", std::string("Rename"), false, {}, std::string("Organize"), {}, 60);
-    toasts.show("Callback only", std::nullopt, false, [&] { ++renamed; }, std::nullopt, [&] { ++renamed; }, 60);
-    toasts.show("'Chat' added to bookmarks", std::string("Rename"), true, [&] { ++renamed; }, std::string("Organize"),
-                [] {}, 60);
+    toasts.show(
+        "Callback only", std::nullopt, false, [&] { ++renamed; }, std::nullopt, [&] { ++renamed; }, 60);
+    toasts.show(
+        "'Chat' added to bookmarks", std::string("Rename"), true, [&] { ++renamed; }, std::string("Organize"), [] {},
+        60);
     auto views = stack.toastViews();
     ASSERT_EQ(views.size(), 3u);
     EXPECT_EQ(views[0]->actionButton(), nullptr);
@@ -52,9 +54,11 @@ TEST(ToastViews, PointingAtAnInformationalNoticeDismissesItOnly) {
     ToastManager toasts;
     ToastStackView stack(toasts);
     toasts.show("Synced 3 gems", std::nullopt, false, {}, std::nullopt, {}, 60);
-    toasts.show("Added", std::string("Rename"), false, [] {}, std::nullopt, {}, 60);
+    toasts.show(
+        "Added", std::string("Rename"), false, [] {}, std::nullopt, {}, 60);
     // A callback without a label still keeps the notice: only callbacks count.
-    toasts.show("Quiet", std::nullopt, false, [] {}, std::nullopt, {}, 60);
+    toasts.show(
+        "Quiet", std::nullopt, false, [] {}, std::nullopt, {}, 60);
     auto views = stack.toastViews();
     ASSERT_EQ(views.size(), 3u);
     views[1]->pointerEntered();

@@ -52,8 +52,8 @@ bool PageHarness::waitForReady(int count) {
 }
 
 bool PageHarness::waitForListener(int times) {
-    return runMainLoopUntil([&] { return LogCapture::count("[WebView] Input listener attached successfully") >= times; },
-                            patience);
+    return runMainLoopUntil(
+        [&] { return LogCapture::count("[WebView] Input listener attached successfully") >= times; }, patience);
 }
 
 ScriptResult PageHarness::run(const std::string& script) {

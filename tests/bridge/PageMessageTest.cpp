@@ -22,7 +22,8 @@ TEST(PageMessageTest, InputMessagesAreReadWithTheirStatedTypes) {
     EXPECT_EQ(event.cursorPosition, 3);
     EXPECT_TRUE(event.isAtLineStart);
 
-    auto key = PageMessage::parseInput(json{{"type", "keydown"}, {"key", "Enter"}, {"fullText", "x"}, {"cursorPosition", 1}});
+    auto key =
+        PageMessage::parseInput(json{{"type", "keydown"}, {"key", "Enter"}, {"fullText", "x"}, {"cursorPosition", 1}});
     ASSERT_TRUE(std::holds_alternative<PageMessage::InputEvent>(key));
     EXPECT_TRUE(std::get<PageMessage::InputEvent>(key).isKeydown);
     EXPECT_EQ(std::get<PageMessage::InputEvent>(key).key, "Enter");
@@ -78,8 +79,7 @@ TEST(PageMessageTest, ClipboardImagesAreDecodedStrictly) {
         json body;
         F failure;
     };
-    const std::string withLineBreak = std::string("data:image/png;base64,") +
-                                      std::string(pixelPNG).insert(20, "\n");
+    const std::string withLineBreak = std::string("data:image/png;base64,") + std::string(pixelPNG).insert(20, "\n");
     const Case cases[] = {
         {json::array(), F::invalidMessage},
         {message(png, "text"), F::invalidMessage},

@@ -18,15 +18,18 @@ std::string script(std::string_view text) { return std::string(text); }
 
 // Sets the field's markup, puts the caret at (path to a text node, offset) and fires an input.
 std::string typeInto(const std::string& html, const std::string& nodeExpression, int offset) {
-    return "(function(){ const f = " + field + "; f.innerHTML = " + json(html).dump() + ";"
-           " const node = " + nodeExpression + "; const r = document.createRange(); r.setStart(node, " +
-           std::to_string(offset) + "); r.collapse(true); const s = window.getSelection(); s.removeAllRanges();"
+    return "(function(){ const f = " + field + "; f.innerHTML = " + json(html).dump() +
+           ";"
+           " const node = " +
+           nodeExpression + "; const r = document.createRange(); r.setStart(node, " + std::to_string(offset) +
+           "); r.collapse(true); const s = window.getSelection(); s.removeAllRanges();"
            " s.addRange(r); f.dispatchEvent(new InputEvent('input', {data: 'x', bubbles: true})); return true; })()";
 }
 
 std::string pressKey(const std::string& key) {
-    return "(function(){ const f = " + field + "; return f.dispatchEvent(new KeyboardEvent('keydown', {key: " +
-           json(key).dump() + ", bubbles: true, cancelable: true})); })()";
+    return "(function(){ const f = " + field +
+           "; return f.dispatchEvent(new KeyboardEvent('keydown', {key: " + json(key).dump() +
+           ", bubbles: true, cancelable: true})); })()";
 }
 
 TEST(PageScriptsTest, InputListenerRunTwiceKeepsOnePairOfListeners) {
@@ -82,9 +85,8 @@ TEST(PageScriptsTest, PreventDefaultWithholdsOnlyArrowsAndEnter) {
     ASSERT_TRUE(page.waitForListener());
     for (bool prevent : {true, false}) {
         page.store->setPreventDefault(prevent);
-        ASSERT_TRUE(runMainLoopUntil([&] {
-            return page.eval("Boolean(" + field + "._shouldPreventDefault)") == prevent;
-        }));
+        ASSERT_TRUE(
+            runMainLoopUntil([&] { return page.eval("Boolean(" + field + "._shouldPreventDefault)") == prevent; }));
         for (const char* key : {"ArrowUp", "ArrowDown", "Enter", "Escape", "Backspace"}) {
             const bool withheld = prevent && std::string(key) != "Escape" && std::string(key) != "Backspace";
             page.eval("window.__fixture.pageKeys = []");
@@ -192,10 +194,9 @@ TEST(PageScriptsTest, ConversationTitleFallsBackInOrder) {
                           Case{"/bare.html", "Conversation"}}) {
         PageHarness page(c.path);
         std::optional<std::string> title;
-        ScriptEvaluator::conversationTitle(page.host->webView(),
-                                           [&](std::optional<std::string> t, std::optional<std::string>) {
-                                               title = t.value_or("<error>");
-                                           });
+        ScriptEvaluator::conversationTitle(
+            page.host->webView(),
+            [&](std::optional<std::string> t, std::optional<std::string>) { title = t.value_or("<error>"); });
         ASSERT_TRUE(runMainLoopUntil([&] { return title.has_value(); }));
         EXPECT_EQ(*title, c.title) << c.path;
     }

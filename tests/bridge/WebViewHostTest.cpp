@@ -3,9 +3,9 @@
 
 #include "support/LogCapture.hpp"
 #include "PageHarness.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -30,8 +30,10 @@ TEST(WebViewHostTest, ReadyAfterCreationAndEveryLoadWithOneButtonAndOneListenerP
         ASSERT_TRUE(page.waitForListener(1 + reload));
     }
     EXPECT_EQ(page.readyCount, 4);
-    ASSERT_TRUE(runMainLoopUntil([&] { return page.eval("document.querySelectorAll('#tavrin-sidebar-btn').length") == 1; }));
-    page.eval("(function(){ const f = " + field + "; f.dispatchEvent(new InputEvent('input', {data: 'x'})); "
+    ASSERT_TRUE(
+        runMainLoopUntil([&] { return page.eval("document.querySelectorAll('#tavrin-sidebar-btn').length") == 1; }));
+    page.eval("(function(){ const f = " + field +
+              "; f.dispatchEvent(new InputEvent('input', {data: 'x'})); "
               "f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); return true; })()");
     ASSERT_TRUE(page.flushMessages());
     EXPECT_EQ(page.input->inputs.size(), 1u);
@@ -61,7 +63,8 @@ TEST(WebViewHostTest, UpdateReloadsOnlyWhenTheAddressChanges) {
 TEST(WebViewHostTest, MessagesReachTheirHandlers) {
     PageHarness page;
     page.input->showing = false;
-    page.run(post("inputLogger", {{"type", "keydown"}, {"key", "ArrowDown"}, {"fullText", "/x"}, {"cursorPosition", 2}}));
+    page.run(
+        post("inputLogger", {{"type", "keydown"}, {"key", "ArrowDown"}, {"fullText", "/x"}, {"cursorPosition", 2}}));
     page.run(post("inputLogger", {{"fullText", "/x"}, {"cursorPosition", 2}, {"char", "x"}}));
     page.run(post("tavrinAction", {{"action", "reload"}}));
     page.run(post("tavrinAction", json::array({"toggleSidebar"})));
@@ -100,9 +103,9 @@ TEST(WebViewHostTest, LinksOffTheGeminiOriginOpenInTheBrowser) {
     page.eval("document.getElementById('blank-link').click(); true");
     page.eval("window.open('https://example.com/popup'); true");
     ASSERT_TRUE(runMainLoopUntil([&] { return page.openedInBrowser.size() == 3; }));
-    EXPECT_EQ(page.openedInBrowser, (std::vector<std::string>{"https://example.com/elsewhere",
-                                                               "https://example.com/new-tab",
-                                                               "https://example.com/popup"}));
+    EXPECT_EQ(page.openedInBrowser,
+              (std::vector<std::string>{"https://example.com/elsewhere", "https://example.com/new-tab",
+                                        "https://example.com/popup"}));
     // A scripted move of the main frame to another origin is stopped at the response.
     page.eval("location.href = 'http://localhost:47213/gems/view'; true");
     ASSERT_TRUE(runMainLoopUntil([&] { return page.openedInBrowser.size() == 4; }));
@@ -124,8 +127,10 @@ TEST(WebViewHostTest, MalformedClipboardMessagesWriteNothing) {
         {{{"type", "text"}, {"data", "data:image/png;base64,AAAA"}}, "[WebView:Clipboard] Invalid message format"},
         {{{"type", "image"}, {"data", "no comma here"}}, "[WebView:Clipboard] Invalid data URL format"},
         {{{"type", "image"}, {"data", "data:text/html;base64,PGI+"}}, "[WebView:Clipboard] Invalid data URL format"},
-        {{{"type", "image"}, {"data", "data:image/png;base64,iVBO\nRw0K"}}, "[WebView:Clipboard] Failed to decode image data"},
-        {{{"type", "image"}, {"data", "data:image/png;base64,AAAAAAAA"}}, "[WebView:Clipboard] Failed to decode image data"},
+        {{{"type", "image"}, {"data", "data:image/png;base64,iVBO\nRw0K"}},
+         "[WebView:Clipboard] Failed to decode image data"},
+        {{{"type", "image"}, {"data", "data:image/png;base64,AAAAAAAA"}},
+         "[WebView:Clipboard] Failed to decode image data"},
     };
     for (const auto& c : cases) {
         LogCapture::clear();
@@ -138,7 +143,8 @@ TEST(WebViewHostTest, MalformedClipboardMessagesWriteNothing) {
 
 TEST(WebViewHostTest, BannerRemovalFollowsTheSetting) {
     auto bannerCount = [](PageHarness& page) {
-        return page.eval("document.querySelectorAll('.adv-upsell, .g1-upsell-container, g1-dynamic-upsell-button').length");
+        return page.eval(
+            "document.querySelectorAll('.adv-upsell, .g1-upsell-container, g1-dynamic-upsell-button').length");
     };
     {
         // Off at the end of the load: the page keeps its banners; switching it on removes them at once.
@@ -156,7 +162,8 @@ TEST(WebViewHostTest, BannerRemovalFollowsTheSetting) {
         UserDefaults::standard().setBool("hideUltraUpsell", true);
         webkit_web_view_reload(page.host->webView());
         ASSERT_TRUE(page.waitForReady(page.readyCount));
-        ASSERT_TRUE(runMainLoopUntil([] { return LogCapture::contains("[WebView] Removed 4 Ultra upsell element(s)"); }));
+        ASSERT_TRUE(
+            runMainLoopUntil([] { return LogCapture::contains("[WebView] Removed 4 Ultra upsell element(s)"); }));
         EXPECT_EQ(bannerCount(page), 0);
     }
 }
@@ -173,14 +180,15 @@ TEST(WebViewHostTest, DownloadsGoWhereTheUserChooses) {
     for (bool save : {true, false}) {
         const auto target = page.xdg.root() / (save ? "saved.bin" : "cancelled.bin");
         std::string suggested;
-        page.host->coordinator().chooseDownloadDestination =
-            [&](const std::string& name, GtkWindow*, std::function<void(std::optional<std::string>)> done) {
-                suggested = name;
-                done(save ? std::optional<std::string>(target.string()) : std::nullopt);
-            };
+        page.host->coordinator().chooseDownloadDestination = [&](const std::string& name, GtkWindow*,
+                                                                 std::function<void(std::optional<std::string>)> done) {
+            suggested = name;
+            done(save ? std::optional<std::string>(target.string()) : std::nullopt);
+        };
         LogCapture::clear();
         page.eval("location.href = '/export.bin'; true");
-        const char* outcome = save ? "[WebView] Download completed successfully" : "[WebView] Download cancelled by user";
+        const char* outcome =
+            save ? "[WebView] Download completed successfully" : "[WebView] Download cancelled by user";
         ASSERT_TRUE(runMainLoopUntil([&] { return LogCapture::contains(outcome); })) << outcome;
         EXPECT_EQ(suggested, "export.bin");
         EXPECT_EQ(std::filesystem::exists(target), save);

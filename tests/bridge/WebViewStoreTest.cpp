@@ -13,7 +13,8 @@ using json = nlohmann::json;
 const std::string field = "document.querySelector('.ql-editor[contenteditable=\"true\"]')";
 // The field's lines (one per paragraph) and whether the page ran anything it was handed.
 const std::string fieldState =
-    "(function(){ const f = " + field + "; return { lines: Array.from(f.children).map(p => p.textContent),"
+    "(function(){ const f = " + field +
+    "; return { lines: Array.from(f.children).map(p => p.textContent),"
     " elements: f.querySelectorAll('img, script, b').length, pwned: window.__pwned === 1 }; })()";
 
 // Texts that must arrive literally: template and string syntax, markup, and every line end.
@@ -44,8 +45,11 @@ TEST(WebViewStoreTest, InsertPromptPutsTextLiterallyOneParagraphPerLine) {
     // The caret ends up at the end of the text, in the focused field.
     EXPECT_EQ(page.eval("document.activeElement === " + field), true);
     EXPECT_EQ(page.eval("(function(){ const r = getSelection().getRangeAt(0); const b = r.cloneRange();"
-                        " b.selectNodeContents(" + field + "); b.setEnd(r.endContainer, r.endOffset);"
-                        " return r.collapsed && b.toString() === " + field + ".textContent; })()"),
+                        " b.selectNodeContents(" +
+                        field +
+                        "); b.setEnd(r.endContainer, r.endOffset);"
+                        " return r.collapsed && b.toString() === " +
+                        field + ".textContent; })()"),
               true);
 }
 

@@ -30,12 +30,15 @@ public:
                     const gchar* startup = nullptr;
                     g_variant_get(parameters, "(as&s)", &uris, &startup);
                     const gchar* uri = nullptr;
-                    while (g_variant_iter_next(uris, "&s", &uri)) static_cast<FakeFileManager*>(self)->shown.push_back(uri);
+                    while (g_variant_iter_next(uris, "&s", &uri))
+                        static_cast<FakeFileManager*>(self)->shown.push_back(uri);
                     g_variant_iter_free(uris);
                 }
                 g_dbus_method_invocation_return_value(invocation, nullptr);
             },
-            nullptr, nullptr, {}};
+            nullptr,
+            nullptr,
+            {}};
         registration_ = g_dbus_connection_register_object(bus_, FileManagerReveal::objectPath, info_->interfaces[0],
                                                           &vtable, this, nullptr, nullptr);
         owner_ = g_bus_own_name_on_connection(

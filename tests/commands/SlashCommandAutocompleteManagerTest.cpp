@@ -77,12 +77,12 @@ TEST_F(SlashCommandAutocompleteManagerTest, FindsTheQueryBeforeTheCaretAndFilter
         {"see /su and more", 7, false, 4, "su", {"summarise", "tools/summary"}},
         {"see /su", 99, false, 4, "su", {"summarise", "tools/summary"}},
         {"/z", 2, false, 0, "z", {"zeta"}},
-        {"x/", 2, true, 1, "", firstThree},                 // a new paragraph: accepted as it is
+        {"x/", 2, true, 1, "", firstThree},  // a new paragraph: accepted as it is
         {"line\n/tr", 8, false, 5, "tr", {"translate"}},
-        {"\xC2\xA0/tr", 4, false, 1, "tr", {"translate"}},   // no-break space
-        {"\xE2\x80\xA8/tr", 4, false, 1, "tr", {"translate"}},  // line separator
+        {"\xC2\xA0/tr", 4, false, 1, "tr", {"translate"}},                              // no-break space
+        {"\xE2\x80\xA8/tr", 4, false, 1, "tr", {"translate"}},                          // line separator
         {"\xF0\x9F\x98\x80 /sum", 7, false, 3, "sum", {"summarise", "tools/summary"}},  // emoji: two units
-        {" \xCC\x81/su", 5, false, 2, "su", {"summarise", "tools/summary"}},  // space with a combining mark
+        {" \xCC\x81/su", 5, false, 2, "su", {"summarise", "tools/summary"}},            // space with a combining mark
         {"see /tools/su", 13, false, std::nullopt, "", {}},
         {"a/b", 3, false, std::nullopt, "", {}},
         {"x:/y", 4, false, std::nullopt, "", {}},
@@ -120,8 +120,8 @@ TEST_F(SlashCommandAutocompleteManagerTest, ArrowsWrapAroundAndEscapeHides) {
     const struct {
         const char* key;
         int selected;
-    } steps[] = {{"ArrowUp", 2}, {"ArrowDown", 0}, {"ArrowDown", 1}, {"ArrowDown", 2}, {"ArrowDown", 0},
-                 {"ArrowUp", 2}, {"ArrowUp", 1}, {"Tab", 1}};
+    } steps[] = {{"ArrowUp", 2},   {"ArrowDown", 0}, {"ArrowDown", 1}, {"ArrowDown", 2},
+                 {"ArrowDown", 0}, {"ArrowUp", 2},   {"ArrowUp", 1},   {"Tab", 1}};
     for (const auto& step : steps) {
         manager->handleKey(step.key, 1, "/");
         EXPECT_EQ(manager->selectedIndex(), step.selected) << step.key;

@@ -41,9 +41,8 @@ protected:
         if (!gtk_is_initialized()) GTEST_SKIP() << "needs a display";
         WebsiteDataStore::resetForTesting();
         home = std::make_unique<testing::SlashCommandsTestHome>();
-        commands = home->storeWithFiles({{"summarise.txt", "Summarise"},
-                                         {"tools/summary.txt", tricky},
-                                         {"translate.txt", "Translate"}});
+        commands = home->storeWithFiles(
+            {{"summarise.txt", "Summarise"}, {"tools/summary.txt", tricky}, {"translate.txt", "Translate"}});
         server = std::make_unique<testing::FixtureServer>();
         store = WebViewStore::create();
         manager = SlashCommandAutocompletePage::makeManager(store, commands);
@@ -107,8 +106,9 @@ protected:
     }
     // A key press on the field; false when the page cancelled it.
     bool press(const std::string& key) {
-        return eval(std::string("(function(){ return ") + field + ".dispatchEvent(new KeyboardEvent('keydown', {key: '" +
-                    key + "', bubbles: true, cancelable: true})); })()") == true;
+        return eval(std::string("(function(){ return ") + field +
+                    ".dispatchEvent(new KeyboardEvent('keydown', {key: '" + key +
+                    "', bubbles: true, cancelable: true})); })()") == true;
     }
     Strings lines() {
         return eval(std::string("(function(){ return Array.from(") + field +

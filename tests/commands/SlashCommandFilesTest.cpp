@@ -34,9 +34,9 @@ TEST_F(SlashCommandFilesTest, ResolvesOnlyPathsThatStayInsideTheRoot) {
     for (const std::string& accepted : {"a.txt"s, "inside/kept.txt"s, "new/dir/b.txt"s, "alias.txt"s}) {
         EXPECT_TRUE(files.resolve(accepted)) << accepted;
     }
-    for (const std::string& refused : {""s, "/etc/passwd"s, "../x.txt"s, "a/../../x.txt"s, "a/../b.txt"s,
-                                      "./a.txt"s, "a//b.txt"s, "a/"s, "a\0b.txt"s, "escape/x.txt"s,
-                                      "secret.txt"s, "escape"s, "dangling.txt"s}) {
+    for (const std::string& refused :
+         {""s, "/etc/passwd"s, "../x.txt"s, "a/../../x.txt"s, "a/../b.txt"s, "./a.txt"s, "a//b.txt"s, "a/"s,
+          "a\0b.txt"s, "escape/x.txt"s, "secret.txt"s, "escape"s, "dangling.txt"s}) {
         EXPECT_FALSE(files.resolve(refused)) << refused;
     }
 }

@@ -29,7 +29,7 @@ TEST(SlashCommandNameSanitizerTest, KeepsLettersMarksNumbersDashAndUnderscoreOnl
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
         {"e\xCC\x81", "e\xCC\x81"},                // combining mark kept
         {"\xD9\xA3\xD9\xA4", "\xD9\xA3\xD9\xA4"},  // Arabic-Indic digits
-        {"\xC4\xB0stanbul", "i\xCC\x87stanbul"},    // the same lower case in every locale
+        {"\xC4\xB0stanbul", "i\xCC\x87stanbul"},   // the same lower case in every locale
         {"bad\xFFutf8", "badutf8"},
     };
     for (const auto& c : cases) {

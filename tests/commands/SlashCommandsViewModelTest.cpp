@@ -7,8 +7,8 @@
 #include "support/LogCapture.hpp"
 #include "SlashCommandsTestHome.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {
@@ -30,7 +30,8 @@ protected:
                                     std::optional<std::string> folder) {
         return awaitCompletion([&](auto done) { store->move(prompt(store, name), folder, done); });
     }
-    std::optional<std::string> remove(const std::shared_ptr<SlashCommandsViewModel>& store, const SlashCommandPrompt& p) {
+    std::optional<std::string> remove(const std::shared_ptr<SlashCommandsViewModel>& store,
+                                      const SlashCommandPrompt& p) {
         return awaitCompletion([&](auto done) { store->deleteCommand(p, done); });
     }
     SlashCommandPrompt prompt(const std::shared_ptr<SlashCommandsViewModel>& store, const std::string& name) {
@@ -214,7 +215,8 @@ TEST_F(SlashCommandsViewModelTest, SynchronisationIndexesCommandFilesAndDropsSta
 
     auto store = home.makeStore();
     store->syncSlashCommands();
-    EXPECT_EQ(rowNames(), (Strings{"Notes/Idea -> Notes/Idea.txt", "a -> a.txt", "bad -> bad.txt", "x/y/z -> x/y/z.txt"}));
+    EXPECT_EQ(rowNames(),
+              (Strings{"Notes/Idea -> Notes/Idea.txt", "a -> a.txt", "bad -> bad.txt", "x/y/z -> x/y/z.txt"}));
     EXPECT_TRUE(store->slashCommandPrompts().empty());  // synchronisation does not reload
     store->loadSlashCommands();
     EXPECT_EQ(namesOf(store->slashCommandPrompts()), (Strings{"Notes/Idea", "a", "x/y/z"}));
@@ -232,8 +234,8 @@ TEST_F(SlashCommandsViewModelTest, SynchronisationIndexesCommandFilesAndDropsSta
 }
 
 TEST_F(SlashCommandsViewModelTest, FoldersAndGroupsFollowTheLastSlash) {
-    auto store = home.storeWithFiles({{"a/b/c.txt", ""}, {"b/x.txt", ""}, {"b/y.txt", ""}, {"z.txt", ""},
-                                      {"Work/w.txt", ""}, {"ideas/i.txt", ""}});
+    auto store = home.storeWithFiles(
+        {{"a/b/c.txt", ""}, {"b/x.txt", ""}, {"b/y.txt", ""}, {"z.txt", ""}, {"Work/w.txt", ""}, {"ideas/i.txt", ""}});
     EXPECT_EQ(store->folders(), (Strings{"Work", "a/b", "b", "ideas"}));
     const auto groups = store->groupedCommands();
     ASSERT_EQ(groups.size(), 5u);

@@ -101,7 +101,8 @@ TEST_F(DatabaseQueueTest, ReadIsReadOnlyAndTheQueueIsNotReentrant) {
                  DatabaseError);
     EXPECT_THROW(queue.write([&](DatabaseConnection&) { queue.read([](DatabaseConnection&) {}); }), DatabaseError);
     // The queue is usable again afterwards, and writes work.
-    queue.write([](DatabaseConnection& db) { db.execute("INSERT INTO slash_command (name, filePath) VALUES ('y', 'y')"); });
+    queue.write(
+        [](DatabaseConnection& db) { db.execute("INSERT INTO slash_command (name, filePath) VALUES ('y', 'y')"); });
     EXPECT_EQ(queue.read([](DatabaseConnection& db) { return db.fetchCount<SlashCommand>(); }), 1);
 }
 
@@ -116,7 +117,9 @@ TEST_F(DatabaseQueueTest, ArgumentsAreBoundNeverSpliced) {
 }
 
 TEST_F(DatabaseQueueTest, UnreadableRowsFailTheFetch) {
-    exec("INSERT INTO bookmarked_chat (conversation_id, title, url, date_bookmarked) VALUES ('c', 't', '/app/c', 'soon')");
+    exec(
+        "INSERT INTO bookmarked_chat (conversation_id, title, url, date_bookmarked) VALUES ('c', 't', '/app/c', "
+        "'soon')");
     try {
         manager->bookmarkedChatRepository().fetchAll();
         FAIL() << "expected a decoding error";

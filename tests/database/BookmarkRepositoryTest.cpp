@@ -17,18 +17,15 @@ protected:
 
     static BookmarkedChat chat(const std::string& conversation, const std::string& title, bool pinned = false,
                                std::optional<std::string> key = std::nullopt) {
-        return BookmarkedChat{std::nullopt,
-                              conversation,
-                              title,
-                              "/app/" + conversation,
-                              std::move(key),
-                              sys_days{year{2024} / May / 1} + hours{12} + milliseconds{345},
-                              pinned,
-                              std::nullopt};
+        return BookmarkedChat{std::nullopt,   conversation,
+                              title,          "/app/" + conversation,
+                              std::move(key), sys_days{year{2024} / May / 1} + hours{12} + milliseconds{345},
+                              pinned,         std::nullopt};
     }
 
     void addChats(int pinned, int unpinned) const {
-        for (int i = 0; i < pinned; ++i) chats().insert(chat("p" + std::to_string(i), "Pinned " + std::to_string(i), true));
+        for (int i = 0; i < pinned; ++i)
+            chats().insert(chat("p" + std::to_string(i), "Pinned " + std::to_string(i), true));
         for (int i = 0; i < unpinned; ++i) chats().insert(chat("u" + std::to_string(i), "Other " + std::to_string(i)));
     }
 
@@ -48,7 +45,8 @@ TEST_F(BookmarkRepositoryTest, InsertedBookmarkReadsBackWithEveryField) {
     EXPECT_TRUE(all[0].id.has_value());
     original.id = all[0].id;
     EXPECT_EQ(all[0], original);
-    EXPECT_EQ(texts("SELECT date_bookmarked FROM bookmarked_chat"), std::vector<std::string>{"2024-05-01 12:00:00.345"});
+    EXPECT_EQ(texts("SELECT date_bookmarked FROM bookmarked_chat"),
+              std::vector<std::string>{"2024-05-01 12:00:00.345"});
     EXPECT_TRUE(chats().isBookmarked("0123456789abcdef"));
     EXPECT_FALSE(chats().isBookmarked("ffffffffffffffff"));
 }
@@ -173,7 +171,8 @@ TEST_F(BookmarkRepositoryTest, MenuSelectionOfOthersIsDrawnAnewAndCoversAll) {
 
 TEST_F(BookmarkRepositoryTest, FoldersAreCreatedListedRenamedAndColoured) {
     const auto created = sys_days{year{2023} / March / 4} + hours{5} + milliseconds{678};
-    for (const char* name : {"work", "Personal"}) folders().create(BookmarkFolder{std::nullopt, name, created, std::nullopt});
+    for (const char* name : {"work", "Personal"})
+        folders().create(BookmarkFolder{std::nullopt, name, created, std::nullopt});
     auto all = folders().fetchAll();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].name, "Personal");
@@ -188,7 +187,8 @@ TEST_F(BookmarkRepositoryTest, FoldersAreCreatedListedRenamedAndColoured) {
     EXPECT_EQ(all[1].displayColor(), FolderColor::purple);
 
     folders().updateColor(id, std::nullopt);
-    EXPECT_EQ(texts("SELECT color FROM bookmark_folder WHERE id = " + std::to_string(id)), std::vector<std::string>{"NULL"});
+    EXPECT_EQ(texts("SELECT color FROM bookmark_folder WHERE id = " + std::to_string(id)),
+              std::vector<std::string>{"NULL"});
     folders().updateColor(id, "chartreuse");
     EXPECT_EQ(folders().fetchAll()[1].displayColor(), FolderColor::blue);
 

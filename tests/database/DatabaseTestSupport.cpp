@@ -36,7 +36,8 @@ long long DatabaseTest::integer(const std::string& sql) const {
 
 std::vector<std::string> describeColumns(const std::filesystem::path& path, const std::string& table) {
     SQLite::Database file(path.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(file, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid");
+    SQLite::Statement query(file,
+                            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid");
     query.bind(1, table);
     std::vector<std::string> columns;
     while (query.executeStep()) {

@@ -57,7 +57,7 @@ TEST_F(GemRepositoryTest, MergeRenamesChangedGemsAndKeepsEverythingElse) {
 }
 
 TEST_F(GemRepositoryTest, MergeTreatsCanonicallyEquivalentTitlesAsEqual) {
-    const std::string composed = "Caf\xC3\xA9";    // é as one code point
+    const std::string composed = "Caf\xC3\xA9";     // é as one code point
     const std::string decomposed = "Cafe\xCC\x81";  // e + combining acute
     merge({{"aaaaaaaaaaaa", composed}});
     merge({{"aaaaaaaaaaaa", decomposed}});

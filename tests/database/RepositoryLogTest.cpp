@@ -5,8 +5,8 @@
 
 #include "DatabaseTestSupport.hpp"
 #include "storage/AppDirectories.hpp"
-#include "storage/DiagnosticLogWriter.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/DiagnosticLogWriter.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin::testing {
 namespace {
@@ -32,7 +32,8 @@ protected:
         consumed_ = all.size();
         for (std::string line; std::getline(lines, line);) {
             const std::string marker = "[INFO] [main] ";
-            if (auto at = line.find(marker); at != std::string::npos) messages.push_back(line.substr(at + marker.size()));
+            if (auto at = line.find(marker); at != std::string::npos)
+                messages.push_back(line.substr(at + marker.size()));
         }
         return messages;
     }
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(RepositoryLogTest, ChangesAreLoggedAndSilentNoOpsAreNot) {
     EXPECT_EQ(drain(), (std::vector<std::string>{"Database tables created/verified successfully.",
-                                                  "Database initialized for profile: Default"}));
+                                                 "Database initialized for profile: Default"}));
     const auto& chats = manager->bookmarkedChatRepository();
     const auto& folders = manager->bookmarkFolderRepository();
     chats.insert(BookmarkedChat{std::nullopt, "c1", "Chat", "/app/c1", "2", std::chrono::system_clock::now(), false,

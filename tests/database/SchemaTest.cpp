@@ -94,8 +94,9 @@ TEST_F(SchemaTest, DeletingAProfileDropsItsCachedManager) {
 
 TEST_F(SchemaTest, ReopeningACurrentFileChangesNothing) {
     manager->workspaceRepository().save(Workspace{std::nullopt, "Research", {"https://a.example/x"}, true});
-    manager->gemRepository().dbQueue()->write(
-        [&](DatabaseConnection& db) { manager->gemRepository().sync(db, {{"aaaaaaaaaaaa", "Writer"}}); });
+    manager->gemRepository().dbQueue()->write([&](DatabaseConnection& db) {
+        manager->gemRepository().sync(db, {{"aaaaaaaaaaaa", "Writer"}});
+    });
     manager.reset();
     DatabaseManager::removeAllCachedForTesting();
     const auto before = readBytes(defaultDatabasePath());
@@ -146,24 +147,29 @@ TEST_P(OldFileTest, GainsMissingColumnsAndKeepsRows) {
 INSTANTIATE_TEST_SUITE_P(
     Schema, OldFileTest,
     ::testing::Values(
-        OldFileCase{"GemWithoutPin", "gem", "CREATE TABLE gem (gem_id TEXT PRIMARY KEY, title TEXT NOT NULL, position INTEGER NOT NULL)",
+        OldFileCase{"GemWithoutPin", "gem",
+                    "CREATE TABLE gem (gem_id TEXT PRIMARY KEY, title TEXT NOT NULL, position INTEGER NOT NULL)",
                     "INSERT INTO gem VALUES ('abcdefabcdef', 'Coder', 3)",
                     "SELECT title || '/' || position || '/' || is_pinned FROM gem", "Coder/3/0"},
         OldFileCase{"WorkspaceWithoutPin", "workspace",
-                    "CREATE TABLE workspace (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, urls TEXT NOT NULL)",
+                    "CREATE TABLE workspace (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, urls "
+                    "TEXT NOT NULL)",
                     "INSERT INTO workspace (name, urls) VALUES ('W', '[]')",
                     "SELECT name || '/' || is_pinned FROM workspace", "W/0"},
         OldFileCase{"FolderWithoutColor", "bookmark_folder",
-                    "CREATE TABLE bookmark_folder (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, date_created DATETIME NOT NULL)",
+                    "CREATE TABLE bookmark_folder (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                    "date_created DATETIME NOT NULL)",
                     "INSERT INTO bookmark_folder (name, date_created) VALUES ('F', '2024-01-02 03:04:05.006')",
                     "SELECT color FROM bookmark_folder", "NULL"},
-        OldFileCase{"BookmarkWithoutPinOrFolder", "bookmarked_chat",
-                    "CREATE TABLE bookmarked_chat (id INTEGER PRIMARY KEY AUTOINCREMENT, conversation_id TEXT NOT NULL UNIQUE, "
-                    "title TEXT NOT NULL, url TEXT NOT NULL, shortcut_key TEXT, date_bookmarked DATETIME NOT NULL)",
-                    "INSERT INTO bookmarked_chat (conversation_id, title, url, shortcut_key, date_bookmarked) "
-                    "VALUES ('0123456789abcdef', 'Chat', '/app/0123456789abcdef', '4', '2024-01-02 03:04:05.006')",
-                    "SELECT title || '/' || shortcut_key || '/' || is_pinned || '/' || IFNULL(folder_id, 'none') FROM bookmarked_chat",
-                    "Chat/4/0/none"}),
+        OldFileCase{
+            "BookmarkWithoutPinOrFolder", "bookmarked_chat",
+            "CREATE TABLE bookmarked_chat (id INTEGER PRIMARY KEY AUTOINCREMENT, conversation_id TEXT NOT NULL UNIQUE, "
+            "title TEXT NOT NULL, url TEXT NOT NULL, shortcut_key TEXT, date_bookmarked DATETIME NOT NULL)",
+            "INSERT INTO bookmarked_chat (conversation_id, title, url, shortcut_key, date_bookmarked) "
+            "VALUES ('0123456789abcdef', 'Chat', '/app/0123456789abcdef', '4', '2024-01-02 03:04:05.006')",
+            "SELECT title || '/' || shortcut_key || '/' || is_pinned || '/' || IFNULL(folder_id, 'none') FROM "
+            "bookmarked_chat",
+            "Chat/4/0/none"}),
     [](const ::testing::TestParamInfo<OldFileCase>& param) { return std::string(param.param.name); });
 
 // Failures that stop the program. Death tests re-run the test in a child process, which

@@ -22,16 +22,16 @@ TEST_F(SlashCommandRepositoryTest, SaveInsertsUpdatesOrInsertsWithTheGivenId) {
 
     commands().save(SlashCommand{1, "tldr", "tldr.txt"});
     commands().save(SlashCommand{40, "review", "review.txt"});
-    EXPECT_EQ(rows(), (std::vector<std::string>{"1 tldr tldr.txt", "2 work/standup work/standup.txt",
-                                                "40 review review.txt"}));
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"1 tldr tldr.txt", "2 work/standup work/standup.txt", "40 review review.txt"}));
 }
 
 TEST_F(SlashCommandRepositoryTest, NameHeldByAnotherRowFailsAndChangesNothing) {
     commands().save(SlashCommand{std::nullopt, "a", "a.txt"});
     commands().save(SlashCommand{std::nullopt, "b", "b.txt"});
     const auto before = rows();
-    for (const auto& clash : {SlashCommand{std::nullopt, "a", "x.txt"}, SlashCommand{2, "a", "x.txt"},
-                              SlashCommand{77, "b", "x.txt"}}) {
+    for (const auto& clash :
+         {SlashCommand{std::nullopt, "a", "x.txt"}, SlashCommand{2, "a", "x.txt"}, SlashCommand{77, "b", "x.txt"}}) {
         try {
             commands().save(clash);
             ADD_FAILURE() << "saved " << clash.name;

@@ -104,7 +104,8 @@ TEST_F(WorkspaceRepositoryTest, MenuSelectionGivesPinnedByNameThenRandomOthers) 
 
 TEST(WorkspaceTest, KeyedFormAndEqualityUseEveryField) {
     Workspace workspace{7, "Docs", {"https://a.example/1"}, true};
-    EXPECT_EQ(workspace.toJSON(), nlohmann::json::parse(R"({"id":7,"name":"Docs","urls":["https://a.example/1"],"isPinned":true})"));
+    EXPECT_EQ(workspace.toJSON(),
+              nlohmann::json::parse(R"({"id":7,"name":"Docs","urls":["https://a.example/1"],"isPinned":true})"));
     EXPECT_EQ(Workspace::fromJSON(workspace.toJSON()), workspace);
     EXPECT_FALSE((Workspace{std::nullopt, "Docs", {}, false}.toJSON().contains("id")));
     auto flipped = workspace;

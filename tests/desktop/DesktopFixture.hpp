@@ -6,7 +6,7 @@
 #include "platform/desktop/DesktopSettingsOpener.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/tray/StatusNotifierItem.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin::testing {
@@ -27,8 +27,8 @@ public:
     FakePermissionStatus status;
     DesktopSettingsOpener opener;
     PermissionManager permissions{nullptr, status, opener};
-    std::unique_ptr<MenuBarManager> manager = std::make_unique<MenuBarManager>(
-        nullptr, permissions, []() { return std::make_unique<StatusNotifierItem>(); });
+    std::unique_ptr<MenuBarManager> manager =
+        std::make_unique<MenuBarManager>(nullptr, permissions, []() { return std::make_unique<StatusNotifierItem>(); });
 
     UserDefaults& defaults() { return UserDefaults::standard(); }
     StatusNotifierItem* item() { return static_cast<StatusNotifierItem*>(manager->statusItem()); }

@@ -10,8 +10,8 @@
 #include "app/PopoverWindow.hpp"
 #include "platform/hotkey/X11HotKeyCenter.hpp"
 #include "settings/ShortcutPreferences.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {
@@ -53,8 +53,8 @@ TEST(HotKeyTest, TheStoredHotKeyTogglesThePresentationAndFollowsChanges) {
 
     typeKey("ctrl+super+a");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return fixture.manager->popover()->isShown(); }));
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return fixture.manager->popover()->is_active(); },
-                                          std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return fixture.manager->popover()->is_active(); }, std::chrono::seconds(20)));
     // The grab of the key press itself must not count as the popover losing the focus.
     typeKey("ctrl+super+a");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return toggles == 2; }));

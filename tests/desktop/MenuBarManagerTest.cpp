@@ -10,8 +10,8 @@
 #include "app/FloatingWindow.hpp"
 #include "app/MenuBarPlaceholderContent.hpp"
 #include "app/PopoverWindow.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
 

@@ -3,8 +3,8 @@
 #include <gtkmm/window.h>
 
 #include "settings/views/SettingsWindowManager.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {

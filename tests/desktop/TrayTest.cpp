@@ -5,7 +5,7 @@
 #include "app/MenuBarContextMenu.hpp"
 #include "app/MenuBarPlaceholderContent.hpp"
 #include "app/PopoverWindow.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/Workspace.hpp"
@@ -131,9 +131,8 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndActivateTogglesThePresentation) {
 
 TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
     MenuNode root = layout();
-    EXPECT_EQ(labels(root.children),
-              (std::vector<std::string>{"New Window", "-", "Workspaces", "Gems", "Bookmarks", "-",
-                                        "Check for Updates...", "Settings", "Quit"}));
+    EXPECT_EQ(labels(root.children), (std::vector<std::string>{"New Window", "-", "Workspaces", "Gems", "Bookmarks",
+                                                               "-", "Check for Updates...", "Settings", "Quit"}));
     EXPECT_EQ(find(root.children, "New Window")->shortcut, (std::vector<std::string>{"Control", "n"}));
     EXPECT_EQ(find(root.children, "Settings")->shortcut, (std::vector<std::string>{"Control", "comma"}));
     EXPECT_EQ(find(root.children, "Quit")->shortcut, (std::vector<std::string>{"Control", "q"}));
@@ -163,8 +162,7 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
     root = layout();
     ASSERT_GE(root.children.size(), 2u);
     EXPECT_EQ(root.children[1].label, "Profile: " + ProfileManager::shared().activeProfile().name);
-    EXPECT_EQ(labels(find(root.children, "Workspaces")->children),
-              (std::vector<std::string>{"📌 Daily", "Research"}));
+    EXPECT_EQ(labels(find(root.children, "Workspaces")->children), (std::vector<std::string>{"📌 Daily", "Research"}));
 }
 
 TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {
@@ -193,7 +191,8 @@ TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {
     click(find(root.children, "Gems")->children.at(0).id);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return ran.size() == 3 && openedWorkspaces.size() == 2; }));
     EXPECT_EQ(ran, (std::vector<std::string>{"updates", "settings", "quit"}));
-    EXPECT_EQ(openedWorkspaces, (std::vector<std::string>{"Tavrin " + geminiHomeURL, "Research https://example.org/a"}));
+    EXPECT_EQ(openedWorkspaces,
+              (std::vector<std::string>{"Tavrin " + geminiHomeURL, "Research https://example.org/a"}));
 }
 
 TEST(TrayWithoutWatcherTest, KeepsRunningAndRegistersWhenAWatcherAppears) {

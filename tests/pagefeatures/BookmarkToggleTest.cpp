@@ -5,10 +5,10 @@
 #include "LibraryFixture.hpp"
 #include "support/LogCapture.hpp"
 #include "library/BookmarkToggle.hpp"
-#include "storage/AppConstants.hpp"
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/AppConstants.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 
 namespace tavrin::testing {
 namespace {
@@ -32,7 +32,9 @@ protected:
             [this](const std::string& id) { organized.push_back(id); });
     }
     std::vector<BookmarkedChat> bookmarks() const { return database->bookmarkedChatRepository().fetchAll(); }
-    bool waitForToasts(std::size_t n) { return waitFor([&] { return toasts->toasts().size() >= n; }); }
+    bool waitForToasts(std::size_t n) {
+        return waitFor([&] { return toasts->toasts().size() >= n; });
+    }
 
     std::vector<std::string> renamed;
     std::vector<std::string> organized;
@@ -136,8 +138,8 @@ TEST_F(BookmarkToggleTest, WithoutToastsOrActionsTheBookmarkStillChanges) {
     press(page("/app/fedcba9876543210"));
     ASSERT_TRUE(waitForToasts(1));
     // The offered buttons do nothing when the surface gave no actions.
-    BookmarkToggle::toggleBookmark(page("/app/1111111111111111"), database->bookmarkedChatRepository(), toasts,
-                                   nullptr, nullptr);
+    BookmarkToggle::toggleBookmark(page("/app/1111111111111111"), database->bookmarkedChatRepository(), toasts, nullptr,
+                                   nullptr);
     ASSERT_TRUE(waitForToasts(2));
     const auto& toast = toasts->toasts().back();
     EXPECT_TRUE(toast.hasAction());

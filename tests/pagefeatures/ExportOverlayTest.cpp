@@ -64,7 +64,9 @@ protected:
         PageFixture::TearDown();
     }
 
-    std::string overlayMessage() { return eval("(document.getElementById('tavrin-export-message') || {}).innerHTML || null").dump(); }
+    std::string overlayMessage() {
+        return eval("(document.getElementById('tavrin-export-message') || {}).innerHTML || null").dump();
+    }
     bool hasOverlay() { return eval("!!document.getElementById('tavrin-export-overlay')") == true; }
 
     std::shared_ptr<FakeExporter> exporter = std::make_shared<FakeExporter>();
@@ -99,9 +101,8 @@ TEST_F(ExportOverlayTest, CoversThePageMirrorsProgressAndUncoversAtTheEnd) {
     // Progress is shown as text, never as markup.
     exporter->progress = "Extracting messages... (~3 <b>unique</b> found)";
     ASSERT_TRUE(waitFor([&] { return store->exportProgress == exporter->progress; }));
-    ASSERT_TRUE(waitFor([&] {
-        return eval("document.getElementById('tavrin-export-message').textContent") == exporter->progress;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return eval("document.getElementById('tavrin-export-message').textContent") == exporter->progress; }));
     EXPECT_EQ(eval("document.querySelectorAll('#tavrin-export-message b').length"), 0);
 
     // A second export while this one runs is ignored.
@@ -114,7 +115,8 @@ TEST_F(ExportOverlayTest, CoversThePageMirrorsProgressAndUncoversAtTheEnd) {
     EXPECT_EQ(store->exportProgress, "");
     EXPECT_EQ(exporter->runs, 1);
     EXPECT_TRUE(LogCapture::contains("[WebViewStore] Export overlay removed successfully"));
-    EXPECT_TRUE(LogCapture::contains("[WebViewStore] Polling loop ended. Final update - isExporting: false, progress: ''"));
+    EXPECT_TRUE(
+        LogCapture::contains("[WebViewStore] Polling loop ended. Final update - isExporting: false, progress: ''"));
 }
 
 TEST_F(ExportOverlayTest, LaterExportsReuseTheExporterOnTheCurrentPage) {
@@ -147,7 +149,8 @@ TEST_F(ExportOverlayTest, AnExportAlreadyOverAtTheFirstPollCopiesItsStateOnce) {
     open("/pagefeatures/prompt.html");
     exporter->finishImmediately = true;
     controller->exportConversation(ExportFormat::json, {}, false);
-    ASSERT_TRUE(waitFor([&] { return LogCapture::contains("observeExportState() completed - Store isExporting: false"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return LogCapture::contains("observeExportState() completed - Store isExporting: false"); }));
     EXPECT_FALSE(store->isExporting);
     EXPECT_FALSE(LogCapture::contains("[WebViewStore] Poll #"));
     EXPECT_EQ(LogCapture::count("Polling loop ended"), 1);

@@ -5,7 +5,7 @@
 #include "LibraryFixture.hpp"
 #include "support/LogCapture.hpp"
 #include "library/GemShortcutHandler.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 
 namespace tavrin::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include "PageFixture.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "storage/AppSetup.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/SyncError.hpp"
 #include "storage/database/DatabaseConnection.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -22,7 +22,8 @@ class GemSyncTest : public PageFixture {
 protected:
     void SetUp() override {
         PageFixture::SetUp();
-        syncObserver = NotificationCenter::defaultCenter().observe(notifications::webContentDidSync, [this] { ++syncPosts; });
+        syncObserver =
+            NotificationCenter::defaultCenter().observe(notifications::webContentDidSync, [this] { ++syncPosts; });
     }
 
     // Runs one sync on the page and waits for its outcome.
@@ -57,7 +58,7 @@ TEST_F(GemSyncTest, MergesBothListsWithTheSideNavigationFirst) {
     EXPECT_EQ(sync(), 6);
 
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"0000000000aa", "Coder"},  {"111111111111", "Chef"},  {"123456abcdef", "Planner"},
+        {"0000000000aa", "Coder"},  {"111111111111", "Chef"},   {"123456abcdef", "Planner"},
         {"333333333333", "Critic"}, {"a1b2c3d4e5f6", "Writer"}, {"fedcba987654", "Tutor"},
     };
     EXPECT_EQ(storedGems(), expected);
@@ -94,7 +95,8 @@ TEST(GemDecodingTest, DecodesArraysOfGemsAndRejectsEverythingElse) {
     auto gems = GemSyncManager::decodeGems(R"([{"gem_id": "a1b2c3d4e5f6", "title": "", "extra": 1}])");
     ASSERT_EQ(gems.size(), 1u);
     EXPECT_EQ(gems[0], (ScrapedGem{"a1b2c3d4e5f6", ""}));
-    for (const char* text : {"", "not json", "{}", R"([{"gem_id": "a1"}])", R"([{"gem_id": 1, "title": "x"}])", "[1]"}) {
+    for (const char* text :
+         {"", "not json", "{}", R"([{"gem_id": "a1"}])", R"([{"gem_id": 1, "title": "x"}])", "[1]"}) {
         EXPECT_THROW(GemSyncManager::decodeGems(text), SyncError) << text;
     }
     try {
@@ -105,7 +107,8 @@ TEST(GemDecodingTest, DecodesArraysOfGemsAndRejectsEverythingElse) {
 }
 
 TEST(GemDecodingTest, KeepsTheFirstGemOfEachId) {
-    const std::vector<ScrapedGem> scraped = {{"a", "side A"}, {"b", "side B"}, {"a", "main A"}, {"c", "main C"}, {"b", "x"}};
+    const std::vector<ScrapedGem> scraped = {
+        {"a", "side A"}, {"b", "side B"}, {"a", "main A"}, {"c", "main C"}, {"b", "x"}};
     const std::vector<ScrapedGem> expected = {{"a", "side A"}, {"b", "side B"}, {"c", "main C"}};
     EXPECT_EQ(GemSyncManager::uniqueGems(scraped), expected);
 }

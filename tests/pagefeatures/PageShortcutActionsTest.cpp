@@ -5,7 +5,7 @@
 #include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/PageShortcutActions.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 
 namespace tavrin::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include "PageFixture.hpp"
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ProModelSwitch.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -84,14 +84,16 @@ TEST_F(ProModelSwitchTest, MenuScriptPicksTheOptionAfterTheCurrentOne) {
     };
     const Row rows[] = {
         {R"(["A", "B", "C"])", "", "B"},  // no marker, no text match: the second option
-        {R"(["A", "B", "C"])", "document.querySelectorAll('#menu button')[2].setAttribute('aria-checked','true');", "A"},
+        {R"(["A", "B", "C"])", "document.querySelectorAll('#menu button')[2].setAttribute('aria-checked','true');",
+         "A"},
         {R"(["A", "B", "C"])", "document.querySelectorAll('#menu button')[1].classList.add('is-selected');", "C"},
         {R"(["Fast", "Unlisted model plus", "C"])", "", "C"},  // the button text is inside option 2
-        {R"(["Only"])", "", "Only"},  // a single option is clicked again
+        {R"(["Only"])", "", "Only"},                           // a single option is clicked again
     };
     open("/pagefeatures/model-options.html");
     for (const auto& row : rows) {
-        eval(std::string("window.modelClicks = []; window.setOptions(") + row.options + "); " + row.markScript + " true");
+        eval(std::string("window.modelClicks = []; window.setOptions(") + row.options + "); " + row.markScript +
+             " true");
         EXPECT_EQ(run(std::string(PageFeatureScripts::modelSwitchScript)).value, true);
         ASSERT_TRUE(waitFor([&] { return eval("window.modelClicks.length") == 1; })) << row.options;
         EXPECT_EQ(eval("window.modelClicks[0]"), row.expected) << row.options << " " << row.markScript;

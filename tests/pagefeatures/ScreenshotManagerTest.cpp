@@ -6,7 +6,7 @@
 #include "support/LogCapture.hpp"
 #include "PageFixture.hpp"
 #include "bridge/ScreenshotManager.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -55,9 +55,7 @@ protected:
         return capture;
     }
     std::string promptText() { return eval("document.querySelector('.ql-editor').textContent").get<std::string>(); }
-    bool promptFocused() {
-        return eval("document.activeElement === document.querySelector('.ql-editor')") == true;
-    }
+    bool promptFocused() { return eval("document.activeElement === document.querySelector('.ql-editor')") == true; }
 
     std::unique_ptr<ScreenshotManager> manager;
 };
@@ -76,7 +74,8 @@ TEST_F(ScreenshotManagerTest, CancelledOrFailedCapturePastesNothing) {
     for (auto outcome : {ScreenshotCapture::Outcome::cancelled, ScreenshotCapture::Outcome::failed}) {
         LogCapture::clear();
         auto capture = start(outcome);
-        const std::string line = std::string("Screenshot ") + ScreenshotCapture::describe(outcome) + ", nothing to paste";
+        const std::string line =
+            std::string("Screenshot ") + ScreenshotCapture::describe(outcome) + ", nothing to paste";
         ASSERT_TRUE(waitFor([&] { return LogCapture::contains(line); }));
         ASSERT_TRUE(waitFor([&] { return LogCapture::contains("Prompt field focused successfully"); }));
         EXPECT_TRUE(capture->windowHiddenDuringCapture);

@@ -4,7 +4,7 @@
 #include "platform/permissions/DesktopPermissionStatus.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "storage/ToastManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -107,10 +107,8 @@ TEST_F(PermissionManagerTest, MicrophoneRequestAnswersByStatus) {
         int requestsMade;
     };
     const Case cases[] = {
-        {MicrophoneStatus::notDetermined, true, true, 1},
-        {MicrophoneStatus::notDetermined, false, false, 1},
-        {MicrophoneStatus::denied, true, false, 0},
-        {MicrophoneStatus::restricted, true, false, 0},
+        {MicrophoneStatus::notDetermined, true, true, 1}, {MicrophoneStatus::notDetermined, false, false, 1},
+        {MicrophoneStatus::denied, true, false, 0},       {MicrophoneStatus::restricted, true, false, 0},
         {MicrophoneStatus::authorized, false, true, 0},
     };
     for (const auto& c : cases) {

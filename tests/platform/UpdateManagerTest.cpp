@@ -6,7 +6,7 @@
 
 #include "platform/updates/UpdateFeedChecker.hpp"
 #include "platform/updates/UpdateManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -73,7 +73,7 @@ TEST(UpdateFeedCheckerTest, ComparesVersions) {
         int sign;
     };
     const Case cases[] = {
-        {"1.2.0", "1.2.0", 0}, {"1.10", "1.9", 1},        {"1.2", "1.2.0", 0},       {"v2.0", "1.99.9", 1},
+        {"1.2.0", "1.2.0", 0},  {"1.10", "1.9", 1},          {"1.2", "1.2.0", 0},          {"v2.0", "1.99.9", 1},
         {"0.1.0", "0.1.1", -1}, {"1.2.0-beta", "1.2.0", -1}, {"1.2.0+build7", "1.2.0", 0}, {"1.3.0-rc1", "1.2.9", 1},
     };
     for (const auto& c : cases) {

@@ -118,8 +118,7 @@ TEST(CarbonKeys, X11MasksAreTheCoreOnes) {
     EXPECT_EQ(C::x11MaskFromModifiers({KeyModifier::Ctrl}), static_cast<unsigned>(ControlMask));
     EXPECT_EQ(C::x11MaskFromModifiers({KeyModifier::Alt}), static_cast<unsigned>(Mod1Mask));
     EXPECT_EQ(C::x11MaskFromModifiers({KeyModifier::Super}), static_cast<unsigned>(Mod4Mask));
-    EXPECT_EQ(C::x11MaskFromModifiers(C::modifiersFromCarbon(0x1100)),
-              static_cast<unsigned>(ControlMask | Mod4Mask));
+    EXPECT_EQ(C::x11MaskFromModifiers(C::modifiersFromCarbon(0x1100)), static_cast<unsigned>(ControlMask | Mod4Mask));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "settings/ShortcutPreferences.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -132,8 +132,7 @@ TEST_F(ShortcutPreferencesTest, ResetToDefault) {
     preferences.setHotkey(49, C::optionKey);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !preferences.isDefault(); }));
     int posts = 0;
-    auto token =
-        NotificationCenter::defaultCenter().observe(notifications::globalHotkeyDidChange, [&] { ++posts; });
+    auto token = NotificationCenter::defaultCenter().observe(notifications::globalHotkeyDidChange, [&] { ++posts; });
     preferences.resetToDefault();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return posts == 1; }));
     EXPECT_TRUE(preferences.isDefault());
@@ -143,8 +142,7 @@ TEST_F(ShortcutPreferencesTest, ResetToDefault) {
 
 TEST_F(ShortcutPreferencesTest, APendingChangeIsDroppedWithItsOwner) {
     int posts = 0;
-    auto token =
-        NotificationCenter::defaultCenter().observe(notifications::globalHotkeyDidChange, [&] { ++posts; });
+    auto token = NotificationCenter::defaultCenter().observe(notifications::globalHotkeyDidChange, [&] { ++posts; });
     {
         ShortcutPreferences preferences;
         preferences.setHotkey(1, C::cmdKey);

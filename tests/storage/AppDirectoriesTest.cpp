@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/AppDirectories.hpp"
 #include "support/TempXdg.hpp"
 

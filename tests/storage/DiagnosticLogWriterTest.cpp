@@ -10,10 +10,10 @@
 
 #include "support/LogCapture.hpp"
 #include "storage/AppDirectories.hpp"
-#include "storage/BuildConfig.hpp"
-#include "storage/DiagnosticLogWriter.hpp"
-#include "storage/Logger.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/DiagnosticLogWriter.hpp"
+#include "core/Logger.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {
@@ -69,8 +69,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 TEST(DiagnosticLogFormat, FileNameCarriesTheLocalDate) {
     EXPECT_EQ(DiagnosticLogWriter::fileName(localMoment(2026, 3, 5, 23, 59, 59, 999)),
               "tavrin-diagnostic-2026-03-05.log");
-    EXPECT_EQ(DiagnosticLogWriter::fileName(localMoment(2026, 12, 31, 0, 0, 0, 0)),
-              "tavrin-diagnostic-2026-12-31.log");
+    EXPECT_EQ(DiagnosticLogWriter::fileName(localMoment(2026, 12, 31, 0, 0, 0, 0)), "tavrin-diagnostic-2026-12-31.log");
 }
 
 TEST(DiagnosticLogFormat, LineLayout) {
@@ -94,8 +93,9 @@ TEST(DiagnosticLogFormat, SessionHeaderHasExactlyFourLines) {
               "App: 1.2.3 (45) | Debian GNU/Linux 12 (bookworm)\n"
               "Uptime: 12.3s | 2026-03-05 09:05:03.007\n"
               "======================\n");
-    EXPECT_NE(DiagnosticLogWriter::formatHeader("?", "?", "Linux", 0.06, when).find("App: ? (?) | Linux\nUptime: 0.1s |"),
-              std::string::npos);
+    EXPECT_NE(
+        DiagnosticLogWriter::formatHeader("?", "?", "Linux", 0.06, when).find("App: ? (?) | Linux\nUptime: 0.1s |"),
+        std::string::npos);
 }
 
 TEST(DiagnosticLogFormat, SystemNameIsThePrettyNameOfOsRelease) {
@@ -229,8 +229,8 @@ TEST_F(DiagnosticLogWriterTest, CleanUpDeletesOnlyDiagnosticFilesOlderThanSevenD
     writer.cleanupOldLogs(now);
     writer.flush();
 
-    EXPECT_EQ(namesIn(logs), (std::set<std::string>{sixDaysOld, today, "notes.txt", oldOther, "tavrin.log",
-                                                     "subfolder"}));
+    EXPECT_EQ(namesIn(logs),
+              (std::set<std::string>{sixDaysOld, today, "notes.txt", oldOther, "tavrin.log", "subfolder"}));
 }
 
 TEST_F(DiagnosticLogWriterTest, CleanUpGoesByTheFilesCreationDate) {

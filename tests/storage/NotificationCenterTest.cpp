@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {

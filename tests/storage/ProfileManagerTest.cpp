@@ -7,10 +7,10 @@
 
 #include "support/LogCapture.hpp"
 #include "storage/AppDirectories.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -122,7 +122,8 @@ TEST_F(ProfileManagerTest, TheListRoundTripsInOrder) {
 }
 
 TEST_F(ProfileManagerTest, ALaunchStartsOnTheDefaultProfileWhereverItIs) {
-    store(json::array({record(idA, "One", "a", false), record(idB, "Two", "b", true), record(idC, "Three", "c", false)}));
+    store(
+        json::array({record(idA, "One", "a", false), record(idB, "Two", "b", true), record(idC, "Three", "c", false)}));
     auto& manager = ProfileManager::shared();
     ASSERT_EQ(manager.profiles().size(), 3u);
     EXPECT_EQ(manager.activeProfileId(), idB);
@@ -138,8 +139,7 @@ TEST_F(ProfileManagerTest, AMalformedRecordAmongGoodOnesKeepsTheGoodOnes) {
     json broken = record(idB, "No icon", "x", false);
     broken.erase("iconName");
     const json list = json::array({record(idA, "Default", "person.fill", true), broken,
-                                   record(idC, "Work", "briefcase", false),
-                                   record("not-a-uuid", "Bad id", "x", false),
+                                   record(idC, "Work", "briefcase", false), record("not-a-uuid", "Bad id", "x", false),
                                    json{{"id", idC}, {"name", 5}, {"iconName", "x"}, {"isDefault", false}}});
     store(list);
     const std::string original = list.dump();
@@ -152,8 +152,8 @@ TEST_F(ProfileManagerTest, AMalformedRecordAmongGoodOnesKeepsTheGoodOnes) {
 
     // The original is kept aside, the good records are stored, and an error is logged.
     EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), original);
-    EXPECT_EQ(storedList(), json::array({record(idA, "Default", "person.fill", true),
-                                         record(idC, "Work", "briefcase", false)}));
+    EXPECT_EQ(storedList(),
+              json::array({record(idA, "Default", "person.fill", true), record(idC, "Work", "briefcase", false)}));
     EXPECT_TRUE(logs.contains("3", "profiles.corrupt"));
 }
 

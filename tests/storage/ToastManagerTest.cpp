@@ -27,8 +27,8 @@ TEST(ToastManager, ANewManagerIsEmpty) {
 TEST(ToastManager, ShowListsTheNoticeWithItsFields) {
     ToastManager manager;
     int pressed = 0;
-    const std::string id =
-        manager.show("Bookmark added", "Rename", true, [&] { ++pressed; }, "Organize", [&] { pressed += 10; }, 5.0);
+    const std::string id = manager.show(
+        "Bookmark added", "Rename", true, [&] { ++pressed; }, "Organize", [&] { pressed += 10; }, 5.0);
     ASSERT_EQ(manager.toasts().size(), 1u);
     const ToastItem& item = manager.toasts().front();
     EXPECT_EQ(item.id, id);
@@ -58,7 +58,8 @@ TEST(ToastManager, ANoticeWithALabelButNoCallbackIsListedWithoutItsButton) {
 TEST(ToastManager, EveryNoticeGetsAFreshIdentifier) {
     ToastManager manager;
     std::set<std::string> ids;
-    for (int i = 0; i < 20; ++i) ids.insert(manager.show("Same title", std::nullopt, false, {}, std::nullopt, {}, 60.0));
+    for (int i = 0; i < 20; ++i)
+        ids.insert(manager.show("Same title", std::nullopt, false, {}, std::nullopt, {}, 60.0));
     EXPECT_EQ(ids.size(), 20u);
     EXPECT_EQ(manager.toasts().size(), 20u);
 }
@@ -136,7 +137,8 @@ TEST(ToastManager, AZeroDurationGoesOnTheNextTurnOfTheLoop) {
 TEST(ToastManager, AnActionMayDismissItsOwnNotice) {
     ToastManager manager;
     std::string id;
-    id = manager.show("Undo?", "Undo", false, [&] { manager.dismiss(id); }, std::nullopt, {}, 60.0);
+    id = manager.show(
+        "Undo?", "Undo", false, [&] { manager.dismiss(id); }, std::nullopt, {}, 60.0);
     manager.toasts().front().action();
     EXPECT_TRUE(manager.toasts().empty());
 }

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "support/LogCapture.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {

@@ -25,9 +25,8 @@ public:
                    const std::string& method, GVariant* parameters, std::string* error = nullptr);
 
 private:
-    static void handleMethodCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
-                                 const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-                                 gpointer self);
+    static void handleMethodCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+                                 GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
 
     GDBusConnection* connection_ = nullptr;
     unsigned int objectId_ = 0;

@@ -65,9 +65,7 @@ FixtureServer::~FixtureServer() {
     g_object_unref(server_);
 }
 
-std::string FixtureServer::url(const std::string& path) {
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-}
+std::string FixtureServer::url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
 std::filesystem::path FixtureServer::defaultRoot() {
     const char* fixtures = std::getenv("TAVRIN_FIXTURES");

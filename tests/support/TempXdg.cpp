@@ -7,9 +7,9 @@
 #include <glib.h>
 
 #include "storage/AppDirectories.hpp"
-#include "storage/DiagnosticLogWriter.hpp"
+#include "core/DiagnosticLogWriter.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin::testing {
 

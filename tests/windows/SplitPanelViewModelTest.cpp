@@ -4,7 +4,7 @@
 
 #include "support/LogCapture.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
@@ -46,8 +46,8 @@ protected:
     void TearDown() override { ProfileManager::resetSharedForTesting(); }
 
     std::shared_ptr<SplitPanelViewModel> makeModel(int panels) {
-        auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, std::nullopt,
-                                                               pages.handles());
+        auto model =
+            SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, std::nullopt, pages.handles());
         for (int i = 1; i < panels; ++i) model->addPanel(nullptr);
         settle(*model, static_cast<size_t>(panels));
         return model;

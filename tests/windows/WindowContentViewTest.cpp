@@ -10,9 +10,9 @@
 #include "storage/AppSetup.hpp"
 #include "platform/screenshot/ScreenshotCapture.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/FixtureServer.hpp"
@@ -55,7 +55,8 @@ protected:
 
     // A main window of the active profile, as the main window group makes it.
     WindowContentView& openMainWindow() {
-        auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
+        auto setup =
+            std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
         content = Gtk::make_managed<WindowContentView>(setup);
         window.set_default_size(1024, 768);
         window.set_child(*content);
@@ -130,7 +131,8 @@ TEST_F(WindowContentViewTest, ScreenshotKeyUsesTheWindowsOwnToolOnItsFocusedPane
     auto& view = openMainWindow();
     auto model = view.splitPanelViewModel();
     ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->focusedPanel()); }, patience));
-    ASSERT_TRUE(view.footer().actionsBar()->handleKey('S', Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK));
+    ASSERT_TRUE(
+        view.footer().actionsBar()->handleKey('S', Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK));
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(menuBarScreenshots, 0);
     ASSERT_NE(view.screenshotManager(), nullptr);

@@ -268,8 +268,8 @@ void FooterActionsView::showExportSheet() {
 }
 
 void FooterActionsView::showQuitConfirmation() {
-    auto* dialog = new Gtk::MessageDialog("Quit Tavrin?", false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE,
-                                          true);
+    auto* dialog =
+        new Gtk::MessageDialog("Quit Tavrin?", false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
     if (auto* parent = dynamic_cast<Gtk::Window*>(get_root())) dialog->set_transient_for(*parent);
     dialog->set_secondary_text("Are you sure you want to quit Tavrin?");
     dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);

@@ -16,7 +16,7 @@
 #include "app/views/RootKeyCapture.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -75,8 +75,19 @@ public:
     // sequence, the settings window and quitting at start-up).
     static Environment& sharedEnvironment();
 
-    enum class Button { settings, quit, shortcuts, slashCommands, workspaces, exportConversation, saveWorkspace,
-                        screenshot, pin, newWindow, addPanel };
+    enum class Button {
+        settings,
+        quit,
+        shortcuts,
+        slashCommands,
+        workspaces,
+        exportConversation,
+        saveWorkspace,
+        screenshot,
+        pin,
+        newWindow,
+        addPanel
+    };
 
     FooterActionsView(Inputs inputs, Environment environment);
     ~FooterActionsView() override;

@@ -8,9 +8,9 @@
 #include "commands/views/SlashCommandSuggestionsOverlay.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/NotificationCenter.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
 namespace tavrin {

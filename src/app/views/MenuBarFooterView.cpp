@@ -16,7 +16,7 @@
 #include "commands/views/WorkspacesView.hpp"
 #include "export/views/ExportOptionsView.hpp"
 #include "settings/views/ShortcutsView.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {

@@ -12,7 +12,7 @@
 #include "export/PDFExportStyle.hpp"
 #include "library/BookmarkOrganizeAction.hpp"
 #include "library/BookmarkRenameAction.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/Workspace.hpp"
 
 namespace tavrin {

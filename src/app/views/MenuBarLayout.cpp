@@ -15,11 +15,11 @@
 #include "bridge/WebViewStore.hpp"
 #include "commands/views/CommandPaletteView.hpp"
 #include "export/views/ExportOptionsView.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "windows/SidebarViewModel.hpp"
 #include "windows/views/SidebarOverlayModifier.hpp"
 #include "windows/views/SidebarView.hpp"
@@ -58,9 +58,9 @@ MenuBarLayout::MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::sh
     pageArea_.add_overlay(*toastStack_);
 
     // The sidebar over the page, following the menu-bar page.
-    sidebarViewModel_ = std::make_shared<SidebarViewModel>(
-        DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()), webViewStore_,
-        WindowPageHandles::sidebarConversationCache());
+    sidebarViewModel_ =
+        std::make_shared<SidebarViewModel>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
+                                           webViewStore_, WindowPageHandles::sidebarConversationCache());
     auto store = webViewStore_;
     auto toasts = toastManager_;
     sidebarOverlay_ = Gtk::make_managed<SidebarOverlayModifier>(
@@ -103,8 +103,8 @@ MenuBarLayout::MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::sh
     footer_ = Gtk::make_managed<MenuBarFooterView>(webViewStore_, toastManager_, std::move(surface));
     append(*footer_);
 
-    paletteConnection_ = MenuBarManager::shared().signalCommandPaletteVisibleChanged().connect(
-        [this]() { refreshPalette(); });
+    paletteConnection_ =
+        MenuBarManager::shared().signalCommandPaletteVisibleChanged().connect([this]() { refreshPalette(); });
     refreshPalette();
 }
 

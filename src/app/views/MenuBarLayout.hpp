@@ -11,7 +11,7 @@
 #include "commands/Command.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/views/SymbolIcons.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 
 namespace tavrin {
 

@@ -32,9 +32,9 @@ WorkspacesView::~WorkspacesView() { changed_.disconnect(); }
 void WorkspacesView::rebuild() {
     while (auto* row = list_.get_row_at_index(0)) list_.remove(*row);
     if (viewModel_->workspaces().empty()) {
-        auto* empty = Gtk::make_managed<Gtk::Label>(
-            "No workspaces yet. Open panels with " + AppShortcuts::newTab.displayText() +
-            " in a window and save them with the footer's save-workspace button.");
+        auto* empty =
+            Gtk::make_managed<Gtk::Label>("No workspaces yet. Open panels with " + AppShortcuts::newTab.displayText() +
+                                          " in a window and save them with the footer's save-workspace button.");
         empty->set_wrap(true);
         empty->set_margin(12);
         list_.append(*empty);

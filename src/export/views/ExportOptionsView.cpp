@@ -10,8 +10,8 @@ constexpr std::array<const char*, 6> styleLabels = {"User Bubble Color", "User T
                                                     "Bot Text Color",    "User Font Size",  "Bot Font Size"};
 
 std::array<std::string*, 6> styleMembers(PDFExportStyle& style) {
-    return {&style.userBubbleColorHex, &style.userBubbleTextColorHex, &style.botBubbleColorHex,
-            &style.botBubbleTextColorHex, &style.userFontSize, &style.botFontSize};
+    return {&style.userBubbleColorHex,    &style.userBubbleTextColorHex, &style.botBubbleColorHex,
+            &style.botBubbleTextColorHex, &style.userFontSize,           &style.botFontSize};
 }
 }  // namespace
 

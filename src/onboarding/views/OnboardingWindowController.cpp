@@ -1,7 +1,7 @@
 #include "onboarding/views/OnboardingWindowController.hpp"
 
 #include "settings/ShortcutPreferences.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -39,21 +39,22 @@ void OnboardingWindowController::refresh() {
     switch (viewModel_.step()) {
         case Step::welcome:
             title_.set_text("Welcome to Tavrin");
-            body_.set_text("Gemini, one key away: Tavrin lives in your tray and brings up Gemini with your "
-                           "gems, bookmarks and slash commands around it.");
+            body_.set_text(
+                "Gemini, one key away: Tavrin lives in your tray and brings up Gemini with your "
+                "gems, bookmarks and slash commands around it.");
             next_.set_label("Continue");
             break;
         case Step::permissions:
             title_.set_text("Permissions");
-            body_.set_text("Tavrin pastes screenshots through the page itself and asks for the microphone only "
-                           "when Gemini wants it. There is nothing to grant now.");
+            body_.set_text(
+                "Tavrin pastes screenshots through the page itself and asks for the microphone only "
+                "when Gemini wants it. There is nothing to grant now.");
             next_.set_label("Continue");
             break;
         case Step::hotkey:
             title_.set_text("Your hot key");
             body_.set_text("Press " + ShortcutPreferences::shared().displayString() +
-                           " anywhere to show or hide Tavrin." +
-                           (viewModel_.hotkeyTried() ? "\n\nThat's it!" : ""));
+                           " anywhere to show or hide Tavrin." + (viewModel_.hotkeyTried() ? "\n\nThat's it!" : ""));
             next_.set_label("Continue");
             break;
         case Step::done:

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "storage/AppDirectories.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
@@ -67,7 +67,9 @@ std::string LaunchAtLoginManager::entryText() const {
            "Type=Application\n"
            "Name=Tavrin\n"
            "Comment=Gemini companion in the tray\n"
-           "Exec=" + escaped + "\n"
+           "Exec=" +
+           escaped +
+           "\n"
            "Icon=org.tavrin.Tavrin\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

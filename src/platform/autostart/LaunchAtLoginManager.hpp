@@ -6,7 +6,7 @@
 
 #include <sigc++/signal.h>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

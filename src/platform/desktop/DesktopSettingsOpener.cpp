@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 namespace {
@@ -65,41 +65,41 @@ void FileManagerReveal::showItem(const std::filesystem::path& file, std::functio
     g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
     g_variant_builder_add(&uris, "s", uri.c_str());
     GVariant* parameters = g_variant_new("(ass)", &uris, "");
-    g_bus_get(G_BUS_TYPE_SESSION, nullptr,
-              [](GObject*, GAsyncResult* result, gpointer data) {
-                  auto* pending = static_cast<std::pair<Request*, GVariant*>*>(data);
-                  std::unique_ptr<Request> owned(pending->first);
-                  GVariant* args = pending->second;
-                  delete pending;
-                  GError* error = nullptr;
-                  GDBusConnection* bus = g_bus_get_finish(result, &error);
-                  if (!bus) {
-                      g_clear_error(&error);
-                      g_variant_unref(args);
-                      openFolder(std::move(owned));
-                      return;
-                  }
-                  // The bus may start the desktop's file manager for the call; without one the folder opens.
-                  g_dbus_connection_call(
-                      bus, busName, objectPath, interfaceName, "ShowItems", args, nullptr,
-                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                      [](GObject* source, GAsyncResult* callResult, gpointer callData) {
-                          std::unique_ptr<Request> call(static_cast<Request*>(callData));
-                          GError* callError = nullptr;
-                          GVariant* reply =
-                              g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), callResult, &callError);
-                          if (reply) {
-                              g_variant_unref(reply);
-                              call->finish(true);
-                              return;
-                          }
-                          g_clear_error(&callError);
-                          openFolder(std::move(call));
-                      },
-                      owned.release());
-                  g_object_unref(bus);
-              },
-              new std::pair<Request*, GVariant*>(request.release(), g_variant_ref_sink(parameters)));
+    g_bus_get(
+        G_BUS_TYPE_SESSION, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            auto* pending = static_cast<std::pair<Request*, GVariant*>*>(data);
+            std::unique_ptr<Request> owned(pending->first);
+            GVariant* args = pending->second;
+            delete pending;
+            GError* error = nullptr;
+            GDBusConnection* bus = g_bus_get_finish(result, &error);
+            if (!bus) {
+                g_clear_error(&error);
+                g_variant_unref(args);
+                openFolder(std::move(owned));
+                return;
+            }
+            // The bus may start the desktop's file manager for the call; without one the folder opens.
+            g_dbus_connection_call(
+                bus, busName, objectPath, interfaceName, "ShowItems", args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
+                nullptr,
+                [](GObject* source, GAsyncResult* callResult, gpointer callData) {
+                    std::unique_ptr<Request> call(static_cast<Request*>(callData));
+                    GError* callError = nullptr;
+                    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), callResult, &callError);
+                    if (reply) {
+                        g_variant_unref(reply);
+                        call->finish(true);
+                        return;
+                    }
+                    g_clear_error(&callError);
+                    openFolder(std::move(call));
+                },
+                owned.release());
+            g_object_unref(bus);
+        },
+        new std::pair<Request*, GVariant*>(request.release(), g_variant_ref_sink(parameters)));
 }
 
 }  // namespace tavrin

@@ -9,8 +9,8 @@
 #include <glibmm/main.h>
 
 #include "platform/hotkey/CarbonKeyMapping.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -73,16 +73,18 @@ bool X11HotKeyCenter::openDisplay() {
     display_ = XOpenDisplay(nullptr);
     if (!display_) {
         if (std::getenv("WAYLAND_DISPLAY")) {
-            Logger::shared().warning("No X display for the global hot key on this Wayland session; "
-                                     "bind a desktop shortcut to \"tavrin --toggle\" instead");
+            Logger::shared().warning(
+                "No X display for the global hot key on this Wayland session; "
+                "bind a desktop shortcut to \"tavrin --toggle\" instead");
         } else {
             Logger::shared().warning("No X display: the global hot key is unavailable");
         }
         return false;
     }
     if (std::getenv("WAYLAND_DISPLAY")) {
-        Logger::shared().info("Global hot key grabbed through Xwayland; it may only work while an X window has "
-                              "the focus. A desktop shortcut running \"tavrin --toggle\" works everywhere");
+        Logger::shared().info(
+            "Global hot key grabbed through Xwayland; it may only work while an X window has "
+            "the focus. A desktop shortcut running \"tavrin --toggle\" works everywhere");
     }
     XModifierKeymap* map = XGetModifierMapping(display_);
     numLockMask_ = maskHolding(display_, map, {XK_Num_Lock});
@@ -114,8 +116,7 @@ unsigned int X11HotKeyCenter::lockMaskCombinations(unsigned int (&out)[8]) const
 }
 
 std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_t carbonKeyCode,
-                                                                    std::uint32_t carbonModifiers,
-                                                                    Handler onKeyDown) {
+                                                                    std::uint32_t carbonModifiers, Handler onKeyDown) {
     auto keysym = CarbonKeyMapping::keysymForKeyCode(carbonKeyCode);
     if (!keysym) return nullptr;
     if (!openDisplay()) return nullptr;

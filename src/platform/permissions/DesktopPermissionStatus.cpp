@@ -1,6 +1,6 @@
 #include "platform/permissions/DesktopPermissionStatus.hpp"
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

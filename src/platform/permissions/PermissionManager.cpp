@@ -2,9 +2,9 @@
 
 #include "platform/desktop/DesktopSettingsOpener.hpp"
 #include "platform/permissions/DesktopPermissionStatus.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/ToastManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 
@@ -47,9 +47,8 @@ void PermissionManager::checkMicrophone(ToastManager* toastManager) {
     }
     Logger::shared().info("Microphone permission not granted — showing toast to user.");
     if (!toastManager) return;
-    auto grant = lifetime_.wrap([this]() {
-        MainQueue::async(lifetime_.wrap([this]() { requestMicrophonePermission(); }));
-    });
+    auto grant =
+        lifetime_.wrap([this]() { MainQueue::async(lifetime_.wrap([this]() { requestMicrophonePermission(); })); });
     MainQueue::async([toastManager, grant]() {
         toastManager->show(microphoneToastTitle, std::string(grantAccessLabel), true, grant, std::nullopt, {},
                            toastDuration);

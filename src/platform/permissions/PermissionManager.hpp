@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/permissions/PermissionStatusSource.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -4,8 +4,8 @@
 #include <libportal/portal.h>
 
 #include "platform/screenshot/RegionToolScreenshotCapture.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/screenshot/ScreenshotCapture.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 typedef struct _XdpPortal XdpPortal;
 

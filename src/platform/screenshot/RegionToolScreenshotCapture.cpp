@@ -7,8 +7,8 @@
 #include <gio/gio.h>
 #include <glibmm/miscutils.h>
 
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -23,9 +23,9 @@ public:
 
     static const char* describe(Outcome outcome) {
         switch (outcome) {
-        case Outcome::captured: return "captured";
-        case Outcome::cancelled: return "cancelled";
-        case Outcome::failed: return "failed";
+            case Outcome::captured: return "captured";
+            case Outcome::cancelled: return "cancelled";
+            case Outcome::failed: return "failed";
         }
         return "failed";
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -114,8 +114,8 @@ DBusMenuExporter::DBusMenuExporter(GDBusConnection* connection, std::string obje
     if (!connection_) return;
     static const GDBusInterfaceVTable vtable = {handleMethodCall, handleGetProperty, nullptr, {nullptr}};
     GError* error = nullptr;
-    registrationId_ =
-        g_dbus_connection_register_object(connection_, objectPath_.c_str(), interfaceInfo(), &vtable, this, nullptr, &error);
+    registrationId_ = g_dbus_connection_register_object(connection_, objectPath_.c_str(), interfaceInfo(), &vtable,
+                                                        this, nullptr, &error);
     if (registrationId_ == 0) {
         Logger::shared().warning(std::string("Could not export the tray menu: ") + (error ? error->message : "?"));
         g_clear_error(&error);
@@ -159,7 +159,7 @@ bool DBusMenuExporter::refresh() {
 void DBusMenuExporter::index(const std::vector<TrayMenuItem>& items, int& nextId) {
     // Ids are handed out in preorder: an item, then its submenu, then its next sibling.
     std::function<void(const std::vector<TrayMenuItem>&, int)> walk = [&](const std::vector<TrayMenuItem>& list,
-                                                                         int parent) {
+                                                                          int parent) {
         for (const auto& item : list) {
             int id = nextId++;
             byId_[id] = &item;
@@ -182,7 +182,8 @@ GVariant* DBusMenuExporter::propertiesOf(int id, const std::vector<std::string>&
         }
     } else if (item) {
         if (item->isSeparator) {
-            if (wanted(names, "type")) g_variant_builder_add(&builder, "{sv}", "type", g_variant_new_string("separator"));
+            if (wanted(names, "type"))
+                g_variant_builder_add(&builder, "{sv}", "type", g_variant_new_string("separator"));
         } else {
             if (wanted(names, "label")) {
                 g_variant_builder_add(&builder, "{sv}", "label", g_variant_new_string(item->label.c_str()));
@@ -228,9 +229,8 @@ void DBusMenuExporter::activate(int id) {
     MainQueue::async(item.action);
 }
 
-void DBusMenuExporter::handleMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                        const gchar* method, GVariant* parameters,
-                                        GDBusMethodInvocation* invocation, gpointer data) {
+void DBusMenuExporter::handleMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<DBusMenuExporter*>(data);
     std::string name = method;
     if (name == "GetLayout") {

@@ -5,8 +5,8 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
-#include "storage/BuildConfig.hpp"
-#include "storage/Logger.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
@@ -66,7 +66,8 @@ int itemCounter = 0;
 
 StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection) {
     GError* error = nullptr;
-    connection_ = connection ? G_DBUS_CONNECTION(g_object_ref(connection)) : g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    connection_ =
+        connection ? G_DBUS_CONNECTION(g_object_ref(connection)) : g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!connection_) {
         Logger::shared().warning(std::string("No session bus for the tray item: ") + (error ? error->message : "?"));
         g_clear_error(&error);
@@ -77,7 +78,8 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection) {
     serviceName_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++itemCounter);
 
     static const GDBusInterfaceVTable vtable = {handleMethodCall, handleGetProperty, nullptr, {nullptr}};
-    objectId_ = g_dbus_connection_register_object(connection_, itemPath, interfaceInfo(), &vtable, this, nullptr, &error);
+    objectId_ =
+        g_dbus_connection_register_object(connection_, itemPath, interfaceInfo(), &vtable, this, nullptr, &error);
     if (objectId_ == 0) {
         Logger::shared().warning(std::string("Could not export the tray item: ") + (error ? error->message : "?"));
         g_clear_error(&error);
@@ -88,12 +90,13 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection) {
     // The name must be ours before the watcher hears of it, so ask for it synchronously.
     GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                   "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", serviceName_.c_str(), 4u), G_VARIANT_TYPE("(u)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+                                                  g_variant_new("(su)", serviceName_.c_str(), 4u),
+                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     if (reply) {
         g_variant_unref(reply);
     } else {
-        Logger::shared().warning(std::string("Could not own the tray item's bus name: ") + (error ? error->message : "?"));
+        Logger::shared().warning(std::string("Could not own the tray item's bus name: ") +
+                                 (error ? error->message : "?"));
         g_clear_error(&error);
         serviceName_ = g_dbus_connection_get_unique_name(connection_);
     }
@@ -132,8 +135,9 @@ void StatusNotifierItem::watcherVanished(GDBusConnection*, const gchar*, gpointe
     self->registered_ = false;
     if (!self->warnedNoWatcher_) {
         self->warnedNoWatcher_ = true;
-        Logger::shared().warning("No StatusNotifierWatcher on the session bus: the tray item is not shown. "
-                                 "The global hot key and \"tavrin --toggle\" still summon Tavrin");
+        Logger::shared().warning(
+            "No StatusNotifierWatcher on the session bus: the tray item is not shown. "
+            "The global hot key and \"tavrin --toggle\" still summon Tavrin");
     }
 }
 
@@ -188,7 +192,8 @@ void StatusNotifierItem::handleMethodCall(GDBusConnection*, const gchar*, const 
         g_dbus_method_invocation_return_value(invocation, nullptr);
         return;
     }
-    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", "Unknown method");
+    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
+                                               "Unknown method");
 }
 
 GVariant* StatusNotifierItem::handleGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/x11/X11Window.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -43,7 +43,8 @@ Glib::RefPtr<Gio::Menu> buildMenu(const std::vector<TrayMenuItem>& items,
         });
         action->set_enabled(item.enabled && static_cast<bool>(item.action));
         auto entry = Gio::MenuItem::create(item.label, "tray." + name);
-        if (!item.shortcut.empty()) entry->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(acceleratorOf(item.shortcut)));
+        if (!item.shortcut.empty())
+            entry->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(acceleratorOf(item.shortcut)));
         section->append_item(entry);
     }
     if (section->get_n_items() > 0) menu->append_section(section);

@@ -9,7 +9,7 @@ struct UpdateCheckResult {
     enum class Outcome {
         updateAvailable,  // a newer release, with its release page
         upToDate,
-        notConfigured,    // no feed installed: updates come from the package manager
+        notConfigured,  // no feed installed: updates come from the package manager
         failed,
     };
 

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "storage/BuildConfig.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -90,8 +90,8 @@ UpdateFeedChecker::AddressPolicy UpdateFeedChecker::httpsOnly() {
     return [](const std::string& address) {
         GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
         if (!uri) return false;
-        bool secure = g_strcmp0(g_uri_get_scheme(uri), "https") == 0 && g_uri_get_host(uri) &&
-                      *g_uri_get_host(uri) != '\0';
+        bool secure =
+            g_strcmp0(g_uri_get_scheme(uri), "https") == 0 && g_uri_get_host(uri) && *g_uri_get_host(uri) != '\0';
         g_uri_unref(uri);
         return secure;
     };
@@ -171,10 +171,9 @@ void UpdateFeedChecker::check(Done done) {
         return;
     }
     if (!policy_(*feedURL_)) {
-        MainQueue::async([done = std::move(done), result = failure(currentVersion_, "The release feed address is not "
-                                                                                    "secure (HTTPS only).")]() {
-            done(result);
-        });
+        MainQueue::async([done = std::move(done), result = failure(currentVersion_,
+                                                                   "The release feed address is not "
+                                                                   "secure (HTTPS only).")]() { done(result); });
         return;
     }
     if (pending_) {
@@ -190,8 +189,9 @@ void UpdateFeedChecker::check(Done done) {
     request->session = soup_session_new_with_options("timeout", 30u, "user-agent", agent.c_str(), nullptr);
     request->message = soup_message_new("GET", feedURL_->c_str());
     if (!request->message) {
-        MainQueue::async([done = request->done, result = failure(currentVersion_, "The release feed address is not "
-                                                                                  "valid.")]() { done(result); });
+        MainQueue::async([done = request->done, result = failure(currentVersion_,
+                                                                 "The release feed address is not "
+                                                                 "valid.")]() { done(result); });
         return;
     }
     // A redirect must keep to the policy as well; leave before anything goes to such an address.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/updates/UpdateAlert.hpp"
-#include "storage/BuildConfig.hpp"
-#include "storage/Logger.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/Logger.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 
@@ -14,10 +14,9 @@ UpdateManager::UpdateManager(UserDefaults* defaults, std::unique_ptr<UpdateFeedC
     : defaults_(defaults), checker_(std::move(checker)), presenter_(std::move(presenter)) {}
 
 UpdateManager& UpdateManager::shared() {
-    static UpdateManager instance(nullptr, UpdateFeedChecker::installed(build::version),
-                                  [](const UpdateCheckResult& result, bool userInitiated) {
-                                      UpdateAlert::present(result, userInitiated);
-                                  });
+    static UpdateManager instance(
+        nullptr, UpdateFeedChecker::installed(build::version),
+        [](const UpdateCheckResult& result, bool userInitiated) { UpdateAlert::present(result, userInitiated); });
     return instance;
 }
 
@@ -69,32 +68,31 @@ void UpdateManager::runCheck(bool userInitiated) {
     if (!started_ || checking_) return;
     checking_ = true;
     changed_.emit();
-    checker_->check(lifetime_.wrap<UpdateCheckResult>(std::function<void(UpdateCheckResult)>([this, userInitiated](UpdateCheckResult result) {
-        checking_ = false;
-        lastResult_ = result;
-        if (result.outcome != UpdateCheckResult::Outcome::notConfigured) {
-            double seconds = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-            defaults().setDouble(lastCheckDateKey, seconds);
-        }
-        switch (result.outcome) {
-            case UpdateCheckResult::Outcome::updateAvailable:
-                Logger::shared().info("Update available: " + result.latestVersion);
-                break;
-            case UpdateCheckResult::Outcome::upToDate:
-                Logger::shared().info("No update available");
-                break;
-            case UpdateCheckResult::Outcome::notConfigured:
-                Logger::shared().info("No release feed installed; updates come from the package manager");
-                break;
-            case UpdateCheckResult::Outcome::failed:
-                Logger::shared().warning("Update check failed: " + result.errorMessage);
-                break;
-        }
-        if (automaticallyChecksForUpdates()) scheduleNextCheck();
-        changed_.emit();
-        bool show = userInitiated || result.outcome == UpdateCheckResult::Outcome::updateAvailable;
-        if (show && presenter_) presenter_(result, userInitiated);
-    })));
+    checker_->check(lifetime_.wrap<UpdateCheckResult>(
+        std::function<void(UpdateCheckResult)>([this, userInitiated](UpdateCheckResult result) {
+            checking_ = false;
+            lastResult_ = result;
+            if (result.outcome != UpdateCheckResult::Outcome::notConfigured) {
+                double seconds = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+                defaults().setDouble(lastCheckDateKey, seconds);
+            }
+            switch (result.outcome) {
+                case UpdateCheckResult::Outcome::updateAvailable:
+                    Logger::shared().info("Update available: " + result.latestVersion);
+                    break;
+                case UpdateCheckResult::Outcome::upToDate: Logger::shared().info("No update available"); break;
+                case UpdateCheckResult::Outcome::notConfigured:
+                    Logger::shared().info("No release feed installed; updates come from the package manager");
+                    break;
+                case UpdateCheckResult::Outcome::failed:
+                    Logger::shared().warning("Update check failed: " + result.errorMessage);
+                    break;
+            }
+            if (automaticallyChecksForUpdates()) scheduleNextCheck();
+            changed_.emit();
+            bool show = userInitiated || result.outcome == UpdateCheckResult::Outcome::updateAvailable;
+            if (show && presenter_) presenter_(result, userInitiated);
+        })));
 }
 
 }  // namespace tavrin

@@ -9,7 +9,7 @@
 
 #include "platform/updates/UpdateCheckResult.hpp"
 #include "platform/updates/UpdateFeedChecker.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

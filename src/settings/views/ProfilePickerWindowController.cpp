@@ -5,7 +5,7 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {

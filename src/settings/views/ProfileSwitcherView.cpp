@@ -8,9 +8,9 @@
 #include <gtkmm/separator.h>
 
 #include "app/views/SymbolIcons.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "windows/views/StyleSheet.hpp"
 
 namespace tavrin {

@@ -4,8 +4,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationNames.hpp"
 
 namespace tavrin {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "storage/MainQueue.hpp"
-#include "storage/NotificationCenter.hpp"
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
 
 namespace Gtk {
 class Widget;

@@ -19,8 +19,7 @@ DatabaseError translate(const SQLite::Exception& error, std::string_view sql) {
     return DatabaseError(error.getErrorCode(), error.getExtendedErrorCode(), error.what(), std::string(sql));
 }
 
-void bindArguments(SQLite::Statement& statement, const DatabaseConnection::Arguments& arguments,
-                   std::string_view sql) {
+void bindArguments(SQLite::Statement& statement, const DatabaseConnection::Arguments& arguments, std::string_view sql) {
     if (statement.getBindParameterCount() != static_cast<int>(arguments.size())) {
         throw DatabaseError(DatabaseError::misuseCode, DatabaseError::misuseCode,
                             "the statement takes " + std::to_string(statement.getBindParameterCount()) +
@@ -99,8 +98,8 @@ private:
 DatabaseConnection::DatabaseConnection(const std::filesystem::path& path) {
     try {
         // The queue already runs one access at a time, so SQLite's own per-call mutex is left out.
-        database_ = std::make_unique<SQLite::Database>(path.string(),
-                                                       SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        database_ = std::make_unique<SQLite::Database>(
+            path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     } catch (const SQLite::Exception& error) {
         throw translate(error, {});
     }
@@ -117,8 +116,7 @@ namespace {
 bool changesSchema(std::string_view sql) {
     while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.front()))) sql.remove_prefix(1);
     for (std::string_view verb : {"CREATE", "ALTER", "DROP"}) {
-        if (sql.size() >= verb.size() &&
-            std::equal(verb.begin(), verb.end(), sql.begin(), [](char a, char b) {
+        if (sql.size() >= verb.size() && std::equal(verb.begin(), verb.end(), sql.begin(), [](char a, char b) {
                 return a == std::toupper(static_cast<unsigned char>(b));
             })) {
             return true;
@@ -201,8 +199,7 @@ std::vector<std::string> DatabaseConnection::columnNames(std::string_view table)
 }
 
 void DatabaseConnection::addColumn(std::string_view table, const ColumnDefinition& column) {
-    run("ALTER TABLE " + ColumnDefinition::quoteIdentifier(table) + " ADD COLUMN " + column.sql(), {}, nullptr,
-        false);
+    run("ALTER TABLE " + ColumnDefinition::quoteIdentifier(table) + " ADD COLUMN " + column.sql(), {}, nullptr, false);
     clearStatementCache();
 }
 

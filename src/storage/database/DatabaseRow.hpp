@@ -17,8 +17,9 @@ class Statement;
 namespace tavrin {
 
 // The current row of a running query, read by column name. Valid only inside the callback
-// that receives it; made after the first step, once SQLite has settled the statement's columns. Required reads throw a decoding DatabaseError for a missing column, a
-// NULL or a value of the wrong kind; optional reads give nothing for NULL.
+// that receives it; made after the first step, once SQLite has settled the statement's columns. Required reads throw a
+// decoding DatabaseError for a missing column, a NULL or a value of the wrong kind; optional reads give nothing for
+// NULL.
 class DatabaseRow {
 public:
     using TimePoint = std::chrono::system_clock::time_point;

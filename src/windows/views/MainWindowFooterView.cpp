@@ -12,11 +12,11 @@
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "export/ExportFormat.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 #include "windows/SplitPanelViewModel.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
@@ -265,11 +265,12 @@ void MainWindowFooterView::showSaveSheet() {
     cancel->signal_clicked().connect(cancelSheet);
     save->signal_clicked().connect([this]() { saveWorkspace(); });
     auto keys = Gtk::ShortcutController::create();
-    keys->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
-                                             Gtk::CallbackAction::create([cancelSheet](Gtk::Widget&, const Glib::VariantBase&) {
-                                                 MainQueue::async(cancelSheet);
-                                                 return true;
-                                             })));
+    keys->add_shortcut(
+        Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
+                              Gtk::CallbackAction::create([cancelSheet](Gtk::Widget&, const Glib::VariantBase&) {
+                                  MainQueue::async(cancelSheet);
+                                  return true;
+                              })));
     sheet.add_controller(keys);
     sheet.signal_close_request().connect(
         [this]() {
@@ -296,7 +297,8 @@ void MainWindowFooterView::saveWorkspace() {
 
     std::vector<std::string> urls;
     for (const auto& panel : viewModel_->panels()) {
-        if (auto address = SharedCommandActions::currentAddress(panel.webViewStore)) urls.push_back(std::move(*address));
+        if (auto address = SharedCommandActions::currentAddress(panel.webViewStore))
+            urls.push_back(std::move(*address));
     }
     if (urls.empty()) {
         log.warning("Attempted to save a workspace with no open panels or URLs.");

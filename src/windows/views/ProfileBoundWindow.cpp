@@ -5,8 +5,8 @@
 #include <giomm/application.h>
 #include <gtkmm/application.h>
 
-#include "storage/AppConstants.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/AppConstants.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {

@@ -2,7 +2,7 @@
 
 #include <gtkmm/snapshot.h>
 
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 
 namespace tavrin {
 

@@ -4,8 +4,8 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/stylecontext.h>
 
-#include "storage/AppConstants.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/AppConstants.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 

@@ -8,7 +8,7 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/revealer.h>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 #include "windows/SidebarViewModel.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 

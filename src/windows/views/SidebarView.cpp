@@ -8,8 +8,8 @@
 #include "app/views/SymbolIcons.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "app/SharedCommandActions.hpp"
-#include "storage/AppConstants.hpp"
-#include "storage/NotificationNames.hpp"
+#include "core/AppConstants.hpp"
+#include "core/NotificationNames.hpp"
 
 namespace tavrin {
 

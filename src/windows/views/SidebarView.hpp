@@ -10,7 +10,7 @@
 #include "storage/BookmarkedChat.hpp"
 #include "storage/ChatConversation.hpp"
 #include "storage/Gem.hpp"
-#include "storage/NotificationCenter.hpp"
+#include "core/NotificationCenter.hpp"
 #include "windows/SidebarViewModel.hpp"
 
 namespace tavrin {

@@ -10,8 +10,8 @@
 #include "app/views/SymbolIcons.hpp"
 #include "bridge/WebView.hpp"
 #include "bridge/WebViewHost.hpp"
-#include "storage/AppConstants.hpp"
-#include "storage/Logger.hpp"
+#include "core/AppConstants.hpp"
+#include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 #include "windows/views/ResizableDivider.hpp"
@@ -95,9 +95,10 @@ SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewM
     set_overflow(Gtk::Overflow::HIDDEN);
     set_hexpand(true);
     set_vexpand(true);
-    panelsConnection_ = viewModel_->signalPanelsChanged().connect(sigc::mem_fun(*this, &SplitPanelContainerView::syncPanels));
-    focusConnection_ =
-        viewModel_->signalFocusedPanelIndexChanged().connect(sigc::mem_fun(*this, &SplitPanelContainerView::syncDecorations));
+    panelsConnection_ =
+        viewModel_->signalPanelsChanged().connect(sigc::mem_fun(*this, &SplitPanelContainerView::syncPanels));
+    focusConnection_ = viewModel_->signalFocusedPanelIndexChanged().connect(
+        sigc::mem_fun(*this, &SplitPanelContainerView::syncDecorations));
     syncPanels();
 }
 
@@ -113,10 +114,10 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.overlay = Gtk::make_managed<Gtk::Overlay>();
     cell.overlay->add_css_class("split-panel");
     std::string id = panel.id;
-    cell.content = makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId),
-                                    [this, id]() {
-                                        if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
-                                    });
+    cell.content =
+        makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId), [this, id]() {
+            if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
+        });
     cell.content->set_hexpand(true);
     cell.content->set_vexpand(true);
     cell.overlay->set_child(*cell.content);
@@ -178,7 +179,8 @@ void SplitPanelContainerView::syncPanels() {
     }
     while (dividers_.size() < dividerCount) {
         int index = static_cast<int>(dividers_.size());
-        auto* divider = Gtk::make_managed<ResizableDivider>(*this, [this, index](double delta) { resizePanels(index, delta); });
+        auto* divider =
+            Gtk::make_managed<ResizableDivider>(*this, [this, index](double delta) { resizePanels(index, delta); });
         dividers_.push_back(divider);
     }
 

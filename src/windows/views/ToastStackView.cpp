@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -35,8 +35,8 @@ void ToastStackView::sync() {
 
     // Notices that left the list play their leaving transition.
     for (auto it = entries_.begin(); it != entries_.end();) {
-        bool stillListed = std::any_of(items.begin(), items.end(),
-                                       [&](const ToastItem& item) { return item.id == it->id; });
+        bool stillListed =
+            std::any_of(items.begin(), items.end(), [&](const ToastItem& item) { return item.id == it->id; });
         if (stillListed) {
             ++it;
         } else {

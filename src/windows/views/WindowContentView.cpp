@@ -10,11 +10,11 @@
 #include "bridge/WebViewStore.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/screenshot/PortalScreenshotCapture.hpp"
-#include "storage/AppConstants.hpp"
+#include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/Logger.hpp"
-#include "storage/MainQueue.hpp"
+#include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
 #include "windows/SidebarViewModel.hpp"
@@ -88,8 +88,8 @@ WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::op
     };
     actions.onCloseAllPanels = [this]() { closeWindow(); };
     auto& makeCapture = captureFactory();
-    screenshotManager_ = std::make_shared<ScreenshotManager>(makeCapture ? makeCapture()
-                                                                         : PortalScreenshotCapture::makeDefault());
+    screenshotManager_ =
+        std::make_shared<ScreenshotManager>(makeCapture ? makeCapture() : PortalScreenshotCapture::makeDefault());
     actions.screenshotManager = screenshotManager_;
     footer_ = Gtk::make_managed<MainWindowFooterView>(splitPanelViewModel_, appSetup_, databaseManager_, toastManager_,
                                                       std::move(actions));

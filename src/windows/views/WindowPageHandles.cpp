@@ -16,8 +16,8 @@ SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles() {
         store->toastManager = toastManager;
         return store;
     };
-    handles.makeAutocompleteManager = [](const std::shared_ptr<WebViewStore>& store)
-        -> std::shared_ptr<SlashCommandAutocompleteManager> {
+    handles.makeAutocompleteManager =
+        [](const std::shared_ptr<WebViewStore>& store) -> std::shared_ptr<SlashCommandAutocompleteManager> {
         if (!store) return nullptr;
         // Made without a database: the active profile's slash commands.
         return SlashCommandAutocompletePage::makeManager(store);

@@ -1,4 +1,4 @@
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "storage/NotificationCenter.hpp"
+#include "core/NotificationCenter.hpp"
 
 namespace tavrin {
 

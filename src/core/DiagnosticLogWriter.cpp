@@ -1,4 +1,4 @@
-#include "storage/DiagnosticLogWriter.hpp"
+#include "core/DiagnosticLogWriter.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "storage/AppDirectories.hpp"
-#include "storage/BuildConfig.hpp"
-#include "storage/UserDefaults.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 namespace {
@@ -34,8 +34,7 @@ std::string formatDate(DiagnosticLogWriter::Clock::time_point when) {
 
 std::string formatTime(DiagnosticLogWriter::Clock::time_point when) {
     const std::tm t = localTime(when);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", t.tm_hour, t.tm_min, t.tm_sec,
                   static_cast<int>(millis < 0 ? millis + 1000 : millis));
@@ -53,8 +52,7 @@ std::optional<DiagnosticLogWriter::Clock::time_point> dateInName(const std::stri
     int year = 0, month = 0, day = 0;
     char tail[8] = {};
     const std::string pattern = std::string(filePrefix) + "%4d-%2d-%2d%7s";
-    if (std::sscanf(name.c_str(), pattern.c_str(), &year, &month, &day, tail) != 4 ||
-        std::string(tail) != ".log") {
+    if (std::sscanf(name.c_str(), pattern.c_str(), &year, &month, &day, tail) != 4 || std::string(tail) != ".log") {
         return std::nullopt;
     }
     std::tm t{};
@@ -112,9 +110,7 @@ DiagnosticLogWriter& DiagnosticLogWriter::shared() {
     return instance;
 }
 
-std::string DiagnosticLogWriter::fileName(Clock::time_point when) {
-    return filePrefix + formatDate(when) + ".log";
-}
+std::string DiagnosticLogWriter::fileName(Clock::time_point when) { return filePrefix + formatDate(when) + ".log"; }
 
 std::string DiagnosticLogWriter::formatLine(Clock::time_point when, const std::string& level,
                                             const std::string& category, const std::string& message) {
@@ -126,14 +122,15 @@ std::string DiagnosticLogWriter::formatLine(Clock::time_point when, const std::s
 }
 
 std::string DiagnosticLogWriter::formatHeader(const std::string& version, const std::string& build,
-                                              const std::string& system, double uptimeSeconds,
-                                              Clock::time_point when) {
+                                              const std::string& system, double uptimeSeconds, Clock::time_point when) {
     char uptime[64];
     std::snprintf(uptime, sizeof uptime, "%.1fs", uptimeSeconds);
     return "=== Tavrin Session ===\n"
-           "App: " + version + " (" + build + ") | " + system + "\n"
-           "Uptime: " + uptime + " | " + formatDate(when) + " " + formatTime(when) + "\n" +
-           std::string(22, '=') + "\n";
+           "App: " +
+           version + " (" + build + ") | " + system +
+           "\n"
+           "Uptime: " +
+           uptime + " | " + formatDate(when) + " " + formatTime(when) + "\n" + std::string(22, '=') + "\n";
 }
 
 std::string DiagnosticLogWriter::systemName(const std::filesystem::path& osRelease) {
@@ -152,7 +149,7 @@ std::string DiagnosticLogWriter::systemName(const std::filesystem::path& osRelea
 std::optional<DiagnosticLogWriter::Clock::time_point> DiagnosticLogWriter::creationDate(
     const std::filesystem::path& file) {
     std::optional<Clock::time_point> created;
-    struct statx info{};
+    struct statx info {};
     // Some file systems report a birth time of zero; that is no birth time.
     if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME) &&
         (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0)) {
@@ -173,8 +170,7 @@ void DiagnosticLogWriter::write(const std::string& level, const std::string& cat
 
 void DiagnosticLogWriter::writeSessionHeader() {
     if (!enabled_()) return;
-    std::string header =
-        formatHeader(build::version, build::buildNumber, systemName(), awakeSeconds(), Clock::now());
+    std::string header = formatHeader(build::version, build::buildNumber, systemName(), awakeSeconds(), Clock::now());
     submit([this, header = std::move(header)] { append(header); });
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "storage/BuildConfig.hpp"
+#include "core/BuildConfig.hpp"
 
 namespace tavrin {
 

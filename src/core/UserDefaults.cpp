@@ -1,4 +1,4 @@
-#include "storage/UserDefaults.hpp"
+#include "core/UserDefaults.hpp"
 
 #include <glibmm/base64.h>
 #include <glibmm/fileutils.h>
@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "storage/AppDirectories.hpp"
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/DiagnosticLogWriter.hpp"
+#include "core/DiagnosticLogWriter.hpp"
 
 namespace tavrin {
 

@@ -1,10 +1,10 @@
-#include "storage/FatalError.hpp"
+#include "core/FatalError.hpp"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
-#include "storage/Logger.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 namespace {

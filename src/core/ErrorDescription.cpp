@@ -1,4 +1,4 @@
-#include "storage/ErrorDescription.hpp"
+#include "core/ErrorDescription.hpp"
 
 namespace tavrin {
 

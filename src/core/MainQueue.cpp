@@ -1,4 +1,4 @@
-#include "storage/MainQueue.hpp"
+#include "core/MainQueue.hpp"
 
 #include <glibmm/main.h>
 
