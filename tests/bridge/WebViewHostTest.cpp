@@ -107,9 +107,9 @@ TEST(WebViewHostTest, LinksOffTheGeminiOriginOpenInTheBrowser) {
               (std::vector<std::string>{"https://example.com/elsewhere", "https://example.com/new-tab",
                                         "https://example.com/popup"}));
     // A scripted move of the main frame to another origin is stopped at the response.
-    page.eval("location.href = 'http://localhost:47213/gems/view'; true");
+    page.eval("location.href = 'http://localhost:" + std::to_string(FixtureServer::port()) + "/gems/view'; true");
     ASSERT_TRUE(runMainLoopUntil([&] { return page.openedInBrowser.size() == 4; }));
-    EXPECT_EQ(page.openedInBrowser.back(), "http://localhost:47213/gems/view");
+    EXPECT_EQ(page.openedInBrowser.back(), "http://localhost:" + std::to_string(FixtureServer::port()) + "/gems/view");
     runMainLoopFor(std::chrono::milliseconds(200));
     EXPECT_EQ(page.uri(), FixtureServer::url("/"));
     EXPECT_EQ(page.readyCount, 2);

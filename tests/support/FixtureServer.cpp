@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "core/BuildConfig.hpp"
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -38,14 +40,14 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
     bool reported = false;
     for (;;) {
         GInetAddress* loopback = g_inet_address_new_from_string("127.0.0.1");
-        GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+        GSocketAddress* address = g_inet_socket_address_new(loopback, port());
         g_object_unref(loopback);
         GError* error = nullptr;
         const bool listening = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
         g_object_unref(address);
         if (listening) break;
         const bool busy = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE);
-        std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port) + ": " +
+        std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port()) + ": " +
                               (error ? error->message : "unknown error");
         if (error) g_error_free(error);
         if (!busy || std::chrono::steady_clock::now() > deadline) {
@@ -53,7 +55,7 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
             throw std::runtime_error(message);
         }
         if (!reported) {
-            std::cerr << "Fixture server: port " << port << " is busy, waiting for it" << std::endl;
+            std::cerr << "Fixture server: port " << port() << " is busy, waiting for it" << std::endl;
             reported = true;
         }
         g_usleep(100 * 1000);
@@ -65,7 +67,13 @@ FixtureServer::~FixtureServer() {
     g_object_unref(server_);
 }
 
-std::string FixtureServer::url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+unsigned FixtureServer::port() {
+    const std::string origin = build::geminiOrigin;
+    const auto colon = origin.rfind(':');
+    return colon == std::string::npos ? 80u : static_cast<unsigned>(std::stoul(origin.substr(colon + 1)));
+}
+
+std::string FixtureServer::url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port()) + path; }
 
 std::filesystem::path FixtureServer::defaultRoot() {
     const char* fixtures = std::getenv("TAVRIN_FIXTURES");

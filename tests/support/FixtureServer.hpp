@@ -9,8 +9,8 @@ typedef struct _SoupServerMessage SoupServerMessage;
 
 namespace tavrin::testing {
 
-// Stands in for the Gemini origin: an HTTP server on 127.0.0.1:47213 (the test build's
-// geminiHomeURL) serving the fixture pages in $TAVRIN_FIXTURES/gemini. It answers on the GLib
+// Stands in for the Gemini origin: an HTTP server on 127.0.0.1 at the port of the test build's
+// geminiHomeURL (47213 unless the build chose another) serving the fixture pages in $TAVRIN_FIXTURES/gemini. It answers on the GLib
 // main loop, so run the loop (runMainLoopUntil) while a page loads.
 //
 //   FixtureServer server;                      // listens until it goes out of scope
@@ -22,7 +22,8 @@ namespace tavrin::testing {
 // over files. Every test that uses it must hold the CTest resource lock "gemini_origin".
 class FixtureServer {
 public:
-    static constexpr unsigned port = 47213;
+    // The port of the build's Gemini origin.
+    static unsigned port();
 
     FixtureServer();
     explicit FixtureServer(std::filesystem::path root);
@@ -30,7 +31,7 @@ public:
     FixtureServer(const FixtureServer&) = delete;
     FixtureServer& operator=(const FixtureServer&) = delete;
 
-    // "http://127.0.0.1:47213" followed by `path`.
+    // "http://127.0.0.1:<port>" followed by `path`.
     static std::string url(const std::string& path);
     // $TAVRIN_FIXTURES/gemini.
     static std::filesystem::path defaultRoot();
