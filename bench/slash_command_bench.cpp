@@ -26,7 +26,7 @@
 #include "commands/SlashCommandAutocompleteManager.hpp"
 #include "commands/SlashCommandPage.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"

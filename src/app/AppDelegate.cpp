@@ -8,14 +8,11 @@
 #include "app/FloatingWindow.hpp"
 #include "app/ManagementWindowManager.hpp"
 #include "app/PopoverWindow.hpp"
-#include "app/SharedCommandActions.hpp"
+#include "bridge/SharedCommandActions.hpp"
 #include "app/WorkspaceLauncher.hpp"
-#include "app/views/FooterActionsView.hpp"
-#include "app/views/MainContentView.hpp"
+#include "app/views/BookmarkRemovalAlert.hpp"
 #include "app/views/MenuBarLayout.hpp"
 #include "app/MenuBarFooterViewModel.hpp"
-#include "bridge/GemSyncManager.hpp"
-#include "bridge/PageShortcutActions.hpp"
 #include "bridge/WebsiteDataStore.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
@@ -34,10 +31,8 @@
 #include "storage/ToastManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "windows/views/ProfileBoundWindow.hpp"
-#include "windows/views/SplitPanelContainerView.hpp"
 #include "windows/views/WindowContentView.hpp"
-#include "windows/views/WindowPageHandles.hpp"
-#include "core/ErrorDescription.hpp"
+#include "bridge/WindowPageHandles.hpp"
 
 namespace tavrin {
 
@@ -53,6 +48,7 @@ bool floatingMode() { return UserDefaults::standard().boolForKey(MenuBarManager:
 
 AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
     : application_(std::move(application)),
+      services_(makeServices()),
       // Every launch starts on the default profile, so this is the default profile's database.
       appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()))),
       menuBarStore_(WebViewStore::create()),
@@ -76,70 +72,60 @@ void AppDelegate::applicationDidFinishLaunching() {
     closeStrayStartupWindows();
 }
 
-void AppDelegate::installSharedEnvironment() {
-    auto& hooks = SharedCommandActions::hooks();
-    if (!hooks.showSettings) hooks.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
-    hooks.syncGems = [](const std::shared_ptr<DatabaseManager>& database, WebKitWebView* page,
-                        std::function<void(std::optional<int>, const std::string&)> done) {
-        if (!database || !database->syncManager()) {
-            done(std::nullopt, "gem sync is not available");
-            return;
-        }
-        database->syncManager()->syncGems(page, [done](int count, std::exception_ptr error) {
-            if (error) {
-                done(std::nullopt, describeError(error));
-            } else {
-                done(count, {});
-            }
-        });
-    };
-    WorkspaceLauncher::install();
-    // Page features: the databases' gem sync, the Ctrl-digit keys and the bookmark toggle.
-    GemSyncManager::installAsDatabaseSyncManager();
-    MenuBarFooterViewModel::digitShortcutHandler() = PageShortcutActions::handleDigitShortcut;
-    MenuBarFooterViewModel::bookmarkToggler() = PageShortcutActions::toggleBookmark;
+AppServices AppDelegate::makeServices() {
     ProfileManager::shared().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
     SlashCommandsViewModel::setFileRevealer(
         [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
 
-    auto& environment = FooterActionsView::sharedEnvironment();
-    environment.isPinned = []() { return MenuBarManager::shared().isPinned(); };
-    environment.setPinned = [](bool pinned) { MenuBarManager::shared().setPinned(pinned); };
-    environment.observePinned = [](std::function<void()> changed) {
+    AppServices services;
+    SharedCommandActions::Services commands;
+    commands.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
+    commands.openWorkspaceWindow = lifetime_.wrap(std::function<void(const Workspace&, const std::string&)>(
+        [this](const Workspace& workspace, const std::string& profileId) {
+            openWorkspaceWindow(workspace, profileId);
+        }));
+    commands.confirmBookmarkRemoval = &BookmarkRemovalAlert::ask;
+    services.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+
+    services.window.commands = services.commands;
+    services.window.makeScreenshotCapture = []() { return PortalScreenshotCapture::makeDefault(); };
+
+    auto& footer = services.menuBarFooter;
+    footer.isPinned = []() { return MenuBarManager::shared().isPinned(); };
+    footer.setPinned = [](bool pinned) { MenuBarManager::shared().setPinned(pinned); };
+    footer.observePinned = [](std::function<void()> changed) {
         return MenuBarManager::shared().signalPinnedChanged().connect(std::move(changed));
     };
-    environment.isFloatingWindowMode = []() { return floatingMode(); };
-    environment.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
-    environment.quit = [this]() { application_->quit(); };
-    environment.newWindow = [this]() {
+    footer.isFloatingWindowMode = []() { return floatingMode(); };
+    footer.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
+    footer.quit = [this]() { application_->quit(); };
+    footer.newWindow = [this]() {
         auto& manager = MenuBarManager::shared();
         // An unpinned popover makes way for the window; a floating or pinned one stays.
         if (!floatingMode() && !manager.isPinned() && manager.isPresentationShown()) manager.closePresentation();
         MainQueue::after(std::chrono::milliseconds(100), lifetime_.wrap([this]() { openMainWindow(); }));
     };
+    return services;
+}
 
-    // Window panels show their pages through the same view as the menu bar.
-    SplitPanelContainerView::setPanelContentFactory([](const Panel& panel, int index,
-                                                       const std::optional<std::string>& dataStoreIdentifier,
-                                                       std::function<void()> onFocusRequested) -> Gtk::Widget* {
-        MainContentView::Inputs inputs;
-        inputs.context = PresentationContext::window;
-        inputs.webViewStore = panel.webViewStore;
-        inputs.appSetup = panel.appSetup;
-        inputs.url = panel.url;
-        inputs.panelIndex = index;
-        inputs.onFocusRequested = std::move(onFocusRequested);
-        inputs.autocompleteManager = panel.autocompleteManager;
-        inputs.dataStoreIdentifier = dataStoreIdentifier;
-        return Gtk::make_managed<MainContentView>(std::move(inputs));
-    });
+MenuBarContextMenu::Actions AppDelegate::trayMenuActions() const {
+    MenuBarContextMenu::Actions actions;
+    auto commands = services_.commands;
+    actions.openWorkspaceWindow = [commands](const Workspace& workspace, const std::string& profileId) {
+        commands->openWorkspaceWindow(workspace, profileId);
+    };
+    actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark) {
+        commands->openBookmarkInNewWindow(bookmark);
+    };
+    return actions;
 }
 
 MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     screenshotManager_ = std::make_shared<ScreenshotManager>(PortalScreenshotCapture::makeDefault());
     screenshotManager_->webViewStore = menuBarStore_;
     auto screenshot = screenshotManager_;
-    FooterActionsView::sharedEnvironment().takeScreenshot = [screenshot]() { screenshot->takeScreenshot(); };
+    auto footer = services_.menuBarFooter;
+    footer.takeScreenshot = [screenshot]() { screenshot->takeScreenshot(); };
 
     slashAutocompleteManager_ = WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
     const auto& profiles = ProfileManager::shared();
@@ -149,8 +135,10 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     auto store = menuBarStore_;
     auto toasts = menuBarToastManager_;
     auto autocomplete = slashAutocompleteManager_;
-    return [store, setup, autocomplete, dataStoreIdentifier, toasts]() -> Gtk::Widget* {
-        auto* layout = Gtk::make_managed<MenuBarLayout>(store, setup, autocomplete, dataStoreIdentifier, toasts);
+    const AppServices* services = &services_;
+    return [services, footer, store, setup, autocomplete, dataStoreIdentifier, toasts]() -> Gtk::Widget* {
+        auto* layout = Gtk::make_managed<MenuBarLayout>(*services, footer, store, setup, autocomplete,
+                                                        dataStoreIdentifier, toasts);
         layout->signal_realize().connect([layout]() {
             if (auto* root = dynamic_cast<Gtk::Widget*>(layout->get_root())) installProfileSwitcherMonitor(*root);
         });
@@ -161,12 +149,11 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
 void AppDelegate::performDeferredSetup() {
     if (didSetUp_) return;
     didSetUp_ = true;
-    installSharedEnvironment();
     auto content = buildMenuBarContent();
     MenuBarManager::shared().setToastManager(menuBarToastManager_);
     // The tray item, the presentation, the updater and the global hot key (kept registered as
     // the preference changes).
-    DesktopIntegration::shared().start(std::move(content));
+    DesktopIntegration::shared().start(std::move(content), trayMenuActions());
 
     application_->signal_window_added().connect([](Gtk::Window* window) {
         if (window) installProfileSwitcherMonitor(*window);
@@ -286,10 +273,16 @@ void AppDelegate::openMainWindow() {
     auto setup = profileId == appSetup_->databaseManager()->profileId()
                      ? appSetup_
                      : std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId));
-    auto* content = Gtk::make_managed<WindowContentView>(setup, std::nullopt, profileId);
+    auto* content = Gtk::make_managed<WindowContentView>(services_.window, setup, std::nullopt, profileId);
     content->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
     auto* window = ProfileBoundWindow::open(profileId, "Tavrin", *content);
     if (window) application_->add_window(*window);
+}
+
+void AppDelegate::openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) {
+    if (auto* window = WorkspaceLauncher::openWindow(services_.window, workspace, profileId, workspace.name)) {
+        application_->add_window(*window);
+    }
 }
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 
 #include <glibmm/refptr.h>
 
+#include "app/AppServices.hpp"
 #include "app/MenuBarManager.hpp"
 #include "core/NotificationCenter.hpp"
 
@@ -50,21 +51,28 @@ public:
 
     // A new window of the "main" group.
     void openMainWindow();
+    // A new window of `profileId` on the workspace's addresses.
+    void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId);
     // The settings window ("Settings..." on Ctrl+comma).
     void openSettings();
     // Ctrl+Shift+P toggles the profile picker in `window` (caught before the page sees it).
     static void installProfileSwitcherMonitor(Gtk::Widget& window);
 
+    const AppServices& services() const { return services_; }
     const std::shared_ptr<AppSetup>& appSetup() const { return appSetup_; }
     const std::shared_ptr<WebViewStore>& menuBarStore() const { return menuBarStore_; }
     const std::shared_ptr<ToastManager>& menuBarToastManager() const { return menuBarToastManager_; }
     OnboardingWindowController* onboardingWindowController() const { return onboardingWindowController_.get(); }
 
 private:
+    AppServices makeServices();
+    MenuBarContextMenu::Actions trayMenuActions() const;
     MenuBarManager::ContentFactory buildMenuBarContent();
-    void installSharedEnvironment();
 
+    // First, so that the services' callbacks made in the constructor can be tied to it.
+    LifetimeGuard lifetime_;
     Glib::RefPtr<Gtk::Application> application_;
+    AppServices services_;
     std::shared_ptr<AppSetup> appSetup_;
     std::shared_ptr<WebViewStore> menuBarStore_;
     std::shared_ptr<ToastManager> menuBarToastManager_;
@@ -74,7 +82,6 @@ private:
     ObserverToken profileChangeObserver_;
     ObserverToken windowModeChangeObserver_;
     bool didSetUp_ = false;
-    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

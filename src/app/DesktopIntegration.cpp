@@ -1,6 +1,5 @@
 #include "app/DesktopIntegration.hpp"
 
-#include "app/SharedCommandActions.hpp"
 #include "platform/hotkey/HotKeyCenter.hpp"
 #include "platform/updates/UpdateManager.hpp"
 #include "settings/ShortcutPreferences.hpp"
@@ -18,10 +17,8 @@ DesktopIntegration& DesktopIntegration::shared() {
     return instance;
 }
 
-void DesktopIntegration::start(MenuBarManager::ContentFactory content) {
-    auto& hooks = SharedCommandActions::hooks();
-    if (!hooks.showSettings) hooks.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
-    menuBar_.setup(std::move(content));
+void DesktopIntegration::start(MenuBarManager::ContentFactory content, MenuBarContextMenu::Actions menuActions) {
+    menuBar_.setup(std::move(content), std::move(menuActions));
     Logger::shared().info("Starting the software updater");
     UpdateManager::shared().startUpdater();
     registerHotKey();

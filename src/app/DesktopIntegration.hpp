@@ -21,7 +21,7 @@ public:
 
     // Sets up the presentation with `content`, starts the updater and registers the hot key,
     // then follows "globalHotkeyDidChange".
-    void start(MenuBarManager::ContentFactory content);
+    void start(MenuBarManager::ContentFactory content, MenuBarContextMenu::Actions menuActions);
     // Drops the current hot key and registers the stored one; a key code with no key leaves
     // the program without a global hot key.
     void registerHotKey();

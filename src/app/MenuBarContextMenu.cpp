@@ -2,7 +2,6 @@
 
 #include <gio/gio.h>
 
-#include "app/SharedCommandActions.hpp"
 #include "platform/tray/TrayPopupMenu.hpp"
 #include "platform/updates/UpdateManager.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
@@ -62,7 +61,8 @@ std::shared_ptr<DatabaseManager> activeDatabase() {
 
 }  // namespace
 
-MenuBarContextMenu::MenuBarContextMenu(StatusItem* statusItem) : statusItem_(statusItem) {}
+MenuBarContextMenu::MenuBarContextMenu(StatusItem* statusItem, Actions actions)
+    : statusItem_(statusItem), actions_(std::move(actions)) {}
 
 MenuBarContextMenu::~MenuBarContextMenu() = default;
 
@@ -172,8 +172,6 @@ void MenuBarContextMenu::openWorkspaceWindow(const Workspace& workspace) {
     std::string profileId = ProfileManager::shared().activeProfileId();
     if (actions_.openWorkspaceWindow) {
         actions_.openWorkspaceWindow(workspace, profileId);
-    } else if (SharedCommandActions::hooks().openWorkspaceWindow) {
-        SharedCommandActions::hooks().openWorkspaceWindow(workspace, profileId);
     } else {
         Logger::shared().warning("[MenuBarContextMenu] No window opener installed");
     }
@@ -190,7 +188,7 @@ void MenuBarContextMenu::openBookmark(const BookmarkedChat& bookmark) {
     if (actions_.openBookmarkInNewWindow) {
         actions_.openBookmarkInNewWindow(bookmark);
     } else {
-        SharedCommandActions::openBookmarkInNewWindow(bookmark);
+        Logger::shared().warning("[MenuBarContextMenu] No window opener installed");
     }
 }
 

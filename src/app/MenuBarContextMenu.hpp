@@ -25,8 +25,9 @@ class MenuBarContextMenu {
 public:
     static constexpr std::size_t menuSelectionLimit = 5;
 
-    // What lies beyond the menu. Empty hooks fall back to the shared services: the shared
-    // commands' window opener, the update manager, the settings window, the application's quit.
+    // What lies beyond the menu, given by the application. Empty ones fall back to the shared
+    // services: the update manager, the settings window, the application's quit; a menu without
+    // a window opener opens no windows.
     struct Actions {
         std::function<void(const Workspace& workspace, const std::string& profileId)> openWorkspaceWindow;
         std::function<void(const BookmarkedChat& bookmark)> openBookmarkInNewWindow;
@@ -37,7 +38,7 @@ public:
     };
 
     // Holds the tray item without owning it.
-    explicit MenuBarContextMenu(StatusItem* statusItem);
+    MenuBarContextMenu(StatusItem* statusItem, Actions actions);
     ~MenuBarContextMenu();
     MenuBarContextMenu(const MenuBarContextMenu&) = delete;
     MenuBarContextMenu& operator=(const MenuBarContextMenu&) = delete;

@@ -1,5 +1,6 @@
 #include "app/MenuBarFooterViewModel.hpp"
 
+#include "bridge/PageShortcutActions.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -9,16 +10,6 @@
 #include "storage/ToastManager.hpp"
 
 namespace tavrin {
-
-MenuBarFooterViewModel::DigitShortcutHandler& MenuBarFooterViewModel::digitShortcutHandler() {
-    static DigitShortcutHandler handler;
-    return handler;
-}
-
-MenuBarFooterViewModel::BookmarkToggler& MenuBarFooterViewModel::bookmarkToggler() {
-    static BookmarkToggler toggler;
-    return toggler;
-}
 
 FooterActionsConfig MenuBarFooterViewModel::footerConfig() {
     FooterActionsConfig config;
@@ -60,28 +51,16 @@ MenuBarFooterViewModel::MenuBarFooterViewModel(std::shared_ptr<WebViewStore> web
 MenuBarFooterViewModel::~MenuBarFooterViewModel() = default;
 
 void MenuBarFooterViewModel::handleDigitShortcut(int digit) {
-    const std::string key = std::to_string(digit);
-    auto store = webViewStore_;
-    auto database = databaseManager_;
-    auto toasts = toastManager_;
-    MainQueue::async([key, store, database, toasts]() {
-        WebKitWebView* page = store ? store->webView() : nullptr;
-        if (auto& handler = digitShortcutHandler()) {
-            handler(key, page, database, toasts);
-        } else {
-            Logger::shared().warning("Handling shortcut for Ctrl+" + key + ": no handler installed");
-        }
-    });
+    MainQueue::async(
+        [key = std::to_string(digit), store = webViewStore_, database = databaseManager_, toasts = toastManager_]() {
+            PageShortcutActions::handleDigitShortcut(key, store, database, toasts);
+        });
 }
 
 void MenuBarFooterViewModel::toggleBookmark(std::function<void(const std::string&, const std::string&)> rename,
                                             std::function<void(const std::string&)> organize) {
-    WebKitWebView* page = webViewStore_ ? webViewStore_->webView() : nullptr;
-    if (auto& toggler = bookmarkToggler()) {
-        toggler(page, databaseManager_, toastManager_, std::move(rename), std::move(organize));
-    } else {
-        Logger::shared().warning("[toggleBookmark] No bookmark toggle installed");
-    }
+    PageShortcutActions::toggleBookmark(webViewStore_, databaseManager_, toastManager_, std::move(rename),
+                                        std::move(organize));
 }
 
 }  // namespace tavrin

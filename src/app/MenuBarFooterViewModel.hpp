@@ -4,33 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "app/FooterActionsConfig.hpp"
-
-typedef struct _WebKitWebView WebKitWebView;
+#include "ui/FooterActionsConfig.hpp"
 
 namespace tavrin {
 
 class DatabaseManager;
 class ToastManager;
-class WebViewExportController;
 class WebViewStore;
 
 // The model of the menu-bar footer: the menu-bar page and the active profile's database (as
 // it was when the footer was made) for the Ctrl-digit keys, the bookmark toggle and exports.
 class MenuBarFooterViewModel {
 public:
-    // The Ctrl-digit lookup (gem, else bookmark, else one gem sync) and the bookmark toggle of
-    // the open conversation; the page-feature layer installs them.
-    using DigitShortcutHandler = std::function<void(const std::string& key, WebKitWebView* page,
-                                                    const std::shared_ptr<DatabaseManager>& database,
-                                                    const std::shared_ptr<ToastManager>& toasts)>;
-    using BookmarkToggler = std::function<void(WebKitWebView* page, const std::shared_ptr<DatabaseManager>& database,
-                                               const std::shared_ptr<ToastManager>& toasts,
-                                               std::function<void(const std::string&, const std::string&)> rename,
-                                               std::function<void(const std::string&)> organize)>;
-    static DigitShortcutHandler& digitShortcutHandler();
-    static BookmarkToggler& bookmarkToggler();
-
     // The menu-bar configuration of the footer bar.
     static FooterActionsConfig footerConfig();
 

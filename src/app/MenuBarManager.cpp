@@ -49,7 +49,7 @@ Gtk::Widget* MenuBarManager::hostedRoot(const ContentFactory& content) {
     return root;
 }
 
-void MenuBarManager::setup(ContentFactory content) {
+void MenuBarManager::setup(ContentFactory content, MenuBarContextMenu::Actions menuActions) {
     if (!statusItem_ && makeStatusItem_) {
         statusItem_ = makeStatusItem_();
         std::weak_ptr<char> alive = lifetime_.token();
@@ -63,7 +63,7 @@ void MenuBarManager::setup(ContentFactory content) {
         createPopover(content);
     }
     if (statusItem_) {
-        contextMenu_ = std::make_unique<MenuBarContextMenu>(statusItem_.get());
+        contextMenu_ = std::make_unique<MenuBarContextMenu>(statusItem_.get(), std::move(menuActions));
         contextMenu_->installRightClickMonitor();
     }
 }

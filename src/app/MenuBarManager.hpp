@@ -9,6 +9,7 @@
 #include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
+#include "app/MenuBarContextMenu.hpp"
 #include "platform/tray/StatusItem.hpp"
 #include "core/MainQueue.hpp"
 
@@ -21,7 +22,6 @@ class Window;
 namespace tavrin {
 
 class FloatingWindow;
-class MenuBarContextMenu;
 class PermissionManager;
 class PopoverWindow;
 class ToastManager;
@@ -53,7 +53,8 @@ public:
     static MenuBarManager& shared();
 
     // The tray item, the presentation for the current mode and the tray item's menu.
-    void setup(ContentFactory content);
+    // `menuActions`: what the tray item's menu opens (windows, the profile picker, ...).
+    void setup(ContentFactory content, MenuBarContextMenu::Actions menuActions = {});
     void createPopover(ContentFactory content);
     void createFloatingWindow(ContentFactory content);
     // Gives the presentation of the current mode a new root; nothing when it doesn't exist.

@@ -1,6 +1,5 @@
 #include "app/WorkspaceLauncher.hpp"
 
-#include "app/SharedCommandActions.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -10,7 +9,8 @@
 
 namespace tavrin {
 
-WorkspaceLauncher::WorkspaceLauncher(Workspace workspace, std::optional<std::string> profileId)
+WorkspaceLauncher::WorkspaceLauncher(const WindowServices& services, Workspace workspace,
+                                     std::optional<std::string> profileId)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
       workspace_(std::move(workspace)),
       profileId_(profileId ? *profileId : ProfileManager::shared().activeProfileId()),
@@ -18,26 +18,17 @@ WorkspaceLauncher::WorkspaceLauncher(Workspace workspace, std::optional<std::str
       // profile's pages.
       appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId_))) {
     set_size_request(mainWindowMinWidth, mainWindowMinHeight);
-    content_ = Gtk::make_managed<WindowContentView>(appSetup_, workspace_, profileId_);
+    content_ = Gtk::make_managed<WindowContentView>(services, appSetup_, workspace_, profileId_);
     content_->set_hexpand(true);
     content_->set_vexpand(true);
     append(*content_);
 }
 
-ProfileBoundWindow* WorkspaceLauncher::openWindow(const Workspace& workspace, std::optional<std::string> profileId,
-                                                  const std::string& title) {
+ProfileBoundWindow* WorkspaceLauncher::openWindow(const WindowServices& services, const Workspace& workspace,
+                                                  std::optional<std::string> profileId, const std::string& title) {
     std::string profile = profileId ? *profileId : ProfileManager::shared().activeProfileId();
-    auto* launcher = Gtk::make_managed<WorkspaceLauncher>(workspace, profile);
+    auto* launcher = Gtk::make_managed<WorkspaceLauncher>(services, workspace, profile);
     return ProfileBoundWindow::open(profile, title, *launcher);
-}
-
-void WorkspaceLauncher::install() {
-    auto& hooks = SharedCommandActions::hooks();
-    if (!hooks.openWorkspaceWindow) {
-        hooks.openWorkspaceWindow = [](const Workspace& workspace, const std::string& profileId) {
-            openWindow(workspace, profileId, workspace.name);
-        };
-    }
 }
 
 }  // namespace tavrin

@@ -7,6 +7,7 @@
 #include <gtkmm/box.h>
 
 #include "storage/Workspace.hpp"
+#include "windows/views/WindowServices.hpp"
 
 namespace tavrin {
 
@@ -21,7 +22,8 @@ class WindowContentView;
 class WorkspaceLauncher : public Gtk::Box {
 public:
     // `profileId` none: the profile active at this moment, kept afterwards.
-    explicit WorkspaceLauncher(Workspace workspace, std::optional<std::string> profileId = std::nullopt);
+    WorkspaceLauncher(const WindowServices& services, Workspace workspace,
+                      std::optional<std::string> profileId = std::nullopt);
 
     const Workspace& workspace() const { return workspace_; }
     const std::string& profileId() const { return profileId_; }
@@ -30,11 +32,8 @@ public:
 
     // Opens a new window of the profile on the workspace, titled `title` (and the profile's
     // name for a profile other than the default one).
-    static ProfileBoundWindow* openWindow(const Workspace& workspace, std::optional<std::string> profileId,
-                                          const std::string& title);
-    // Lets the shared commands open workspace windows through the launcher, unless the
-    // application installed its own opener.
-    static void install();
+    static ProfileBoundWindow* openWindow(const WindowServices& services, const Workspace& workspace,
+                                          std::optional<std::string> profileId, const std::string& title);
 
 private:
     Workspace workspace_;

@@ -7,7 +7,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/MenuBarManager.hpp"
 #include "app/RemoteToggle.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/BuildConfig.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "core/FatalError.hpp"

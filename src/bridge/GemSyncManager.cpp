@@ -43,11 +43,6 @@ void takeReading(const ScriptResult& result, std::vector<ScrapedGem>& scraped, c
 
 GemSyncManager::GemSyncManager(GemRepository repository) : repository_(std::move(repository)) {}
 
-void GemSyncManager::installAsDatabaseSyncManager() {
-    DatabaseManager::setSyncManagerFactory(
-        [](const GemRepository& repository) { return std::make_shared<GemSyncManager>(repository); });
-}
-
 std::vector<ScrapedGem> GemSyncManager::decodeGems(const std::string& text) {
     try {
         auto json = nlohmann::json::parse(text);

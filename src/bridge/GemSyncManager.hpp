@@ -15,7 +15,8 @@ namespace tavrin {
 
 // Reads the account's gems out of a page (its side navigation and the Gems page's main list),
 // merges the two readings and writes them into the profile's gem table, then posts
-// "webContentDidSync". One per profile database. Main thread only.
+// "webContentDidSync". Holds nothing but the profile's gem repository, so a sync is made
+// where it is needed, on the database of the page's own profile. Main thread only.
 class GemSyncManager {
 public:
     // The number of unique gems written (0 when the page showed none), or the database error.
@@ -24,10 +25,6 @@ public:
     explicit GemSyncManager(GemRepository repository);
 
     const GemRepository& repository() const { return repository_; }
-
-    // Makes every DatabaseManager build its syncManager as a GemSyncManager (at start-up,
-    // before the first manager is made).
-    static void installAsDatabaseSyncManager();
 
     // Returns at once; `done` runs once on the main thread. Only a failing database write
     // fails the sync; script failures and unreadable answers count as readings of no gems.

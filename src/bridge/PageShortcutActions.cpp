@@ -7,6 +7,7 @@
 #include "bridge/GObjectRef.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "bridge/ScriptEvaluator.hpp"
+#include "bridge/WebViewStore.hpp"
 #include "library/BookmarkToggle.hpp"
 #include "library/GemShortcutHandler.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -14,7 +15,7 @@
 
 namespace tavrin {
 
-void PageShortcutActions::handleDigitShortcut(const std::string& key, WebKitWebView* page,
+void PageShortcutActions::handleDigitShortcut(const std::string& key, const std::shared_ptr<WebViewStore>& store,
                                               const std::shared_ptr<DatabaseManager>& database,
                                               const std::shared_ptr<ToastManager>& toasts) {
     if (!database) {
@@ -22,7 +23,7 @@ void PageShortcutActions::handleDigitShortcut(const std::string& key, WebKitWebV
         return;
     }
     std::optional<GemShortcutHandler::Page> target;
-    if (page) {
+    if (WebKitWebView* page = store ? store->webView() : nullptr) {
         auto held = GObjectRef<WebKitWebView>::retain(page);
         GemShortcutHandler::Page value;
         value.load = [held](const std::string& address) {
@@ -30,14 +31,15 @@ void PageShortcutActions::handleDigitShortcut(const std::string& key, WebKitWebV
             webkit_web_view_load_request(held.get(), request);
             g_object_unref(request);
         };
-        if (auto sync = database->syncManager()) value.syncGems = sync->requestFor(page);
+        value.syncGems = GemSyncManager(database->gemRepository()).requestFor(page);
         target = std::move(value);
     }
     GemShortcutHandler::handleGemShortcut(key, target, database->gemRepository(), database->bookmarkedChatRepository(),
                                           toasts);
 }
 
-void PageShortcutActions::toggleBookmark(WebKitWebView* page, const std::shared_ptr<DatabaseManager>& database,
+void PageShortcutActions::toggleBookmark(const std::shared_ptr<WebViewStore>& store,
+                                         const std::shared_ptr<DatabaseManager>& database,
                                          const std::shared_ptr<ToastManager>& toasts,
                                          std::function<void(const std::string&, const std::string&)> rename,
                                          std::function<void(const std::string&)> organize) {
@@ -46,7 +48,7 @@ void PageShortcutActions::toggleBookmark(WebKitWebView* page, const std::shared_
         return;
     }
     std::optional<BookmarkToggle::Page> target;
-    if (page) {
+    if (WebKitWebView* page = store ? store->webView() : nullptr) {
         const char* uri = webkit_web_view_get_uri(page);
         BookmarkToggle::Page value;
         value.address = uri ? uri : "";

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/screenshot/ScreenshotCapture.hpp"
+#include "bridge/ScreenshotCapture.hpp"
 
 namespace tavrin {
 

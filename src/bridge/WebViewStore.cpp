@@ -29,6 +29,48 @@ WebKitWebView* WebViewStore::webView() const { return webView_.get(); }
 
 void WebViewStore::setWebView(WebKitWebView* webView) { webView_.set(webView); }
 
+void WebViewStore::load(const std::string& address) {
+    if (auto* view = webView()) webkit_web_view_load_uri(view, address.c_str());
+}
+
+void WebViewStore::reload() {
+    if (auto* view = webView()) webkit_web_view_reload(view);
+}
+
+std::optional<std::string> WebViewStore::currentURL() const {
+    auto* view = webView();
+    if (!view) return std::nullopt;
+    const char* uri = webkit_web_view_get_uri(view);
+    if (!uri || !*uri) return std::nullopt;
+    return std::string(uri);
+}
+
+std::optional<int> WebViewStore::mainResourceStatus() const {
+    auto* view = webView();
+    if (!view) return std::nullopt;
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+    if (!resource) return std::nullopt;
+    WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+    if (!response) return std::nullopt;
+    const guint code = webkit_uri_response_get_status_code(response);
+    if (code == 0) return std::nullopt;
+    return static_cast<int>(code);
+}
+
+bool WebViewStore::grabFocus() {
+    auto* view = webView();
+    if (!view) return false;
+    if (gtk_widget_get_root(GTK_WIDGET(view))) gtk_widget_grab_focus(GTK_WIDGET(view));
+    return true;
+}
+
+GtkWindow* WebViewStore::window() const {
+    auto* view = webView();
+    if (!view) return nullptr;
+    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
+    return root && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
+}
+
 void WebViewStore::evaluate(std::string_view script, ScriptEvaluator::Completion completion) {
     ScriptEvaluator::evaluateJavaScript(webView(), script, std::move(completion));
 }

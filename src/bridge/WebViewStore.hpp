@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
 
 namespace tavrin {
 
@@ -34,6 +36,19 @@ public:
     // The hosted page, or null once the view hierarchy has dropped it.
     WebKitWebView* webView() const;
     void setWebView(WebKitWebView* webView);
+    bool hasWebView() const { return webView() != nullptr; }
+
+    // Navigation and what the page shows. Each does nothing (or answers none) without a web view.
+    void load(const std::string& address);
+    void reload();
+    // The page's current address; none before the first load.
+    std::optional<std::string> currentURL() const;
+    // The HTTP status of the page's main resource; none while unknown.
+    std::optional<int> mainResourceStatus() const;
+    // Gives the web view the keyboard focus in its window; false without a web view.
+    bool grabFocus();
+    // The window that shows the page, for dialogs over it; null while it is not on screen.
+    GtkWindow* window() const;
 
     // The toast queue of the surface that shows this page; set by the creator.
     std::shared_ptr<ToastManager> toastManager;

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "bridge/GObjectRef.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {

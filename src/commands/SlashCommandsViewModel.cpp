@@ -9,7 +9,7 @@
 #include "commands/SlashCommandFiles.hpp"
 #include "commands/SlashCommandName.hpp"
 #include "commands/SlashCommandNameSanitizer.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"

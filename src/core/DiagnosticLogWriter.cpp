@@ -9,7 +9,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/BuildConfig.hpp"
 #include "core/UserDefaults.hpp"
 

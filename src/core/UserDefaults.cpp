@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {

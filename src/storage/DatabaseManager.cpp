@@ -19,11 +19,6 @@ std::unordered_map<std::string, std::shared_ptr<DatabaseManager>>& cache() {
     return managers;
 }
 
-DatabaseManager::SyncManagerFactory& syncManagerFactory() {
-    static DatabaseManager::SyncManagerFactory factory;
-    return factory;
-}
-
 [[noreturn]] void failInitialization(const std::string& profileId, const std::string& description) {
     fatalError("Failed to initialize database for profile " + profileId + ": " + description);
 }
@@ -44,8 +39,6 @@ std::shared_ptr<DatabaseManager> DatabaseManager::forProfile(const std::string& 
 void DatabaseManager::removeCached(const std::string& profileId) { cache().erase(profileId); }
 
 void DatabaseManager::removeAllCachedForTesting() { cache().clear(); }
-
-void DatabaseManager::setSyncManagerFactory(SyncManagerFactory factory) { syncManagerFactory() = std::move(factory); }
 
 std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const std::string& profileId) {
     auto& profiles = ProfileManager::shared();
@@ -68,7 +61,6 @@ DatabaseManager::DatabaseManager(Passkey, const std::string& profileId)
       slashCommandRepository_(dbQueue_),
       bookmarkFolderRepository_(dbQueue_),
       bookmarkedChatRepository_(dbQueue_) {
-    if (auto& factory = syncManagerFactory()) syncManager_ = factory(gemRepository_);
     try {
         dbQueue_->write([](DatabaseConnection& db) { createTables(db); });
     } catch (const std::exception& error) {

@@ -15,7 +15,6 @@ namespace tavrin {
 
 class DatabaseConnection;
 class DatabaseQueue;
-class GemSyncManager;
 
 // The handle of one profile's "db.sqlite": it opens the file (in the base folder for the
 // default profile, else in "Profiles/<ID>"), brings the six tables up to date and owns the
@@ -26,14 +25,9 @@ class DatabaseManager {
     struct Passkey {};
 
 public:
-    // Builds the profile's gem sync on its gem repository. The bridge installs it at start-up,
-    // before the first manager is made; without it `syncManager()` is empty.
-    using SyncManagerFactory = std::function<std::shared_ptr<GemSyncManager>(const GemRepository&)>;
-
     static std::shared_ptr<DatabaseManager> forProfile(const std::string& profileId);
     // Forgets the cached manager of that profile, if any; closes nothing itself.
     static void removeCached(const std::string& profileId);
-    static void setSyncManagerFactory(SyncManagerFactory factory);
 
     // Brings the schema up to date; runs inside the one write transaction of the initialiser.
     static void createTables(DatabaseConnection& db);
@@ -50,7 +44,6 @@ public:
     const SlashCommandRepository& slashCommandRepository() const { return slashCommandRepository_; }
     const BookmarkFolderRepository& bookmarkFolderRepository() const { return bookmarkFolderRepository_; }
     const BookmarkedChatRepository& bookmarkedChatRepository() const { return bookmarkedChatRepository_; }
-    const std::shared_ptr<GemSyncManager>& syncManager() const { return syncManager_; }
 
     // Empties the cache (tests and benchmarks that switch temporary homes).
     static void removeAllCachedForTesting();
@@ -66,7 +59,6 @@ private:
     SlashCommandRepository slashCommandRepository_;
     BookmarkFolderRepository bookmarkFolderRepository_;
     BookmarkedChatRepository bookmarkedChatRepository_;
-    std::shared_ptr<GemSyncManager> syncManager_;
 };
 
 }  // namespace tavrin

@@ -81,6 +81,16 @@ void SplitPanelViewModel::addPanel(const std::shared_ptr<AppSetup>& appSetup) {
     }));
 }
 
+std::vector<std::string> SplitPanelViewModel::currentAddresses() const {
+    std::vector<std::string> addresses;
+    if (!pageHandles_.currentURL) return addresses;
+    for (const auto& panel : panels_) {
+        if (!panel.webViewStore) continue;
+        if (auto address = pageHandles_.currentURL(*panel.webViewStore)) addresses.push_back(std::move(*address));
+    }
+    return addresses;
+}
+
 std::shared_ptr<WebViewStore> SplitPanelViewModel::focusedPanel() const {
     if (focusedPanelIndex_ < 0 || focusedPanelIndex_ >= static_cast<int>(panels_.size())) return nullptr;
     return panels_[static_cast<size_t>(focusedPanelIndex_)].webViewStore;

@@ -64,6 +64,8 @@ public:
     void addPanel(const std::shared_ptr<AppSetup>& appSetup);
     // The focused panel's page handle, or none.
     std::shared_ptr<WebViewStore> focusedPanel() const;
+    // The pages' current addresses in panel order, skipping pages without one.
+    std::vector<std::string> currentAddresses() const;
     // Replaces every panel by one per valid address a turn later and focuses panel 0.
     void loadWorkspace(const std::vector<std::string>& urls, const std::shared_ptr<AppSetup>& appSetup);
     // Moves the focus, and the keyboard focus, to panel `index`.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "support/BusHarness.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
@@ -141,6 +143,29 @@ protected:
         run({"xdotool", "windowfocus", "--sync", ids.front()});
     }
 
+    // Runs `tavrin` again, as a user does from the launcher: the running one opens a main window.
+    void launchAgain() {
+        GError* error = nullptr;
+        GSubprocess* again = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
+        ASSERT_NE(again, nullptr) << (error ? error->message : "");
+        g_subprocess_wait(again, nullptr, nullptr);
+        g_object_unref(again);
+    }
+
+    // One value read from the default profile's database as the running program left it.
+    std::vector<std::string> column(const std::string& query) {
+        std::vector<std::string> values;
+        try {
+            SQLite::Database db((home_.appData() / "db.sqlite").string(), SQLite::OPEN_READONLY);
+            db.setBusyTimeout(2000);
+            SQLite::Statement statement(db, query);
+            while (statement.executeStep()) values.push_back(statement.getColumn(0).getString());
+        } catch (const std::exception&) {
+            values.clear();
+        }
+        return values;
+    }
+
     testing::TempXdg home_;
     testing::FixtureServer server_;
     testing::BusHarness bus_;
@@ -195,6 +220,49 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));
     testing::runMainLoopFor(1500ms);  // let the page paint for the artifact
     EXPECT_TRUE(saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation.png"));
+}
+
+TEST_F(EndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePage) {
+    // A bookmark the user gave the key 1 earlier.
+    {
+        BookmarkedChat trip;
+        trip.conversationId = "0123456789abcdef";
+        trip.title = "Trip to Lisbon";
+        trip.url = "/app/0123456789abcdef";
+        trip.shortcutKey = "1";
+        trip.dateBookmarked = std::chrono::system_clock::now();
+        DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id)
+            ->bookmarkedChatRepository()
+            .insert(trip);
+        DatabaseManager::removeAllCachedForTesting();
+    }
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+
+    // The menu-bar page's first sync stores the page's two gems in the default profile.
+    EXPECT_TRUE(
+        testing::runMainLoopUntil([&] { return column("SELECT title FROM gem ORDER BY title").size() == 2; }, 60s));
+    EXPECT_EQ(column("SELECT title FROM gem ORDER BY title"),
+              (std::vector<std::string>{"Code Helper", "Writing Coach"}));
+
+    // A second start opens a main window; its keys act on its page.
+    launchAgain();
+    std::vector<std::string> windows;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(windows = windowsNamed("^Tavrin$")).empty(); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));
+    run({"xdotool", "windowfocus", "--sync", windows.front()});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+1"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/app/0123456789abcdef") >= 1; }, 30s));
+
+    // Ctrl+D on the open conversation takes its bookmark away, and a second press bookmarks it
+    // again under the page's title.
+    const auto bookmarks = [&] { return column("SELECT title FROM bookmarked_chat"); };
+    testing::runMainLoopFor(1500ms);  // let the conversation finish loading
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+d"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().empty(); }, 30s));
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+d"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().size() == 1; }, 30s));
+    EXPECT_EQ(bookmarks(), std::vector<std::string>{"Trip to Lisbon"});
 }
 
 }  // namespace

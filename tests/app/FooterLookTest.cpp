@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/MenuBarFooterViewModel.hpp"
-#include "app/views/FooterActionsView.hpp"
-#include "app/views/SymbolIcons.hpp"
+#include "ui/FooterActionsView.hpp"
+#include "ui/SymbolIcons.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"

@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "app/FooterShortcutBindings.hpp"
+#include "ui/FooterShortcutBindings.hpp"
 #include "app/MenuBarFooterViewModel.hpp"
-#include "app/views/FooterActionsView.hpp"
+#include "ui/FooterActionsView.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/TempXdg.hpp"

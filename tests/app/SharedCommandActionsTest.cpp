@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "app/SharedCommandActions.hpp"
+#include "bridge/SharedCommandActions.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "core/AppConstants.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
@@ -27,17 +27,18 @@ protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
-        saved_ = SharedCommandActions::hooks();
-        SharedCommandActions::hooks().showSettings = [this]() {
+        SharedCommandActions::Services services;
+        services.showSettings = [this]() {
             settingsTabs_.push_back(UserDefaults::standard().stringForKey("selectedSettingsTab"));
         };
-        SharedCommandActions::hooks().openWorkspaceWindow = [this](const Workspace& workspace,
-                                                                   const std::string& profileId) {
+        services.openWorkspaceWindow = [this](const Workspace& workspace, const std::string& profileId) {
             openedWorkspaces_.emplace_back(workspace, profileId);
         };
+        services.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
+                                             std::function<void(bool)> answer) { answer(false); };
+        actions_ = std::make_unique<SharedCommandActions>(std::move(services));
     }
     void TearDown() override {
-        SharedCommandActions::hooks() = saved_;
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
     }
@@ -49,7 +50,7 @@ protected:
     }
 
     testing::TempXdg home_;
-    SharedCommandActions::Hooks saved_;
+    std::unique_ptr<SharedCommandActions> actions_;
     std::vector<std::string> settingsTabs_;
     std::vector<std::pair<Workspace, std::string>> openedWorkspaces_;
     std::shared_ptr<WebViewStore> store_ = WebViewStore::create();
@@ -73,8 +74,7 @@ TEST_F(SharedCommandActionsTest, DispatcherCarriesOutOrHandsBack) {
         settingsTabs_.clear();
         auto action =
             c.kind == Kind::loadWorkspace ? CommandAction::loadWorkspace(Workspace{}) : CommandAction::plain(c.kind);
-        EXPECT_EQ(SharedCommandActions::execute(command(action), store_, nullptr, toasts_), c.handled)
-            << static_cast<int>(c.kind);
+        EXPECT_EQ(actions_->execute(command(action), store_, nullptr, toasts_), c.handled) << static_cast<int>(c.kind);
         if (c.tab) {
             EXPECT_EQ(settingsTabs_, std::vector<std::string>{*c.tab});
         } else {
@@ -94,9 +94,9 @@ TEST_F(SharedCommandActionsTest, OpenCommandsToastTheirTitlesAndSkipInvalidAddre
     gem.title = "Writer";
     ChatConversation chat{"0123456789abcdef", "Trip plan", "/app/0123456789abcdef", false};
     ChatConversation broken{"x", "Broken", "/app/ bad path with spaces", false};
-    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::openGem(gem)), store_, nullptr, toasts_));
-    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::openChat(broken)), store_, nullptr, toasts_));
-    EXPECT_TRUE(SharedCommandActions::execute(command(CommandAction::openChat(chat)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::openGem(gem)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::openChat(broken)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::openChat(chat)), store_, nullptr, toasts_));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 2; }));
     EXPECT_EQ(toastTitles(), (std::vector<std::string>{"Writer", "Trip plan"}));
     EXPECT_EQ(SharedCommandActions::gemAddress(gem), geminiHomeURL + "/gem/0123456789ab");
@@ -106,13 +106,11 @@ TEST_F(SharedCommandActionsTest, SlashCommandWithoutItsFileCountsAsHandled) {
     SlashCommand missing;
     missing.name = "gone";
     missing.filePath = "gone.txt";
-    EXPECT_TRUE(
-        SharedCommandActions::execute(command(CommandAction::insertSlashCommand(missing)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::insertSlashCommand(missing)), store_, nullptr, toasts_));
     SlashCommand outside;
     outside.name = "escape";
     outside.filePath = "../../config/org.tavrin.Tavrin/defaults.ini";
-    EXPECT_TRUE(
-        SharedCommandActions::execute(command(CommandAction::insertSlashCommand(outside)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::insertSlashCommand(outside)), store_, nullptr, toasts_));
     testing::runMainLoopFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(toastTitles().empty());
 }
@@ -122,7 +120,7 @@ TEST_F(SharedCommandActionsTest, BookmarkInANewWindowIsAOnePanelWorkspaceOfTheAc
     bookmark.conversationId = "0123456789abcdef";
     bookmark.title = "Trip plan";
     bookmark.url = "/app/0123456789abcdef";
-    SharedCommandActions::openBookmarkInNewWindow(bookmark);
+    actions_->openBookmarkInNewWindow(bookmark);
     ASSERT_EQ(openedWorkspaces_.size(), 1u);
     const auto& [workspace, profileId] = openedWorkspaces_.front();
     EXPECT_EQ(workspace.name, "Trip plan");
@@ -132,18 +130,11 @@ TEST_F(SharedCommandActionsTest, BookmarkInANewWindowIsAOnePanelWorkspaceOfTheAc
     EXPECT_EQ(profileId, ProfileManager::shared().activeProfileId());
 }
 
-TEST_F(SharedCommandActionsTest, GemSyncReportsCountOrFailure) {
-    auto sync = std::make_shared<std::optional<int>>(4);
-    SharedCommandActions::hooks().syncGems = [sync](const std::shared_ptr<DatabaseManager>& database, WebKitWebView*,
-                                                    std::function<void(std::optional<int>, const std::string&)> done) {
-        ASSERT_NE(database, nullptr);  // the active profile's when none is given
-        done(*sync, "page went away");
-    };
-    SharedCommandActions::syncGems(nullptr, nullptr, toasts_);
-    *sync = std::nullopt;
-    SharedCommandActions::syncGems(nullptr, nullptr, toasts_);
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 2; }));
-    EXPECT_EQ(toastTitles(), (std::vector<std::string>{"Synced 4 gems", "Sync failed"}));
+TEST_F(SharedCommandActionsTest, EveryServiceIsRequiredAndASyncWithoutAPageSaysItFailed) {
+    EXPECT_THROW(SharedCommandActions(SharedCommandActions::Services{}), std::invalid_argument);
+    actions_->syncGems(nullptr, store_, toasts_);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 1; }));
+    EXPECT_EQ(toastTitles(), std::vector<std::string>{"Sync failed"});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "PageHarness.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebsiteDataStore.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/MainLoop.hpp"

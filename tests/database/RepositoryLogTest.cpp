@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "DatabaseTestSupport.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "core/UserDefaults.hpp"
 

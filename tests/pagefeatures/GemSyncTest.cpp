@@ -31,7 +31,7 @@ protected:
         std::optional<int> count;
         std::exception_ptr error;
         bool finished = false;
-        database->syncManager()->syncGems(webView(), [&](int n, std::exception_ptr e) {
+        GemSyncManager(database->gemRepository()).syncGems(webView(), [&](int n, std::exception_ptr e) {
             count = n;
             error = e;
             finished = true;
@@ -53,7 +53,6 @@ protected:
 };
 
 TEST_F(GemSyncTest, MergesBothListsWithTheSideNavigationFirst) {
-    ASSERT_TRUE(database->syncManager());
     open("/pagefeatures/gems.html");
     EXPECT_EQ(sync(), 6);
 
@@ -82,7 +81,7 @@ TEST_F(GemSyncTest, DatabaseFailureFailsTheSyncAndPostsNothing) {
     database->dbQueue()->write([](DatabaseConnection& db) { db.execute("DROP TABLE gem"); });
     std::exception_ptr error;
     bool finished = false;
-    database->syncManager()->syncGems(webView(), [&](int, std::exception_ptr e) {
+    GemSyncManager(database->gemRepository()).syncGems(webView(), [&](int, std::exception_ptr e) {
         error = e;
         finished = true;
     });
@@ -120,7 +119,7 @@ protected:
         setup = std::make_shared<AppSetup>(database);
         setup->setInitialSyncDelay(150ms);
     }
-    void report() { setup->startInitialSync(database->syncManager()->requestFor(webView())); }
+    void report() { setup->startInitialSync(GemSyncManager(database->gemRepository()).requestFor(webView())); }
 
     std::shared_ptr<AppSetup> setup;
 };

@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 void PageFixture::SetUp() {
     LogCapture::clear();
     WebsiteDataStore::resetForTesting();
-    GemSyncManager::installAsDatabaseSyncManager();
     database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);
     store = WebViewStore::create();
     store->toastManager = toasts;

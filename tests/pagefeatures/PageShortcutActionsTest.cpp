@@ -14,7 +14,7 @@ using PageShortcutActionsTest = PageFixture;
 
 TEST_F(PageShortcutActionsTest, BookmarksTheOpenConversationUnderItsPageTitle) {
     open("/app/0123456789abcdef");
-    PageShortcutActions::toggleBookmark(webView(), database, toasts, nullptr, nullptr);
+    PageShortcutActions::toggleBookmark(store, database, toasts, nullptr, nullptr);
     ASSERT_TRUE(waitFor([&] { return !toasts->toasts().empty(); }));
     auto bookmarks = database->bookmarkedChatRepository().fetchAll();
     ASSERT_EQ(bookmarks.size(), 1u);
@@ -27,7 +27,7 @@ TEST_F(PageShortcutActionsTest, UnheldDigitSyncsOnceAndOpensAGemTheSyncBroughtIn
     open("/pagefeatures/gems.html");
     // The key is assigned to a gem that is not stored yet; the page lists it.
     database->gemShortcutRepository().setShortcut("fedcba987654", "8");
-    PageShortcutActions::handleDigitShortcut("8", webView(), database, toasts);
+    PageShortcutActions::handleDigitShortcut("8", store, database, toasts);
     ASSERT_TRUE(waitFor([&] { return !toasts->toasts().empty(); }));
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"Tutor"});
     EXPECT_EQ(LogCapture::count("Successfully synced 6 unique gems"), 1);

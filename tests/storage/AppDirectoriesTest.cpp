@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AppConstants.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "support/LogCapture.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/BuildConfig.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "core/Logger.hpp"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/LogCapture.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"

@@ -6,7 +6,7 @@
 
 #include <glib.h>
 
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"

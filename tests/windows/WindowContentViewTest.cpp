@@ -4,11 +4,12 @@
 
 #include "support/LogCapture.hpp"
 #include "app/WorkspaceLauncher.hpp"
-#include "app/views/FooterActionsView.hpp"
+#include "ui/FooterActionsView.hpp"
 #include "bridge/ScreenshotManager.hpp"
+#include "bridge/SharedCommandActions.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "storage/AppSetup.hpp"
-#include "platform/screenshot/ScreenshotCapture.hpp"
+#include "bridge/ScreenshotCapture.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
@@ -40,6 +41,19 @@ bool pageLoaded(const std::shared_ptr<WebViewStore>& store) {
     return uri && *uri && !webkit_web_view_is_loading(store->webView());
 }
 
+// Counts captures and answers "cancelled" on a later turn, so nothing is pasted.
+class CountingCapture : public ScreenshotCapture {
+public:
+    explicit CountingCapture(int& captures) : captures_(captures) {}
+    void capture(Completion done) override {
+        ++captures_;
+        MainQueue::async([done] { done(Outcome::cancelled, ""); });
+    }
+
+private:
+    int& captures_;
+};
+
 class WindowContentViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,11 +67,27 @@ protected:
         ProfileManager::resetSharedForTesting();
     }
 
+    // What the application gives a window; the screenshot tool's capture answers at once.
+    WindowServices services() {
+        SharedCommandActions::Services commands;
+        commands.showSettings = [this]() { ++settingsShown; };
+        commands.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
+        commands.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
+                                             std::function<void(bool)> answer) { answer(false); };
+        WindowServices window;
+        window.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+        window.makeScreenshotCapture = [this]() -> std::unique_ptr<ScreenshotCapture> {
+            if (makeCapture) return makeCapture();
+            return std::make_unique<CountingCapture>(otherCaptures);
+        };
+        return window;
+    }
+
     // A main window of the active profile, as the main window group makes it.
     WindowContentView& openMainWindow() {
         auto setup =
             std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
-        content = Gtk::make_managed<WindowContentView>(setup);
+        content = Gtk::make_managed<WindowContentView>(services(), setup);
         window.set_default_size(1024, 768);
         window.set_child(*content);
         window.present();
@@ -69,6 +99,9 @@ protected:
     testing::LogCapture logs;
     Gtk::Window window;
     WindowContentView* content = nullptr;
+    int settingsShown = 0;
+    int otherCaptures = 0;
+    std::function<std::unique_ptr<ScreenshotCapture>()> makeCapture;
 };
 
 TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClosesTheWindow) {
@@ -107,26 +140,9 @@ TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClose
     EXPECT_EQ(closeRequests, 1);
 }
 
-// Counts captures and answers "cancelled" on a later turn, so nothing is pasted.
-class CountingCapture : public ScreenshotCapture {
-public:
-    explicit CountingCapture(int& captures) : captures_(captures) {}
-    void capture(Completion done) override {
-        ++captures_;
-        MainQueue::async([done] { done(Outcome::cancelled, ""); });
-    }
-
-private:
-    int& captures_;
-};
-
 TEST_F(WindowContentViewTest, ScreenshotKeyUsesTheWindowsOwnToolOnItsFocusedPanel) {
     int captures = 0;
-    WindowContentView::setScreenshotCaptureFactory([&captures] { return std::make_unique<CountingCapture>(captures); });
-    int menuBarScreenshots = 0;
-    auto& shared = FooterActionsView::sharedEnvironment();
-    auto menuBarTool = shared.takeScreenshot;
-    shared.takeScreenshot = [&menuBarScreenshots] { ++menuBarScreenshots; };
+    makeCapture = [&captures] { return std::make_unique<CountingCapture>(captures); };
 
     auto& view = openMainWindow();
     auto model = view.splitPanelViewModel();
@@ -134,14 +150,10 @@ TEST_F(WindowContentViewTest, ScreenshotKeyUsesTheWindowsOwnToolOnItsFocusedPane
     ASSERT_TRUE(
         view.footer().actionsBar()->handleKey('S', Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK));
     EXPECT_EQ(captures, 1);
-    EXPECT_EQ(menuBarScreenshots, 0);
     ASSERT_NE(view.screenshotManager(), nullptr);
     EXPECT_EQ(view.screenshotManager()->webViewStore, model->focusedPanel());
     // The window hid for the capture and comes back once it is over.
     EXPECT_TRUE(runMainLoopUntil([&] { return window.get_visible(); }, patience));
-
-    shared.takeScreenshot = menuBarTool;
-    WindowContentView::setScreenshotCaptureFactory(nullptr);
 }
 
 TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderTheTrimmedName) {
@@ -210,8 +222,8 @@ TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
     Workspace workspace;
     workspace.name = "Gemini";
     workspace.urls = {testing::FixtureServer::url("/")};
-    auto* work = WorkspaceLauncher::openWindow(workspace, workId, "Gemini");
-    auto* plain = WorkspaceLauncher::openWindow(workspace, defaultId, "Gemini");
+    auto* work = WorkspaceLauncher::openWindow(services(), workspace, workId, "Gemini");
+    auto* plain = WorkspaceLauncher::openWindow(services(), workspace, defaultId, "Gemini");
     EXPECT_EQ(work->get_title(), "Gemini \u2014 Work");
     EXPECT_EQ(plain->get_title(), "Gemini");
     EXPECT_EQ(work->profileId(), workId);
@@ -239,11 +251,6 @@ TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
 }
 
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
-    // Plain pages are enough here.
-    SplitPanelContainerView::setPanelContentFactory(
-        [](const Panel&, int, const std::optional<std::string>&, std::function<void()>) {
-            return Gtk::make_managed<Gtk::Box>();
-        });
     SplitPanelViewModel::PageHandles handles;
     handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
     auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, std::nullopt, handles);
@@ -275,7 +282,6 @@ TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMi
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 1; }));
     EXPECT_EQ(model->panels()[0].id, keep);
     EXPECT_EQ(container->panelWidths(), (std::vector<double>{648}));
-    SplitPanelContainerView::setPanelContentFactory({});
 }
 
 }  // namespace

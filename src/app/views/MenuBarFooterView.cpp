@@ -1,14 +1,12 @@
 #include "app/views/MenuBarFooterView.hpp"
 
-#include <webkit/webkit.h>
-
 #include <gtkmm/label.h>
 #include <gtkmm/listbox.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/MenuBarManager.hpp"
-#include "app/SharedCommandActions.hpp"
-#include "app/views/FooterActionsView.hpp"
+#include "bridge/SharedCommandActions.hpp"
+#include "ui/FooterActionsView.hpp"
 #include "bridge/ProModelSwitch.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
@@ -67,10 +65,13 @@ std::unique_ptr<Gtk::Window> makeSheetWindow(const std::string& title, Gtk::Widg
 
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
                                      std::shared_ptr<ToastManager> toastManager, Surface surface,
+                                     FooterActionsView::Environment environment,
+                                     std::shared_ptr<const SharedCommandActions> commands,
                                      std::function<void(const std::string&)> onSwitchProfile)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 4),
       viewModel_(std::move(webViewStore), std::move(toastManager)),
       surface_(std::move(surface)),
+      commands_(std::move(commands)),
       onSwitchProfile_(std::move(onSwitchProfile)) {
     FooterActionsView::Inputs inputs;
     inputs.config = MenuBarFooterViewModel::footerConfig();
@@ -83,11 +84,9 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
         manager.setCommandPaletteVisible(!manager.isCommandPaletteVisible());
     };
     inputs.onGemShortcut = [this](int digit) { viewModel_.handleDigitShortcut(digit); };
-    inputs.onReload = [this]() {
-        if (auto* page = viewModel_.webViewStore()->webView()) webkit_web_view_reload(page);
-    };
+    inputs.onReload = [this]() { viewModel_.webViewStore()->reload(); };
     inputs.onSwitchModel = [this]() {
-        if (viewModel_.webViewStore()->webView()) ProModelSwitch::switchModel(viewModel_.webViewStore());
+        if (viewModel_.webViewStore()->hasWebView()) ProModelSwitch::switchModel(viewModel_.webViewStore());
     };
     inputs.onToggleWebViewMenu = [this]() { viewModel_.webViewStore()->toggleSideMenu(); };
     inputs.onExportConversation = [this](ExportFormat format, const PDFExportStyle& style) {
@@ -112,7 +111,7 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
             ProfileManager::shared().switchProfile(profileId);
         }
     };
-    actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), FooterActionsView::Environment{});
+    actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), std::move(environment));
     append(*actionsBar_);
 }
 
@@ -182,9 +181,7 @@ void MenuBarFooterView::showExportOptionsSheet() {
 void MenuBarFooterView::openWorkspace(const Workspace& workspace) {
     closeSheet("workspaces");
     MenuBarManager::shared().closePresentation();
-    if (auto& open = SharedCommandActions::hooks().openWorkspaceWindow) {
-        open(workspace, ProfileManager::shared().activeProfileId());
-    }
+    commands_->openWorkspaceWindow(workspace, ProfileManager::shared().activeProfileId());
 }
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 #include <gtkmm/window.h>
 
 #include "app/MenuBarFooterViewModel.hpp"
+#include "ui/FooterActionsView.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
 #include "library/BookmarkOrganizeAction.hpp"
@@ -17,7 +18,7 @@
 
 namespace tavrin {
 
-class FooterActionsView;
+class SharedCommandActions;
 class ToastManager;
 class WebViewStore;
 
@@ -33,8 +34,11 @@ public:
         BookmarkOrganizeAction bookmarkOrganizeAction;
     };
 
+    // `environment` is the presentation's (pin state, new window, settings, quitting, screenshot).
     MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager,
-                      Surface surface, std::function<void(const std::string&)> onSwitchProfile = {});
+                      Surface surface, FooterActionsView::Environment environment,
+                      std::shared_ptr<const SharedCommandActions> commands,
+                      std::function<void(const std::string&)> onSwitchProfile = {});
     ~MenuBarFooterView() override;
 
     MenuBarFooterViewModel& viewModel() { return viewModel_; }
@@ -55,6 +59,7 @@ private:
 
     MenuBarFooterViewModel viewModel_;
     Surface surface_;
+    std::shared_ptr<const SharedCommandActions> commands_;
     std::function<void(const std::string&)> onSwitchProfile_;
     FooterActionsView* actionsBar_ = nullptr;
     std::vector<std::pair<std::string, std::unique_ptr<Gtk::Window>>> sheets_;

@@ -1,15 +1,13 @@
 #include "app/views/MenuBarLayout.hpp"
 
-#include <webkit/webkit.h>
-
 #include <gtkmm/separator.h>
 
 #include <gtkmm/gestureclick.h>
 
 #include "app/ManagementWindowManager.hpp"
 #include "app/MenuBarManager.hpp"
-#include "app/SharedCommandActions.hpp"
-#include "app/views/MainContentView.hpp"
+#include "bridge/SharedCommandActions.hpp"
+#include "ui/MainContentView.hpp"
 #include "app/views/MenuBarFooterView.hpp"
 #include "bridge/WebViewExportController.hpp"
 #include "bridge/WebViewStore.hpp"
@@ -24,14 +22,16 @@
 #include "windows/views/SidebarOverlayModifier.hpp"
 #include "windows/views/SidebarView.hpp"
 #include "windows/views/ToastStackView.hpp"
-#include "windows/views/WindowPageHandles.hpp"
+#include "bridge/WindowPageHandles.hpp"
 
 namespace tavrin {
 
-MenuBarLayout::MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
+MenuBarLayout::MenuBarLayout(const AppServices& services, FooterActionsView::Environment footerEnvironment,
+                             std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
                              std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
                              std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
+      commands_(services.commands),
       webViewStore_(std::move(webViewStore)),
       appSetup_(std::move(appSetup)),
       toastManager_(toastManager ? std::move(toastManager) : std::make_shared<ToastManager>()) {
@@ -58,37 +58,19 @@ MenuBarLayout::MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::sh
     pageArea_.add_overlay(*toastStack_);
 
     // The sidebar over the page, following the menu-bar page.
+    auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
     sidebarViewModel_ =
-        std::make_shared<SidebarViewModel>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
-                                           webViewStore_, WindowPageHandles::sidebarConversationCache());
+        std::make_shared<SidebarViewModel>(database, webViewStore_, WindowPageHandles::sidebarConversationCache());
     auto store = webViewStore_;
     auto toasts = toastManager_;
+    auto commands = commands_;
     sidebarOverlay_ = Gtk::make_managed<SidebarOverlayModifier>(
         pageArea_, sidebarViewModel_, [store]() { return store; },
-        [store, toasts](SidebarViewModel& viewModel, std::function<void()> close) -> Gtk::Widget* {
-            SidebarView::Callbacks callbacks;
-            callbacks.onNewChat = [store, close]() {
-                if (auto* page = store->webView()) webkit_web_view_load_uri(page, geminiHomeURL.c_str());
-                close();
-            };
-            callbacks.onSelectGem = [store, toasts, close](const Gem& gem) {
-                SharedCommandActions::openGem(gem, store, toasts);
-                close();
-            };
-            callbacks.onSelectConversation = [store, toasts, close](const ChatConversation& conversation) {
-                SharedCommandActions::openChat(conversation, store, toasts);
-                close();
-            };
-            callbacks.onSelectBookmark = [store, toasts, close](const BookmarkedChat& bookmark) {
-                SharedCommandActions::openBookmark(bookmark, store, nullptr, toasts);
-                close();
-            };
-            callbacks.onCommandPalette = [close]() {
-                close();
-                MainQueue::async([]() { MenuBarManager::shared().setCommandPaletteVisible(true); });
-            };
-            callbacks.onClose = close;
-            return Gtk::make_managed<SidebarView>(viewModel, callbacks);
+        [store, toasts, commands, database](SidebarViewModel& viewModel, std::function<void()> close) -> Gtk::Widget* {
+            auto callbacks = SidebarView::forPage(
+                commands, [store]() { return store; }, database, toasts, close,
+                []() { MainQueue::async([]() { MenuBarManager::shared().setCommandPaletteVisible(true); }); });
+            return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
         });
     sidebarOverlay_->set_vexpand(true);
     append(*sidebarOverlay_);
@@ -100,7 +82,8 @@ MenuBarLayout::MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::sh
         exportConversation(format, style);
     };
     surface.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
-    footer_ = Gtk::make_managed<MenuBarFooterView>(webViewStore_, toastManager_, std::move(surface));
+    footer_ = Gtk::make_managed<MenuBarFooterView>(webViewStore_, toastManager_, std::move(surface),
+                                                   std::move(footerEnvironment), commands_);
     append(*footer_);
 
     paletteConnection_ =
@@ -142,7 +125,7 @@ void MenuBarLayout::handleCommand(const Command& command) {
     auto& manager = MenuBarManager::shared();
     manager.setCommandPaletteVisible(false);
     const auto kind = command.action.kind();
-    if (SharedCommandActions::execute(command, webViewStore_, nullptr, toastManager_)) {
+    if (commands_->execute(command, webViewStore_, nullptr, toastManager_)) {
         switch (kind) {
             case Kind::createGem:
             case Kind::viewAllGems:
@@ -162,9 +145,7 @@ void MenuBarLayout::handleCommand(const Command& command) {
             break;
         case Kind::loadWorkspace:
             if (command.action.workspace()) {
-                if (auto& open = SharedCommandActions::hooks().openWorkspaceWindow) {
-                    open(*command.action.workspace(), ProfileManager::shared().activeProfileId());
-                }
+                commands_->openWorkspaceWindow(*command.action.workspace(), ProfileManager::shared().activeProfileId());
             }
             manager.closePresentation();
             break;

@@ -8,6 +8,7 @@
 #include <gtkmm/overlay.h>
 #include <sigc++/connection.h>
 
+#include "app/AppServices.hpp"
 #include "commands/Command.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
@@ -31,7 +32,9 @@ class WebViewStore;
 // toasts over it and the slide-in sidebar beside it, a divider, and the menu-bar footer.
 class MenuBarLayout : public Gtk::Box {
 public:
-    MenuBarLayout(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
+    // `footerEnvironment`: the presentation's side of the footer bar, its screenshot tool included.
+    MenuBarLayout(const AppServices& services, FooterActionsView::Environment footerEnvironment,
+                  std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
                   std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
                   std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager);
     ~MenuBarLayout() override;
@@ -52,6 +55,7 @@ private:
     void refreshPalette();
     void closeExportOptions();
 
+    std::shared_ptr<const SharedCommandActions> commands_;
     std::shared_ptr<WebViewStore> webViewStore_;
     std::shared_ptr<AppSetup> appSetup_;
     std::shared_ptr<ToastManager> toastManager_;

@@ -4,7 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
-#include "app/views/SymbolIcons.hpp"
+#include "ui/SymbolIcons.hpp"
 #include "core/AppConstants.hpp"
 
 namespace tavrin {

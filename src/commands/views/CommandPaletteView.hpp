@@ -8,7 +8,7 @@
 #include <gtkmm/searchentry.h>
 #include <sigc++/connection.h>
 
-#include "app/PresentationContext.hpp"
+#include "ui/PresentationContext.hpp"
 #include "commands/CommandPaletteViewModel.hpp"
 
 namespace tavrin {

@@ -6,7 +6,7 @@
 
 #include "commands/SlashCommandAutocompleteManager.hpp"
 #include "commands/SlashCommandSuggestionRow.hpp"
-#include "windows/views/StyleSheet.hpp"
+#include "ui/StyleSheet.hpp"
 
 namespace tavrin {
 namespace {

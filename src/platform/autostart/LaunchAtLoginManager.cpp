@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/screenshot/ScreenshotCapture.hpp"
+#include "bridge/ScreenshotCapture.hpp"
 #include "core/MainQueue.hpp"
 
 typedef struct _XdpPortal XdpPortal;

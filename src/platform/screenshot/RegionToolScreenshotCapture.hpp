@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screenshot/ScreenshotCapture.hpp"
+#include "bridge/ScreenshotCapture.hpp"
 
 namespace tavrin {
 

@@ -7,11 +7,11 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/separator.h>
 
-#include "app/views/SymbolIcons.hpp"
+#include "ui/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
-#include "windows/views/StyleSheet.hpp"
+#include "ui/StyleSheet.hpp"
 
 namespace tavrin {
 

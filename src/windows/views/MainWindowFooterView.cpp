@@ -5,10 +5,9 @@
 #include <gtkmm/separator.h>
 #include <gtkmm/shortcutcontroller.h>
 
-#include "app/SharedCommandActions.hpp"
-#include "app/WorkspaceLauncher.hpp"
-#include "app/views/FooterActionsView.hpp"
-#include "app/views/SymbolIcons.hpp"
+#include "ui/FooterActionsView.hpp"
+#include "ui/SymbolIcons.hpp"
+#include "bridge/PageShortcutActions.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "export/ExportFormat.hpp"
@@ -16,27 +15,10 @@
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
-#include "core/UserDefaults.hpp"
 #include "windows/SplitPanelViewModel.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
 namespace tavrin {
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* blank = " \t\n\r\f\v";
-    auto first = text.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    auto last = text.find_last_not_of(blank);
-    return text.substr(first, last - first + 1);
-}
-
-void showSettings() {
-    if (auto& show = SharedCommandActions::hooks().showSettings) show();
-}
-
-}  // namespace
 
 FooterActionsConfig MainWindowFooterView::windowConfig() {
     FooterActionsConfig config;
@@ -64,12 +46,15 @@ FooterActionsConfig MainWindowFooterView::windowConfig() {
     return config;
 }
 
-MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> viewModel,
+MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
+                                           std::shared_ptr<SplitPanelViewModel> viewModel,
                                            std::shared_ptr<AppSetup> appSetup,
                                            std::shared_ptr<DatabaseManager> databaseManager,
                                            std::shared_ptr<ToastManager> toastManager, WindowActions windowActions)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
+      services_(services.required()),
       viewModel_(std::move(viewModel)),
+      footerModel_(viewModel_, databaseManager),
       appSetup_(std::move(appSetup)),
       databaseManager_(std::move(databaseManager)),
       toastManager_(std::move(toastManager)),
@@ -84,7 +69,7 @@ MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> 
     settings_.set_has_frame(false);
     settings_.set_focus_on_click(false);
     settings_.set_tooltip_text("Settings");
-    settings_.signal_clicked().connect([]() { showSettings(); });
+    settings_.signal_clicked().connect([this]() { services_.commands->showSettings(); });
     append(settings_);
 
     panelCount_.add_css_class("caption");
@@ -115,12 +100,26 @@ MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> 
                               (format == ExportFormat::json ? "json" : "pdf"));
     };
     inputs.onExportConversationShortcut = windowActions_.onExportConversationShortcut;
+    // Ctrl+0..9 and Ctrl+D act on the focused panel's page, in the window's profile.
+    inputs.onGemShortcut = [this](int digit) {
+        MainQueue::async(
+            [key = std::to_string(digit), store = viewModel_->focusedPanel(), database = databaseManager_,
+             toasts = toastManager_]() { PageShortcutActions::handleDigitShortcut(key, store, database, toasts); });
+    };
+    inputs.onToggleBookmark = [this]() {
+        auto rename = windowActions_.bookmarkRenameAction;
+        auto organize = windowActions_.bookmarkOrganizeAction;
+        PageShortcutActions::toggleBookmark(
+            viewModel_->focusedPanel(), databaseManager_, toastManager_,
+            [rename](const std::string& id, const std::string& title) { rename(id, title); },
+            [organize](const std::string& id) { organize(id); });
+    };
     inputs.onFullscreen = [this]() {
         if (auto store = viewModel_->focusedPanel()) store->toggleFullscreen();
     };
     inputs.onToggleSidebar = [this]() { activate_action(ToggleSidebarAction::detailedActionName); };
     FooterActionsView::Environment environment;
-    environment.showSettings = []() { showSettings(); };
+    environment.showSettings = [this]() { services_.commands->showSettings(); };
     // Never the menu-bar page's tool: the screenshot belongs in this window's page.
     environment.takeScreenshot = [this]() { takeScreenshot(); };
     actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), std::move(environment));
@@ -130,11 +129,11 @@ MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> 
     panelsConnection_ = viewModel_->signalPanelsChanged().connect([this]() { refreshPanels(); });
     profilesConnection_ = ProfileManager::shared().signalProfilesChanged().connect([this]() { refreshProfiles(); });
     // Ctrl+comma opens the settings, also while the page has the keyboard focus.
-    keys_ = std::make_unique<RootKeyCapture>(*this, [](guint keyval, Gdk::ModifierType state) {
+    keys_ = std::make_unique<RootKeyCapture>(*this, [this](guint keyval, Gdk::ModifierType state) {
         auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
                              Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
         if (keyval != GDK_KEY_comma || mods != Gdk::ModifierType::CONTROL_MASK) return false;
-        showSettings();
+        services_.commands->showSettings();
         return true;
     });
     refreshPanels();
@@ -202,10 +201,9 @@ void MainWindowFooterView::refreshProfiles() {
     items->append(*Gtk::make_managed<Gtk::Separator>());
     auto* manage = Gtk::make_managed<Gtk::Button>("Manage Profiles...");
     manage->set_has_frame(false);
-    manage->signal_clicked().connect([popover]() {
+    manage->signal_clicked().connect([this, popover]() {
         popover->popdown();
-        UserDefaults::standard().setString("selectedSettingsTab", "profiles");
-        showSettings();
+        services_.commands->openSettingsTab("profiles");
     });
     items->append(*manage);
     popover->set_child(*items);
@@ -253,10 +251,10 @@ void MainWindowFooterView::showSaveSheet() {
     sheet.set_child(*column);
     sheet.set_default_widget(*save);
 
-    save->set_sensitive(!trimmed(newWorkspaceName_).empty());
+    save->set_sensitive(MainWindowFooterViewModel::canSave(newWorkspaceName_));
     saveSheetEntry_->signal_changed().connect([this, save]() {
         newWorkspaceName_ = saveSheetEntry_->get_text();
-        save->set_sensitive(!trimmed(newWorkspaceName_).empty());
+        save->set_sensitive(MainWindowFooterViewModel::canSave(newWorkspaceName_));
     });
     auto cancelSheet = [this]() {
         closeSaveSheet();
@@ -291,30 +289,8 @@ void MainWindowFooterView::closeSaveSheet() {
 }
 
 void MainWindowFooterView::saveWorkspace() {
-    const auto& log = Logger::shared();
-    std::string name = trimmed(newWorkspaceName_);
-    if (name.empty()) return;
-
-    std::vector<std::string> urls;
-    for (const auto& panel : viewModel_->panels()) {
-        if (auto address = SharedCommandActions::currentAddress(panel.webViewStore))
-            urls.push_back(std::move(*address));
-    }
-    if (urls.empty()) {
-        log.warning("Attempted to save a workspace with no open panels or URLs.");
-        closeSaveSheet();
-        return;
-    }
-    Workspace workspace;
-    workspace.name = name;
-    workspace.urls = urls;
-    workspace.isPinned = false;
-    try {
-        databaseManager_->workspaceRepository().save(workspace);
-        log.info("Successfully saved workspace '" + name + "'");
-    } catch (const std::exception& error) {
-        log.error(std::string("Failed to save workspace: ") + error.what());
-    }
+    if (!MainWindowFooterViewModel::canSave(newWorkspaceName_)) return;
+    footerModel_.saveWorkspace(newWorkspaceName_);
     closeSaveSheet();
     newWorkspaceName_.clear();
 }
@@ -324,7 +300,7 @@ void MainWindowFooterView::openProfileWindow(const ProfileRecord& profile) {
     workspace.name = "Gemini";
     workspace.urls = {geminiHomeURL};
     workspace.isPinned = false;
-    WorkspaceLauncher::openWindow(workspace, profile.id, "Gemini");
+    services_.commands->openWorkspaceWindow(workspace, profile.id);
 }
 
 }  // namespace tavrin

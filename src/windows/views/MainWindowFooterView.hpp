@@ -12,9 +12,13 @@
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
 
-#include "app/FooterActionsConfig.hpp"
-#include "app/views/RootKeyCapture.hpp"
+#include "library/BookmarkOrganizeAction.hpp"
+#include "library/BookmarkRenameAction.hpp"
 #include "storage/ProfileRecord.hpp"
+#include "ui/FooterActionsConfig.hpp"
+#include "ui/RootKeyCapture.hpp"
+#include "windows/MainWindowFooterViewModel.hpp"
+#include "windows/views/WindowServices.hpp"
 
 namespace tavrin {
 
@@ -42,6 +46,9 @@ public:
         std::function<void()> onExportConversationShortcut;
         // The window's own screenshot tool; each use points it at the focused panel's page.
         std::shared_ptr<ScreenshotManager> screenshotManager;
+        // The sheets that a new bookmark's toast offers.
+        BookmarkRenameAction bookmarkRenameAction;
+        BookmarkOrganizeAction bookmarkOrganizeAction;
     };
 
     static constexpr const char* saveSheetTitle = "Save Workspace";
@@ -50,9 +57,9 @@ public:
     // The footer bar configuration of every main window.
     static FooterActionsConfig windowConfig();
 
-    MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> viewModel, std::shared_ptr<AppSetup> appSetup,
-                         std::shared_ptr<DatabaseManager> databaseManager, std::shared_ptr<ToastManager> toastManager,
-                         WindowActions windowActions);
+    MainWindowFooterView(const WindowServices& services, std::shared_ptr<SplitPanelViewModel> viewModel,
+                         std::shared_ptr<AppSetup> appSetup, std::shared_ptr<DatabaseManager> databaseManager,
+                         std::shared_ptr<ToastManager> toastManager, WindowActions windowActions);
     ~MainWindowFooterView() override;
 
     // The name typed in the save-workspace sheet.
@@ -77,7 +84,9 @@ private:
     void closeSaveSheet();
     void takeScreenshot();
 
+    WindowServices services_;
     std::shared_ptr<SplitPanelViewModel> viewModel_;
+    MainWindowFooterViewModel footerModel_;
     std::shared_ptr<AppSetup> appSetup_;
     std::shared_ptr<DatabaseManager> databaseManager_;
     std::shared_ptr<ToastManager> toastManager_;

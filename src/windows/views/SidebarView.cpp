@@ -3,11 +3,10 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
-#include <webkit/webkit.h>
 
-#include "app/views/SymbolIcons.hpp"
+#include "ui/SymbolIcons.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "app/SharedCommandActions.hpp"
+#include "bridge/SharedCommandActions.hpp"
 #include "core/AppConstants.hpp"
 #include "core/NotificationNames.hpp"
 
@@ -62,7 +61,9 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
     content_.append(*makeRow("square.and.pencil", "New chat", [this]() {
         if (callbacks_.onNewChat) callbacks_.onNewChat();
     }));
-    content_.append(*makeRow("star", "My stuff", [this]() { openMyStuff(); }));
+    content_.append(*makeRow("star", "My stuff", [this]() {
+        if (callbacks_.onMyStuff) callbacks_.onMyStuff();
+    }));
     content_.append(*makeRow("command", "Command Palette", [this]() {
         if (callbacks_.onCommandPalette) callbacks_.onCommandPalette();
     }));
@@ -79,8 +80,8 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
 
     // Footer: the settings window on the tab stored last.
     append(*Gtk::make_managed<Gtk::Separator>());
-    auto* settings = makeRow("gearshape", "Settings", []() {
-        if (auto& show = SharedCommandActions::hooks().showSettings) show();
+    auto* settings = makeRow("gearshape", "Settings", [this]() {
+        if (callbacks_.onSettings) callbacks_.onSettings();
     });
     settings->set_margin_start(14);
     settings->set_margin_end(14);
@@ -200,11 +201,38 @@ void SidebarView::rebuild() {
     }
 }
 
-void SidebarView::openMyStuff() {
-    if (auto store = viewModel_.webViewStore()) {
-        if (auto* webView = store->webView()) webkit_web_view_load_uri(webView, geminiMyStuffURL.c_str());
-    }
-    if (callbacks_.onClose) callbacks_.onClose();
+SidebarView::Callbacks SidebarView::forPage(std::shared_ptr<const SharedCommandActions> commands,
+                                            std::function<std::shared_ptr<WebViewStore>()> page,
+                                            std::shared_ptr<DatabaseManager> database,
+                                            std::shared_ptr<ToastManager> toasts, std::function<void()> close,
+                                            std::function<void()> commandPalette) {
+    // Runs `action` on the page of the moment, then closes the sidebar.
+    auto onPage = [page, close](auto action) {
+        return [page, close, action](const auto&... item) {
+            if (auto store = page()) action(store, item...);
+            close();
+        };
+    };
+    Callbacks callbacks;
+    callbacks.onNewChat = onPage([commands](const auto& store) { commands->newChat(store); });
+    callbacks.onSelectGem =
+        onPage([commands, toasts](const auto& store, const Gem& gem) { commands->openGem(gem, store, toasts); });
+    callbacks.onSelectConversation =
+        onPage([commands, toasts](const auto& store, const ChatConversation& conversation) {
+            commands->openChat(conversation, store, toasts);
+        });
+    callbacks.onSelectBookmark =
+        onPage([commands, database, toasts](const auto& store, const BookmarkedChat& bookmark) {
+            commands->openBookmark(bookmark, store, database, toasts);
+        });
+    callbacks.onMyStuff = onPage([](const auto& store) { store->load(geminiMyStuffURL); });
+    callbacks.onCommandPalette = [close, commandPalette]() {
+        close();
+        if (commandPalette) commandPalette();
+    };
+    callbacks.onSettings = [commands]() { commands->showSettings(); };
+    callbacks.onClose = close;
+    return callbacks;
 }
 
 std::vector<std::string> SidebarView::gemRowTitles() const { return gemTitles_; }

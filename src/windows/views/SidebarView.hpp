@@ -15,6 +15,11 @@
 
 namespace tavrin {
 
+class DatabaseManager;
+class SharedCommandActions;
+class ToastManager;
+class WebViewStore;
+
 // The content of the slide-in sidebar: new chat, "My stuff" and the command palette, the
 // pinned gems, the recent conversations of the followed page, the bookmarks by folder and the
 // settings entry. It hands every choice to its host through the callbacks.
@@ -25,9 +30,19 @@ public:
         std::function<void(const Gem&)> onSelectGem;
         std::function<void(const ChatConversation&)> onSelectConversation;
         std::function<void(const BookmarkedChat&)> onSelectBookmark;
+        std::function<void()> onMyStuff;
         std::function<void()> onCommandPalette;
+        std::function<void()> onSettings;
         std::function<void()> onClose;
     };
+
+    // The callbacks of a sidebar that acts on the page `page()` gives at the time of the choice
+    // (the surface's page, or a window's focused panel): each choice runs the shared command
+    // there and closes the sidebar.
+    static Callbacks forPage(std::shared_ptr<const SharedCommandActions> commands,
+                             std::function<std::shared_ptr<WebViewStore>()> page,
+                             std::shared_ptr<DatabaseManager> database, std::shared_ptr<ToastManager> toasts,
+                             std::function<void()> close, std::function<void()> commandPalette);
 
     static constexpr const char* gemsEmptyMessage = "Sync your gems from Gemini to access them here";
     static constexpr const char* historyEmptyMessage = "Your recent conversations will show up here";
@@ -35,8 +50,6 @@ public:
     SidebarView(SidebarViewModel& viewModel, Callbacks callbacks);
     ~SidebarView() override;
 
-    // Opens the "/mystuff" page in the followed page, then closes the sidebar.
-    void openMyStuff();
     // The rows as shown, for tests: titles of the gem, history and bookmark rows.
     std::vector<std::string> gemRowTitles() const;
     std::vector<std::string> historyRowTitles() const;

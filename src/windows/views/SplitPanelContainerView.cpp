@@ -7,9 +7,8 @@
 #include <gtkmm/image.h>
 #include <gtkmm/stylecontext.h>
 
-#include "app/views/SymbolIcons.hpp"
-#include "bridge/WebView.hpp"
-#include "bridge/WebViewHost.hpp"
+#include "ui/SymbolIcons.hpp"
+#include "ui/MainContentView.hpp"
 #include "core/AppConstants.hpp"
 #include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
@@ -20,39 +19,19 @@ namespace tavrin {
 
 namespace {
 
-SplitPanelContainerView::PanelContentFactory& contentFactory() {
-    static SplitPanelContainerView::PanelContentFactory factory;
-    return factory;
-}
-
-// A panel's page hosted directly, for when the application installed no page view.
-class HostedPage : public Gtk::Box {
-public:
-    explicit HostedPage(WebView description) {
-        description.onToggleSidebar = [this]() { activate_action(ToggleSidebarAction::detailedActionName); };
-        host_ = std::make_unique<WebViewHost>(std::move(description));
-        auto& page = host_->widget();
-        page.set_hexpand(true);
-        page.set_vexpand(true);
-        append(page);
-    }
-
-private:
-    std::unique_ptr<WebViewHost> host_;
-};
-
+// A panel's page: the same page view as the menu bar's, in the window's context.
 Gtk::Widget* makePanelContent(const Panel& panel, int index, const std::optional<std::string>& dataStoreIdentifier,
                               std::function<void()> onFocusRequested) {
-    if (auto& factory = contentFactory()) {
-        if (auto* widget = factory(panel, index, dataStoreIdentifier, onFocusRequested)) return widget;
-    }
-    WebView description;
-    description.url = panel.url;
-    description.store = panel.webViewStore;
-    description.dataStoreIdentifier = dataStoreIdentifier;
-    description.onFocusRequested = std::move(onFocusRequested);
-    description.panelIndex = index;
-    return Gtk::make_managed<HostedPage>(std::move(description));
+    MainContentView::Inputs inputs;
+    inputs.context = PresentationContext::window;
+    inputs.webViewStore = panel.webViewStore;
+    inputs.appSetup = panel.appSetup;
+    inputs.url = panel.url;
+    inputs.panelIndex = index;
+    inputs.onFocusRequested = std::move(onFocusRequested);
+    inputs.autocompleteManager = panel.autocompleteManager;
+    inputs.dataStoreIdentifier = dataStoreIdentifier;
+    return Gtk::make_managed<MainContentView>(std::move(inputs));
 }
 
 void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
@@ -82,10 +61,6 @@ void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr,
 }
 
 }  // namespace
-
-void SplitPanelContainerView::setPanelContentFactory(PanelContentFactory factory) {
-    contentFactory() = std::move(factory);
-}
 
 SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, int dividerWidth)
     : viewModel_(std::move(viewModel)), dividerWidth_(dividerWidth) {

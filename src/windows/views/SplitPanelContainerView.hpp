@@ -28,15 +28,6 @@ class ResizableDivider;
 // the trailing edge. (A box only for its handling of children; it lays them out itself.)
 class SplitPanelContainerView : public Gtk::Box {
 public:
-    // Builds the page widget of one panel (managed). The application installs one that makes
-    // its page view; without one the panel hosts its page directly. `dataStoreIdentifier` is
-    // the website data store of the panel's profile; `onFocusRequested` is to be called each
-    // time the page's web view takes the keyboard focus.
-    using PanelContentFactory = std::function<Gtk::Widget*(const Panel& panel, int panelIndex,
-                                                           const std::optional<std::string>& dataStoreIdentifier,
-                                                           std::function<void()> onFocusRequested)>;
-    static void setPanelContentFactory(PanelContentFactory factory);
-
     static constexpr const char* closeButtonTooltip = "Close panel (Ctrl+W)";
 
     SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, int dividerWidth);

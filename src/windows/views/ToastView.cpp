@@ -1,5 +1,5 @@
 #include "windows/views/ToastView.hpp"
-#include "windows/views/StyleSheet.hpp"
+#include "ui/StyleSheet.hpp"
 
 #include <gdkmm/display.h>
 #include <gtkmm/eventcontrollermotion.h>

@@ -2,14 +2,11 @@
 
 #include <gtkmm/separator.h>
 #include <gtkmm/window.h>
-#include <webkit/webkit.h>
 
-#include "app/SharedCommandActions.hpp"
-#include "bridge/PageFeatureScripts.hpp"
+#include "bridge/ProModelSwitch.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "platform/permissions/PermissionManager.hpp"
-#include "platform/screenshot/PortalScreenshotCapture.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -24,26 +21,14 @@
 #include "windows/views/SidebarView.hpp"
 #include "windows/views/SplitPanelContainerView.hpp"
 #include "windows/views/ToastStackView.hpp"
-#include "windows/views/WindowPageHandles.hpp"
+#include "bridge/WindowPageHandles.hpp"
 
 namespace tavrin {
 
-namespace {
-
-WindowContentView::ScreenshotCaptureFactory& captureFactory() {
-    static WindowContentView::ScreenshotCaptureFactory factory;
-    return factory;
-}
-
-}  // namespace
-
-void WindowContentView::setScreenshotCaptureFactory(ScreenshotCaptureFactory factory) {
-    captureFactory() = std::move(factory);
-}
-
-WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::optional<Workspace> workspace,
-                                     std::optional<std::string> profileId)
-    : profileId_(profileId ? *profileId : ProfileManager::shared().activeProfileId()),
+WindowContentView::WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup,
+                                     std::optional<Workspace> workspace, std::optional<std::string> profileId)
+    : services_(services.required()),
+      profileId_(profileId ? *profileId : ProfileManager::shared().activeProfileId()),
       appSetup_(std::move(appSetup)),
       toastManager_(std::make_shared<ToastManager>()),
       stack_(Gtk::Orientation::VERTICAL, 0) {
@@ -67,32 +52,21 @@ WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::op
 
     MainWindowFooterView::WindowActions actions;
     actions.onReload = [this]() {
-        if (auto store = splitPanelViewModel_->focusedPanel()) {
-            if (auto* webView = store->webView()) webkit_web_view_reload(webView);
-        }
+        if (auto store = splitPanelViewModel_->focusedPanel()) store->reload();
     };
     actions.onSwitchModel = [this]() {
         auto store = splitPanelViewModel_->focusedPanel();
-        if (!store || !store->webView()) return;
-        store->evaluate(PageFeatureScripts::modelSwitchScript, [](ScriptResult result) {
-            if (result.failed()) {
-                Logger::shared().error("Failed to switch model: " + *result.error);
-            } else {
-                Logger::shared().info("Model switch script executed successfully");
-            }
-        });
+        if (store && store->hasWebView()) ProModelSwitch::switchModel(store);
     };
     actions.onFocusPanel = [this](int index) { splitPanelViewModel_->focusPanel(index); };
     actions.onClosePanel = [this]() {
         if (splitPanelViewModel_->closeFocusedPanel()) closeWindow();
     };
     actions.onCloseAllPanels = [this]() { closeWindow(); };
-    auto& makeCapture = captureFactory();
-    screenshotManager_ =
-        std::make_shared<ScreenshotManager>(makeCapture ? makeCapture() : PortalScreenshotCapture::makeDefault());
+    screenshotManager_ = std::make_shared<ScreenshotManager>(services_.makeScreenshotCapture());
     actions.screenshotManager = screenshotManager_;
-    footer_ = Gtk::make_managed<MainWindowFooterView>(splitPanelViewModel_, appSetup_, databaseManager_, toastManager_,
-                                                      std::move(actions));
+    footer_ = Gtk::make_managed<MainWindowFooterView>(services_, splitPanelViewModel_, appSetup_, databaseManager_,
+                                                      toastManager_, std::move(actions));
     stack_.append(*footer_);
 
     sidebarOverlay_ = Gtk::make_managed<SidebarOverlayModifier>(
@@ -113,33 +87,8 @@ WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::op
 WindowContentView::~WindowContentView() { focusConnection_.disconnect(); }
 
 Gtk::Widget* WindowContentView::buildSidebar(SidebarViewModel& viewModel, std::function<void()> close) {
-    SidebarView::Callbacks callbacks;
-    callbacks.onNewChat = [this, close]() {
-        auto store = splitPanelViewModel_->focusedPanel();
-        if (!store) return;
-        if (auto* webView = store->webView()) webkit_web_view_load_uri(webView, geminiHomeURL.c_str());
-        close();
-    };
-    callbacks.onSelectGem = [this, close](const Gem& gem) {
-        auto store = splitPanelViewModel_->focusedPanel();
-        if (!store) return;
-        SharedCommandActions::openGem(gem, store, toastManager_);
-        close();
-    };
-    callbacks.onSelectConversation = [this, close](const ChatConversation& conversation) {
-        auto store = splitPanelViewModel_->focusedPanel();
-        if (!store) return;
-        SharedCommandActions::openChat(conversation, store, toastManager_);
-        close();
-    };
-    callbacks.onSelectBookmark = [this, close](const BookmarkedChat& bookmark) {
-        auto store = splitPanelViewModel_->focusedPanel();
-        if (!store) return;
-        SharedCommandActions::openBookmark(bookmark, store, databaseManager_, toastManager_);
-        close();
-    };
-    callbacks.onCommandPalette = [close]() { close(); };
-    callbacks.onClose = close;
+    auto callbacks = SidebarView::forPage(services_.commands, [this]() { return splitPanelViewModel_->focusedPanel(); },
+                                          databaseManager_, toastManager_, close, {});
     return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
 }
 

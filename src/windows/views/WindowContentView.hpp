@@ -9,13 +9,13 @@
 #include <gtkmm/overlay.h>
 
 #include "storage/Workspace.hpp"
+#include "windows/views/WindowServices.hpp"
 
 namespace tavrin {
 
 class AppSetup;
 class DatabaseManager;
 class MainWindowFooterView;
-class ScreenshotCapture;
 class ScreenshotManager;
 class SidebarOverlayModifier;
 class SidebarViewModel;
@@ -32,14 +32,10 @@ class WebViewStore;
 // and sidebar that profile's database.
 class WindowContentView : public Gtk::Overlay {
 public:
-    WindowContentView(std::shared_ptr<AppSetup> appSetup, std::optional<Workspace> workspace = std::nullopt,
+    WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup,
+                      std::optional<Workspace> workspace = std::nullopt,
                       std::optional<std::string> profileId = std::nullopt);
     ~WindowContentView() override;
-
-    // Makes the capture behind each window's screenshot tool; the desktop's portal (with a
-    // region tool as fallback) unless one is installed.
-    using ScreenshotCaptureFactory = std::function<std::unique_ptr<ScreenshotCapture>()>;
-    static void setScreenshotCaptureFactory(ScreenshotCaptureFactory factory);
 
     const std::string& profileId() const { return profileId_; }
     const std::shared_ptr<AppSetup>& appSetup() const { return appSetup_; }
@@ -64,6 +60,7 @@ private:
     Gtk::Widget* buildSidebar(SidebarViewModel& viewModel, std::function<void()> close);
     void closeWindow();
 
+    WindowServices services_;
     std::string profileId_;
     std::shared_ptr<AppSetup> appSetup_;
     std::shared_ptr<ToastManager> toastManager_;

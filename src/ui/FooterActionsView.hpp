@@ -11,9 +11,9 @@
 #include <gtkmm/image.h>
 #include <sigc++/connection.h>
 
-#include "app/FooterActionsConfig.hpp"
-#include "app/FooterShortcutBindings.hpp"
-#include "app/views/RootKeyCapture.hpp"
+#include "ui/FooterActionsConfig.hpp"
+#include "ui/FooterShortcutBindings.hpp"
+#include "ui/RootKeyCapture.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
 #include "core/MainQueue.hpp"
@@ -57,6 +57,7 @@ public:
 
     // What the bar takes from its surface: the surface's screenshot tool, the menu-bar
     // presentation's pin state, the new-window sequence, the settings window and quitting.
+    // Each host gives what its configuration switches on.
     struct Environment {
         std::function<void()> takeScreenshot;
         std::function<bool()> isPinned;
@@ -69,11 +70,6 @@ public:
         std::function<void()> showSettings;
         std::function<void()> quit;
     };
-
-    // What the application provides to every bar: a field the host leaves empty is taken from
-    // here (the application installs the menu-bar presentation's pin state, the new-window
-    // sequence, the settings window and quitting at start-up).
-    static Environment& sharedEnvironment();
 
     enum class Button {
         settings,

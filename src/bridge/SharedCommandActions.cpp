@@ -1,19 +1,18 @@
-#include "app/SharedCommandActions.hpp"
-
-#include <webkit/webkit.h>
-
-#include <gtkmm/messagedialog.h>
-#include <gtkmm/window.h>
+#include "bridge/SharedCommandActions.hpp"
 
 #include <set>
+#include <stdexcept>
 
-#include "bridge/GObjectRef.hpp"
+#include <glib.h>
+
+#include "bridge/GemSyncManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandFiles.hpp"
 #include "library/BookmarkPageCheck.hpp"
 #include "core/AppConstants.hpp"
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
+#include "core/ErrorDescription.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
@@ -39,39 +38,14 @@ SharedCommandActions::DatabasePtr databaseOrActive(const SharedCommandActions::D
     return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
 }
 
-// Asks in an alert over the page's window; the bookmark stays unless the user says remove.
-void confirmRemovalWithAlert(const BookmarkedChat& bookmark, WebKitWebView* page, std::function<void(bool)> answer) {
-    auto* dialog = new Gtk::MessageDialog("Conversation not found", false, Gtk::MessageType::WARNING,
-                                          Gtk::ButtonsType::NONE, true);
-    if (page) {
-        if (auto* root = gtk_widget_get_root(GTK_WIDGET(page)); root && GTK_IS_WINDOW(root)) {
-            dialog->set_transient_for(*Glib::wrap(GTK_WINDOW(root)));
-        }
-    }
-    dialog->set_secondary_text("The conversation of the bookmark \u201c" + bookmark.title +
-                               "\u201d could not be found. Remove the bookmark?");
-    dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
-    dialog->add_button("Remove", Gtk::ResponseType::OK)->add_css_class("destructive-action");
-    dialog->set_default_response(Gtk::ResponseType::CANCEL);
-    dialog->signal_response().connect([dialog, answer](int response) {
-        dialog->hide();
-        answer(response == Gtk::ResponseType::OK);
-        MainQueue::async([dialog]() { delete dialog; });
-    });
-    dialog->show();
-}
-
 }  // namespace
 
 std::chrono::milliseconds SharedCommandActions::bookmarkCheckDelay{2000};
 
-SharedCommandActions::Hooks& SharedCommandActions::hooks() {
-    static Hooks hooks = [] {
-        Hooks initial;
-        initial.confirmBookmarkRemoval = confirmRemovalWithAlert;
-        return initial;
-    }();
-    return hooks;
+SharedCommandActions::SharedCommandActions(Services services) : services_(std::move(services)) {
+    if (!services_.showSettings || !services_.openWorkspaceWindow || !services_.confirmBookmarkRemoval) {
+        throw std::invalid_argument("SharedCommandActions needs every one of its services");
+    }
 }
 
 std::string SharedCommandActions::gemAddress(const Gem& gem) { return geminiHomeURL + "/gem/" + gem.gemId; }
@@ -88,22 +62,8 @@ bool SharedCommandActions::isValidAddress(const std::string& address) {
     return g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr);
 }
 
-void SharedCommandActions::load(const StorePtr& store, const std::string& address) {
-    if (!store) return;
-    if (WebKitWebView* view = store->webView()) webkit_web_view_load_uri(view, address.c_str());
-}
-
-std::optional<std::string> SharedCommandActions::currentAddress(const StorePtr& store) {
-    if (!store) return std::nullopt;
-    WebKitWebView* view = store->webView();
-    if (!view) return std::nullopt;
-    const char* uri = webkit_web_view_get_uri(view);
-    if (!uri || !*uri) return std::nullopt;
-    return std::string(uri);
-}
-
 bool SharedCommandActions::execute(const Command& command, const StorePtr& store, const DatabasePtr& database,
-                                   const ToastsPtr& toasts) {
+                                   const ToastsPtr& toasts) const {
     using Kind = CommandAction::Kind;
     const auto& action = command.action;
     switch (action.kind()) {
@@ -121,10 +81,8 @@ bool SharedCommandActions::execute(const Command& command, const StorePtr& store
             if (action.conversation()) openChat(*action.conversation(), store, toasts);
             return true;
         case Kind::syncGems:
-            if (WebKitWebView* view = store ? store->webView() : nullptr) {
-                MainQueue::async([database, held = GObjectRef<WebKitWebView>::retain(view), toasts]() {
-                    syncGems(database, held.get(), toasts);
-                });
+            if (store && store->hasWebView()) {
+                MainQueue::async([this, database, store, toasts]() { syncGems(database, store, toasts); });
             } else {
                 log().error("[SharedCommandActions] Cannot sync gems: WebView is nil");
             }
@@ -141,13 +99,15 @@ bool SharedCommandActions::execute(const Command& command, const StorePtr& store
     return false;
 }
 
-void SharedCommandActions::openSettingsTab(const char* tab) {
+void SharedCommandActions::openSettingsTab(const char* tab) const {
     UserDefaults::standard().setString("selectedSettingsTab", tab);
-    if (hooks().showSettings) {
-        hooks().showSettings();
-    } else {
-        log().warning("[SharedCommandActions] No settings window to open");
-    }
+    services_.showSettings();
+}
+
+void SharedCommandActions::showSettings() const { services_.showSettings(); }
+
+void SharedCommandActions::openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) const {
+    services_.openWorkspaceWindow(workspace, profileId);
 }
 
 void SharedCommandActions::insertSlashCommand(const SlashCommand& command, const StorePtr& store) {
@@ -162,62 +122,58 @@ void SharedCommandActions::insertSlashCommand(const SlashCommand& command, const
     });
 }
 
-void SharedCommandActions::openGem(const Gem& gem, const StorePtr& store, const ToastsPtr& toasts) {
+void SharedCommandActions::openGem(const Gem& gem, const StorePtr& store, const ToastsPtr& toasts) const {
     const auto address = gemAddress(gem);
-    if (!isValidAddress(address)) return;
-    load(store, address);
+    if (!isValidAddress(address) || !store) return;
+    store->load(address);
     showToast(toasts, gem.title);
 }
 
 void SharedCommandActions::openChat(const ChatConversation& conversation, const StorePtr& store,
-                                    const ToastsPtr& toasts) {
+                                    const ToastsPtr& toasts) const {
     const auto address = pathAddress(conversation.url);
-    if (!isValidAddress(address)) return;
-    load(store, address);
+    if (!isValidAddress(address) || !store) return;
+    store->load(address);
     showToast(toasts, conversation.title);
 }
 
-void SharedCommandActions::createGem(const StorePtr& store, const ToastsPtr& toasts) {
-    load(store, pathAddress("/gems/create"));
+void SharedCommandActions::newChat(const StorePtr& store) const {
+    if (store) store->load(geminiHomeURL);
+}
+
+void SharedCommandActions::createGem(const StorePtr& store, const ToastsPtr& toasts) const {
+    if (store) store->load(pathAddress("/gems/create"));
     showToast(toasts, "Create Gem");
 }
 
-void SharedCommandActions::viewAllGems(const StorePtr& store, const ToastsPtr& toasts) {
-    load(store, pathAddress("/gems/view"));
+void SharedCommandActions::viewAllGems(const StorePtr& store, const ToastsPtr& toasts) const {
+    if (store) store->load(pathAddress("/gems/view"));
     showToast(toasts, "All Gems");
 }
 
 void SharedCommandActions::openBookmark(const BookmarkedChat& bookmark, const StorePtr& store,
-                                        const DatabasePtr& database, const ToastsPtr& toasts) {
+                                        const DatabasePtr& database, const ToastsPtr& toasts) const {
     const auto address = pathAddress(bookmark.url);
-    if (!isValidAddress(address)) return;
-    load(store, address);
+    if (!isValidAddress(address) || !store) return;
+    store->load(address);
     checkOpenedBookmark(bookmark, store, database, toasts);
 }
 
 void SharedCommandActions::checkOpenedBookmark(const BookmarkedChat& bookmark, const StorePtr& store,
-                                               const DatabasePtr& database, const ToastsPtr& toasts) {
-    MainQueue::after(bookmarkCheckDelay, [bookmark, store, database, toasts]() {
-        WebKitWebView* view = store ? store->webView() : nullptr;
-        auto address = currentAddress(store);
-        if (!view || !address) {
+                                               const DatabasePtr& database, const ToastsPtr& toasts) const {
+    auto confirm = services_.confirmBookmarkRemoval;
+    MainQueue::after(bookmarkCheckDelay, [bookmark, store, database, toasts, confirm]() {
+        auto address = store ? store->currentURL() : std::nullopt;
+        if (!address) {
             showToast(toasts, bookmark.title);
             return;
         }
-        std::optional<int> status;
-        if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
-            if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
-                if (guint code = webkit_uri_response_get_status_code(response); code != 0) status = int(code);
-            }
-        }
-        if (!BookmarkPageCheck::isMissingConversation(status, address)) {
+        if (!BookmarkPageCheck::isMissingConversation(store->mainResourceStatus(), address)) {
             showToast(toasts, bookmark.title);
             return;
         }
         log().warning("[SharedCommandActions] Bookmark navigation failed (404), asking to remove the bookmark");
-        auto& confirm = hooks().confirmBookmarkRemoval;
-        if (!confirm) return;
-        confirm(bookmark, view, [bookmark, database, toasts](bool remove) {
+        confirm(bookmark, store, [bookmark, database, toasts](bool remove) {
             if (!remove) return;
             try {
                 databaseOrActive(database)->bookmarkedChatRepository().remove(bookmark.conversationId);
@@ -231,43 +187,40 @@ void SharedCommandActions::checkOpenedBookmark(const BookmarkedChat& bookmark, c
     });
 }
 
-void SharedCommandActions::syncGems(const DatabasePtr& database, WebKitWebView* page, const ToastsPtr& toasts) {
-    auto& sync = hooks().syncGems;
-    if (!sync) {
-        log().error("[SharedCommandActions] Sync failed: gem sync is not available");
+void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr& store, const ToastsPtr& toasts) const {
+    WebKitWebView* page = store ? store->webView() : nullptr;
+    if (!page) {
+        log().error("[SharedCommandActions] Sync failed: no page to read the gems from");
         showToast(toasts, "Sync failed");
         return;
     }
-    sync(databaseOrActive(database), page, [toasts](std::optional<int> count, const std::string& error) {
-        if (count) {
-            log().info("[SharedCommandActions] Sync completed: " + std::to_string(*count) + " gems synced.");
-            showToast(toasts, "Synced " + std::to_string(*count) + " gems");
-        } else {
-            log().error("[SharedCommandActions] Sync failed: " + error);
-            showToast(toasts, "Sync failed");
-        }
-    });
+    GemSyncManager(databaseOrActive(database)->gemRepository())
+        .syncGems(page, [toasts](int count, std::exception_ptr error) {
+            if (error) {
+                log().error("[SharedCommandActions] Sync failed: " + describeError(error));
+                showToast(toasts, "Sync failed");
+            } else {
+                log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
+                showToast(toasts, "Synced " + std::to_string(count) + " gems");
+            }
+        });
 }
 
-void SharedCommandActions::openBookmarkInNewWindow(const BookmarkedChat& bookmark) {
+void SharedCommandActions::openBookmarkInNewWindow(const BookmarkedChat& bookmark) const {
     Workspace workspace;
     workspace.name = bookmark.title;
     workspace.urls = {pathAddress(bookmark.url)};
     workspace.isPinned = false;
-    if (hooks().openWorkspaceWindow) {
-        hooks().openWorkspaceWindow(workspace, ProfileManager::shared().activeProfileId());
-    } else {
-        log().warning("[SharedCommandActions] No window to open the bookmark in");
-    }
+    services_.openWorkspaceWindow(workspace, ProfileManager::shared().activeProfileId());
 }
 
 void SharedCommandActions::openGemInNewTab(const Gem& gem, SplitPanelViewModel& panels,
-                                           const std::shared_ptr<AppSetup>& appSetup, const ToastsPtr& toasts) {
+                                           const std::shared_ptr<AppSetup>& appSetup, const ToastsPtr& toasts) const {
     openInNewPanel(gemAddress(gem), gem.title, panels, appSetup, toasts);
 }
 
 void SharedCommandActions::openChatInNewTab(const ChatConversation& conversation, SplitPanelViewModel& panels,
-                                            const std::shared_ptr<AppSetup>& appSetup, const ToastsPtr& toasts) {
+                                            const std::shared_ptr<AppSetup>& appSetup, const ToastsPtr& toasts) const {
     openInNewPanel(pathAddress(conversation.url), conversation.title, panels, appSetup, toasts);
 }
 
@@ -294,8 +247,8 @@ void SharedCommandActions::openInNewPanel(const std::string& address, const std:
             if (!before.count(panel.id)) store = panel.webViewStore;
         }
         if (!store && wasFull && !panels.panels().empty()) store = panels.panels().back().webViewStore;
-        if (store && store->webView()) {
-            load(store, address);
+        if (store && store->hasWebView()) {
+            store->load(address);
             alive->disconnect();
             return;
         }

@@ -1,6 +1,4 @@
-#include "windows/views/WindowPageHandles.hpp"
-
-#include <webkit/webkit.h>
+#include "bridge/WindowPageHandles.hpp"
 
 #include "bridge/ChatConversationCacheManager.hpp"
 #include "bridge/SlashCommandAutocompletePage.hpp"
@@ -22,19 +20,8 @@ SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles() {
         // Made without a database: the active profile's slash commands.
         return SlashCommandAutocompletePage::makeManager(store);
     };
-    handles.currentURL = [](WebViewStore& store) -> std::optional<std::string> {
-        auto* webView = store.webView();
-        if (!webView) return std::nullopt;
-        const char* uri = webkit_web_view_get_uri(webView);
-        if (!uri || !*uri) return std::nullopt;
-        return std::string(uri);
-    };
-    handles.focusWebView = [](WebViewStore& store) {
-        auto* webView = store.webView();
-        if (!webView) return false;
-        if (gtk_widget_get_root(GTK_WIDGET(webView))) gtk_widget_grab_focus(GTK_WIDGET(webView));
-        return true;
-    };
+    handles.currentURL = [](WebViewStore& store) { return store.currentURL(); };
+    handles.focusWebView = [](WebViewStore& store) { return store.grabFocus(); };
     handles.focusPrompt = [](WebViewStore& store) { store.focusPrompt(); };
     return handles;
 }

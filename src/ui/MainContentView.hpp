@@ -8,7 +8,7 @@
 #include <gtkmm/overlay.h>
 #include <sigc++/connection.h>
 
-#include "app/PresentationContext.hpp"
+#include "ui/PresentationContext.hpp"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "windows/views/StyleSheet.hpp"
+#include "ui/StyleSheet.hpp"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "storage/AppDirectories.hpp"
+#include "core/AppDirectories.hpp"
 
 #include <glib.h>
 

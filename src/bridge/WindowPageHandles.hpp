@@ -5,8 +5,9 @@
 
 namespace tavrin {
 
-// The real page handles behind the window models: web view stores, their slash-command
-// suggestions and the sidebar's cache of recent conversations.
+// The page side of the window models: what SplitPanelViewModel and SidebarViewModel need of a
+// page, carried out on web view stores, their slash-command suggestions and the sidebar's cache
+// of recent conversations.
 class WindowPageHandles {
 public:
     static SplitPanelViewModel::PageHandles splitPanelPageHandles();

@@ -1,13 +1,10 @@
-#include "app/views/MainContentView.hpp"
+#include "ui/MainContentView.hpp"
 
-#include "bridge/GemSyncManager.hpp"
-#include "bridge/ProModelSwitch.hpp"
+#include "bridge/PageStartup.hpp"
 #include "bridge/SlashCommandAutocompleteInput.hpp"
 #include "bridge/WebViewHost.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/views/SlashCommandSuggestionsOverlay.hpp"
-#include "storage/AppSetup.hpp"
-#include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
@@ -23,17 +20,8 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
     description.onFocusRequested = inputs_.onFocusRequested;
     description.panelIndex = inputs_.panelIndex;
     description.autocompleteManager = SlashCommandAutocompleteInput::make(inputs_.autocompleteManager);
-    std::weak_ptr<AppSetup> weakSetup = inputs_.appSetup;
+    description.onWebViewReady = PageStartup::readyHandler(inputs_.appSetup, inputs_.webViewStore);
     std::weak_ptr<WebViewStore> weakStore = inputs_.webViewStore;
-    description.onWebViewReady = [weakSetup, weakStore](WebKitWebView* webView) {
-        if (auto setup = weakSetup.lock()) {
-            const auto& database = setup->databaseManager();
-            if (database && database->syncManager() && webView) {
-                setup->startInitialSync(database->syncManager()->requestFor(webView));
-            }
-        }
-        if (auto store = weakStore.lock()) ProModelSwitch::checkAutoDefaultToPro(store);
-    };
     // Without an action of its own, the surrounding surface's sidebar (its widget action).
     auto toggleSidebar = inputs_.toggleSidebarAction;
     description.onToggleSidebar = [this, toggleSidebar]() {

@@ -1,4 +1,4 @@
-#include "app/views/RootKeyCapture.hpp"
+#include "ui/RootKeyCapture.hpp"
 
 #include <gtkmm/root.h>
 

@@ -1,4 +1,4 @@
-#include "app/FooterShortcutBindings.hpp"
+#include "ui/FooterShortcutBindings.hpp"
 
 namespace tavrin {
 

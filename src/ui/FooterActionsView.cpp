@@ -1,14 +1,14 @@
-#include "app/views/FooterActionsView.hpp"
+#include "ui/FooterActionsView.hpp"
 
 #include <gdkmm/display.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
-#include "app/views/SymbolIcons.hpp"
+#include "ui/SymbolIcons.hpp"
 #include "export/views/ExportOptionsView.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
-#include "windows/views/StyleSheet.hpp"
+#include "ui/StyleSheet.hpp"
 
 namespace tavrin {
 
@@ -40,32 +40,10 @@ void callIfSet(const F& f, Args&&... args) {
 
 }  // namespace
 
-FooterActionsView::Environment& FooterActionsView::sharedEnvironment() {
-    static Environment environment;
-    return environment;
-}
-
-namespace {
-
-FooterActionsView::Environment withSharedDefaults(FooterActionsView::Environment environment) {
-    const auto& shared = FooterActionsView::sharedEnvironment();
-    if (!environment.takeScreenshot) environment.takeScreenshot = shared.takeScreenshot;
-    if (!environment.isPinned) environment.isPinned = shared.isPinned;
-    if (!environment.setPinned) environment.setPinned = shared.setPinned;
-    if (!environment.observePinned) environment.observePinned = shared.observePinned;
-    if (!environment.isFloatingWindowMode) environment.isFloatingWindowMode = shared.isFloatingWindowMode;
-    if (!environment.newWindow) environment.newWindow = shared.newWindow;
-    if (!environment.showSettings) environment.showSettings = shared.showSettings;
-    if (!environment.quit) environment.quit = shared.quit;
-    return environment;
-}
-
-}  // namespace
-
 FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
       inputs_(std::move(inputs)),
-      environment_(withSharedDefaults(std::move(environment))),
+      environment_(std::move(environment)),
       bindings_(FooterShortcutBindings::bindings(inputs_.config)) {
     const auto& config = inputs_.config;
     installStyleSheet(footerStyles);

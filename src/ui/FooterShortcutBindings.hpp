@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/FooterActionsConfig.hpp"
+#include "ui/FooterActionsConfig.hpp"
 #include "settings/AppShortcuts.hpp"
 #include "settings/KeyModifiers.hpp"
 

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands/Command.hpp"
+
+namespace tavrin {
+
+class AppSetup;
+class DatabaseManager;
+class SplitPanelViewModel;
+class ToastManager;
+class WebViewStore;
+
+// The commands that the palettes, the footers, the sidebars and the tray menu share, carried
+// out on a hosted Gemini page. Made once by the application with the services it needs and
+// handed to every surface; each operation is given the page it acts on. A missing
+// DatabaseManager stands for the active profile's; a missing ToastManager shows no toast.
+// Main thread only.
+class SharedCommandActions {
+public:
+    using StorePtr = std::shared_ptr<WebViewStore>;
+    using DatabasePtr = std::shared_ptr<DatabaseManager>;
+    using ToastsPtr = std::shared_ptr<ToastManager>;
+
+    // What the commands need of the surfaces above them; every one must be given.
+    struct Services {
+        // The settings window (on the tab stored in "selectedSettingsTab").
+        std::function<void()> showSettings;
+        // A new window of `profileId` for a workspace.
+        std::function<void(const Workspace& workspace, const std::string& profileId)> openWorkspaceWindow;
+        // Asks whether to remove a bookmark whose conversation was not found, over the page's
+        // window; answers once.
+        std::function<void(const BookmarkedChat& bookmark, const StorePtr& page, std::function<void(bool remove)>)>
+            confirmBookmarkRemoval;
+    };
+
+    // Throws std::invalid_argument when a service is missing.
+    explicit SharedCommandActions(Services services);
+
+    // How long an opened bookmark's page has before it is checked.
+    static std::chrono::milliseconds bookmarkCheckDelay;
+
+    // True when the command was carried out here, false when the caller must finish it.
+    bool execute(const Command& command, const StorePtr& store, const DatabasePtr& database,
+                 const ToastsPtr& toasts) const;
+
+    void openGem(const Gem& gem, const StorePtr& store, const ToastsPtr& toasts) const;
+    void openBookmark(const BookmarkedChat& bookmark, const StorePtr& store, const DatabasePtr& database,
+                      const ToastsPtr& toasts) const;
+    void openChat(const ChatConversation& conversation, const StorePtr& store, const ToastsPtr& toasts) const;
+    // The Gemini origin in the page (the sidebar's "New Chat").
+    void newChat(const StorePtr& store) const;
+    void createGem(const StorePtr& store, const ToastsPtr& toasts) const;
+    void viewAllGems(const StorePtr& store, const ToastsPtr& toasts) const;
+    // Syncs the account's gems from the page into the database (the active profile's when none).
+    void syncGems(const DatabasePtr& database, const StorePtr& store, const ToastsPtr& toasts) const;
+    void openBookmarkInNewWindow(const BookmarkedChat& bookmark) const;
+    void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) const;
+    void showSettings() const;
+    void openSettingsTab(const char* tab) const;
+    void openGemInNewTab(const Gem& gem, SplitPanelViewModel& panels, const std::shared_ptr<AppSetup>& appSetup,
+                         const ToastsPtr& toasts) const;
+    void openChatInNewTab(const ChatConversation& conversation, SplitPanelViewModel& panels,
+                          const std::shared_ptr<AppSetup>& appSetup, const ToastsPtr& toasts) const;
+
+    // The page addresses.
+    static std::string gemAddress(const Gem& gem);
+    static std::string pathAddress(const std::string& path);
+    static bool isValidAddress(const std::string& address);
+
+private:
+    static void openInNewPanel(const std::string& address, const std::string& title, SplitPanelViewModel& panels,
+                               const std::shared_ptr<AppSetup>& appSetup, const ToastsPtr& toasts);
+    static void insertSlashCommand(const SlashCommand& command, const StorePtr& store);
+    void checkOpenedBookmark(const BookmarkedChat& bookmark, const StorePtr& store, const DatabasePtr& database,
+                             const ToastsPtr& toasts) const;
+
+    Services services_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,49 @@
+#include "windows/MainWindowFooterViewModel.hpp"
+
+#include "core/Logger.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/Workspace.hpp"
+#include "windows/SplitPanelViewModel.hpp"
+
+namespace tavrin {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const char* blank = " \t\n\r\f\v";
+    auto first = text.find_first_not_of(blank);
+    if (first == std::string::npos) return {};
+    auto last = text.find_last_not_of(blank);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+MainWindowFooterViewModel::MainWindowFooterViewModel(std::shared_ptr<SplitPanelViewModel> panels,
+                                                     std::shared_ptr<DatabaseManager> database)
+    : panels_(std::move(panels)), database_(std::move(database)) {}
+
+bool MainWindowFooterViewModel::canSave(const std::string& name) { return !trimmed(name).empty(); }
+
+bool MainWindowFooterViewModel::saveWorkspace(const std::string& name) const {
+    const auto& log = Logger::shared();
+    Workspace workspace;
+    workspace.name = trimmed(name);
+    if (workspace.name.empty()) return false;
+    workspace.urls = panels_->currentAddresses();
+    if (workspace.urls.empty()) {
+        log.warning("Attempted to save a workspace with no open panels or URLs.");
+        return false;
+    }
+    workspace.isPinned = false;
+    try {
+        database_->workspaceRepository().save(workspace);
+    } catch (const std::exception& error) {
+        log.error(std::string("Failed to save workspace: ") + error.what());
+        return false;
+    }
+    log.info("Successfully saved workspace '" + workspace.name + "'");
+    return true;
+}
+
+}  // namespace tavrin
