@@ -98,4 +98,71 @@ void SidebarViewModel::showMoreHistory() {
     changed_.emit();
 }
 
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const char* blank = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(blank);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blank) - first + 1);
+}
+
+}  // namespace
+
+void SidebarViewModel::createFolder(const std::string& name) {
+    BookmarkFolder folder;
+    folder.name = trimmed(name);
+    if (folder.name.empty()) return;
+    folder.dateCreated = std::chrono::system_clock::now();
+    try {
+        databaseManager_->bookmarkFolderRepository().create(folder);
+    } catch (const std::exception& error) {
+        logger_.error(std::string("Failed to create folder: ") + error.what());
+        return;
+    }
+    loadBookmarks();
+}
+
+void SidebarViewModel::updateFolderColor(std::int64_t folderId, const std::optional<std::string>& color) {
+    try {
+        databaseManager_->bookmarkFolderRepository().updateColor(folderId, color);
+    } catch (const std::exception& error) {
+        logger_.error(std::string("Failed to update folder color: ") + error.what());
+        return;
+    }
+    loadBookmarks();
+}
+
+void SidebarViewModel::deleteFolder(std::int64_t folderId) {
+    try {
+        databaseManager_->bookmarkFolderRepository().remove(folderId);
+    } catch (const std::exception& error) {
+        logger_.error(std::string("Failed to delete folder: ") + error.what());
+        return;
+    }
+    loadBookmarks();
+}
+
+void SidebarViewModel::assignFolder(const std::string& conversationId, std::optional<std::int64_t> folderId) {
+    try {
+        databaseManager_->bookmarkedChatRepository().updateFolder(conversationId, folderId);
+    } catch (const std::exception& error) {
+        logger_.error(std::string("Failed to assign folder: ") + error.what());
+        return;
+    }
+    loadBookmarks();
+}
+
+std::string SidebarViewModel::deleteFolderMessage(const BookmarkFolder& folder) const {
+    std::string message = "Are you sure you want to delete '" + folder.name + "'?";
+    for (const auto& group : bookmarkGroups_) {
+        if (!group.folder || group.folder->id != folder.id) continue;
+        if (!group.items.empty()) {
+            message += "\n\n" + std::to_string(group.items.size()) + " bookmark(s) in this folder will become unfiled.";
+        }
+        break;
+    }
+    return message;
+}
+
 }  // namespace tavrin

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <sigc++/signal.h>
@@ -72,6 +74,20 @@ public:
     bool hasMoreHistory() const;
     // "View more": five more recent conversations.
     void showMoreHistory();
+
+    // The bookmarks section's folder operations: one write each, then the bookmarks are read
+    // again. A failure is logged and leaves the lists as they were; nothing is posted.
+    // A blank name creates nothing; a name is stored trimmed and may repeat.
+    void createFolder(const std::string& name);
+    // `color`: a FolderColor raw value, or none for the default colour.
+    void updateFolderColor(std::int64_t folderId, const std::optional<std::string>& color);
+    // The folder's bookmarks become unfiled.
+    void deleteFolder(std::int64_t folderId);
+    // Moves the bookmark into the folder, or out of any folder.
+    void assignFolder(const std::string& conversationId, std::optional<std::int64_t> folderId);
+    // The question that confirms deleting `folder`, with the number of its bookmarks that
+    // become unfiled when it holds any.
+    std::string deleteFolderMessage(const BookmarkFolder& folder) const;
 
     // Fires after any change of the lists or of the history count.
     sigc::signal<void()>& signalChanged() { return changed_; }
