@@ -19,8 +19,8 @@ bool BookmarkFolderRepository::modify(std::int64_t id, Change change) const {
     });
 }
 
-void BookmarkFolderRepository::create(const BookmarkFolder& folder) const {
-    dbQueue_->write([&](DatabaseConnection& db) { db.insert(folder); });
+std::int64_t BookmarkFolderRepository::create(const BookmarkFolder& folder) const {
+    return dbQueue_->write([&](DatabaseConnection& db) { return db.insert(folder); });
 }
 
 std::vector<BookmarkFolder> BookmarkFolderRepository::fetchAll() const {

@@ -18,7 +18,8 @@ class BookmarkFolderRepository {
 public:
     explicit BookmarkFolderRepository(std::shared_ptr<DatabaseQueue> dbQueue);
 
-    void create(const BookmarkFolder& folder) const;
+    // The new folder's id.
+    std::int64_t create(const BookmarkFolder& folder) const;
     // Every folder, by name in byte order.
     std::vector<BookmarkFolder> fetchAll() const;
     // Set one field of the folder; an id that is not stored changes nothing, silently.

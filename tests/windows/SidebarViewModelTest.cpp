@@ -47,6 +47,7 @@ protected:
     }
 
     testing::TempXdg home;
+    testing::LogCapture logs;
     std::shared_ptr<DatabaseManager> database;
     std::unique_ptr<SidebarViewModel> model;
 };

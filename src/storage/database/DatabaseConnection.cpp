@@ -208,7 +208,7 @@ void DatabaseConnection::addColumnIfMissing(std::string_view table, const Column
     if (std::find(names.begin(), names.end(), column.name()) == names.end()) addColumn(table, column);
 }
 
-void DatabaseConnection::insertRow(std::string_view table, const DatabaseColumnValues& values) {
+std::int64_t DatabaseConnection::insertRow(std::string_view table, const DatabaseColumnValues& values) {
     std::string sql = "INSERT INTO " + ColumnDefinition::quoteIdentifier(table) + " (";
     std::string placeholders;
     Arguments arguments;
@@ -224,6 +224,7 @@ void DatabaseConnection::insertRow(std::string_view table, const DatabaseColumnV
     }
     sql += ") VALUES (" + placeholders + ")";
     execute(sql, arguments);
+    return database_->getLastInsertRowid();
 }
 
 bool DatabaseConnection::updateRow(std::string_view table, std::string_view primaryKey,

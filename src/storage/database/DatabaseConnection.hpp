@@ -79,9 +79,10 @@ public:
     }
 
     // Insert without a conflict clause; a NULL primary key lets SQLite assign the next one.
+    // The new row's id.
     template <DatabaseRecord R>
-    void insert(const R& record) {
-        insertRow(R::databaseTableName, record.encode());
+    std::int64_t insert(const R& record) {
+        return insertRow(R::databaseTableName, record.encode());
     }
 
     // Update every column of the record's row, keyed by its primary key. Whether a row matched.
@@ -116,7 +117,7 @@ private:
     struct CachedStatement;
 
     void run(std::string_view sql, const Arguments& arguments, const RowHandler* handler, bool cacheable);
-    void insertRow(std::string_view table, const DatabaseColumnValues& values);
+    std::int64_t insertRow(std::string_view table, const DatabaseColumnValues& values);
     bool updateRow(std::string_view table, std::string_view primaryKey, const DatabaseColumnValues& values);
     int deleteRows(std::string_view table, const RecordQuery& query);
     void clearStatementCache();

@@ -1,0 +1,242 @@
+#include "library/BookmarksViewModel.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "commands/UnicodeText.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
+#include "library/BookmarkError.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/ProfileManager.hpp"
+
+namespace tavrin {
+
+namespace {
+
+const Logger& log() { return Logger::shared(); }
+
+std::string trimmed(const std::string& text) {
+    const char* blank = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(blank);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blank) - first + 1);
+}
+
+std::shared_ptr<DatabaseManager> databaseOrActive(std::shared_ptr<DatabaseManager> database) {
+    if (database) return database;
+    return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+}
+
+void postChange() { NotificationCenter::defaultCenter().post(notifications::bookmarksDidChange); }
+
+}  // namespace
+
+const std::vector<std::string>& BookmarksViewModel::shortcutKeys() {
+    static const std::vector<std::string> keys = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    return keys;
+}
+
+BookmarksViewModel::BookmarksViewModel(std::shared_ptr<DatabaseManager> databaseManager)
+    : BookmarksViewModel(*databaseOrActive(std::move(databaseManager))) {}
+
+BookmarksViewModel::BookmarksViewModel(const DatabaseManager& database)
+    : bookmarks_(database.bookmarkedChatRepository()),
+      folderRepository_(database.bookmarkFolderRepository()),
+      gemShortcuts_(database.gemShortcutRepository()) {}
+
+void BookmarksViewModel::setSearchQuery(const std::string& query) {
+    if (query == searchQuery_) return;
+    searchQuery_ = query;
+    changed_.emit();
+}
+
+void BookmarksViewModel::setError(std::optional<std::string> message) {
+    errorMessage_ = std::move(message);
+    changed_.emit();
+}
+
+void BookmarksViewModel::loadBookmarks(bool post) {
+    if (bookmarksWithShortcuts_.empty() && folders_.empty()) isLoading_ = true;
+    setError(std::nullopt);
+    MainQueue::async(lifetime_.wrap([this, post]() {
+        try {
+            bookmarksWithShortcuts_ = bookmarks_.fetchAllWithShortcuts();
+            folders_ = folderRepository_.fetchAll();
+        } catch (const std::exception& error) {
+            log().error(std::string("Failed to load bookmarks: ") + error.what());
+            isLoading_ = false;
+            setError(std::string("Failed to load bookmarks: ") + error.what());
+            return;
+        }
+        isLoading_ = false;
+        changed_.emit();
+        if (post) postChange();
+    }));
+}
+
+void BookmarksViewModel::updateShortcut(const std::string& conversationId, const std::optional<std::string>& key) {
+    if (key) {
+        const auto& keys = shortcutKeys();
+        if (std::find(keys.begin(), keys.end(), *key) == keys.end()) {
+            throw BookmarkError(BookmarkError::Case::invalidShortcutKey);
+        }
+        if (auto holder = bookmarks_.conversationIdForShortcutKey(*key); holder && *holder != conversationId) {
+            throw BookmarkError(BookmarkError::Case::shortcutAlreadyTaken, *key);
+        }
+        if (gemShortcuts_.isShortcutKeyInUse(*key)) {
+            throw BookmarkError(BookmarkError::Case::shortcutAlreadyTakenByGem, *key);
+        }
+    }
+    bookmarks_.updateShortcut(conversationId, key);
+    loadBookmarks(true);
+}
+
+void BookmarksViewModel::renameBookmark(const std::string& conversationId, const std::string& title) {
+    const auto name = trimmed(title);
+    if (name.empty()) return;
+    bookmarks_.updateTitle(conversationId, name);
+    loadBookmarks(true);
+}
+
+int BookmarksViewModel::pinnedCount() const {
+    return static_cast<int>(std::count_if(bookmarksWithShortcuts_.begin(), bookmarksWithShortcuts_.end(),
+                                          [](const auto& entry) { return entry.chat.isPinned; }));
+}
+
+void BookmarksViewModel::togglePin(const std::string& conversationId) {
+    auto found = std::find_if(bookmarksWithShortcuts_.begin(), bookmarksWithShortcuts_.end(),
+                              [&](const auto& entry) { return entry.chat.conversationId == conversationId; });
+    if (found != bookmarksWithShortcuts_.end() && !found->chat.isPinned && pinnedCount() >= pinLimit) {
+        MainQueue::async(lifetime_.wrap(
+            [this]() { setError("Maximum of " + std::to_string(pinLimit) + " pinned bookmarks reached."); }));
+        return;
+    }
+    if (found != bookmarksWithShortcuts_.end()) {
+        found->chat.isPinned = !found->chat.isPinned;
+        changed_.emit();
+    }
+    try {
+        bookmarks_.togglePin(conversationId);
+    } catch (const std::exception& error) {
+        log().error("Failed to toggle pin for bookmark " + conversationId + ": " + error.what());
+        loadBookmarks(true);
+        // After the reload has cleared the old message, so this one stays until the next load.
+        MainQueue::async(lifetime_.wrap([this]() { setError("Failed to toggle pin."); }));
+        return;
+    }
+    postChange();
+}
+
+template <typename Write>
+bool BookmarksViewModel::write(Write write, const std::string& logText, const std::string& userText) {
+    try {
+        write();
+    } catch (const std::exception& error) {
+        log().error(logText + error.what());
+        setError(userText);
+        return false;
+    }
+    loadBookmarks(true);
+    return true;
+}
+
+std::optional<std::int64_t> BookmarksViewModel::createFolder(const std::string& name) {
+    BookmarkFolder folder;
+    folder.name = trimmed(name);
+    if (folder.name.empty()) return std::nullopt;
+    folder.dateCreated = std::chrono::system_clock::now();
+    std::int64_t id = 0;
+    if (!write([&] { id = folderRepository_.create(folder); },
+               "Failed to create folder: ", "Failed to create folder.")) {
+        return std::nullopt;
+    }
+    lastCreatedFolderId_ = id;
+    changed_.emit();
+    return id;
+}
+
+void BookmarksViewModel::renameFolder(std::int64_t folderId, const std::string& name) {
+    const auto newName = trimmed(name);
+    if (newName.empty()) return;
+    write([&] { folderRepository_.rename(folderId, newName); },
+          "Failed to rename folder: ", "Failed to rename folder.");
+}
+
+void BookmarksViewModel::updateFolderColor(std::int64_t folderId, const std::optional<std::string>& color) {
+    write([&] { folderRepository_.updateColor(folderId, color); },
+          "Failed to update folder color: ", "Failed to update folder color.");
+}
+
+void BookmarksViewModel::deleteFolder(std::int64_t folderId) {
+    write([&] { folderRepository_.remove(folderId); }, "Failed to delete folder: ", "Failed to delete folder.");
+}
+
+void BookmarksViewModel::moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId) {
+    write([&] { bookmarks_.updateFolder(conversationId, folderId); },
+          "Failed to assign folder: ", "Failed to move bookmark.");
+}
+
+std::vector<BookmarksViewModel::Group> BookmarksViewModel::groupedBookmarks() const {
+    std::vector<Group> groups;
+    std::vector<BookmarkFolder> empty;
+    for (const auto& folder : folders_) {
+        Group group{folder, {}};
+        for (const auto& entry : bookmarksWithShortcuts_) {
+            if (entry.chat.folderId == folder.id) group.items.push_back(entry);
+        }
+        if (group.items.empty()) {
+            empty.push_back(folder);
+        } else {
+            groups.push_back(std::move(group));
+        }
+    }
+    for (const auto& folder : empty) groups.push_back(Group{folder, {}});
+    Group unfiled{std::nullopt, {}};
+    for (const auto& entry : bookmarksWithShortcuts_) {
+        if (!entry.chat.folderId) unfiled.items.push_back(entry);
+    }
+    groups.push_back(std::move(unfiled));
+    return groups;
+}
+
+std::vector<BookmarksViewModel::Group> BookmarksViewModel::filteredGroupedBookmarks() const {
+    const auto query = UnicodeText::lowercased(trimmed(searchQuery_));
+    auto groups = groupedBookmarks();
+    if (query.empty()) return groups;
+    const auto contains = [&](const std::string& text) {
+        return UnicodeText::lowercased(text).find(query) != std::string::npos;
+    };
+    std::vector<Group> kept;
+    for (auto& group : groups) {
+        if (group.folder && contains(group.folder->name)) {
+            kept.push_back(std::move(group));
+            continue;
+        }
+        std::erase_if(group.items, [&](const auto& entry) { return !contains(entry.chat.title); });
+        if (!group.items.empty()) kept.push_back(std::move(group));
+    }
+    return kept;
+}
+
+std::vector<std::string> BookmarksViewModel::availableShortcutKeys() const {
+    std::vector<std::string> held;
+    for (const auto& entry : bookmarksWithShortcuts_) {
+        if (entry.shortcutKey) held.push_back(*entry.shortcutKey);
+    }
+    try {
+        for (const auto& shortcut : gemShortcuts_.fetchAll()) {
+            if (shortcut.shortcutKey) held.push_back(*shortcut.shortcutKey);
+        }
+    } catch (const std::exception& error) {
+        log().error(std::string("Failed to fetch gem shortcuts: ") + error.what());
+    }
+    std::vector<std::string> free;
+    for (const auto& key : shortcutKeys()) {
+        if (std::find(held.begin(), held.end(), key) == held.end()) free.push_back(key);
+    }
+    return free;
+}
+
+}  // namespace tavrin
