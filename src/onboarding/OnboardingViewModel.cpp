@@ -10,8 +10,9 @@ namespace tavrin {
 OnboardingViewModel::OnboardingViewModel(OnboardingPermissions& permissions, Session session)
     : permissions_(permissions), session_(session) {
     // The status item's click and "tavrin --toggle" post it too; each counts as a try.
-    hotkeyObserver_ = NotificationCenter::defaultCenter().observe(
-        notifications::hotkeyToggleTriggered, [this]() { MainQueue::async(lifetime_.wrap([this]() { markHotkeyTested(); })); });
+    hotkeyObserver_ = NotificationCenter::defaultCenter().observe(notifications::hotkeyToggleTriggered, [this]() {
+        MainQueue::async(lifetime_.wrap([this]() { markHotkeyTested(); }));
+    });
     checkPermissions();
     permissionTimer_ = Glib::signal_timeout().connect(
         [this]() {

@@ -10,10 +10,10 @@ namespace {
 
 // Keys that only modify others; pressing one on its way to a combination is passed on.
 constexpr std::array<std::string_view, 22> modifierKeys = {
-    "Shift_L",  "Shift_R",   "Control_L",  "Control_R",        "Alt_L",            "Alt_R",
-    "Meta_L",   "Meta_R",    "Super_L",    "Super_R",          "Hyper_L",          "Hyper_R",
-    "Caps_Lock", "Shift_Lock", "Num_Lock", "ISO_Level3_Shift", "ISO_Level5_Shift", "Mode_switch",
-    "XF86Fn",   "ISO_Next_Group", "ISO_Prev_Group", "Multi_key"};
+    "Shift_L",  "Shift_R",          "Control_L",        "Control_R",   "Alt_L",   "Alt_R",          "Meta_L",
+    "Meta_R",   "Super_L",          "Super_R",          "Hyper_L",     "Hyper_R", "Caps_Lock",      "Shift_Lock",
+    "Num_Lock", "ISO_Level3_Shift", "ISO_Level5_Shift", "Mode_switch", "XF86Fn",  "ISO_Next_Group", "ISO_Prev_Group",
+    "Multi_key"};
 
 bool isModifierKey(std::string_view keysymName) {
     for (auto name : modifierKeys) {

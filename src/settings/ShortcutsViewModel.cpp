@@ -56,7 +56,9 @@ void ShortcutsViewModel::loadShortcuts(const ShortcutPreferences& preferences) {
          "bubble.left.and.text.bubble.right",
          {row("Reload", S::reload), row("Switch Model", S::switchModel),
           row("Export Conversation", S::exportConversation), row("Screenshot", S::screenshot)}},
-        {"Window", "macwindow", {row("Pin Window", S::pinWindow), row("New Window", S::newWindow), row("Quit", S::quit)}},
+        {"Window",
+         "macwindow",
+         {row("Pin Window", S::pinWindow), row("New Window", S::newWindow), row("Quit", S::quit)}},
     };
 }
 

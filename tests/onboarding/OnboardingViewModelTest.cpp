@@ -50,11 +50,11 @@ struct GateCase {
 
 // Accessibility needs no grant on either desktop, so only the hot-key test gates.
 const GateCase gateCases[] = {
-    {Step::welcome, Session::x11, false, true},        {Step::welcome, Session::wayland, false, true},
-    {Step::permissions, Session::x11, false, true},    {Step::permissions, Session::wayland, false, true},
-    {Step::hotkey, Session::x11, false, false},        {Step::hotkey, Session::wayland, false, false},
-    {Step::hotkey, Session::x11, true, true},          {Step::hotkey, Session::wayland, true, true},
-    {Step::completion, Session::x11, true, true},      {Step::completion, Session::wayland, true, true},
+    {Step::welcome, Session::x11, false, true},     {Step::welcome, Session::wayland, false, true},
+    {Step::permissions, Session::x11, false, true}, {Step::permissions, Session::wayland, false, true},
+    {Step::hotkey, Session::x11, false, false},     {Step::hotkey, Session::wayland, false, false},
+    {Step::hotkey, Session::x11, true, true},       {Step::hotkey, Session::wayland, true, true},
+    {Step::completion, Session::x11, true, true},   {Step::completion, Session::wayland, true, true},
 };
 
 TEST(OnboardingViewModelTest, EachStepsGateByDesktopAndHotKey) {

@@ -50,9 +50,8 @@ protected:
     GlobalHotkeyRecorder recorder{preferences};
 
     bool stored(std::uint32_t keyCode, std::uint32_t modifiers) {
-        return testing::runMainLoopUntil([&] {
-            return preferences.carbonKeyCode() == keyCode && preferences.carbonModifiers() == modifiers;
-        });
+        return testing::runMainLoopUntil(
+            [&] { return preferences.carbonKeyCode() == keyCode && preferences.carbonModifiers() == modifiers; });
     }
 };
 

@@ -36,8 +36,8 @@ TEST_F(ShortcutsViewModelTest, BuildsSevenSectionsFromTheShortcutTableAndTheStor
     ShortcutPreferences preferences;
     ShortcutsViewModel model(preferences);
     const auto& sections = model.shortcutSections();
-    EXPECT_EQ(sectionNames(sections), (Names{"Global", "Profiles", "Gems & Bookmarks", "Navigation", "Panels",
-                                             "Conversation", "Window"}));
+    EXPECT_EQ(sectionNames(sections),
+              (Names{"Global", "Profiles", "Gems & Bookmarks", "Navigation", "Panels", "Conversation", "Window"}));
     std::vector<std::size_t> counts;
     for (const auto& section : sections) counts.push_back(section.shortcuts.size());
     EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 11, 6, 6, 4, 3}));

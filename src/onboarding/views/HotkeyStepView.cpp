@@ -31,8 +31,7 @@ Gtk::Label* label(const char* text, std::initializer_list<const char*> classes) 
 
 }  // namespace
 
-HotkeyStepView::HotkeyStepView(OnboardingViewModel& viewModel, ShortcutPreferences& preferences,
-                               HotKeyCenter& hotKeys)
+HotkeyStepView::HotkeyStepView(OnboardingViewModel& viewModel, ShortcutPreferences& preferences, HotKeyCenter& hotKeys)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 24), viewModel_(viewModel), preferences_(preferences), hotKeys_(hotKeys) {
     installStyleSheet(css);
     set_valign(Gtk::Align::CENTER);

@@ -34,10 +34,10 @@ struct Card {
     bool prominent;
 };
 
-constexpr Card accessibilityCard = {"Accessibility",  "Required",         "required",
-                                    "Detect keyboard shortcuts and manage windows.", "lock.open.fill",
-                                    "lock.shield.fill", "Grant Access", true};
-constexpr Card microphoneCard = {"Microphone", "Optional",        "optional", "Use voice input with Gemini.",
+constexpr Card accessibilityCard = {
+    "Accessibility",  "Required",         "required",     "Detect keyboard shortcuts and manage windows.",
+    "lock.open.fill", "lock.shield.fill", "Grant Access", true};
+constexpr Card microphoneCard = {"Microphone", "Optional",       "optional",         "Use voice input with Gemini.",
                                  "mic.fill",   "mic.slash.fill", "Allow Microphone", false};
 
 Gtk::Label* caption(const char* text, bool small) {

@@ -134,7 +134,8 @@ std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_
         return nullptr;
     }
     if (!openDisplay()) {
-        reportRegistration(std::getenv("WAYLAND_DISPLAY") ? hotKeyProblems::waylandWithoutX : hotKeyProblems::noDisplay);
+        reportRegistration(std::getenv("WAYLAND_DISPLAY") ? hotKeyProblems::waylandWithoutX
+                                                          : hotKeyProblems::noDisplay);
         return nullptr;
     }
     KeyCode keycode = XKeysymToKeycode(display_, *keysym);

@@ -5,6 +5,7 @@
 
 #include "app/views/SymbolIcons.hpp"
 #include "settings/ShortcutPreferences.hpp"
+#include "platform/hotkey/HotKeyCenter.hpp"
 #include "settings/views/GlobalHotkeyRecorderWidget.hpp"
 #include "windows/views/StyleSheet.hpp"
 
@@ -15,6 +16,7 @@ const char* const css = R"(
 .settings-pane-header { padding: 20px 24px; background: @view_bg_color; }
 .settings-hotkey { font-weight: 600; color: @accent_color; padding: 4px 10px; border-radius: 6px;
                    background: alpha(@accent_bg_color, 0.1); }
+.settings-hotkey-problem { color: @error_color; }
 )";
 
 // The pane's header: the title over its subtitle.
@@ -96,7 +98,18 @@ ShortcutsSettingsView::ShortcutsSettingsView(ShortcutPreferences& preferences, H
     change->signal_clicked().connect([this]() { setRecording(true); });
     showing->append(shortcutLabel_);
     showing->append(*change);
-    hotkeyRow_.add(*settingRow("globe", hotkeyTitle, hotkeySubtitle, showing), "showing");
+    auto* showingPage = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    showingPage->append(*settingRow("globe", hotkeyTitle, hotkeySubtitle, showing));
+    // Why the stored hot key does nothing, when the desktop refused it.
+    problemLabel_.add_css_class("settings-hotkey-problem");
+    problemLabel_.add_css_class("caption");
+    problemLabel_.set_wrap(true);
+    problemLabel_.set_xalign(0);
+    problemLabel_.set_margin_start(68);
+    problemLabel_.set_margin_end(24);
+    problemLabel_.set_margin_bottom(14);
+    showingPage->append(problemLabel_);
+    hotkeyRow_.add(*showingPage, "showing");
 
     // Recording: the recorder under the row's title, then "Done". Hiding it stops it listening.
     auto* recording = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
@@ -146,6 +159,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(ShortcutPreferences& preferences, H
     append(*scroller);
 
     preferences_.signalCarbonModifiersChanged().connect(sigc::mem_fun(*this, &ShortcutsSettingsView::refresh));
+    hotKeys_.signalRegistrationChanged().connect(sigc::mem_fun(*this, &ShortcutsSettingsView::refresh));
     refresh();
 }
 
@@ -163,6 +177,8 @@ void ShortcutsSettingsView::chooseFloating(bool floating) {
 
 void ShortcutsSettingsView::refresh() {
     shortcutLabel_.set_text(preferences_.displayString());
+    problemLabel_.set_text(hotKeys_.registrationProblem());
+    problemLabel_.set_visible(!hotKeys_.registrationProblem().empty());
     const bool floating = windowStyle_.isFloatingWindowMode && windowStyle_.isFloatingWindowMode();
     (floating ? floatingButton_ : popoverButton_).set_active(true);
 }

@@ -40,6 +40,7 @@ private:
     bool isRecording_ = false;
     Gtk::Stack hotkeyRow_;
     Gtk::Label shortcutLabel_;
+    Gtk::Label problemLabel_;
     Gtk::ToggleButton popoverButton_{"Popover"};
     Gtk::ToggleButton floatingButton_{"Floating Window"};
 };

@@ -94,11 +94,12 @@ ShortcutsView::ShortcutsView(const ShortcutPreferences& preferences)
 
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::MANAGED);
-    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Return),
-                                                  Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
-                                                      dismiss();
-                                                      return true;
-                                                  })));
+    shortcuts->add_shortcut(
+        Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Return),
+                              Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+                                  dismiss();
+                                  return true;
+                              })));
     add_controller(shortcuts);
 
     viewModel_.signalSearchTextChanged().connect(sigc::mem_fun(*this, &ShortcutsView::rebuild));
