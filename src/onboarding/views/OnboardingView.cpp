@@ -116,8 +116,14 @@ void OnboardingView::refresh() {
     const bool enabled = viewModel_->canProceed();
     const bool wasEnabled = mainButton_.get_sensitive();
     mainButton_.set_sensitive(enabled);
-    // The keyboard stays on the way forward: Return or Space goes on once the step allows it.
-    if (enabled && (stepChanged || !wasEnabled) && get_mapped()) mainButton_.grab_focus();
+    // The keyboard stays on the way forward: Return or Space goes on once the step allows it;
+    // on a step that must be passed first, it starts on the page's own first control.
+    if (!get_mapped()) return;
+    if (enabled && (stepChanged || !wasEnabled)) {
+        mainButton_.grab_focus();
+    } else if (!enabled && stepChanged) {
+        if (auto* page = steps_.get_visible_child()) page->child_focus(Gtk::DirectionType::TAB_FORWARD);
+    }
 }
 
 }  // namespace tavrin

@@ -164,6 +164,8 @@ std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_
     MainQueue::async([weak = std::weak_ptr<X11HotKeyCenter*>(self_)]() {
         if (auto center = weak.lock()) (*center)->dispatchEvents();
     });
+    Logger::shared().info("Global hot key registered" +
+                          std::string(suspensions_ > 0 ? " (paused while recording)" : ""));
     reportRegistration({});
     return std::make_unique<Registration>(self_, id);
 }
@@ -224,6 +226,7 @@ private:
 };
 
 std::unique_ptr<HotKeyCenter::Suspension> X11HotKeyCenter::suspend() {
+    Logger::shared().debug("Global hot keys paused");
     if (suspensions_++ == 0 && display_) {
         std::map<std::pair<int, unsigned int>, bool> released;
         for (const auto& [id, held] : grabs_) {
@@ -237,6 +240,7 @@ std::unique_ptr<HotKeyCenter::Suspension> X11HotKeyCenter::suspend() {
 
 void X11HotKeyCenter::resume() {
     if (suspensions_ == 0 || --suspensions_ > 0 || !display_) return;
+    Logger::shared().debug("Global hot keys resumed");
     std::map<std::pair<int, unsigned int>, bool> taken;
     for (const auto& [id, held] : grabs_) {
         if (!taken.emplace(std::make_pair(held.keycode, held.modifiers), true).second) continue;
