@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/searchentry.h>
 #include <gtkmm/window.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/hotkey/X11HotKeyCenter.hpp"
 #include "settings/ShortcutPreferences.hpp"
 #include "settings/views/ShortcutsSettingsView.hpp"
+#include "settings/views/ShortcutsView.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {
@@ -205,6 +207,37 @@ TEST_F(HotkeyRecorderTest, TheRecorderSeesTheCurrentHotKeyOnlyWhileItListensOnSc
     click(*pane, "Floating Window");
     EXPECT_EQ(styleChanges, 1);
     EXPECT_TRUE(floating);
+}
+
+// The searched sheet shows a collapsed section's matching rows; clearing the search folds it
+// again; "Done" closes the sheet's window.
+TEST(ShortcutsSheetTest, CollapsedSectionsShowTheirMatchesWhileSearching) {
+    testing::TempXdg home;
+    ShortcutPreferences preferences;
+    Gtk::Window window;
+    window.set_title("Keyboard Shortcuts under test");
+    auto* sheet = Gtk::make_managed<ShortcutsView>(preferences);
+    window.set_child(*sheet);
+    window.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
+    EXPECT_TRUE(showsText(*sheet, "Fullscreen"));
+    EXPECT_TRUE(showsText(*sheet, "Super"));  // the global hot key's cap
+
+    click(*sheet, "Navigation");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return sheet->isCollapsed("Navigation"); }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !showsTextNow(*sheet, "Fullscreen"); }));
+    EXPECT_TRUE(showsText(*sheet, "Screenshot"));
+
+    sheet->viewModel().setSearchText("SCREEN");
+    EXPECT_TRUE(showsText(*sheet, "Fullscreen"));
+    EXPECT_TRUE(showsText(*sheet, "Screenshot"));
+    EXPECT_FALSE(showsTextNow(*sheet, "Reload"));
+    sheet->viewModel().setSearchText("");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !showsTextNow(*sheet, "Fullscreen"); }));
+    EXPECT_TRUE(showsText(*sheet, "Reload"));
+
+    click(*sheet, "Done");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !window.get_visible(); }));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 const char* const css = R"(
 .onboarding-success { color: @success_color; }
-.onboarding-feature-icon { color: @accent_color; }
+.onboarding-feature-icon { color: @theme_selected_bg_color; }
 )";
 
 struct Feature {

@@ -14,10 +14,10 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.hotkey-test { padding: 12px 18px; border-radius: 12px; background: alpha(@accent_bg_color, 0.1); }
+.hotkey-test { padding: 12px 18px; border-radius: 12px; background: alpha(@theme_selected_bg_color, 0.1); }
 .hotkey-test.passed { background: alpha(@success_color, 0.1); color: @success_color; }
 .hotkey-state-passed { color: @success_color; }
-.hotkey-state-waiting { color: @accent_color; }
+.hotkey-state-waiting { color: @theme_selected_bg_color; }
 .hotkey-problem { color: @error_color; }
 )";
 

@@ -7,7 +7,7 @@ namespace {
 
 const char* const css = R"(
 .keyboard-key { font-size: 1.4em; font-weight: 500; min-width: 50px; min-height: 50px; padding: 0 10px;
-                border-radius: 8px; border: 1px solid alpha(currentColor, 0.3); background: @view_bg_color;
+                border-radius: 8px; border: 1px solid alpha(currentColor, 0.3); background: @theme_base_color;
                 box-shadow: 0 2px 2px alpha(black, 0.2); }
 )";
 

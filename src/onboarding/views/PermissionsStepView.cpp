@@ -13,6 +13,7 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
+.tavrin-accent { color: @theme_selected_bg_color; }
 .permission-card { padding: 14px; border-radius: 12px; background: alpha(currentColor, 0.04);
                    border: 1px solid alpha(currentColor, 0.1); }
 .permission-card.granted { background: alpha(@success_color, 0.06); border: 1px solid alpha(@success_color, 0.3); }
@@ -56,7 +57,7 @@ Gtk::Widget* card(const Card& card, bool granted, std::function<void()> request)
     if (granted) box->add_css_class("granted");
     auto* icon = SymbolIcons::image(granted ? card.grantedIcon : card.missingIcon, 22);
     icon->set_size_request(32, -1);
-    icon->add_css_class(granted ? "permission-granted" : (card.prominent ? "accent" : "dim-label"));
+    icon->add_css_class(granted ? "permission-granted" : (card.prominent ? "tavrin-accent" : "dim-label"));
     box->append(*icon);
     auto* text = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
     text->set_hexpand(true);

@@ -9,12 +9,12 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.step-row.active { background: alpha(@accent_bg_color, 0.08); }
+.step-row.active { background: alpha(@theme_selected_bg_color, 0.08); }
 .step-badge { min-width: 32px; min-height: 32px; border-radius: 16px; background: alpha(currentColor, 0.1); }
-.step-badge.active { background: alpha(@accent_bg_color, 0.2); color: @accent_color; }
+.step-badge.active { background: alpha(@theme_selected_bg_color, 0.2); color: @theme_selected_bg_color; }
 .step-badge.completed { background: alpha(@success_color, 0.2); color: @success_color; }
 .step-title.active { font-weight: 600; }
-.step-current { font-size: 0.75em; color: @accent_color; }
+.step-current { font-size: 0.75em; color: @theme_selected_bg_color; }
 )";
 
 }  // namespace
@@ -62,14 +62,17 @@ StepIndicatorRow::StepIndicatorRow(OnboardingStep step, bool isActive, bool isCo
         badge->add_css_class("dim-label");
     }
     auto* icon = SymbolIcons::image(isCompleted ? "checkmark" : symbol(step), 14);
-    icon->set_hexpand(true);
-    icon->set_halign(Gtk::Align::CENTER);
+    icon->set_size_request(32, 32);
     badge->append(*icon);
+    badge->set_size_request(32, 32);
     badge->set_valign(Gtk::Align::CENTER);
+    badge->set_halign(Gtk::Align::START);
+    badge->set_hexpand(false);
     inner->append(*badge);
 
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
     column->set_valign(Gtk::Align::CENTER);
+    column->set_hexpand(true);
     auto* name = Gtk::make_managed<Gtk::Label>(title(step));
     name->set_halign(Gtk::Align::START);
     name->add_css_class("step-title");

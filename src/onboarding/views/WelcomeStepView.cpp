@@ -14,8 +14,8 @@ namespace {
 // The arrow bobs up and down forever, pointing at the tray.
 const char* const css = R"(
 @keyframes onboarding-bob { from { margin-bottom: 0; margin-top: 8px; } to { margin-bottom: 8px; margin-top: 0; } }
-.onboarding-arrow { color: @accent_color; animation: onboarding-bob 0.8s ease-in-out infinite alternate; }
-.onboarding-tray-icon { color: @accent_color; }
+.onboarding-arrow { color: @theme_selected_bg_color; animation: onboarding-bob 0.8s ease-in-out infinite alternate; }
+.onboarding-tray-icon { color: @theme_selected_bg_color; }
 )";
 
 // The application's own icon when the theme has it, else the tray's symbol.

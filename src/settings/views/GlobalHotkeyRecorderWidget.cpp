@@ -13,9 +13,10 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
+.tavrin-accent { color: @theme_selected_bg_color; }
 .hotkey-field { min-height: 80px; border-radius: 12px; border: 1px solid alpha(currentColor, 0.3); }
-.hotkey-field.listening { background: alpha(@accent_bg_color, 0.08); border: 2px solid @accent_bg_color; }
-.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: @accent_color; }
+.hotkey-field.listening { background: alpha(@theme_selected_bg_color, 0.08); border: 2px solid @theme_selected_bg_color; }
+.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: @theme_selected_bg_color; }
 .hotkey-problem { color: @error_color; }
 )";
 
@@ -38,7 +39,7 @@ GlobalHotkeyRecorderWidget::GlobalHotkeyRecorderWidget(ShortcutPreferences& pref
     auto* listening = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
     listening->set_valign(Gtk::Align::CENTER);
     auto* keyboard = SymbolIcons::image("keyboard", 24);
-    keyboard->add_css_class("accent");
+    keyboard->add_css_class("tavrin-accent");
     auto* press = Gtk::make_managed<Gtk::Label>("Press a shortcut combination...");
     press->add_css_class("dim-label");
     auto* hint = Gtk::make_managed<Gtk::Label>("Must include at least one modifier (Ctrl, Alt, Shift, Super)");

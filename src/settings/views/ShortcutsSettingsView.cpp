@@ -13,9 +13,9 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.settings-pane-header { padding: 20px 24px; background: @view_bg_color; }
-.settings-hotkey { font-weight: 600; color: @accent_color; padding: 4px 10px; border-radius: 6px;
-                   background: alpha(@accent_bg_color, 0.1); }
+.settings-pane-header { padding: 20px 24px; background: @theme_base_color; }
+.settings-hotkey { font-weight: 600; color: @theme_selected_bg_color; padding: 4px 10px; border-radius: 6px;
+                   background: alpha(@theme_selected_bg_color, 0.1); }
 .settings-hotkey-problem { color: @error_color; }
 )";
 

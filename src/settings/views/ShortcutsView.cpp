@@ -18,6 +18,7 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
+.tavrin-accent { color: @theme_selected_bg_color; }
 .shortcuts-cap { font-size: 0.85em; font-weight: 500; min-width: 22px; min-height: 22px; padding: 0 4px;
                  border-radius: 5px; background: alpha(currentColor, 0.08); }
 .shortcuts-count { font-size: 0.75em; padding: 2px 6px; border-radius: 4px; background: alpha(currentColor, 0.06); }
@@ -129,7 +130,7 @@ void ShortcutsView::rebuild() {
         label->set_margin_bottom(4);
         auto* icon = SymbolIcons::image(section.icon);
         icon->set_size_request(20, -1);
-        icon->add_css_class("accent");
+        icon->add_css_class("tavrin-accent");
         auto* name = Gtk::make_managed<Gtk::Label>(section.name);
         name->add_css_class("shortcuts-section-name");
         auto* count = Gtk::make_managed<Gtk::Label>(std::to_string(section.shortcuts.size()));
