@@ -238,6 +238,7 @@ TEST_F(TavrinProcessTest, FirstLaunchWalksTheOnboardingAndTheRecordedHotKeyPasse
     const auto presentationShown = [] { return !windowsNamed("^Tavrin$").empty(); };
 
     focusOnboarding();
+    testing::runMainLoopFor(1s);  // let it paint for the artifact
     saveScreenshot(artifacts / "onboarding-welcome.png");
     press("Return");  // Next: permissions (granted on this desktop, so Next stays open)
     saveScreenshot(artifacts / "onboarding-permissions.png");

@@ -88,7 +88,9 @@ HotkeyStepView::HotkeyStepView(OnboardingViewModel& viewModel, ShortcutPreferenc
     passed->add_css_class("hotkey-test");
     passed->add_css_class("passed");
     passed->append(*SymbolIcons::image("checkmark.circle.fill"));
-    passed->append(*label("Perfect! You've learned the shortcut", {"heading"}));
+    auto* perfect = label("Perfect! You've learned the shortcut", {"heading"});
+    perfect->set_wrap(false);
+    passed->append(*perfect);
     testBox_.add(*waiting, "waiting");
     testBox_.add(*passed, "passed");
     testBox_.set_transition_type(Gtk::StackTransitionType::CROSSFADE);

@@ -91,6 +91,10 @@ OnboardingView::OnboardingView(const Services& services, std::function<void()> o
     append(*main);
 
     viewModel_->signalChanged().connect(sigc::mem_fun(*this, &OnboardingView::refresh));
+    // The keyboard starts on "Next".
+    signal_map().connect([this]() {
+        if (mainButton_.get_sensitive()) mainButton_.grab_focus();
+    });
     refresh();
 }
 
