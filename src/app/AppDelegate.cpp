@@ -18,6 +18,9 @@
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
 #include "onboarding/views/OnboardingWindowController.hpp"
+#include "platform/hotkey/HotKeyCenter.hpp"
+#include "platform/permissions/PermissionManager.hpp"
+#include "settings/ShortcutPreferences.hpp"
 #include "platform/files/FileManagerReveal.hpp"
 #include "platform/screenshot/PortalScreenshotCapture.hpp"
 #include "settings/views/ProfilePickerWindowController.hpp"
@@ -248,7 +251,8 @@ void AppDelegate::checkOnboarding() {
     }
     log().info("\U0001F3AC First launch detected - Opening onboarding window manually");
     onboardingWindowController_ = std::make_unique<OnboardingWindowController>(
-        lifetime_.wrap([this]() { MainQueue::async(lifetime_.wrap([this]() { completeOnboarding(); })); }));
+        lifetime_.wrap([this]() { MainQueue::async(lifetime_.wrap([this]() { completeOnboarding(); })); }),
+        ShortcutPreferences::shared(), HotKeyCenter::shared(), PermissionManager::shared());
     onboardingWindowController_->showWindow();
 }
 

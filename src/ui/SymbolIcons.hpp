@@ -55,6 +55,8 @@ public:
             {"rectangle.badge.plus", "window-new-symbolic"},
             {"rectangle.stack.badge.plus", "tab-new-symbolic"},
             {"sidebar.left", "sidebar-show-symbolic"},
+            {"macwindow", "focus-windows-symbolic"},
+            {"arrow.triangle.turn.up.right.diamond", "send-to-symbolic"},
             // Panels, lists and sheets.
             {"xmark.circle.fill", "window-close-symbolic"},
             {"xmark.circle", "window-close-symbolic"},

@@ -98,22 +98,16 @@ bool saveScreenshot(const fs::path& file) {
     return saved;
 }
 
-class EndToEndTest : public ::testing::Test {
+// The real program in a home of its own, with the loopback Gemini origin and a tray host on the
+// private bus.
+class TavrinProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
-        // A returning user with diagnostic logging on and a second profile.
-        UserDefaults::standard().setBool("hasSeenOnboarding", true);
-        UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
-        ProfileManager::shared().createProfile("Work", "briefcase.fill");
     }
     void TearDown() override {
-        if (process_) {
-            g_subprocess_send_signal(process_, SIGTERM);
-            g_subprocess_wait(process_, nullptr, nullptr);
-            g_object_unref(process_);
-        }
+        quit();
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
     }
@@ -122,6 +116,14 @@ protected:
         GError* error = nullptr;
         process_ = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
         ASSERT_NE(process_, nullptr) << (error ? error->message : "");
+    }
+
+    void quit() {
+        if (!process_) return;
+        g_subprocess_send_signal(process_, SIGTERM);
+        g_subprocess_wait(process_, nullptr, nullptr);
+        g_object_unref(process_);
+        process_ = nullptr;
     }
 
     bool waitForLog(const std::string& line, std::chrono::milliseconds timeout = 60s) {
@@ -170,6 +172,17 @@ protected:
     testing::FixtureServer server_;
     testing::BusHarness bus_;
     GSubprocess* process_ = nullptr;
+};
+
+class EndToEndTest : public TavrinProcessTest {
+protected:
+    void SetUp() override {
+        TavrinProcessTest::SetUp();
+        // A returning user with diagnostic logging on and a second profile.
+        UserDefaults::standard().setBool("hasSeenOnboarding", true);
+        UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
+        ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    }
 };
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
@@ -263,6 +276,76 @@ TEST_F(EndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePag
     run({"xdotool", "key", "--clearmodifiers", "ctrl+d"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().size() == 1; }, 30s));
     EXPECT_EQ(bookmarks(), std::vector<std::string>{"Trip to Lisbon"});
+}
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// A first launch in an empty home: the onboarding is walked with the keyboard; on its hot-key step
+// the user records Ctrl+Alt+J, which from then on summons the presentation while Ctrl+Super+A no
+// longer does, and pressing it passes the step. Completion is remembered: the next launch shows
+// no onboarding, and the recorded hot key still works.
+TEST_F(TavrinProcessTest, FirstLaunchWalksTheOnboardingAndTheRecordedHotKeyPassesItsTest) {
+    const fs::path artifacts(TAVRIN_ARTIFACTS_DIR);
+    launch();
+    std::vector<std::string> onboarding;
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return !(onboarding = windowsNamed("^Welcome to Tavrin$")).empty(); }, 60s));
+    const auto focusOnboarding = [&] {
+        run({"xdotool", "windowfocus", "--sync", onboarding.front()});
+        testing::runMainLoopFor(400ms);
+    };
+    const auto press = [](const std::string& keys) {
+        run({"xdotool", "key", "--clearmodifiers", keys});
+        testing::runMainLoopFor(800ms);
+    };
+    const auto presentationShown = [] { return !windowsNamed("^Tavrin$").empty(); };
+
+    focusOnboarding();
+    testing::runMainLoopFor(1s);  // let it paint for the artifact
+    saveScreenshot(artifacts / "onboarding-welcome.png");
+    press("Return");  // Next: permissions (granted on this desktop, so Next stays open)
+    saveScreenshot(artifacts / "onboarding-permissions.png");
+    press("Return");  // Next: the hot-key step, where the keyboard starts on "Customize"
+    saveScreenshot(artifacts / "onboarding-hotkey.png");
+    press("Return");  // Customize: the recorder listens
+    press("ctrl+alt+j");
+    saveScreenshot(artifacts / "onboarding-hotkey-recorded.png");
+
+    // The old hot key is let go: nothing comes up, and the step still waits.
+    run({"xdotool", "key", "ctrl+super+a"});
+    testing::runMainLoopFor(1500ms);
+    EXPECT_FALSE(presentationShown());
+
+    // The recorded one brings up the presentation and passes the test.
+    run({"xdotool", "key", "ctrl+alt+j"});
+    ASSERT_TRUE(testing::runMainLoopUntil(presentationShown, 30s));
+    focusOnboarding();
+    saveScreenshot(artifacts / "onboarding-hotkey-passed.png");
+    press("Return");  // Next: the closing step
+    saveScreenshot(artifacts / "onboarding-completion.png");
+    press("Return");  // Get Started
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Welcome to Tavrin$").empty(); }, 30s));
+    const fs::path defaults = home_.appConfig() / "defaults.ini";
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] { return fileText(defaults).find("hasSeenOnboarding=true") != std::string::npos; }, 10s));
+    const std::string stored = fileText(defaults);
+    EXPECT_NE(stored.find("globalHotkeyCarbonKeyCode=38"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("globalHotkeyCarbonModifiers=6144"), std::string::npos) << stored;
+
+    // Second launch: no onboarding; the recorded hot key summons the presentation.
+    quit();
+    const std::size_t itemsBefore = bus_.registeredItems().size();
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return bus_.registeredItems().size() > itemsBefore; }, 60s));
+    testing::runMainLoopFor(3s);
+    EXPECT_TRUE(windowsNamed("^Welcome to Tavrin$").empty());
+    run({"xdotool", "key", "ctrl+alt+j"});
+    EXPECT_TRUE(testing::runMainLoopUntil(presentationShown, 30s));
 }
 
 }  // namespace

@@ -1,29 +1,50 @@
 #include "onboarding/views/OnboardingWindowController.hpp"
 
-#include "settings/ShortcutPreferences.hpp"
-#include "core/MainQueue.hpp"
+#include <string>
+
+#include <gtkmm/headerbar.h>
+#include <gtkmm/messagedialog.h>
+
+#include "core/Logger.hpp"
+#include "onboarding/views/OnboardingView.hpp"
+#include "platform/process/AppRelauncher.hpp"
 
 namespace tavrin {
+namespace {
 
-OnboardingWindowController::OnboardingWindowController(std::function<void()> onComplete)
-    : viewModel_(std::move(onComplete)), window_(std::make_unique<Gtk::Window>()) {
+OnboardingViewModel::Session currentSession(const Gtk::Widget& widget) {
+    auto display = widget.get_display();
+    const std::string type = display ? G_OBJECT_TYPE_NAME(display->gobj()) : "";
+    return type.find("Wayland") != std::string::npos ? OnboardingViewModel::Session::wayland
+                                                     : OnboardingViewModel::Session::x11;
+}
+
+}  // namespace
+
+OnboardingWindowController::OnboardingWindowController(std::function<void()> onComplete,
+                                                       ShortcutPreferences& preferences, HotKeyCenter& hotKeys,
+                                                       PermissionManager& permissions)
+    : permissions_(permissions), window_(std::make_unique<Gtk::Window>()) {
     window_->set_title("Welcome to Tavrin");
-    window_->set_default_size(520, 360);
+    // A bare title bar: closable, neither resizable nor minimisable.
+    auto* titleBar = Gtk::make_managed<Gtk::HeaderBar>();
+    titleBar->set_title_widget(*Gtk::make_managed<Gtk::Box>());
+    titleBar->set_decoration_layout(":close");
+    titleBar->add_css_class("flat");
+    window_->set_titlebar(*titleBar);
+    window_->set_resizable(false);
     window_->set_hide_on_close(true);
-    content_.set_margin(32);
-    title_.add_css_class("title-1");
-    body_.set_wrap(true);
-    body_.set_vexpand(true);
-    body_.set_valign(Gtk::Align::START);
-    next_.add_css_class("suggested-action");
-    next_.set_halign(Gtk::Align::END);
-    content_.append(title_);
-    content_.append(body_);
-    content_.append(next_);
-    window_->set_child(content_);
-    next_.signal_clicked().connect([this]() { viewModel_.next(); });
-    viewModel_.signalChanged().connect([this]() { refresh(); });
-    refresh();
+    window_->signal_close_request().connect(
+        []() {
+            Logger::shared().debug("Onboarding window will close");
+            return false;
+        },
+        false);
+    OnboardingView::Services services{permissions_, currentSession(*window_), preferences, hotKeys,
+                                      [this]() { restart(); }};
+    view_ = Gtk::make_managed<OnboardingView>(services, std::move(onComplete));
+    window_->set_child(*view_);
+    Logger::shared().info("\U0001F3AC OnboardingWindowController initialized");
 }
 
 OnboardingWindowController::~OnboardingWindowController() {
@@ -34,35 +55,13 @@ void OnboardingWindowController::showWindow() { window_->present(); }
 
 void OnboardingWindowController::close() { window_->hide(); }
 
-void OnboardingWindowController::refresh() {
-    using Step = OnboardingViewModel::Step;
-    switch (viewModel_.step()) {
-        case Step::welcome:
-            title_.set_text("Welcome to Tavrin");
-            body_.set_text(
-                "Gemini, one key away: Tavrin lives in your tray and brings up Gemini with your "
-                "gems, bookmarks and slash commands around it.");
-            next_.set_label("Continue");
-            break;
-        case Step::permissions:
-            title_.set_text("Permissions");
-            body_.set_text(
-                "Tavrin pastes screenshots through the page itself and asks for the microphone only "
-                "when Gemini wants it. There is nothing to grant now.");
-            next_.set_label("Continue");
-            break;
-        case Step::hotkey:
-            title_.set_text("Your hot key");
-            body_.set_text("Press " + ShortcutPreferences::shared().displayString() +
-                           " anywhere to show or hide Tavrin." + (viewModel_.hotkeyTried() ? "\n\nThat's it!" : ""));
-            next_.set_label("Continue");
-            break;
-        case Step::done:
-            title_.set_text("You're all set");
-            body_.set_text("Click the tray icon or press your hot key to start.");
-            next_.set_label("Get Started");
-            break;
-    }
+void OnboardingWindowController::restart() {
+    const std::string problem = AppRelauncher::relaunch();
+    auto* dialog = new Gtk::MessageDialog(*window_, "Restart failed", false, Gtk::MessageType::WARNING,
+                                          Gtk::ButtonsType::OK, true);
+    dialog->set_secondary_text(problem);
+    dialog->signal_response().connect([dialog](int) { delete dialog; });
+    dialog->present();
 }
 
 }  // namespace tavrin

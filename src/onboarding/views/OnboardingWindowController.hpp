@@ -3,36 +3,37 @@
 #include <functional>
 #include <memory>
 
-#include <gtkmm/box.h>
-#include <gtkmm/button.h>
-#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
-#include "onboarding/OnboardingViewModel.hpp"
+#include "onboarding/views/DesktopOnboardingPermissions.hpp"
 
 namespace tavrin {
 
-// The first-run window: welcome, permissions, the global hot key, done. The completion runs
-// once, when the user finishes.
+class HotKeyCenter;
+class OnboardingView;
+class PermissionManager;
+class ShortcutPreferences;
+
+// The first-run window: welcome, permissions, a test of the global hot key, and the closing page.
+// Made hidden; its creator shows it and records completion when onComplete runs ("Get Started").
+// Closing the window any other way records nothing, so the walk-through comes back next launch.
 class OnboardingWindowController {
 public:
-    explicit OnboardingWindowController(std::function<void()> onComplete);
+    OnboardingWindowController(std::function<void()> onComplete, ShortcutPreferences& preferences,
+                               HotKeyCenter& hotKeys, PermissionManager& permissions);
     ~OnboardingWindowController();
 
     void showWindow();
     void close();
     Gtk::Window* window() const { return window_.get(); }
-    OnboardingViewModel& viewModel() { return viewModel_; }
+    OnboardingView& view() { return *view_; }
 
 private:
-    void refresh();
+    void restart();
 
-    OnboardingViewModel viewModel_;
+    DesktopOnboardingPermissions permissions_;
     std::unique_ptr<Gtk::Window> window_;
-    Gtk::Box content_{Gtk::Orientation::VERTICAL, 16};
-    Gtk::Label title_;
-    Gtk::Label body_;
-    Gtk::Button next_;
+    OnboardingView* view_ = nullptr;
 };
 
 }  // namespace tavrin

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <sigc++/signal.h>
 
 #include "platform/hotkey/HotKeyRegistration.hpp"
 
@@ -14,15 +17,42 @@ class HotKeyCenter {
 public:
     using Handler = std::function<void()>;
 
+    // While one lives, the facility holds no key, so a key recorder of our own sees every
+    // combination (the current hot key included) as an ordinary key press.
+    class Suspension {
+    public:
+        virtual ~Suspension() = default;
+    };
+
     virtual ~HotKeyCenter() = default;
 
     // Registers a Carbon key code and modifier mask. Nothing (and no registration) when the key
-    // code has no key, when the key cannot be grabbed, or when the desktop offers no facility.
+    // code has no key, when the key cannot be grabbed, or when the desktop offers no facility;
+    // registrationProblem() then says why.
     virtual std::unique_ptr<HotKeyRegistration> registerHotKey(std::uint32_t carbonKeyCode,
                                                                std::uint32_t carbonModifiers, Handler onKeyDown) = 0;
 
+    // Releases every held key until the returned object goes away. A facility that holds
+    // keys nobody else can see needs no pause and hands out an object that does nothing.
+    virtual std::unique_ptr<Suspension> suspend() { return std::make_unique<Suspension>(); }
+
+    // Why the latest registration failed, for the user; empty after one that succeeded.
+    const std::string& registrationProblem() const { return registrationProblem_; }
+    // Fires after every registration attempt.
+    sigc::signal<void()>& signalRegistrationChanged() { return registrationChanged_; }
+
     // The process's facility: X11 key grabs on the root window.
     static HotKeyCenter& shared();
+
+protected:
+    void reportRegistration(std::string problem) {
+        registrationProblem_ = std::move(problem);
+        registrationChanged_.emit();
+    }
+
+private:
+    std::string registrationProblem_;
+    sigc::signal<void()> registrationChanged_;
 };
 
 }  // namespace tavrin

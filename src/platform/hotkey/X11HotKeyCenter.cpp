@@ -1,6 +1,7 @@
 #include "platform/hotkey/X11HotKeyCenter.hpp"
 
 #include <cstdlib>
+#include <utility>
 #include <string>
 
 #include <X11/XKBlib.h>
@@ -41,6 +42,16 @@ unsigned int maskHolding(Display* display, XModifierKeymap* map, std::initialize
 }
 
 }  // namespace
+
+namespace hotKeyProblems {
+const char* const keyWithoutKeysym = "This key can't be a global hot key. Choose another combination.";
+const char* const noDisplay = "No X display: the global hot key is unavailable.";
+const char* const waylandWithoutX =
+    "This desktop doesn't let applications grab keys. Bind a shortcut in your desktop's keyboard settings "
+    "to run \"tavrin --toggle\" instead.";
+const char* const keyNotOnKeyboard = "This key is not on your keyboard. Choose another combination.";
+const char* const keyTaken = "Another application already uses this shortcut. Choose another combination.";
+}  // namespace hotKeyProblems
 
 class X11HotKeyCenter::Registration : public HotKeyRegistration {
 public:
@@ -118,11 +129,19 @@ unsigned int X11HotKeyCenter::lockMaskCombinations(unsigned int (&out)[8]) const
 std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_t carbonKeyCode,
                                                                     std::uint32_t carbonModifiers, Handler onKeyDown) {
     auto keysym = CarbonKeyMapping::keysymForKeyCode(carbonKeyCode);
-    if (!keysym) return nullptr;
-    if (!openDisplay()) return nullptr;
+    if (!keysym) {
+        reportRegistration(hotKeyProblems::keyWithoutKeysym);
+        return nullptr;
+    }
+    if (!openDisplay()) {
+        reportRegistration(std::getenv("WAYLAND_DISPLAY") ? hotKeyProblems::waylandWithoutX
+                                                          : hotKeyProblems::noDisplay);
+        return nullptr;
+    }
     KeyCode keycode = XKeysymToKeycode(display_, *keysym);
     if (keycode == 0) {
         Logger::shared().warning("The hot key's key is not on this keyboard; no global hot key registered");
+        reportRegistration(hotKeyProblems::keyNotOnKeyboard);
         return nullptr;
     }
     HotKeyModifiers wanted = CarbonKeyMapping::modifiersForMask(carbonModifiers);
@@ -132,6 +151,26 @@ std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_
     if (wanted.alt) modifiers |= altMask_;
     if (wanted.shift) modifiers |= ShiftMask;
 
+    // A key taken by another client fails now, even while our own grabs are paused.
+    if (!grab(keycode, modifiers)) {
+        Logger::shared().warning("The global hot key is taken by another application; no global hot key registered");
+        reportRegistration(hotKeyProblems::keyTaken);
+        return nullptr;
+    }
+    if (suspensions_ > 0) ungrab(keycode, modifiers);
+    int id = nextId_++;
+    grabs_[id] = Grab{keycode, modifiers, std::move(onKeyDown)};
+    // Events read while syncing wait in Xlib's queue; hand them out now.
+    MainQueue::async([weak = std::weak_ptr<X11HotKeyCenter*>(self_)]() {
+        if (auto center = weak.lock()) (*center)->dispatchEvents();
+    });
+    Logger::shared().info("Global hot key registered" +
+                          std::string(suspensions_ > 0 ? " (paused while recording)" : ""));
+    reportRegistration({});
+    return std::make_unique<Registration>(self_, id);
+}
+
+bool X11HotKeyCenter::grab(int keycode, unsigned int modifiers) {
     Window root = DefaultRootWindow(display_);
     unsigned int combinations[8];
     unsigned int count = lockMaskCombinations(combinations);
@@ -144,18 +183,25 @@ std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_
     XSync(display_, False);
     XSetErrorHandler(previous);
     if (grabFailed) {
-        for (unsigned int i = 0; i < count; ++i) XUngrabKey(display_, keycode, modifiers | combinations[i], root);
-        XSync(display_, False);
-        Logger::shared().warning("The global hot key is taken by another application; no global hot key registered");
-        return nullptr;
+        ungrab(keycode, modifiers);
+        return false;
     }
-    int id = nextId_++;
-    grabs_[id] = Grab{keycode, modifiers, std::move(onKeyDown)};
-    // Events read while syncing wait in Xlib's queue; hand them out now.
-    MainQueue::async([weak = std::weak_ptr<X11HotKeyCenter*>(self_)]() {
-        if (auto center = weak.lock()) (*center)->dispatchEvents();
-    });
-    return std::make_unique<Registration>(self_, id);
+    return true;
+}
+
+void X11HotKeyCenter::ungrab(int keycode, unsigned int modifiers) {
+    Window root = DefaultRootWindow(display_);
+    unsigned int combinations[8];
+    unsigned int count = lockMaskCombinations(combinations);
+    for (unsigned int i = 0; i < count; ++i) XUngrabKey(display_, keycode, modifiers | combinations[i], root);
+    XSync(display_, False);
+}
+
+bool X11HotKeyCenter::isGrabbedByOther(int id, int keycode, unsigned int modifiers) const {
+    for (const auto& [otherId, other] : grabs_) {
+        if (otherId != id && other.keycode == keycode && other.modifiers == modifiers) return true;
+    }
+    return false;
 }
 
 void X11HotKeyCenter::unregister(int id) {
@@ -163,17 +209,46 @@ void X11HotKeyCenter::unregister(int id) {
     if (found == grabs_.end() || !display_) return;
     Grab grab = std::move(found->second);
     grabs_.erase(found);
-    // Another registration may hold the same key; keep its grab.
-    for (const auto& [otherId, other] : grabs_) {
-        if (other.keycode == grab.keycode && other.modifiers == grab.modifiers) return;
+    // Another registration may hold the same key; keep its grab. Paused keys are not held.
+    if (suspensions_ > 0 || isGrabbedByOther(id, grab.keycode, grab.modifiers)) return;
+    ungrab(grab.keycode, grab.modifiers);
+}
+
+class X11HotKeyCenter::Pause : public HotKeyCenter::Suspension {
+public:
+    explicit Pause(std::weak_ptr<X11HotKeyCenter*> center) : center_(std::move(center)) {}
+    ~Pause() override {
+        if (auto center = center_.lock()) (*center)->resume();
     }
-    Window root = DefaultRootWindow(display_);
-    unsigned int combinations[8];
-    unsigned int count = lockMaskCombinations(combinations);
-    for (unsigned int i = 0; i < count; ++i) {
-        XUngrabKey(display_, grab.keycode, grab.modifiers | combinations[i], root);
+
+private:
+    std::weak_ptr<X11HotKeyCenter*> center_;
+};
+
+std::unique_ptr<HotKeyCenter::Suspension> X11HotKeyCenter::suspend() {
+    Logger::shared().debug("Global hot keys paused");
+    if (suspensions_++ == 0 && display_) {
+        std::map<std::pair<int, unsigned int>, bool> released;
+        for (const auto& [id, held] : grabs_) {
+            if (released.emplace(std::make_pair(held.keycode, held.modifiers), true).second) {
+                ungrab(held.keycode, held.modifiers);
+            }
+        }
     }
-    XSync(display_, False);
+    return std::make_unique<Pause>(self_);
+}
+
+void X11HotKeyCenter::resume() {
+    if (suspensions_ == 0 || --suspensions_ > 0 || !display_) return;
+    Logger::shared().debug("Global hot keys resumed");
+    std::map<std::pair<int, unsigned int>, bool> taken;
+    for (const auto& [id, held] : grabs_) {
+        if (!taken.emplace(std::make_pair(held.keycode, held.modifiers), true).second) continue;
+        if (!grab(held.keycode, held.modifiers)) {
+            Logger::shared().warning("The global hot key was taken by another application while it was paused");
+            reportRegistration(hotKeyProblems::keyTaken);
+        }
+    }
 }
 
 bool X11HotKeyCenter::dispatchEvents() {

@@ -11,6 +11,15 @@ typedef struct _XDisplay Display;
 
 namespace tavrin {
 
+// The texts registrationProblem() gives.
+namespace hotKeyProblems {
+extern const char* const keyWithoutKeysym;
+extern const char* const noDisplay;
+extern const char* const waylandWithoutX;
+extern const char* const keyNotOnKeyboard;
+extern const char* const keyTaken;
+}  // namespace hotKeyProblems
+
 // Global hot keys through XGrabKey on the root window of our own X connection, watched from
 // the GLib main loop. Each hot key is grabbed under every combination of Num Lock and Caps
 // Lock so that the lock keys don't block it.
@@ -23,6 +32,9 @@ public:
 
     std::unique_ptr<HotKeyRegistration> registerHotKey(std::uint32_t carbonKeyCode, std::uint32_t carbonModifiers,
                                                        Handler onKeyDown) override;
+    // Ungrabs every key until the last pause ends; registrations made meanwhile are checked
+    // against other clients at once and held from then on.
+    std::unique_ptr<Suspension> suspend() override;
 
     // Whether an X display could be opened.
     bool isAvailable() const { return display_ != nullptr; }
@@ -34,9 +46,15 @@ private:
         Handler handler;
     };
     class Registration;
+    class Pause;
 
     bool openDisplay();
     void unregister(int id);
+    void resume();
+    // Grabs the key under every lock combination; false (and nothing held) when another client has it.
+    bool grab(int keycode, unsigned int modifiers);
+    void ungrab(int keycode, unsigned int modifiers);
+    bool isGrabbedByOther(int id, int keycode, unsigned int modifiers) const;
     bool dispatchEvents();
     unsigned int lockMaskCombinations(unsigned int (&out)[8]) const;
 
@@ -45,6 +63,7 @@ private:
     sigc::connection watch_;
     std::map<int, Grab> grabs_;
     int nextId_ = 1;
+    int suspensions_ = 0;
     unsigned int numLockMask_ = 0;
     unsigned int superMask_ = 0;
     unsigned int altMask_ = 0;

@@ -1,72 +1,166 @@
 #include "settings/views/ShortcutsView.hpp"
+#include "settings/views/AccessibleLabel.hpp"
 
 #include <glibmm/ustring.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/shortcutcontroller.h>
+#include <gtkmm/window.h>
 
-#include "settings/AppShortcuts.hpp"
+#include "ui/SymbolIcons.hpp"
+#include "core/MainQueue.hpp"
 #include "settings/ShortcutPreferences.hpp"
+#include "ui/StyleSheet.hpp"
 
 namespace tavrin {
-
 namespace {
 
-std::vector<std::pair<std::string, std::string>> allRows() {
-    std::vector<std::pair<std::string, std::string>> rows;
-    rows.emplace_back("Show or hide Tavrin (global)", ShortcutPreferences::shared().displayString());
-    rows.emplace_back("Settings", "Ctrl+,");
-    for (const auto& entry : AppShortcuts::entries()) {
-        rows.emplace_back(std::string(entry.title), entry.shortcut.displayText());
-    }
-    return rows;
+const char* const css = R"(
+.tavrin-accent { color: @theme_selected_bg_color; }
+.shortcuts-cap { font-size: 0.85em; font-weight: 500; min-width: 22px; min-height: 22px; padding: 0 4px;
+                 border-radius: 5px; background: alpha(currentColor, 0.08); }
+.shortcuts-count { font-size: 0.75em; padding: 2px 6px; border-radius: 4px; background: alpha(currentColor, 0.06); }
+.shortcuts-section-name { font-weight: 600; }
+)";
+
+Gtk::Label* cap(const std::string& text) {
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->add_css_class("shortcuts-cap");
+    return label;
+}
+
+Gtk::Widget* shortcutRow(const Shortcut& shortcut) {
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    row->set_margin_start(44);
+    row->set_margin_end(16);
+    row->set_margin_top(5);
+    row->set_margin_bottom(5);
+    auto* name = Gtk::make_managed<Gtk::Label>(shortcut.name);
+    name->set_hexpand(true);
+    name->set_halign(Gtk::Align::START);
+    row->append(*name);
+    auto* caps = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 3);
+    caps->set_valign(Gtk::Align::CENTER);
+    for (const auto& modifier : shortcut.modifiers) caps->append(*cap(modifier));
+    caps->append(*cap(Glib::ustring(shortcut.key).uppercase()));
+    row->append(*caps);
+    return row;
 }
 
 }  // namespace
 
-ShortcutsView::ShortcutsView() : Gtk::Box(Gtk::Orientation::VERTICAL, 8) {
-    set_margin(12);
+ShortcutsView::ShortcutsView() : ShortcutsView(ShortcutPreferences::shared()) {}
+
+ShortcutsView::ShortcutsView(const ShortcutPreferences& preferences)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), viewModel_(preferences) {
+    installStyleSheet(css);
+    set_size_request(width, height);
+
+    auto* titleBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    titleBar->set_margin_start(16);
+    titleBar->set_margin_end(16);
+    titleBar->set_margin_top(12);
+    titleBar->set_margin_bottom(12);
     auto* title = Gtk::make_managed<Gtk::Label>("Keyboard Shortcuts");
-    title->add_css_class("title-3");
+    title->add_css_class("heading");
+    title->set_hexpand(true);
     title->set_halign(Gtk::Align::START);
-    append(*title);
-    search_.set_placeholder_text("Search");
-    search_.signal_search_changed().connect([this]() { rebuild(); });
+    auto* done = Gtk::make_managed<Gtk::Button>("Done");
+    done->add_css_class("suggested-action");
+    done->signal_clicked().connect([this]() { dismiss(); });
+    titleBar->append(*title);
+    titleBar->append(*done);
+    append(*titleBar);
+
+    search_.set_placeholder_text("Search shortcuts...");
+    setAccessibleLabel(search_, "Search shortcuts");
+    search_.set_margin_start(16);
+    search_.set_margin_end(16);
+    search_.set_margin_bottom(8);
+    search_.signal_search_changed().connect([this]() { viewModel_.setSearchText(search_.get_text()); });
+    // Return is the sheet's default action, also from the search field.
+    search_.signal_activate().connect([this]() { dismiss(); });
     append(search_);
+    append(*Gtk::make_managed<Gtk::Separator>());
+
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_vexpand(true);
-    scroller->set_child(list_);
-    list_.set_selection_mode(Gtk::SelectionMode::NONE);
+    scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    sections_.set_margin_top(8);
+    sections_.set_margin_bottom(8);
+    scroller->set_child(sections_);
     append(*scroller);
+
+    auto shortcuts = Gtk::ShortcutController::create();
+    shortcuts->set_scope(Gtk::ShortcutScope::MANAGED);
+    shortcuts->add_shortcut(
+        Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Return),
+                              Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+                                  dismiss();
+                                  return true;
+                              })));
+    add_controller(shortcuts);
+
+    viewModel_.signalSearchTextChanged().connect(sigc::mem_fun(*this, &ShortcutsView::rebuild));
     rebuild();
 }
 
-std::vector<std::string> ShortcutsView::visibleRows() const {
-    std::vector<std::string> result;
-    const auto query = Glib::ustring(search_.get_text()).casefold();
-    for (const auto& [title, keys] : allRows()) {
-        if (!query.empty() && Glib::ustring(title).casefold().find(query) == Glib::ustring::npos &&
-            Glib::ustring(keys).casefold().find(query) == Glib::ustring::npos) {
-            continue;
-        }
-        result.push_back(title + "\t" + keys);
-    }
-    return result;
+void ShortcutsView::toggleSection(const std::string& section) {
+    if (!collapsedSections_.erase(section)) collapsedSections_.insert(section);
+    rebuild();
+}
+
+void ShortcutsView::dismiss() {
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) window->close();
 }
 
 void ShortcutsView::rebuild() {
-    while (auto* row = list_.get_row_at_index(0)) list_.remove(*row);
-    for (const auto& text : visibleRows()) {
-        auto tab = text.find('\t');
-        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
-        auto* name = Gtk::make_managed<Gtk::Label>(text.substr(0, tab));
-        name->set_hexpand(true);
-        name->set_halign(Gtk::Align::START);
-        auto* keys = Gtk::make_managed<Gtk::Label>(text.substr(tab + 1));
-        keys->add_css_class("dim-label");
-        row->append(*name);
-        row->append(*keys);
-        row->set_margin(6);
-        list_.append(*row);
+    while (auto* child = sections_.get_first_child()) sections_.remove(*child);
+    const bool searching = !viewModel_.searchText().empty();
+    for (const auto& section : viewModel_.filteredSections()) {
+        const bool collapsed = isCollapsed(section.name);
+        auto* header = Gtk::make_managed<Gtk::Button>();
+        header->add_css_class("flat");
+        auto* label = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+        label->set_margin_start(8);
+        label->set_margin_end(8);
+        label->set_margin_top(4);
+        label->set_margin_bottom(4);
+        auto* icon = SymbolIcons::image(section.icon);
+        icon->set_size_request(20, -1);
+        icon->add_css_class("tavrin-accent");
+        auto* name = Gtk::make_managed<Gtk::Label>(section.name);
+        name->add_css_class("shortcuts-section-name");
+        auto* count = Gtk::make_managed<Gtk::Label>(std::to_string(section.shortcuts.size()));
+        count->add_css_class("shortcuts-count");
+        count->add_css_class("dim-label");
+        auto* spacer = Gtk::make_managed<Gtk::Box>();
+        spacer->set_hexpand(true);
+        auto* chevron = SymbolIcons::image(collapsed ? "chevron.right" : "chevron.down");
+        chevron->add_css_class("dim-label");
+        label->append(*icon);
+        label->append(*name);
+        label->append(*count);
+        label->append(*spacer);
+        label->append(*chevron);
+        header->set_child(*label);
+        setAccessibleLabel(*header, section.name);
+        header->signal_clicked().connect([this, name = section.name]() {
+            // Rebuilding destroys this button; leave its handler first.
+            MainQueue::async(lifetime_.wrap([this, name]() { toggleSection(name); }));
+        });
+        sections_.append(*header);
+        if (!collapsed || searching) {
+            auto* rows = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+            rows->set_margin_bottom(4);
+            for (const auto& shortcut : section.shortcuts) rows->append(*shortcutRow(shortcut));
+            sections_.append(*rows);
+        }
+        auto* divider = Gtk::make_managed<Gtk::Separator>();
+        divider->set_margin_start(44);
+        sections_.append(*divider);
     }
 }
 

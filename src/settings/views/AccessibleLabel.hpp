@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include <gtk/gtk.h>
+#include <gtkmm/widget.h>
+
+namespace tavrin {
+
+// Names a control for screen readers (and the accessibility tree) when its visible content is
+// not plain text: an icon with a word, a row of key caps.
+inline void setAccessibleLabel(Gtk::Widget& widget, const std::string& label) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
+}
+
+}  // namespace tavrin
