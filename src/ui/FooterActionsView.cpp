@@ -4,6 +4,7 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
+#include "ui/HeldModifiers.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "export/views/ExportOptionsView.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
@@ -13,15 +14,6 @@
 namespace tavrin {
 
 namespace {
-
-KeyModifiers heldModifiers(Gdk::ModifierType state) {
-    KeyModifiers held;
-    if ((state & Gdk::ModifierType::CONTROL_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Ctrl);
-    if ((state & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Shift);
-    if ((state & Gdk::ModifierType::ALT_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Alt);
-    if ((state & Gdk::ModifierType::SUPER_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Super);
-    return held;
-}
 
 // Plain icon buttons: the icon with a little room around it, so that the whole row and the
 // profile menu's name fit the width of the menu-bar presentation.

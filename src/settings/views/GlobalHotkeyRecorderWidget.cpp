@@ -1,4 +1,5 @@
 #include "settings/views/GlobalHotkeyRecorderWidget.hpp"
+#include "ui/HeldModifiers.hpp"
 #include "settings/views/AccessibleLabel.hpp"
 
 #include <gdk/gdk.h>
@@ -19,15 +20,6 @@ const char* const css = R"(
 .hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: @theme_selected_bg_color; }
 .hotkey-problem { color: @error_color; }
 )";
-
-KeyModifiers heldModifiers(Gdk::ModifierType state) {
-    KeyModifiers held;
-    if ((state & Gdk::ModifierType::CONTROL_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Ctrl);
-    if ((state & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Shift);
-    if ((state & Gdk::ModifierType::ALT_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Alt);
-    if ((state & Gdk::ModifierType::SUPER_MASK) != Gdk::ModifierType{}) held = held.with(KeyModifier::Super);
-    return held;
-}
 
 }  // namespace
 
