@@ -22,10 +22,10 @@ public:
     static constexpr std::string_view initialIcon = "person.fill";
     // The symbols offered, in grid order: five to a row, four rows.
     static constexpr std::array<std::string_view, 20> iconOptions = {
-        "person.fill",        "briefcase.fill", "house.fill",      "star.fill",   "gamecontroller.fill",
-        "book.fill",          "graduationcap.fill", "hammer.fill", "paintbrush.fill", "leaf.fill",
-        "globe",              "lock.fill",      "heart.fill",      "bolt.fill",   "flask.fill",
-        "cpu",                "music.note",     "camera.fill",     "airplane",    "cart.fill"};
+        "person.fill", "briefcase.fill",     "house.fill",  "star.fill",       "gamecontroller.fill",
+        "book.fill",   "graduationcap.fill", "hammer.fill", "paintbrush.fill", "leaf.fill",
+        "globe",       "lock.fill",          "heart.fill",  "bolt.fill",       "flask.fill",
+        "cpu",         "music.note",         "camera.fill", "airplane",        "cart.fill"};
 
     // An empty name with the first icon.
     explicit ProfileFormViewModel(ProfileManager& profileManager);

@@ -3,6 +3,7 @@
 #include <gtkmm/eventcontrollerkey.h>
 
 #include "app/views/SymbolIcons.hpp"
+#include "settings/views/AccessibleLabel.hpp"
 #include "windows/views/StyleSheet.hpp"
 
 namespace tavrin {
@@ -46,6 +47,7 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
     content_.append(title_);
 
     nameField_.set_placeholder_text("Profile name");
+    setAccessibleLabel(nameField_, "Profile name");
     nameField_.set_text(viewModel_->name());
     nameField_.set_activates_default(true);
     nameField_.signal_changed().connect([this]() { viewModel_->setName(nameField_.get_text()); });
@@ -66,6 +68,7 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
         cell->add_css_class("tavrin-profile-icon");
         cell->set_has_frame(false);
         cell->set_tooltip_text(std::string(symbol));
+        setAccessibleLabel(*cell, std::string(symbol));
         const std::string name(symbol);
         cell->signal_clicked().connect([this, name]() { viewModel_->selectIcon(name); });
         icons_.attach(*cell, index % iconColumns, index / iconColumns);

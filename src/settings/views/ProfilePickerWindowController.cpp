@@ -84,7 +84,8 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
 
     auto* window = window_.get();
     if (auto target = placement(anchor)) {
-        window_->signal_map().connect([window, target]() { X11Window::moveTo(*window, target->first, target->second); });
+        window_->signal_map().connect(
+            [window, target]() { X11Window::moveTo(*window, target->first, target->second); });
     }
     window_->present();
     view->grab_focus();

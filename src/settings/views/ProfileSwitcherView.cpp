@@ -9,6 +9,7 @@
 #include "app/views/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
 #include "settings/ProfileAlertTexts.hpp"
+#include "settings/views/AccessibleLabel.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "windows/views/StyleSheet.hpp"
@@ -41,6 +42,7 @@ ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
     set_has_frame(false);
     set_valign(Gtk::Align::CENTER);
     set_tooltip_text("Switch Profile");
+    setAccessibleLabel(*this, "Switch Profile");
     list_.set_margin(6);
     popover_.set_child(list_);
     set_popover(popover_);
@@ -80,6 +82,7 @@ void ProfileSwitcherView::rebuild() {
         auto* button = Gtk::make_managed<Gtk::Button>();
         button->set_has_frame(false);
         button->set_child(*row);
+        setAccessibleLabel(*button, profile.name);
         const std::string id = profile.id;
         button->signal_clicked().connect([this, id]() {
             popover_.popdown();

@@ -10,6 +10,7 @@
 #include "app/views/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
 #include "settings/ProfileAlertTexts.hpp"
+#include "settings/views/AccessibleLabel.hpp"
 #include "settings/views/ProfileCreateView.hpp"
 #include "settings/views/ProfileEditView.hpp"
 #include "storage/ProfileManager.hpp"
@@ -27,6 +28,9 @@ constexpr const char* paneStyles = R"css(
   padding: 2px 6px;
   border-radius: 4px;
   background-color: alpha(currentColor, 0.1);
+}
+button.tavrin-profile-select {
+  padding: 0;
 }
 .tavrin-profile-accent {
   color: @accent_color;
@@ -80,10 +84,6 @@ ProfilesSettingsView::ProfilesSettingsView(ProfileManager& profileManager)
     list_.set_selection_mode(Gtk::SelectionMode::NONE);
     list_.add_css_class("rich-list");
     list_.set_show_separators(true);
-    list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
-        if (!row) return;
-        if (auto* id = static_cast<std::string*>(row->get_data("tavrin-profile-id"))) selectProfile(*id);
-    });
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller->set_vexpand(true);
@@ -125,7 +125,7 @@ void ProfilesSettingsView::rebuild() {
     newProfile->set_child(*label);
     newProfile->set_has_frame(false);
     newProfile->set_halign(Gtk::Align::START);
-    newProfile->set_tooltip_text("New Profile");
+    setAccessibleLabel(*newProfile, "New Profile");
     newProfile->signal_clicked().connect([this]() { showCreateSheet(); });
     auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
     row->set_activatable(false);
@@ -134,41 +134,49 @@ void ProfilesSettingsView::rebuild() {
 }
 
 Gtk::Widget* ProfilesSettingsView::makeRow(const ProfileRecord& profile, bool isActive) {
+    const std::string id = profile.id;
     auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     line->set_margin_top(4);
     line->set_margin_bottom(4);
+
+    // The icon, the name and the space after them are one flat button: a click anywhere on
+    // the row but the pencil and the trash asks to switch.
+    auto* face = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     auto* icon = SymbolIcons::image(profile.iconName, 24);
     icon->add_css_class("tavrin-profile-accent");
     icon->set_size_request(28, -1);
-    line->append(*icon);
-
-    auto* title = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    face->append(*icon);
     auto* name = Gtk::make_managed<Gtk::Label>(profile.name);
     name->add_css_class("heading");
     name->set_ellipsize(Pango::EllipsizeMode::END);
-    title->append(*name);
+    face->append(*name);
     if (profile.isDefault) {
         auto* badge = Gtk::make_managed<Gtk::Label>("Default");
         badge->add_css_class("caption");
         badge->add_css_class("tavrin-profile-badge");
-        title->append(*badge);
+        face->append(*badge);
     }
     if (isActive) {
         auto* check = SymbolIcons::image("checkmark.circle.fill");
         check->add_css_class("tavrin-profile-active");
-        check->set_tooltip_text("Active profile");
-        title->append(*check);
+        face->append(*check);
     }
-    title->set_hexpand(true);
-    line->append(*title);
+    auto* select = Gtk::make_managed<Gtk::Button>();
+    select->set_child(*face);
+    select->set_has_frame(false);
+    select->set_hexpand(true);
+    select->add_css_class("tavrin-profile-select");
+    setAccessibleLabel(*select, profile.name);
+    select->signal_clicked().connect([this, id]() { selectProfile(id); });
+    line->append(*select);
 
-    const std::string id = profile.id;
     if (!profile.isDefault) {
         auto* edit = Gtk::make_managed<Gtk::Button>();
         edit->set_child(*SymbolIcons::image("pencil"));
         edit->set_has_frame(false);
         edit->set_valign(Gtk::Align::CENTER);
         edit->set_tooltip_text("Edit profile");
+        setAccessibleLabel(*edit, "Edit profile");
         edit->signal_clicked().connect([this, id]() { editProfile(id); });
         line->append(*edit);
         auto* remove = Gtk::make_managed<Gtk::Button>();
@@ -177,15 +185,14 @@ Gtk::Widget* ProfilesSettingsView::makeRow(const ProfileRecord& profile, bool is
         remove->set_valign(Gtk::Align::CENTER);
         remove->add_css_class("tavrin-profile-delete");
         remove->set_tooltip_text("Delete profile");
+        setAccessibleLabel(*remove, "Delete profile");
         remove->signal_clicked().connect([this, id]() { askToDeleteProfile(id); });
         line->append(*remove);
     }
 
     auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
+    row->set_activatable(false);
     row->set_child(*line);
-    row->set_tooltip_text(profile.name);
-    row->set_data("tavrin-profile-id", new std::string(id),
-                  [](void* data) { delete static_cast<std::string*>(data); });
     return row;
 }
 
