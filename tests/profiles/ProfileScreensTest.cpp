@@ -20,6 +20,7 @@
 #include "storage/ProfileManager.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
+#include "platform/x11/X11Window.hpp"
 #include "windows/views/ProfileBoundWindow.hpp"
 
 namespace tavrin {
@@ -287,6 +288,22 @@ TEST_F(ProfileScreensTest, ThePickerHighlightsTheActiveProfileAndReturnSwitchesA
     EXPECT_EQ(picker.window(), nullptr);
     testing::runMainLoopFor(30ms);
     EXPECT_EQ(manager().activeProfileId(), manager().profiles()[2].id);
+}
+
+TEST_F(ProfileScreensTest, ThePickerOpensTopCentredOnItsAnchorWindow) {
+    Gtk::Window anchor;
+    anchor.set_default_size(600, 400);
+    anchor.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(anchor).has_value(); }));
+    X11Window::moveTo(anchor, 100, 120);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(anchor) == X11Window::Point{100, 120}; }));
+
+    ProfilePickerWindowController picker(manager());
+    picker.show(&anchor);
+    const X11Window::Point expected{100 + anchor.get_width() / 2 - 140, 120 + 40};
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(*picker.window()) == expected; }));
+    picker.close();
+    anchor.hide();
 }
 
 }  // namespace
