@@ -299,8 +299,16 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 3; }, 60s));
     EXPECT_NE(server_.cookiesSent("/").back().find("tavrin_session=work"), std::string::npos);
 
-    // Ctrl+Shift+P picks the default profile back: its page goes without Work's cookie.
+    // Ctrl+Shift+P toggles the picker, also from inside it; picked there, the default profile
+    // comes back and its page goes without Work's cookie.
     const int requestsBefore = server_.requestCount("/");
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
+    run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
+    if (windowsNamed("^Tavrin$").empty()) activate();  // the picker took the focus from the popover
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
