@@ -24,6 +24,7 @@
 #include "platform/files/FileManagerReveal.hpp"
 #include "platform/screenshot/PortalScreenshotCapture.hpp"
 #include "settings/views/ProfilePickerWindowController.hpp"
+#include "settings/views/ProfilesSettingsView.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
@@ -77,6 +78,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 AppServices AppDelegate::makeServices() {
     ProfileManager::shared().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
+    ProfileManager::shared().retryPendingWebsiteDataRemovals();
+    SettingsWindowManager::shared().setContentFactory(
+        []() { return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared()); });
     SlashCommandsViewModel::setFileRevealer(
         [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
 
@@ -188,7 +192,8 @@ void AppDelegate::installProfileSwitcherMonitor(Gtk::Widget& window) {
             if (picker.window() && picker.window()->get_visible()) {
                 picker.close();
             } else {
-                picker.show();
+                auto* popover = MenuBarManager::shared().popover();
+                picker.show(popover && popover->get_visible() ? popover : nullptr);
             }
             return true;
         },

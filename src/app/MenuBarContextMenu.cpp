@@ -2,8 +2,11 @@
 
 #include <gio/gio.h>
 
+#include "app/MenuBarManager.hpp"
+#include "app/PopoverWindow.hpp"
 #include "platform/tray/TrayPopupMenu.hpp"
 #include "platform/updates/UpdateManager.hpp"
+#include "settings/views/ProfilePickerWindowController.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/BookmarkedChat.hpp"
@@ -196,7 +199,8 @@ void MenuBarContextMenu::showProfilePicker() {
     if (actions_.showProfilePicker) {
         actions_.showProfilePicker();
     } else {
-        Logger::shared().warning("[MenuBarContextMenu] No profile picker installed");
+        auto* popover = MenuBarManager::shared().popover();
+        ProfilePickerWindowController::shared().show(popover && popover->get_visible() ? popover : nullptr);
     }
 }
 

@@ -21,6 +21,19 @@ std::map<std::string, GObjectRef<WebKitNetworkSession>>& sessions() {
 
 std::string keyFor(const std::optional<std::string>& identifier) { return identifier.value_or(std::string()); }
 
+// Deletes a profile's website data and cache folders, and the profile's folder once nothing
+// else is left in it; false when the data folder could not be removed.
+bool removeFolders(const std::string& identifier) {
+    std::error_code code;
+    const auto data = WebsiteDataStore::dataDirectory(identifier);
+    std::filesystem::remove_all(data, code);
+    const bool removed = !code;
+    std::error_code ignored;
+    if (std::filesystem::is_empty(data.parent_path(), ignored)) std::filesystem::remove(data.parent_path(), ignored);
+    std::filesystem::remove_all(WebsiteDataStore::cacheDirectory(identifier).parent_path(), ignored);
+    return removed;
+}
+
 }  // namespace
 
 std::filesystem::path WebsiteDataStore::dataDirectory(const std::optional<std::string>& identifier) {
@@ -59,7 +72,14 @@ void WebsiteDataStore::removeDataStoreForIdentifier(const std::string& identifie
         if (done) done(false);
         return;
     }
-    auto session = GObjectRef<WebKitNetworkSession>::retain(forIdentifier(identifier));
+    auto existing = sessions().find(identifier);
+    if (existing == sessions().end()) {
+        // No page used the store in this run: its folders are all there is to remove.
+        const bool removed = removeFolders(identifier);
+        if (done) done(removed);
+        return;
+    }
+    auto session = GObjectRef<WebKitNetworkSession>::retain(existing->second.get());
     auto* manager = webkit_network_session_get_website_data_manager(session.get());
     struct Removal {
         std::string identifier;
@@ -80,10 +100,7 @@ void WebsiteDataStore::removeDataStoreForIdentifier(const std::string& identifie
                 g_error_free(error);
             }
             sessions().erase(pending->identifier);
-            std::error_code code;
-            std::filesystem::remove_all(dataDirectory(pending->identifier), code);
-            if (code) succeeded = false;
-            std::filesystem::remove_all(cacheDirectory(pending->identifier).parent_path(), code);
+            if (!removeFolders(pending->identifier)) succeeded = false;
             if (pending->done) pending->done(succeeded);
         },
         removal);

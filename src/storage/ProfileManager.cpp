@@ -139,20 +139,7 @@ void ProfileManager::deleteProfile(std::string id) {
     std::error_code ignored;
     std::filesystem::remove_all(AppDirectories::profilesDirectory() / id, ignored);
 
-    if (auto storeId = dataStoreIdentifier(id); storeId && websiteDataRemover_) {
-        auto remover = websiteDataRemover_;
-        std::string name = record->name;
-        std::string identifier = *storeId;
-        MainQueue::async([remover, name, identifier]() {
-            remover(identifier, [name](bool succeeded) {
-                if (succeeded) {
-                    Logger::shared().info("Removed WKWebsiteDataStore for profile: " + name);
-                } else {
-                    Logger::shared().error("Failed to remove WKWebsiteDataStore for profile: " + name);
-                }
-            });
-        });
-    }
+    if (auto storeId = dataStoreIdentifier(id)) removeWebsiteData(*storeId, record->name);
 
     std::erase_if(profiles_, [&](const ProfileRecord& r) { return r.id == id; });
     profilesChanged_.emit();
@@ -193,6 +180,81 @@ void ProfileManager::save() {
 
 void ProfileManager::closeWindows(const std::string& id) {
     if (windowCloser_) windowCloser_(id);
+}
+
+void ProfileManager::removeWebsiteData(const std::string& identifier, const std::string& name) {
+    if (!websiteDataRemover_) return;
+    auto remover = websiteDataRemover_;
+    auto finished = lifetime_.wrap(std::function<void(bool)>(
+        [this, identifier, name](bool succeeded) { websiteDataRemovalFinished(identifier, name, succeeded); }));
+    MainQueue::async([remover, identifier, finished]() { remover(identifier, finished); });
+}
+
+void ProfileManager::websiteDataRemovalFinished(const std::string& identifier, const std::string& name,
+                                                bool succeeded) {
+    auto pending = pendingWebsiteDataRemovals();
+    auto waiting = std::find_if(pending.begin(), pending.end(),
+                                [&](const PendingRemoval& entry) { return entry.identifier == identifier; });
+    if (succeeded) {
+        Logger::shared().info("Removed WKWebsiteDataStore for profile: " + name);
+        if (waiting != pending.end()) {
+            pending.erase(waiting);
+            storePendingRemovals(pending);
+            pendingRemovalsChanged_.emit();
+        }
+        return;
+    }
+    Logger::shared().error("Failed to remove WKWebsiteDataStore for profile: " + name);
+    // The sign-in would otherwise survive unnoticed: keep the store for the next launch, when
+    // no web view uses it any more.
+    if (waiting == pending.end()) {
+        pending.push_back({identifier, name});
+        storePendingRemovals(pending);
+        pendingRemovalsChanged_.emit();
+    }
+}
+
+std::vector<ProfileManager::PendingRemoval> ProfileManager::pendingWebsiteDataRemovals() const {
+    std::vector<PendingRemoval> pending;
+    auto stored = defaults_.dataForKey(pendingRemovalsUserDefaultsKey);
+    if (!stored || stored->empty()) return pending;
+    auto json = nlohmann::json::parse(stored->begin(), stored->end(), nullptr, false);
+    if (!json.is_array()) return pending;
+    for (const auto& element : json) {
+        if (!element.is_object()) continue;
+        auto id = element.find("id");
+        auto name = element.find("name");
+        if (id == element.end() || !id->is_string()) continue;
+        pending.push_back({id->get<std::string>(), name != element.end() && name->is_string()
+                                                       ? name->get<std::string>()
+                                                       : id->get<std::string>()});
+    }
+    return pending;
+}
+
+void ProfileManager::storePendingRemovals(const std::vector<PendingRemoval>& pending) {
+    if (pending.empty()) {
+        defaults_.remove(pendingRemovalsUserDefaultsKey);
+        return;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& entry : pending) list.push_back({{"id", entry.identifier}, {"name", entry.name}});
+    std::string text;
+    try {
+        text = list.dump();
+    } catch (const nlohmann::json::exception&) {
+        return;
+    }
+    defaults_.setData(pendingRemovalsUserDefaultsKey, UserDefaults::Data(text.begin(), text.end()));
+}
+
+void ProfileManager::retryPendingWebsiteDataRemovals() {
+    for (const auto& entry : pendingWebsiteDataRemovals()) {
+        // A profile that exists under that identifier keeps its data.
+        if (profile(entry.identifier)) continue;
+        Logger::shared().info("[ProfileManager] Retrying the removal of the website data of profile: " + entry.name);
+        removeWebsiteData(entry.identifier, entry.name);
+    }
 }
 
 void ProfileManager::setActiveProfileId(const std::string& id) {

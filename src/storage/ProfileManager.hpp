@@ -22,6 +22,8 @@ public:
     static constexpr const char* userDefaultsKey = "profiles";
     // Where an unreadable stored list is kept aside instead of being thrown away.
     static constexpr const char* corruptUserDefaultsKey = "profiles.corrupt";
+    // Store identifiers of deleted profiles whose website data could not be removed yet.
+    static constexpr const char* pendingRemovalsUserDefaultsKey = "pendingWebsiteDataRemovals";
 
     // Seams to the layers above: closing a profile's windows, dropping its cached
     // database, and removing its website data store (reports success).
@@ -39,6 +41,14 @@ public:
     const std::string& activeProfileId() const { return activeProfileId_; }
     sigc::signal<void()>& signalProfilesChanged() { return profilesChanged_; }
     sigc::signal<void()>& signalActiveProfileIdChanged() { return activeProfileIdChanged_; }
+    // A deleted profile whose website data could not be removed yet.
+    struct PendingRemoval {
+        std::string identifier;
+        std::string name;
+        bool operator==(const PendingRemoval&) const = default;
+    };
+    // Fires when a removal failed or a waiting one finally succeeded.
+    sigc::signal<void()>& signalPendingRemovalsChanged() { return pendingRemovalsChanged_; }
 
     ProfileRecord activeProfile() const;
     ProfileRecord defaultProfile() const;
@@ -56,6 +66,11 @@ public:
     void save();
     void closeWindows(const std::string& id);
 
+    // The deleted profiles whose website data waits for another try, oldest first.
+    std::vector<PendingRemoval> pendingWebsiteDataRemovals() const;
+    // Tries each waiting removal again; call at launch, before any web view exists.
+    void retryPendingWebsiteDataRemovals();
+
     void setWindowCloser(WindowCloser closer) { windowCloser_ = std::move(closer); }
     void setDatabaseCacheDropper(DatabaseCacheDropper dropper) { databaseCacheDropper_ = std::move(dropper); }
     void setWebsiteDataRemover(WebsiteDataRemover remover) { websiteDataRemover_ = std::move(remover); }
@@ -63,12 +78,16 @@ public:
 private:
     void load();
     void setActiveProfileId(const std::string& id);
+    void removeWebsiteData(const std::string& identifier, const std::string& name);
+    void websiteDataRemovalFinished(const std::string& identifier, const std::string& name, bool succeeded);
+    void storePendingRemovals(const std::vector<PendingRemoval>& pending);
 
     UserDefaults& defaults_;
     std::vector<ProfileRecord> profiles_;
     std::string activeProfileId_;
     sigc::signal<void()> profilesChanged_;
     sigc::signal<void()> activeProfileIdChanged_;
+    sigc::signal<void()> pendingRemovalsChanged_;
     WindowCloser windowCloser_;
     DatabaseCacheDropper databaseCacheDropper_;
     WebsiteDataRemover websiteDataRemover_;

@@ -127,6 +127,9 @@ public:
             {"diamond", "emoji-symbols-symbolic"},
             {"diamond.fill", "emoji-symbols-symbolic"},
             {"globe", "web-browser-symbolic"},
+            {"cpu", "computer-symbolic"},
+            {"airplane", "airplane-mode-symbolic"},
+            {"pencil", "document-edit-symbolic"},
         };
         return table;
     }

@@ -5,13 +5,16 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <nlohmann/json.hpp>
 
 #include "support/BusHarness.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -66,6 +69,51 @@ std::vector<std::string> windowsNamed(const std::string& name) {
         if (!line.empty()) ids.push_back(line);
     }
     return ids;
+}
+
+// Runs the accessibility helper (tests/support/accessibility.py) once; true when it succeeded.
+bool accessibility(const std::vector<std::string>& args) {
+    const char* fixtures = std::getenv("TAVRIN_FIXTURES");
+    if (!fixtures) return false;
+    std::vector<std::string> argv{"/usr/bin/python3",
+                                  (fs::path(fixtures).parent_path() / "support" / "accessibility.py").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<const char*> raw;
+    for (const auto& arg : argv) raw.push_back(arg.c_str());
+    raw.push_back(nullptr);
+    GSubprocess* process = g_subprocess_newv(raw.data(), G_SUBPROCESS_FLAGS_STDERR_SILENCE, nullptr);
+    if (!process) return false;
+    const bool ok = g_subprocess_wait_check(process, nullptr, nullptr);
+    g_object_unref(process);
+    return ok;
+}
+
+// Presses the named control of a window of the app, as a screen reader's user would, once it is there.
+// On failure the windows' trees go to the test's output.
+bool press(const std::string& window, const std::string& name) {
+    if (testing::runMainLoopUntil([&] { return accessibility({"click", window, name}); }, 30s)) return true;
+    const char* fixtures = std::getenv("TAVRIN_FIXTURES");
+    std::cerr << "No control \"" << name << "\" in " << window << ":\n"
+              << run({"/usr/bin/python3",
+                      (fs::path(fixtures ? fixtures : ".").parent_path() / "support" / "accessibility.py").string(),
+                      "dump", "."});
+    return false;
+}
+
+bool shows(const std::string& window, const std::string& name) { return accessibility({"exists", window, name}); }
+
+// The profiles as the app stored them.
+std::vector<ProfileRecord> storedProfiles() {
+    UserDefaults defaults(UserDefaults::standard().file());
+    auto data = defaults.dataForKey(ProfileManager::userDefaultsKey);
+    std::vector<ProfileRecord> profiles;
+    if (!data) return profiles;
+    auto list = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
+    if (!list.is_array()) return profiles;
+    for (const auto& element : list) {
+        if (auto record = ProfileRecord::fromJSON(element)) profiles.push_back(*record);
+    }
+    return profiles;
 }
 
 // The whole X screen as a PNG.
@@ -138,6 +186,13 @@ protected:
         g_variant_unref(reply);
     }
 
+    int logCount(const std::string& line) {
+        const std::string text = diagnosticLog(home_.appData() / "Logs");
+        int count = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+        return count;
+    }
+
     // Gives the presentation the keyboard (there is no window manager on the test display).
     void focusPresentation() {
         std::vector<std::string> ids;
@@ -178,14 +233,15 @@ class EndToEndTest : public TavrinProcessTest {
 protected:
     void SetUp() override {
         TavrinProcessTest::SetUp();
-        // A returning user with diagnostic logging on and a second profile.
+        // A returning user with diagnostic logging on.
         UserDefaults::standard().setBool("hasSeenOnboarding", true);
         UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
-        ProfileManager::shared().createProfile("Work", "briefcase.fill");
     }
 };
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
+    // A user who made a second profile earlier.
+    ProfileManager::shared().createProfile("Work", "briefcase.fill");
     launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
 
@@ -218,7 +274,7 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Export Conversation$").empty(); }, 30s));
     EXPECT_FALSE(windowsNamed("^Tavrin$").empty());  // the presentation's own sheet did not hide it
 
-    // Ctrl+Shift+P brings up the profile picker; Return switches to the other profile, which
+    // Ctrl+Shift+P brings up the profile picker; Down and Return switch to the other profile, which
     // rebuilds the presentation with its own page and the switch notice. (The export sheet
     // belonged to the presentation, which stays and takes the focus back; show it again should
     // the focus have gone elsewhere meanwhile.)
@@ -227,7 +283,7 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
     run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
-    run({"xdotool", "key", "Return"});
+    run({"xdotool", "key", "Down", "Return"});
     EXPECT_TRUE(waitForLog("Popover rebuilt with new content view"));
     EXPECT_TRUE(waitForLog("[AppDelegate] Profile switch shown in the presentation"));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));
@@ -346,6 +402,86 @@ TEST_F(TavrinProcessTest, FirstLaunchWalksTheOnboardingAndTheRecordedHotKeyPasse
     EXPECT_TRUE(windowsNamed("^Welcome to Tavrin$").empty());
     run({"xdotool", "key", "ctrl+alt+j"});
     EXPECT_TRUE(testing::runMainLoopUntil(presentationShown, 30s));
+}
+
+TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 1; }, 60s));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+
+    // Settings (Ctrl+comma) leads to the Profiles pane; "New Profile" opens the sheet.
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Settings$").empty(); }, 30s));
+    if (!testing::runMainLoopUntil([&] { return shows("^Settings$", "New Profile"); }, 5s)) {
+        press("^Settings$", "Profiles");  // a settings window with a sidebar of tabs
+    }
+    ASSERT_TRUE(press("^Settings$", "New Profile"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^New Profile$").empty(); }, 30s));
+    run({"xdotool", "windowfocus", "--sync", windowsNamed("^New Profile$").front()});
+    run({"xdotool", "type", "--delay", "50", "Work"});
+    run({"xdotool", "key", "Return"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return storedProfiles().size() == 2; }, 30s));
+    const auto work = storedProfiles().back();
+    EXPECT_EQ(work.name, "Work");
+    EXPECT_EQ(work.iconName, "person.fill");
+    EXPECT_FALSE(work.isDefault);
+    EXPECT_TRUE(fs::is_directory(home_.appData() / "Profiles" / work.id));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^New Profile$").empty(); }, 30s));
+
+    // The menu-bar footer's profile menu switches after the confirmation. The Work page's
+    // first answer signs it in with a cookie.
+    server_.setCookieOnNextResponse("/", "tavrin_session=work");
+    if (windowsNamed("^Tavrin$").empty()) activate();
+    ASSERT_TRUE(press("^Tavrin$", "Switch Profile"));
+    ASSERT_TRUE(press("^Tavrin$", "Work"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
+    ASSERT_TRUE(press("^Switch Profile$", "Switch"));
+    ASSERT_TRUE(waitForLog("[AppDelegate] Profile switch shown in the presentation"));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return shows("^Tavrin$", "Switched to Work"); }, 10s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));
+
+    // Work sends its cookie back on a reload.
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+r"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 3; }, 60s));
+    EXPECT_NE(server_.cookiesSent("/").back().find("tavrin_session=work"), std::string::npos);
+
+    // Ctrl+Shift+P toggles the picker, also from inside it; picked there, the default profile
+    // comes back and its page goes without Work's cookie.
+    const int requestsBefore = server_.requestCount("/");
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
+    run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
+    if (windowsNamed("^Tavrin$").empty()) activate();  // the picker took the focus from the popover
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
+    run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
+    run({"xdotool", "key", "Up", "Return"});
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return logCount("[AppDelegate] Profile switch shown in the presentation") >= 2; }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") > requestsBefore; }, 60s));
+    EXPECT_EQ(server_.cookiesSent("/").back().find("tavrin_session"), std::string::npos);
+
+    // Deleting Work in the pane, after its confirmation, removes its folders.
+    if (windowsNamed("^Settings$").empty()) {
+        activate();
+        focusPresentation();
+        run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
+    }
+    ASSERT_TRUE(press("^Settings$", "Delete profile"));
+    ASSERT_TRUE(press("^Delete Profile$", "Delete"));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return storedProfiles().size() == 1; }, 30s));
+    EXPECT_TRUE(waitForLog("Removed WKWebsiteDataStore for profile: Work"));
+    EXPECT_FALSE(fs::exists(home_.appData() / "Profiles" / work.id));
+    EXPECT_FALSE(fs::exists(home_.cacheHome() / "org.tavrin.Tavrin" / "Profiles" / work.id));
+    EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);  // still running
 }
 
 }  // namespace

@@ -374,6 +374,59 @@ TEST_F(ProfileDeletionTest, AFailedWebsiteDataRemovalIsLoggedAsAnError) {
     EXPECT_FALSE(logs.containsText("Removed WKWebsiteDataStore"));
 }
 
+TEST_F(ProfileDeletionTest, AFailedRemovalIsKeptAndToldThenRetriedAtTheNextLaunchUntilItSucceeds) {
+    removalSucceeds = false;
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    m.createProfile("Home", "house");
+    const std::string workId = m.profiles()[1].id;
+    const std::string homeId = m.profiles()[2].id;
+    int told = 0;
+    m.signalPendingRemovalsChanged().connect([&] { ++told; });
+
+    m.deleteProfile(workId);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return told == 1; }));
+    EXPECT_EQ(m.pendingWebsiteDataRemovals(),
+              (std::vector<ProfileManager::PendingRemoval>{{workId, "Work"}}));
+
+    // The next launch tries again and fails again: still waiting, told once only.
+    relaunch();
+    removedStores.clear();
+    auto& second = manager();
+    second.signalPendingRemovalsChanged().connect([&] { ++told; });
+    second.retryPendingWebsiteDataRemovals();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return removedStores.size() == 1; }));
+    testing::runMainLoopFor(30ms);
+    EXPECT_EQ(removedStores, std::vector<std::string>{workId});
+    EXPECT_EQ(second.pendingWebsiteDataRemovals().size(), 1u);
+    EXPECT_EQ(told, 1);
+
+    // Another failure joins the list; then a launch where removal works clears both.
+    second.deleteProfile(homeId);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return second.pendingWebsiteDataRemovals().size() == 2; }));
+    relaunch();
+    removalSucceeds = true;
+    removedStores.clear();
+    auto& third = manager();
+    third.retryPendingWebsiteDataRemovals();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return third.pendingWebsiteDataRemovals().empty(); }));
+    EXPECT_EQ(removedStores, (std::vector<std::string>{workId, homeId}));
+    EXPECT_FALSE(defaults().contains(ProfileManager::pendingRemovalsUserDefaultsKey));
+    EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: Home"));
+}
+
+TEST_F(ProfileDeletionTest, ARetryNeverTouchesTheStoreOfAnExistingProfile) {
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    const std::string workId = m.profiles()[1].id;
+    // A list that names a live profile (hand-edited, or an identifier used again).
+    defaults().setData(ProfileManager::pendingRemovalsUserDefaultsKey,
+                       bytes(json::array({{{"id", workId}, {"name", "Work"}}}).dump()));
+    m.retryPendingWebsiteDataRemovals();
+    testing::runMainLoopFor(30ms);
+    EXPECT_TRUE(removedStores.empty());
+}
+
 TEST_F(ProfileDeletionTest, DeletingTheActiveProfileMakesTheDefaultActiveAndPostsOnce) {
     auto& m = manager();
     m.createProfile("Work", "briefcase");

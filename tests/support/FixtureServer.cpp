@@ -90,10 +90,26 @@ int FixtureServer::requestCount(const std::string& path) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+void FixtureServer::setCookieOnNextResponse(const std::string& path, std::string cookie) {
+    pendingCookies_[path] = std::move(cookie);
+}
+
+std::vector<std::string> FixtureServer::cookiesSent(const std::string& path) const {
+    auto it = cookiesSent_.find(path);
+    return it == cookiesSent_.end() ? std::vector<std::string>{} : it->second;
+}
+
 void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* rawPath, void*, void* data) {
     auto* self = static_cast<FixtureServer*>(data);
     const std::string path = rawPath ? rawPath : "/";
     self->counts_[path] += 1;
+    const char* cookie = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
+    self->cookiesSent_[path].push_back(cookie ? cookie : "");
+    if (auto pending = self->pendingCookies_.find(path); pending != self->pendingCookies_.end()) {
+        soup_message_headers_append(soup_server_message_get_response_headers(message), "Set-Cookie",
+                                    (pending->second + "; Path=/; Max-Age=86400").c_str());
+        self->pendingCookies_.erase(pending);
+    }
 
     std::string body;
     std::string contentType;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
@@ -10,8 +11,8 @@ typedef struct _SoupServerMessage SoupServerMessage;
 namespace tavrin::testing {
 
 // Stands in for the Gemini origin: an HTTP server on 127.0.0.1 at the port of the test build's
-// geminiHomeURL (47213 unless the build chose another) serving the fixture pages in $TAVRIN_FIXTURES/gemini. It answers on the GLib
-// main loop, so run the loop (runMainLoopUntil) while a page loads.
+// geminiHomeURL (47213 unless the build chose another) serving the fixture pages in $TAVRIN_FIXTURES/gemini. It answers
+// on the GLib main loop, so run the loop (runMainLoopUntil) while a page loads.
 //
 //   FixtureServer server;                      // listens until it goes out of scope
 //   host.update(...server.url("/prompt.html"))
@@ -41,6 +42,10 @@ public:
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
+    // The next answer to `path` sets this cookie ("name=value"), as a site's sign-in would.
+    void setCookieOnNextResponse(const std::string& path, std::string cookie);
+    // The Cookie header of each request to `path` so far, in order ("" when none was sent).
+    std::vector<std::string> cookiesSent(const std::string& path) const;
 
 private:
     static void handle(SoupServer*, SoupServerMessage* message, const char* path, void*, void* self);
@@ -49,6 +54,8 @@ private:
     SoupServer* server_ = nullptr;
     std::map<std::string, std::pair<std::string, std::string>> pages_;
     std::map<std::string, int> counts_;
+    std::map<std::string, std::string> pendingCookies_;
+    std::map<std::string, std::vector<std::string>> cookiesSent_;
 };
 
 }  // namespace tavrin::testing

@@ -4,11 +4,12 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/messagedialog.h>
 #include <gtkmm/separator.h>
 
 #include "ui/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
+#include "settings/ProfileAlertTexts.hpp"
+#include "settings/views/AccessibleLabel.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "ui/StyleSheet.hpp"
@@ -41,6 +42,7 @@ ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
     set_has_frame(false);
     set_valign(Gtk::Align::CENTER);
     set_tooltip_text("Switch Profile");
+    setAccessibleLabel(*this, "Switch Profile");
     list_.set_margin(6);
     popover_.set_child(list_);
     set_popover(popover_);
@@ -50,6 +52,7 @@ ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
 }
 
 ProfileSwitcherView::~ProfileSwitcherView() {
+    if (alert_) alert_->hide();
     profilesChanged_.disconnect();
     activeChanged_.disconnect();
 }
@@ -79,6 +82,7 @@ void ProfileSwitcherView::rebuild() {
         auto* button = Gtk::make_managed<Gtk::Button>();
         button->set_has_frame(false);
         button->set_child(*row);
+        setAccessibleLabel(*button, profile.name);
         const std::string id = profile.id;
         button->signal_clicked().connect([this, id]() {
             popover_.popdown();
@@ -104,21 +108,17 @@ void ProfileSwitcherView::choose(const std::string& profileId) {
 }
 
 void ProfileSwitcherView::confirmSwitch(const std::string& profileId, const std::string& name) {
-    auto* parent = dynamic_cast<Gtk::Window*>(get_root());
-    auto* dialog = new Gtk::MessageDialog("Switch to " + name + "?", false, Gtk::MessageType::QUESTION,
-                                          Gtk::ButtonsType::NONE, true);
-    if (parent) dialog->set_transient_for(*parent);
-    dialog->set_secondary_text("The page reloads with this profile's sign-in and data.");
-    dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
-    dialog->add_button("Switch", Gtk::ResponseType::OK);
-    dialog->set_default_response(Gtk::ResponseType::OK);
+    if (alert_) {
+        alert_->hide();
+        MainQueue::async([old = std::shared_ptr<ProfileConfirmationDialog>(std::move(alert_))]() {});
+    }
     auto action = onSwitchProfile_;
-    dialog->signal_response().connect([dialog, action, profileId](int response) {
-        dialog->hide();
-        if (response == Gtk::ResponseType::OK && action) action(profileId);
-        MainQueue::async([dialog]() { delete dialog; });
-    });
-    dialog->show();
+    alert_ = std::make_unique<ProfileConfirmationDialog>(
+        dynamic_cast<Gtk::Window*>(get_root()), ProfileAlertTexts::switchTitle, ProfileAlertTexts::switchMessage(name),
+        "Switch", ProfileConfirmationDialog::Role::normal, [action, profileId]() {
+            if (action) action(profileId);
+        });
+    alert_->present();
 }
 
 void ProfileSwitcherView::manageProfiles() {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtkmm/box.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
 #include <sigc++/connection.h>
+
+#include "settings/views/ProfileConfirmationDialog.hpp"
 
 namespace tavrin {
 
@@ -28,6 +31,8 @@ public:
     void choose(const std::string& profileId);
     // "Manage Profiles...": the settings window on its Profiles tab.
     void manageProfiles();
+    // The "Switch Profile" confirmation while it is up, or nullptr.
+    ProfileConfirmationDialog* alert() const { return alert_.get(); }
 
 private:
     void rebuild();
@@ -38,6 +43,7 @@ private:
     std::function<void()> showSettings_;
     Gtk::Popover popover_;
     Gtk::Box list_{Gtk::Orientation::VERTICAL, 2};
+    std::unique_ptr<ProfileConfirmationDialog> alert_;
     sigc::connection profilesChanged_;
     sigc::connection activeChanged_;
 };

@@ -1,0 +1,63 @@
+#include "settings/ProfileFormViewModel.hpp"
+
+#include <glib.h>
+
+#include "storage/ProfileManager.hpp"
+
+namespace tavrin {
+
+ProfileFormViewModel::ProfileFormViewModel(ProfileManager& profileManager)
+    : profileManager_(profileManager), mode_(Mode::create), selectedIcon_(initialIcon) {}
+
+ProfileFormViewModel::ProfileFormViewModel(ProfileManager& profileManager, ProfileRecord profile)
+    : profileManager_(profileManager),
+      mode_(Mode::edit),
+      profile_(std::move(profile)),
+      name_(profile_.name),
+      selectedIcon_(profile_.iconName) {}
+
+std::string ProfileFormViewModel::title() const { return mode_ == Mode::create ? "New Profile" : "Edit Profile"; }
+
+std::string ProfileFormViewModel::confirmLabel() const { return mode_ == Mode::create ? "Create" : "Save"; }
+
+void ProfileFormViewModel::setName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    changed_.emit();
+}
+
+void ProfileFormViewModel::selectIcon(std::string iconName) {
+    if (iconName == selectedIcon_) return;
+    selectedIcon_ = std::move(iconName);
+    changed_.emit();
+}
+
+bool ProfileFormViewModel::hasVisibleText(std::string_view text) {
+    const char* cursor = text.data();
+    const char* end = text.data() + text.size();
+    while (cursor < end) {
+        const gunichar c = g_utf8_get_char_validated(cursor, end - cursor);
+        // Bytes that are not UTF-8 are not white space either.
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) return true;
+        if (!g_unichar_isspace(c) && c != 0x85) return true;
+        cursor = g_utf8_next_char(cursor);
+    }
+    return false;
+}
+
+bool ProfileFormViewModel::canConfirm() const { return hasVisibleText(name_); }
+
+bool ProfileFormViewModel::confirm() {
+    if (!canConfirm()) return false;
+    if (mode_ == Mode::create) {
+        profileManager_.createProfile(name_, selectedIcon_);
+    } else {
+        ProfileRecord edited = profile_;
+        edited.name = name_;
+        edited.iconName = selectedIcon_;
+        profileManager_.updateProfile(edited);
+    }
+    return true;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,39 @@
+#include "settings/views/ProfileConfirmationDialog.hpp"
+
+#include <gtkmm/button.h>
+
+namespace tavrin {
+
+ProfileConfirmationDialog::ProfileConfirmationDialog(Gtk::Window* parent, const std::string& title,
+                                                     const std::string& message, const std::string& confirmLabel,
+                                                     Role role, std::function<void()> onConfirm)
+    : Gtk::MessageDialog(title, false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true),
+      onConfirm_(std::move(onConfirm)) {
+    if (parent) set_transient_for(*parent);
+    set_title(title);
+    set_secondary_text(message);
+    set_hide_on_close(true);
+    add_button("Cancel", Gtk::ResponseType::CANCEL);
+    auto* confirmButton = add_button(confirmLabel, Gtk::ResponseType::OK);
+    if (role == Role::destructive) {
+        confirmButton->add_css_class("destructive-action");
+        // A stray Return must not delete anything.
+        set_default_response(Gtk::ResponseType::CANCEL);
+    } else {
+        set_default_response(Gtk::ResponseType::OK);
+    }
+    signal_response().connect([this](int response) { answer(response); });
+}
+
+void ProfileConfirmationDialog::cancel() { answer(Gtk::ResponseType::CANCEL); }
+
+void ProfileConfirmationDialog::confirm() { answer(Gtk::ResponseType::OK); }
+
+void ProfileConfirmationDialog::answer(int response) {
+    if (answered_) return;
+    answered_ = true;
+    hide();
+    if (response == Gtk::ResponseType::OK && onConfirm_) onConfirm_();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,148 @@
+#include "settings/views/ProfileFormView.hpp"
+
+#include <gtkmm/eventcontrollerkey.h>
+
+#include "ui/SymbolIcons.hpp"
+#include "settings/views/AccessibleLabel.hpp"
+#include "ui/StyleSheet.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// An icon cell: 36 by 36, rounded, tinted with a 2-point accent outline while selected.
+constexpr const char* formStyles = R"css(
+button.tavrin-profile-icon {
+  min-width: 36px;
+  min-height: 36px;
+  padding: 0;
+  border-radius: 8px;
+  border: 2px solid transparent;
+  background: transparent;
+}
+button.tavrin-profile-icon.selected {
+  border-color: @accent_color;
+  background-color: alpha(@accent_color, 0.2);
+}
+)css";
+
+}  // namespace
+
+ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFormViewModel> viewModel,
+                                 std::function<void()> onDismiss)
+    : viewModel_(std::move(viewModel)), onDismiss_(std::move(onDismiss)) {
+    installStyleSheet(formStyles);
+    if (parent) set_transient_for(*parent);
+    set_modal(true);
+    set_resizable(false);
+    set_hide_on_close(true);
+    set_title(viewModel_->title());
+    set_default_size(sheetWidth, -1);
+
+    content_.set_margin(20);
+    content_.set_size_request(sheetWidth, -1);
+
+    title_.set_text(viewModel_->title());
+    title_.add_css_class("title-2");
+    content_.append(title_);
+
+    nameField_.set_placeholder_text("Profile name");
+    setAccessibleLabel(nameField_, "Profile name");
+    nameField_.set_text(viewModel_->name());
+    nameField_.set_activates_default(true);
+    nameField_.signal_changed().connect([this]() { viewModel_->setName(nameField_.get_text()); });
+    content_.append(nameField_);
+
+    auto* iconSection = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    auto* iconLabel = Gtk::make_managed<Gtk::Label>("Icon");
+    iconLabel->set_halign(Gtk::Align::START);
+    iconLabel->add_css_class("dim-label");
+    iconSection->append(*iconLabel);
+    icons_.set_column_spacing(8);
+    icons_.set_row_spacing(8);
+    icons_.set_halign(Gtk::Align::CENTER);
+    int index = 0;
+    for (auto symbol : ProfileFormViewModel::iconOptions) {
+        auto* cell = Gtk::make_managed<Gtk::Button>();
+        cell->set_child(*SymbolIcons::image(symbol, 20));
+        cell->add_css_class("tavrin-profile-icon");
+        cell->set_has_frame(false);
+        cell->set_tooltip_text(std::string(symbol));
+        setAccessibleLabel(*cell, std::string(symbol));
+        const std::string name(symbol);
+        cell->signal_clicked().connect([this, name]() { viewModel_->selectIcon(name); });
+        icons_.attach(*cell, index % iconColumns, index / iconColumns);
+        cells_.emplace_back(name, cell);
+        ++index;
+    }
+    iconSection->append(icons_);
+    content_.append(*iconSection);
+
+    auto* space = Gtk::make_managed<Gtk::Box>();
+    space->set_hexpand(true);
+    confirmButton_.set_label(viewModel_->confirmLabel());
+    confirmButton_.add_css_class("suggested-action");
+    cancelButton_.signal_clicked().connect([this]() { cancel(); });
+    confirmButton_.signal_clicked().connect([this]() { confirm(); });
+    buttons_.append(cancelButton_);
+    buttons_.append(*space);
+    buttons_.append(confirmButton_);
+    content_.append(buttons_);
+    set_child(content_);
+    set_default_widget(confirmButton_);
+
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape) return false;
+            cancel();
+            return true;
+        },
+        false);
+    add_controller(keys);
+    signal_close_request().connect(
+        [this]() {
+            dismiss();
+            return false;
+        },
+        false);
+
+    changed_ = viewModel_->signalChanged().connect([this]() { refresh(); });
+    refresh();
+}
+
+ProfileFormView::~ProfileFormView() { changed_.disconnect(); }
+
+Gtk::Button* ProfileFormView::iconCell(const std::string& symbol) const {
+    for (const auto& [name, cell] : cells_) {
+        if (name == symbol) return cell;
+    }
+    return nullptr;
+}
+
+void ProfileFormView::refresh() {
+    confirmButton_.set_sensitive(viewModel_->canConfirm());
+    for (const auto& [name, cell] : cells_) {
+        if (name == viewModel_->selectedIcon()) {
+            cell->add_css_class("selected");
+        } else {
+            cell->remove_css_class("selected");
+        }
+    }
+}
+
+void ProfileFormView::cancel() { dismiss(); }
+
+void ProfileFormView::confirm() {
+    if (!viewModel_->confirm()) return;
+    dismiss();
+}
+
+void ProfileFormView::dismiss() {
+    if (dismissed_) return;
+    dismissed_ = true;
+    hide();
+    if (onDismiss_) onDismiss_();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,119 @@
+#include "settings/views/ProfilePickerView.hpp"
+
+#include <gtkmm/gestureclick.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/separator.h>
+
+#include "ui/SymbolIcons.hpp"
+#include "storage/ProfileManager.hpp"
+#include "ui/StyleSheet.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr const char* pickerStyles = R"css(
+.tavrin-picker-row {
+  padding: 8px 10px;
+  border-radius: 8px;
+}
+.tavrin-picker-row.selected {
+  background-color: alpha(@accent_color, 0.1);
+}
+.tavrin-picker-icon {
+  color: @accent_color;
+}
+.tavrin-picker-active {
+  color: @success_color;
+}
+)css";
+
+}  // namespace
+
+ProfilePickerView::ProfilePickerView(ProfilePickerViewModel viewModel)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), viewModel_(std::move(viewModel)) {
+    installStyleSheet(pickerStyles);
+    add_css_class("tavrin-profile-picker");
+    set_focusable(true);
+
+    auto* heading = Gtk::make_managed<Gtk::Label>("Switch Profile");
+    heading->add_css_class("heading");
+    heading->set_margin_top(16);
+    heading->set_margin_bottom(12);
+    append(*heading);
+    append(*Gtk::make_managed<Gtk::Separator>());
+
+    list_.set_margin(8);
+    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller_.set_vexpand(true);
+    scroller_.set_child(list_);
+    append(scroller_);
+
+    // The lists' rows are read from the manager, which may change while the picker is open.
+    profilesChanged_ = viewModel_.profileManager().signalProfilesChanged().connect([this]() { rebuild(); });
+    viewModel_.appear();
+    rebuild();
+}
+
+ProfilePickerView::~ProfilePickerView() { profilesChanged_.disconnect(); }
+
+void ProfilePickerView::rebuild() {
+    for (auto* row : rows_) list_.remove(*row);
+    rows_.clear();
+    const auto& profiles = viewModel_.profileManager().profiles();
+    set_size_request(ProfilePickerViewModel::contentWidth, ProfilePickerViewModel::contentHeight(profiles.size()));
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const auto& profile = profiles[i];
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
+        row->add_css_class("tavrin-picker-row");
+        auto* icon = SymbolIcons::image(profile.iconName, 20);
+        icon->add_css_class("tavrin-picker-icon");
+        icon->set_size_request(24, -1);
+        row->append(*icon);
+        auto* name = Gtk::make_managed<Gtk::Label>(profile.name);
+        name->set_hexpand(true);
+        name->set_halign(Gtk::Align::START);
+        name->set_ellipsize(Pango::EllipsizeMode::END);
+        row->append(*name);
+        if (profile.id == viewModel_.currentProfileId()) {
+            auto* check = SymbolIcons::image("checkmark.circle.fill");
+            check->add_css_class("tavrin-picker-active");
+            row->append(*check);
+        }
+        auto click = Gtk::GestureClick::create();
+        click->signal_released().connect([this, i](int, double, double) { viewModel_.click(i); });
+        row->add_controller(click);
+        list_.append(*row);
+        rows_.push_back(row);
+    }
+    refreshSelection();
+}
+
+void ProfilePickerView::refreshSelection() {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (static_cast<int>(i) == viewModel_.selectedIndex()) {
+            rows_[i]->add_css_class("selected");
+        } else {
+            rows_[i]->remove_css_class("selected");
+        }
+    }
+}
+
+bool ProfilePickerView::handleKey(guint keyval) {
+    switch (keyval) {
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up: viewModel_.moveUp(); break;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down: viewModel_.moveDown(); break;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter: viewModel_.activate(); return true;
+        case GDK_KEY_Escape: viewModel_.dismiss(); return true;
+        default: return false;
+    }
+    refreshSelection();
+    return true;
+}
+
+}  // namespace tavrin

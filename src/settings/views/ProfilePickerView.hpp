@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include <gtkmm/box.h>
+#include <gtkmm/scrolledwindow.h>
+#include <sigc++/connection.h>
+
+#include "settings/ProfilePickerViewModel.hpp"
+
+namespace tavrin {
+
+// The picker's content: the heading "Switch Profile" over the profiles, the highlighted row
+// tinted and the active one carrying a green check. Keys reach it through `handleKey`.
+class ProfilePickerView : public Gtk::Box {
+public:
+    explicit ProfilePickerView(ProfilePickerViewModel viewModel);
+    ~ProfilePickerView() override;
+
+    ProfilePickerViewModel& viewModel() { return viewModel_; }
+    // Up, Down, Return and Escape; true when the key was used.
+    bool handleKey(guint keyval);
+    // The row widgets, in list order.
+    const std::vector<Gtk::Widget*>& rows() const { return rows_; }
+
+private:
+    void rebuild();
+    void refreshSelection();
+
+    ProfilePickerViewModel viewModel_;
+    Gtk::ScrolledWindow scroller_;
+    Gtk::Box list_{Gtk::Orientation::VERTICAL, 2};
+    std::vector<Gtk::Widget*> rows_;
+    sigc::connection profilesChanged_;
+};
+
+}  // namespace tavrin

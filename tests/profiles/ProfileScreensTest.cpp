@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bridge/WebsiteDataStore.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/NotificationNames.hpp"
+#include "settings/ProfileAlertTexts.hpp"
+#include "settings/views/ProfilePickerView.hpp"
+#include "settings/views/ProfilePickerWindowController.hpp"
+#include "settings/views/ProfileSwitcherView.hpp"
+#include "settings/views/ProfilesSettingsView.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/ProfileManager.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+#include "platform/x11/X11Window.hpp"
+#include "windows/views/ProfileBoundWindow.hpp"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Every descendant of `root` that is a T and passes `match`.
+template <typename T>
+std::vector<T*> find(Gtk::Widget& root, const std::function<bool(T&)>& match = nullptr) {
+    std::vector<T*> found;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* typed = dynamic_cast<T*>(child); typed && (!match || match(*typed))) found.push_back(typed);
+        auto deeper = find<T>(*child, match);
+        found.insert(found.end(), deeper.begin(), deeper.end());
+    }
+    return found;
+}
+
+std::vector<Gtk::Button*> buttonsWithTooltip(Gtk::Widget& root, const std::string& tooltip) {
+    return find<Gtk::Button>(root, [&](Gtk::Button& b) { return b.get_tooltip_text().raw() == tooltip; });
+}
+
+bool showsText(Gtk::Widget& root, const std::string& text) {
+    return !find<Gtk::Label>(root, [&](Gtk::Label& l) { return l.get_text().raw() == text; }).empty();
+}
+
+// What a click on the button does (activate() would wait for the pressed look to pass).
+void click(Gtk::Button* button) { g_signal_emit_by_name(button->gobj(), "clicked"); }
+
+// The open windows of a profile.
+int windowsOf(const std::string& profileId) {
+    int count = 0;
+    for (auto* window : Gtk::Window::list_toplevels()) {
+        auto* bound = dynamic_cast<ProfileBoundWindow*>(window);
+        if (bound && bound->get_visible() && bound->profileId() == profileId) ++count;
+    }
+    return count;
+}
+
+// Fresh shared profile services for one test, before the views are made and after they are gone.
+struct FreshServices {
+    FreshServices() { reset(); }
+    ~FreshServices() { reset(); }
+    static void reset() {
+        DatabaseManager::removeAllCachedForTesting();
+        WebsiteDataStore::resetForTesting();
+        ProfileManager::resetSharedForTesting();
+    }
+};
+
+class ProfileScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager().createProfile("Work", "briefcase.fill");
+        window.set_child(pane);
+        window.present();
+    }
+    void TearDown() override { window.hide(); }
+    static ProfileManager& manager() { return ProfileManager::shared(); }
+    std::string defaultId() const { return manager().profiles()[0].id; }
+    std::string workId() const { return manager().profiles()[1].id; }
+    // The row button that shows a profile's name.
+    Gtk::Button* rowOf(const std::string& name) {
+        auto found = find<Gtk::Button>(
+            pane, [&](Gtk::Button& b) { return b.has_css_class("tavrin-profile-select") && showsText(b, name); });
+        return found.empty() ? nullptr : found.front();
+    }
+
+    testing::TempXdg xdg;
+    FreshServices services;
+    Gtk::Window window;
+    ProfilesSettingsView pane{ProfileManager::shared()};
+};
+
+TEST_F(ProfileScreensTest, ThePaneListsEveryProfileWithBadgeCheckAndEditingOnlyForOthers) {
+    // The pane follows the manager: the profile made in SetUp is there.
+    ASSERT_NE(rowOf("Default"), nullptr);
+    ASSERT_NE(rowOf("Work"), nullptr);
+    EXPECT_TRUE(showsText(*rowOf("Default"), "Default"));  // the name and the badge
+    EXPECT_EQ(find<Gtk::Label>(*rowOf("Work"), [](Gtk::Label& l) { return l.get_text().raw() == "Default"; }).size(),
+              0u);
+    EXPECT_EQ(buttonsWithTooltip(pane, "Edit profile").size(), 1u);
+    EXPECT_EQ(buttonsWithTooltip(pane, "Delete profile").size(), 1u);
+    EXPECT_FALSE(pane.removalNotice().get_visible());
+
+    // Two profiles of one name get a row each; a rename shows at once.
+    manager().createProfile("Work", "leaf.fill");
+    EXPECT_EQ(buttonsWithTooltip(pane, "Edit profile").size(), 2u);
+    auto renamed = manager().profiles()[2];
+    renamed.name = "Garden";
+    manager().updateProfile(renamed);
+    EXPECT_NE(rowOf("Garden"), nullptr);
+}
+
+TEST_F(ProfileScreensTest, ARowClickAsksBeforeSwitchingAndTheSwitchPostsOnceLeavingOtherWindowsOpen) {
+    auto* defaultWindow = ProfileBoundWindow::open(defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    ASSERT_NE(defaultWindow, nullptr);
+    int posts = 0;
+    auto token = NotificationCenter::defaultCenter().observe(notifications::activeProfileDidChange, [&] { ++posts; });
+
+    click(rowOf("Default"));  // the active profile: nothing
+    EXPECT_EQ(pane.alert(), nullptr);
+
+    click(rowOf("Work"));
+    ASSERT_NE(pane.alert(), nullptr);
+    EXPECT_EQ(pane.alert()->get_title().raw(), "Switch Profile");
+    EXPECT_TRUE(showsText(*pane.alert(), ProfileAlertTexts::switchMessage("Work")));
+    pane.alert()->cancel();
+    testing::runMainLoopFor(30ms);
+    EXPECT_EQ(manager().activeProfileId(), defaultId());
+
+    click(rowOf("Work"));
+    pane.alert()->confirm();
+    EXPECT_EQ(manager().activeProfileId(), defaultId());  // after the click has been handled
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager().activeProfileId() == workId(); }));
+    testing::runMainLoopFor(30ms);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(windowsOf(defaultId()), 1);
+    defaultWindow->close();
+}
+
+TEST_F(ProfileScreensTest, TheCreateSheetAddsAProfileLastWithoutSwitching) {
+    auto newProfile = find<Gtk::Button>(pane, [](Gtk::Button& b) { return showsText(b, "New Profile"); });
+    ASSERT_EQ(newProfile.size(), 1u);
+    click(newProfile.front());
+    auto* sheet = pane.sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->get_title().raw(), "New Profile");
+    EXPECT_FALSE(sheet->confirmButton().get_sensitive());
+    EXPECT_TRUE(sheet->iconCell("person.fill")->has_css_class("selected"));
+
+    sheet->nameField().set_text("   ");
+    EXPECT_FALSE(sheet->confirmButton().get_sensitive());
+    sheet->nameField().set_text(" Lab ");
+    click(sheet->iconCell("flask.fill"));
+    EXPECT_TRUE(sheet->iconCell("flask.fill")->has_css_class("selected"));
+    EXPECT_FALSE(sheet->iconCell("person.fill")->has_css_class("selected"));
+    click(&sheet->confirmButton());
+
+    ASSERT_EQ(manager().profiles().size(), 3u);
+    EXPECT_EQ(manager().profiles().back().name, " Lab ");
+    EXPECT_EQ(manager().profiles().back().iconName, "flask.fill");
+    EXPECT_EQ(manager().activeProfileId(), defaultId());
+    EXPECT_NE(rowOf(" Lab "), nullptr);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return pane.sheet() == nullptr; }));
+
+    // Cancel saves nothing.
+    newProfile = find<Gtk::Button>(pane, [](Gtk::Button& b) { return showsText(b, "New Profile"); });
+    click(newProfile.front());
+    pane.sheet()->nameField().set_text("Never");
+    click(&pane.sheet()->cancelButton());
+    EXPECT_EQ(manager().profiles().size(), 3u);
+}
+
+TEST_F(ProfileScreensTest, TheEditSheetOpensOnTheProfileAndSavesInPlace) {
+    click(buttonsWithTooltip(pane, "Edit profile").front());
+    auto* sheet = pane.sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->get_title().raw(), "Edit Profile");
+    EXPECT_EQ(sheet->nameField().get_text().raw(), "Work");
+    EXPECT_TRUE(sheet->iconCell("briefcase.fill")->has_css_class("selected"));
+    click(sheet->iconCell("cpu"));
+    click(&sheet->confirmButton());
+    EXPECT_EQ(manager().profiles()[1], (ProfileRecord{workId(), "Work", "cpu", false}));
+    EXPECT_EQ(pane.alert(), nullptr);  // no switch was asked for
+}
+
+TEST_F(ProfileScreensTest, DeletingRemovesTheDatabaseWebsiteDataAndWindowsOfThatProfileOnly) {
+    manager().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
+    const auto id = workId();
+    const fs::path folder = xdg.appData() / "Profiles" / id;
+    ASSERT_TRUE(DatabaseManager::forProfile(id));
+    ASSERT_TRUE(WebsiteDataStore::forIdentifier(id));  // the session its pages used
+    ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
+    ASSERT_TRUE(fs::is_directory(WebsiteDataStore::dataDirectory(id)));
+    ProfileBoundWindow::open(id, "Tavrin", *Gtk::make_managed<Gtk::Label>("work page"));
+    auto* other = ProfileBoundWindow::open(defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    ASSERT_EQ(windowsOf(id), 1);
+
+    click(buttonsWithTooltip(pane, "Delete profile").front());
+    ASSERT_NE(pane.alert(), nullptr);
+    EXPECT_EQ(pane.alert()->get_title().raw(), "Delete Profile");
+    EXPECT_TRUE(showsText(*pane.alert(), ProfileAlertTexts::deleteMessage("Work")));
+    pane.alert()->cancel();
+    EXPECT_EQ(manager().profiles().size(), 2u);
+
+    click(buttonsWithTooltip(pane, "Delete profile").front());
+    pane.alert()->confirm();
+    EXPECT_EQ(manager().profiles().size(), 1u);
+    EXPECT_EQ(rowOf("Work"), nullptr);
+    EXPECT_EQ(windowsOf(id), 0);
+    EXPECT_EQ(windowsOf(defaultId()), 1);
+    EXPECT_FALSE(fs::exists(folder / "db.sqlite"));
+    // The website data goes in a later task, once WebKit has cleared it.
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] { return !fs::exists(folder) && !fs::exists(WebsiteDataStore::cacheDirectory(id)); }, 10s));
+    EXPECT_TRUE(manager().pendingWebsiteDataRemovals().empty());
+    EXPECT_FALSE(pane.removalNotice().get_visible());
+    // The default profile is never offered for deletion.
+    EXPECT_TRUE(buttonsWithTooltip(pane, "Delete profile").empty());
+    other->close();
+}
+
+TEST_F(ProfileScreensTest, AWebSessionThatCouldNotBeRemovedIsToldInThePane) {
+    manager().setWebsiteDataRemover([](const std::string&, std::function<void(bool)> done) { done(false); });
+    click(buttonsWithTooltip(pane, "Delete profile").front());
+    pane.alert()->confirm();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return pane.removalNotice().get_visible(); }));
+    EXPECT_EQ(pane.removalNotice().get_text().raw(), ProfileAlertTexts::websiteDataRemovalFailed("Work"));
+    // A pane opened later still says so.
+    ProfilesSettingsView later(manager());
+    EXPECT_TRUE(later.removalNotice().get_visible());
+}
+
+TEST_F(ProfileScreensTest, TheFooterMenuAsksWithTheSameWordsAndHandsOverTheChoiceOnce) {
+    std::vector<std::string> switched;
+    ProfileSwitcherView menu(
+        manager(), [&](const std::string& id) { switched.push_back(id); }, nullptr);
+    menu.choose(defaultId());
+    EXPECT_EQ(menu.alert(), nullptr);
+    menu.choose(workId());
+    ASSERT_NE(menu.alert(), nullptr);
+    EXPECT_EQ(menu.alert()->get_title().raw(), "Switch Profile");
+    EXPECT_TRUE(showsText(*menu.alert(), ProfileAlertTexts::switchMessage("Work")));
+    menu.alert()->cancel();
+    EXPECT_TRUE(switched.empty());
+    menu.choose(workId());
+    menu.alert()->confirm();
+    menu.alert()->confirm();
+    EXPECT_EQ(switched, std::vector<std::string>{workId()});
+}
+
+TEST_F(ProfileScreensTest, ThePickerHighlightsTheActiveProfileAndReturnSwitchesAfterClosing) {
+    manager().createProfile("Home", "house.fill");
+    ProfilePickerWindowController picker(manager());
+    picker.show();
+    ASSERT_NE(picker.window(), nullptr);
+    EXPECT_EQ(picker.window()->get_title().raw(), "Switch Profile");
+    auto* view = picker.view();
+    ASSERT_EQ(view->rows().size(), 3u);
+    EXPECT_TRUE(view->rows()[0]->has_css_class("selected"));
+    int width = 0, height = 0;
+    view->get_size_request(width, height);
+    EXPECT_EQ(width, 280);
+    EXPECT_EQ(height, 224);
+
+    view->handleKey(GDK_KEY_Down);
+    view->handleKey(GDK_KEY_Down);
+    view->handleKey(GDK_KEY_Down);
+    EXPECT_TRUE(view->rows()[2]->has_css_class("selected"));
+    EXPECT_FALSE(view->rows()[0]->has_css_class("selected"));
+    view->handleKey(GDK_KEY_Return);
+    EXPECT_EQ(picker.window(), nullptr);  // closed first
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager().activeProfileId() == manager().profiles()[2].id; }));
+
+    // Opened again it highlights the new active profile; Return there only closes.
+    picker.show();
+    EXPECT_TRUE(picker.view()->rows()[2]->has_css_class("selected"));
+    picker.view()->handleKey(GDK_KEY_Return);
+    EXPECT_EQ(picker.window(), nullptr);
+    picker.show();
+    picker.view()->handleKey(GDK_KEY_Escape);
+    EXPECT_EQ(picker.window(), nullptr);
+    testing::runMainLoopFor(30ms);
+    EXPECT_EQ(manager().activeProfileId(), manager().profiles()[2].id);
+}
+
+TEST_F(ProfileScreensTest, ThePickerOpensTopCentredOnItsAnchorWindow) {
+    Gtk::Window anchor;
+    anchor.set_default_size(600, 400);
+    anchor.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(anchor).has_value(); }));
+    X11Window::moveTo(anchor, 100, 120);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(anchor) == X11Window::Point{100, 120}; }));
+
+    ProfilePickerWindowController picker(manager());
+    picker.show(&anchor);
+    const X11Window::Point expected{100 + anchor.get_width() / 2 - 140, 120 + 40};
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(*picker.window()) == expected; }));
+    picker.close();
+    anchor.hide();
+}
+
+}  // namespace
+}  // namespace tavrin
