@@ -29,7 +29,8 @@ ShortcutsView::ShortcutsView() : Gtk::Box(Gtk::Orientation::VERTICAL, 8) {
     title->add_css_class("title-3");
     title->set_halign(Gtk::Align::START);
     append(*title);
-    search_.set_placeholder_text("Search");
+    // The search entry's own property: it is no Gtk::Entry, whatever gtkmm 4.8 offers.
+    search_.property_placeholder_text() = "Search";
     search_.signal_search_changed().connect([this]() { rebuild(); });
     append(search_);
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();

@@ -3,6 +3,7 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/stylecontext.h>
+#include <gtkmm/window.h>
 
 #include "core/AppConstants.hpp"
 #include "core/MainQueue.hpp"
@@ -60,6 +61,42 @@ SidebarOverlayModifier::SidebarOverlayModifier(Gtk::Widget& content, std::shared
     insert_action_group(ToggleSidebarAction::actionGroupName, actions_);
 
     applyVisibility();
+
+    signal_realize().connect([this]() { watchEscape(); });
+    signal_unrealize().connect([this]() { unwatchEscape(); });
+}
+
+SidebarOverlayModifier::~SidebarOverlayModifier() {
+    unwatchEscape();
+    // The layers are members: take them out before they go, so the overlay is never left
+    // holding freed children.
+    remove_overlay(revealer_);
+    remove_overlay(dimming_);
+}
+
+void SidebarOverlayModifier::watchEscape() {
+    unwatchEscape();
+    auto* window = dynamic_cast<Gtk::Window*>(get_root());
+    if (!window) return;
+    escapeKeys_ = Gtk::EventControllerKey::create();
+    // Capture phase on the window: the focus may be anywhere, also outside the overlay (the
+    // footer), and the window's own Escape (closing the popover) must not come first.
+    escapeKeys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    escapeKeys_->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape || !isSidebarVisible_) return false;
+            closeSidebar();
+            return true;
+        },
+        false);
+    window->add_controller(escapeKeys_);
+    escapeWindow_ = window;
+}
+
+void SidebarOverlayModifier::unwatchEscape() {
+    if (escapeWindow_ && escapeKeys_) escapeWindow_->remove_controller(escapeKeys_);
+    escapeKeys_.reset();
+    escapeWindow_ = nullptr;
 }
 
 void SidebarOverlayModifier::toggleSidebar() {
