@@ -32,7 +32,7 @@ void DesktopIntegration::start(MenuBarManager::ContentFactory content) {
 void DesktopIntegration::registerHotKey() {
     hotKey_.reset();
     hotKey_ = hotKeys_.registerHotKey(preferences_.carbonKeyCode(), preferences_.carbonModifiers(),
-                                      [this]() { menuBar_.togglePopover(); });
+                                      [this]() { menuBar_.togglePopover(std::nullopt, hotKeys_.pressTime()); });
 }
 
 }  // namespace tavrin

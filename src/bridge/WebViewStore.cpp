@@ -115,13 +115,13 @@ void WebViewStore::setupWindowObserver() {
     // A new page (a rebuilt presentation reuses its store): follow its window, drop the old one.
     stopObserving();
     observedView_.set(view);
-    rootHandler_ = g_signal_connect_data(view, "notify::root",
-                                         G_CALLBACK(+[](GtkWidget* widget, GParamSpec*, gpointer data) {
-                                             if (auto store = static_cast<WeakStore*>(data)->lock()) {
-                                                 store->watchWindow(GTK_WIDGET(gtk_widget_get_root(widget)));
-                                             }
-                                         }),
-                                         new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
+    rootHandler_ =
+        g_signal_connect_data(view, "notify::root", G_CALLBACK(+[](GtkWidget* widget, GParamSpec*, gpointer data) {
+                                  if (auto store = static_cast<WeakStore*>(data)->lock()) {
+                                      store->watchWindow(GTK_WIDGET(gtk_widget_get_root(widget)));
+                                  }
+                              }),
+                              new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
     watchWindow(GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(view))));
     log().info("[WebViewStore] Window observer set up successfully");
 }

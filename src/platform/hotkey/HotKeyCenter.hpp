@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/hotkey/HotKeyRegistration.hpp"
 
@@ -20,6 +21,10 @@ public:
     // code has no key, when the key cannot be grabbed, or when the desktop offers no facility.
     virtual std::unique_ptr<HotKeyRegistration> registerHotKey(std::uint32_t carbonKeyCode,
                                                                std::uint32_t carbonModifiers, Handler onKeyDown) = 0;
+
+    // While a key-down call runs: when the key went down, in the X server's time. Nothing where
+    // the facility has no such time.
+    virtual std::optional<std::uint32_t> pressTime() const { return std::nullopt; }
 
     // The process's facility: X11 key grabs on the root window.
     static HotKeyCenter& shared();

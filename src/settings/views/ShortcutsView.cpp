@@ -3,6 +3,7 @@
 #include <glibmm/ustring.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/window.h>
 
 #include "settings/AppShortcuts.hpp"
 #include "settings/ShortcutPreferences.hpp"
@@ -32,6 +33,15 @@ ShortcutsView::ShortcutsView() : Gtk::Box(Gtk::Orientation::VERTICAL, 8) {
     // The search entry's own property: it is no Gtk::Entry, whatever gtkmm 4.8 offers.
     search_.property_placeholder_text() = "Search";
     search_.signal_search_changed().connect([this]() { rebuild(); });
+    // Escape in the field clears the search first, then closes the window, as it would anywhere
+    // else in it.
+    search_.signal_stop_search().connect([this]() {
+        if (!search_.get_text().empty()) {
+            search_.set_text("");
+        } else if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) {
+            window->close();
+        }
+    });
     append(search_);
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_vexpand(true);

@@ -18,8 +18,8 @@ ProfileBoundWindow::ProfileBoundWindow(std::string profileId) : profileId_(std::
     set_resizable(true);
     set_deletable(true);
     // Closing hides the window and then frees it; a plain hide (a screenshot steps the window
-    // aside) keeps it, with everything it shows, for the next show.
-    set_hide_on_close(true);
+    // aside) keeps it, with everything it shows, for the next show. (Not hide-on-close: GTK's
+    // own handler would then take the request before this one hears of it.)
     signal_close_request().connect(
         [this]() {
             closing_ = true;

@@ -58,8 +58,8 @@ private:
     bool isSidebarVisible_ = false;
     std::shared_ptr<SidebarViewModel> sidebarViewModel_;
     WebViewStoreProvider webViewStoreProvider_;
-    Gtk::Box dimming_;
-    Gtk::Revealer revealer_;
+    Gtk::Box* dimming_ = nullptr;
+    Gtk::Revealer* revealer_ = nullptr;
     Gtk::Widget* sidebar_ = nullptr;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     Glib::RefPtr<Gtk::EventControllerKey> escapeKeys_;
