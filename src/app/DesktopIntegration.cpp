@@ -29,7 +29,7 @@ void DesktopIntegration::start(MenuBarManager::ContentFactory content, MenuBarCo
 void DesktopIntegration::registerHotKey() {
     hotKey_.reset();
     hotKey_ = hotKeys_.registerHotKey(preferences_.carbonKeyCode(), preferences_.carbonModifiers(),
-                                      [this]() { menuBar_.togglePopover(); });
+                                      [this]() { menuBar_.togglePopover(std::nullopt, hotKeys_.pressTime()); });
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include "settings/views/ShortcutsView.hpp"
 #include "core/MainQueue.hpp"
+#include "windows/views/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
@@ -24,6 +25,7 @@ void ManagementWindowManager::showShortcutsWindow() {
         created->set_default_size(600, 700);
         created->set_resizable(true);
         created->set_hide_on_close(true);
+        WindowCloseKeys::install(*created);
         created->set_child(*Gtk::make_managed<ShortcutsView>());
         created->signal_close_request().connect(
             [this, key]() {

@@ -121,13 +121,19 @@ bool MenuBarManager::isPresentationShown() const {
     return window && window->get_visible();
 }
 
-void MenuBarManager::togglePopover(std::optional<Point> anchor) {
+void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<std::uint32_t> pressTime) {
     NotificationCenter::defaultCenter().post(notifications::hotkeyToggleTriggered);
     if (floatingMode()) {
         toggleFloatingWindow();
-    } else {
-        togglePopoverPresentation(anchor);
+        return;
     }
+    if (pressTime && popover_ && !popover_->isShown() && popover_->wasShownAt(*pressTime)) {
+        // It was up when the key went down and has closed since: the press hid it.
+        Logger::shared().info("Popover closed as the hot key was pressed, leaving it closed");
+        removeKeyMonitor();
+        return;
+    }
+    togglePopoverPresentation(anchor);
 }
 
 void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,7 +65,10 @@ public:
 
     // Posts "hotkeyToggleTriggered", then shows, focuses or hides the presentation of the
     // current mode. The anchor is where the tray item was clicked, if known.
-    void togglePopover(std::optional<Point> anchor = std::nullopt);
+    // A global hot key passes when its key went down (X server time): the toggle goes by what
+    // was on screen then, since the key's own grab may have taken the focus since.
+    void togglePopover(std::optional<Point> anchor = std::nullopt,
+                       std::optional<std::uint32_t> pressTime = std::nullopt);
     void togglePopoverPresentation(std::optional<Point> anchor = std::nullopt);
     void toggleFloatingWindow();
     // Shows the presentation of the current mode when it is hidden; never hides.

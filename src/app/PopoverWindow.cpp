@@ -116,7 +116,9 @@ void PopoverWindow::checkFocus() {
     });
     if (sheetComing) return;
     wasActive_ = false;
-    if (transient_) close();
+    if (!transient_) return;
+    closedForFocusLossAt_ = X11Window::serverTime(*this);
+    close();
 }
 
 void PopoverWindow::watchOwnWindows() {
@@ -157,10 +159,18 @@ PopoverWindow::WatchedWindow* PopoverWindow::watchedEntry(Gtk::Window* window) {
     return nullptr;
 }
 
+bool PopoverWindow::wasShownAt(std::uint32_t time) {
+    if (isShown()) return true;
+    if (!closedForFocusLossAt_) return false;
+    // Server times wrap around; the difference tells which came first.
+    return static_cast<std::int32_t>(*closedForFocusLossAt_ - time) >= 0;
+}
+
 void PopoverWindow::setRoot(Gtk::Widget* root) { set_child(*root); }
 
 void PopoverWindow::showAt(std::optional<Point> anchor) {
     anchor_ = anchor;
+    closedForFocusLossAt_.reset();
     present();
     if (get_mapped()) place();
 }

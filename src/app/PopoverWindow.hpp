@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     // another of its own windows.
     bool owns(const Gtk::Window& window) const;
 
+    // Whether it was on screen at `time` (the X server's time of a key press): shown now, or
+    // closed for losing the focus at that time or later (a hot key's grab takes the focus).
+    bool wasShownAt(std::uint32_t time);
+
     // Where the window was last placed (root-window coordinates), for tests.
     std::optional<Point> placement() const { return placement_; }
 
@@ -65,6 +70,7 @@ private:
     bool transient_ = true;
     bool wasActive_ = false;
     bool ownWindowClosedWithFocus_ = false;
+    std::optional<std::uint32_t> closedForFocusLossAt_;
     std::optional<Point> anchor_;
     std::optional<Point> placement_;
     sigc::connection mapConnection_;

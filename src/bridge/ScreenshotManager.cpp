@@ -7,6 +7,7 @@
 #include "bridge/WebViewStore.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
+#include "storage/ToastManager.hpp"
 
 namespace tavrin {
 
@@ -41,8 +42,18 @@ void ScreenshotManager::takeScreenshot() {
         if (paste) {
             log().info("Screenshot captured to the clipboard");
         } else {
-            log().info(std::string("Screenshot ") + ScreenshotCapture::describe(outcome) + ", nothing to paste" +
-                       (detail.empty() ? "" : ": " + detail));
+            const std::string line = std::string("Screenshot ") + ScreenshotCapture::describe(outcome) +
+                                     ", nothing to paste" + (detail.empty() ? "" : ": " + detail);
+            if (outcome == ScreenshotCapture::Outcome::cancelled) {
+                log().info(line);
+            } else {
+                // The user asked for a screenshot: a failure is theirs to see, a cancel is not.
+                log().error(line);
+                if (store->toastManager) {
+                    store->toastManager->show("Screenshot failed: " +
+                                              (detail.empty() ? std::string("no screenshot tool answered") : detail));
+                }
+            }
         }
         std::weak_ptr<WebViewStore> weak = store;
         store->focusPrompt([weak, paste, delay] {

@@ -12,7 +12,7 @@ class WebViewStore;
 // An interactive screenshot dropped into the Gemini prompt: hides the page's window, lets the
 // user capture a part of the screen to the clipboard, shows the window again, focuses the
 // prompt and pastes with the page's paste command. A cancelled or failed capture pastes
-// nothing. Main thread only.
+// nothing; a failure is shown in the page's toasts. Main thread only.
 class ScreenshotManager {
 public:
     explicit ScreenshotManager(std::shared_ptr<ScreenshotCapture> capture);

@@ -24,6 +24,8 @@ std::shared_ptr<WebViewStore> WebViewStore::create() { return std::shared_ptr<We
 
 WebViewStore::WebViewStore() = default;
 
+WebViewStore::~WebViewStore() { stopObserving(); }
+
 // The view hierarchy (or the host) keeps it alive; the store only looks.
 WebKitWebView* WebViewStore::webView() const { return webView_.get(); }
 
@@ -143,37 +145,57 @@ void WebViewStore::reattachInputListener(int attempt) {
 }
 
 void WebViewStore::setupWindowObserver() {
-    if (windowObserverSet_) {
-        log().info("[WebViewStore] Window observer already set up");
-        return;
-    }
     auto* view = webView();
     if (!view) {
         log().warning("[WebViewStore] Cannot set up window observer: WebView is nil");
         return;
     }
-    windowObserverSet_ = true;
-    g_signal_connect_data(view, "notify::root", G_CALLBACK(+[](GtkWidget* widget, GParamSpec*, gpointer data) {
-                              if (auto store = static_cast<WeakStore*>(data)->lock()) {
-                                  store->watchWindow(GTK_WIDGET(gtk_widget_get_root(widget)));
-                              }
-                          }),
-                          new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
+    if (observedView_.get() == view) {
+        log().info("[WebViewStore] Window observer already set up");
+        return;
+    }
+    // A new page (a rebuilt presentation reuses its store): follow its window, drop the old one.
+    stopObserving();
+    observedView_.set(view);
+    rootHandler_ =
+        g_signal_connect_data(view, "notify::root", G_CALLBACK(+[](GtkWidget* widget, GParamSpec*, gpointer data) {
+                                  if (auto store = static_cast<WeakStore*>(data)->lock()) {
+                                      store->watchWindow(GTK_WIDGET(gtk_widget_get_root(widget)));
+                                  }
+                              }),
+                              new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
     watchWindow(GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(view))));
     log().info("[WebViewStore] Window observer set up successfully");
 }
 
+void WebViewStore::stopObserving() {
+    if (auto* view = observedView_.get(); view && rootHandler_) g_signal_handler_disconnect(view, rootHandler_);
+    rootHandler_ = 0;
+    observedView_.set(nullptr);
+    unwatchWindow();
+}
+
+void WebViewStore::unwatchWindow() {
+    if (auto* window = observedWindow_.get(); window && activeHandler_) {
+        g_signal_handler_disconnect(window, activeHandler_);
+    }
+    activeHandler_ = 0;
+    observedWindow_.set(nullptr);
+}
+
 void WebViewStore::watchWindow(GtkWidget* root) {
+    if (root && observedWindow_.get() == root) return;
+    unwatchWindow();
     if (!root || !GTK_IS_WINDOW(root)) return;
-    if (observedWindow_.get() == root) return;
     observedWindow_.set(root);
-    g_signal_connect_data(root, "notify::is-active", G_CALLBACK(+[](GtkWindow* window, GParamSpec*, gpointer data) {
-                              if (!gtk_window_is_active(window)) return;
-                              if (auto store = static_cast<WeakStore*>(data)->lock()) {
-                                  store->windowBecameActive(GTK_WIDGET(window));
-                              }
-                          }),
-                          new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
+    activeHandler_ =
+        g_signal_connect_data(root, "notify::is-active", G_CALLBACK(+[](GtkWindow* window, GParamSpec*, gpointer data) {
+                                  if (!gtk_window_is_active(window)) return;
+                                  if (auto store = static_cast<WeakStore*>(data)->lock()) {
+                                      store->windowBecameActive(GTK_WIDGET(window));
+                                  }
+                              }),
+                              new WeakStore(weak_from_this()), freeWeakStore, GConnectFlags(0));
 }
 
 void WebViewStore::windowBecameActive(GtkWidget* window) {

@@ -30,6 +30,7 @@ class ToastManager;
 class WebViewStore : public std::enable_shared_from_this<WebViewStore> {
 public:
     static std::shared_ptr<WebViewStore> create();
+    ~WebViewStore();
     WebViewStore(const WebViewStore&) = delete;
     WebViewStore& operator=(const WebViewStore&) = delete;
 
@@ -66,7 +67,8 @@ public:
     void focusPrompt(std::function<void()> completion = {});
     // Runs the input listener script, up to four attempts from `attempt` 0.
     void reattachInputListener(int attempt);
-    // Runs the listener again whenever the page's window becomes active. Once per store.
+    // Runs the listener again whenever the page's window becomes active, following the window
+    // the page is moved to. Once per web view: a new web view replaces the old one's watch.
     void setupWindowObserver();
     // Replaces the prompt with `text` (one paragraph per line) and puts the caret at its end.
     // `completion` runs after the script; not at all without a web view.
@@ -93,11 +95,15 @@ public:
 private:
     WebViewStore();
     void watchWindow(GtkWidget* root);
+    void unwatchWindow();
+    void stopObserving();
     void windowBecameActive(GtkWidget* window);
 
     GObjectWeakRef<WebKitWebView> webView_;
+    GObjectWeakRef<WebKitWebView> observedView_;
     GObjectWeakRef<GtkWidget> observedWindow_;
-    bool windowObserverSet_ = false;
+    unsigned long rootHandler_ = 0;
+    unsigned long activeHandler_ = 0;
     sigc::signal<void()> exportStateChanged_;
 };
 

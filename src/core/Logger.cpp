@@ -22,7 +22,9 @@ void Logger::debug(std::string_view message) const { log(G_LOG_LEVEL_DEBUG, "7",
 void Logger::info(std::string_view message) const { log(G_LOG_LEVEL_INFO, "6", "INFO", message); }
 // The system log has no warning type of its own here either: warnings go out at error priority.
 void Logger::warning(std::string_view message) const { log(G_LOG_LEVEL_WARNING, "3", "WARNING", message); }
-void Logger::error(std::string_view message) const { log(G_LOG_LEVEL_CRITICAL, "3", "ERROR", message); }
+// GLib keeps "critical" for failed assertions (fatal under G_DEBUG=fatal-criticals); the errors
+// this program reports go out as GLib warnings, at error priority.
+void Logger::error(std::string_view message) const { log(G_LOG_LEVEL_WARNING, "3", "ERROR", message); }
 
 void Logger::log(int glibLevel, const char* priority, const char* levelName, std::string_view message) const {
     const std::string text(message);

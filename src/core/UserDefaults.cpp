@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include "core/AppDirectories.hpp"
@@ -57,7 +58,9 @@ void UserDefaults::load() {
     std::error_code error;
     if (!std::filesystem::exists(file_, error) && !error) return;
     try {
-        keyFile_->load_from_file(file_.string(), Glib::KeyFile::Flags::KEEP_COMMENTS);
+        // Without comments: GKeyFile keeps blank lines as comments and adds its own separator on
+        // every save, so the file would grow by a line at each write.
+        keyFile_->load_from_file(file_.string(), Glib::KeyFile::Flags::NONE);
     } catch (const Glib::Error& loadError) {
         keyFile_ = Glib::KeyFile::create();
         // Never over an earlier unreadable file: "defaults.ini.corrupt", then ".corrupt.1", ...
@@ -168,7 +171,7 @@ void UserDefaults::setDouble(const std::string& key, double value) {
 void UserDefaults::setString(const std::string& key, const std::string& value) {
     {
         std::lock_guard lock(mutex_);
-        eraseEverywhere(key);
+        eraseElsewhere(key, stringGroup);
         keyFile_->set_string(stringGroup, key, value);
     }
     persistAndNotify(key);
@@ -191,14 +194,17 @@ sigc::signal<void()>& UserDefaults::signalChanged(const std::string& key) { retu
 void UserDefaults::store(const std::string& key, const char* group, const Glib::ustring& value) {
     {
         std::lock_guard lock(mutex_);
-        eraseEverywhere(key);
+        eraseElsewhere(key, group);
         keyFile_->set_value(group, key, value);
     }
     persistAndNotify(key);
 }
 
-void UserDefaults::eraseEverywhere(const std::string& key) {
+void UserDefaults::eraseEverywhere(const std::string& key) { eraseElsewhere(key, nullptr); }
+
+void UserDefaults::eraseElsewhere(const std::string& key, const char* keptGroup) {
     for (const char* group : allGroups) {
+        if (keptGroup && std::string_view(group) == keptGroup) continue;
         try {
             if (keyFile_->has_group(group) && keyFile_->has_key(group, key)) keyFile_->remove_key(group, key);
         } catch (const Glib::Error&) {

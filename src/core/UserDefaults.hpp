@@ -57,6 +57,8 @@ private:
     void reportLoadFailure();
     void store(const std::string& key, const char* group, const Glib::ustring& value);
     void eraseEverywhere(const std::string& key);
+    // Removes the key from every group but `keptGroup`, where setting it again keeps its place.
+    void eraseElsewhere(const std::string& key, const char* keptGroup);
     void persistAndNotify(const std::string& key);
     std::optional<Glib::ustring> raw(const char* group, const std::string& key) const;
 

@@ -157,5 +157,27 @@ TEST(WebViewStoreTest, WindowObserverIsSetUpOnce) {
     EXPECT_TRUE(LogCapture::contains("[WebViewStore] Window observer already set up"));
 }
 
+TEST(WebViewStoreTest, WindowObserverFollowsTheStoresNewPageIntoItsWindow) {
+    PageHarness page;
+    // The presentation is rebuilt around the same store with a new page in another window.
+    WebView description;
+    description.url = FixtureServer::url("/");
+    description.store = page.store;
+    WebViewHost second(std::move(description));
+    Gtk::Window other;
+    other.set_default_size(400, 300);
+    other.set_child(second.widget());
+    LogCapture::clear();
+    const std::string reattached = "[WebViewStore] Window became key - reattaching input listener";
+    EXPECT_TRUE(runMainLoopUntil(
+        [&] {
+            if (!other.is_active()) other.present();
+            return LogCapture::contains(reattached);
+        },
+        std::chrono::seconds(30)));
+    other.unset_child();
+    other.hide();
+}
+
 }  // namespace
 }  // namespace tavrin::testing

@@ -7,6 +7,7 @@
 #include "PageFixture.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "core/MainQueue.hpp"
+#include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -73,6 +74,7 @@ TEST_F(ScreenshotManagerTest, CapturedAreaIsPastedIntoThePrompt) {
 TEST_F(ScreenshotManagerTest, CancelledOrFailedCapturePastesNothing) {
     for (auto outcome : {ScreenshotCapture::Outcome::cancelled, ScreenshotCapture::Outcome::failed}) {
         LogCapture::clear();
+        store->toastManager = std::make_shared<ToastManager>();
         auto capture = start(outcome);
         const std::string line =
             std::string("Screenshot ") + ScreenshotCapture::describe(outcome) + ", nothing to paste";
@@ -81,6 +83,14 @@ TEST_F(ScreenshotManagerTest, CancelledOrFailedCapturePastesNothing) {
         EXPECT_TRUE(capture->windowHiddenDuringCapture);
         EXPECT_TRUE(window->get_visible());
         EXPECT_TRUE(promptFocused());
+        // A failure is told in a toast with its reason; a cancel stays silent.
+        std::vector<std::string> toasts;
+        for (const auto& toast : store->toastManager->toasts()) toasts.push_back(toast.title);
+        if (outcome == ScreenshotCapture::Outcome::failed) {
+            EXPECT_EQ(toasts, std::vector<std::string>{"Screenshot failed: portal refused"});
+        } else {
+            EXPECT_TRUE(toasts.empty());
+        }
         // Well past the paste delay: the earlier clipboard content must not arrive.
         runMainLoopFor(300ms);
         EXPECT_EQ(promptText().find(earlierClipboard), std::string::npos);

@@ -222,6 +222,29 @@ TEST_F(UserDefaultsTest, EverySetReplacesTheFileAtomically) {
     EXPECT_EQ(names, std::vector<std::string>{"defaults.ini"});
 }
 
+TEST_F(UserDefaultsTest, SavingTheSameValuesAgainLeavesTheSameBytes) {
+    // Every type, set again by later runs of the program that read the file first.
+    auto setAll = [](UserDefaults& defaults) {
+        defaults.setBool("useFloatingWindowMode", true);
+        defaults.setInteger("globalHotkeyCarbonKeyCode", 40);
+        defaults.setDouble("scale", 1.25);
+        defaults.setString("TavrinFloatingWindow", "10 20 500 700");
+        defaults.setData("blob", {1, 2, 3});
+        defaults.setBool("hasSeenOnboarding", true);
+    };
+    {
+        UserDefaults first(file());
+        setAll(first);
+    }
+    const std::string saved = readFile(file());
+    for (int run = 0; run < 3; ++run) {
+        UserDefaults again(file());
+        setAll(again);
+        again.setBool("useFloatingWindowMode", true);
+        EXPECT_EQ(readFile(file()), saved) << "run " << run;
+    }
+}
+
 TEST_F(UserDefaultsTest, TheChangeSignalFiresPerKeyAfterTheFileIsWritten) {
     UserDefaults defaults(file());
     int otherChanges = 0;

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
@@ -61,7 +65,14 @@ protected:
         DatabaseManager::removeAllCachedForTesting();
     }
     void TearDown() override {
-        for (auto* toplevel : Gtk::Window::list_toplevels()) toplevel->hide();
+        for (auto* toplevel : Gtk::Window::list_toplevels()) {
+            // The program's own windows are freed by closing them.
+            if (dynamic_cast<ProfileBoundWindow*>(toplevel)) {
+                toplevel->close();
+            } else {
+                toplevel->hide();
+            }
+        }
         testing::runMainLoopFor(50ms);
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
@@ -248,6 +259,28 @@ TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
     profiles.deleteProfile(workId);
     EXPECT_EQ(openWindowsOf(workId), 0);
     EXPECT_EQ(openWindowsOf(defaultId), 1);
+}
+
+TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
+    auto isListed = [](Gtk::Window* window) {
+        auto toplevels = Gtk::Window::list_toplevels();
+        return std::find(toplevels.begin(), toplevels.end(), window) != toplevels.end();
+    };
+    auto* window = ProfileBoundWindow::open(ProfileManager::shared().activeProfileId(), "Tavrin",
+                                            *Gtk::make_managed<Gtk::Label>("page"));
+    // A screenshot steps the window aside and brings it back: the same window, whole.
+    window->set_visible(false);
+    testing::runMainLoopFor(100ms);
+    ASSERT_TRUE(isListed(window));
+    window->set_visible(true);
+    window->present();
+    testing::runMainLoopFor(100ms);
+    ASSERT_TRUE(isListed(window));
+    EXPECT_TRUE(window->get_visible());
+    EXPECT_NE(dynamic_cast<Gtk::Label*>(window->get_child()), nullptr);
+
+    window->close();
+    EXPECT_TRUE(runMainLoopUntil([&] { return !isListed(window); }, patience));
 }
 
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {

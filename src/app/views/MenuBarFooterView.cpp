@@ -16,6 +16,7 @@
 #include "settings/views/ShortcutsView.hpp"
 #include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
+#include "windows/views/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
@@ -58,6 +59,7 @@ std::unique_ptr<Gtk::Window> makeSheetWindow(const std::string& title, Gtk::Widg
     window->set_hide_on_close(true);
     window->set_default_size(width, height);
     window->set_child(content);
+    WindowCloseKeys::install(*window);
     return window;
 }
 

@@ -22,7 +22,7 @@ CommandPaletteView::CommandPaletteView(PresentationContext context, std::shared_
     } else {
         set_size_request(popoverWidth - 40, 280);
     }
-    search_.set_placeholder_text("Search commands, gems, bookmarks...");
+    search_.property_placeholder_text() = "Search commands, gems, bookmarks...";
     search_.set_margin(6);
     append(search_);
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();

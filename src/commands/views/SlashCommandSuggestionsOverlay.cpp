@@ -78,6 +78,11 @@ SlashCommandSuggestionsOverlay::SlashCommandSuggestionsOverlay(std::shared_ptr<S
     revealer_.set_transition_duration(transitionMilliseconds);
     revealer_.set_child(panel_);
     revealer_.set_parent(*this);
+    // The panel leaves while this widget is disposed: GTK finalizes a managed widget before its
+    // C++ side goes, and a widget finalized with a child left holds freed memory.
+    destroyConnection_ = signal_destroy().connect([this]() {
+        if (revealer_.get_parent()) revealer_.unparent();
+    });
 
     changed_ = manager_->signalChanged().connect(sigc::mem_fun(*this, &SlashCommandSuggestionsOverlay::refresh));
     refresh();
@@ -85,7 +90,9 @@ SlashCommandSuggestionsOverlay::SlashCommandSuggestionsOverlay(std::shared_ptr<S
 
 SlashCommandSuggestionsOverlay::~SlashCommandSuggestionsOverlay() {
     changed_.disconnect();
-    revealer_.unparent();
+    // Owned from C++: the member goes before the base class is disposed.
+    destroyConnection_.disconnect();
+    if (revealer_.get_parent()) revealer_.unparent();
 }
 
 void SlashCommandSuggestionsOverlay::placeOverPage() {

@@ -53,6 +53,7 @@ private:
     Gtk::Box panel_;
     std::vector<RowWidgets> rows_;
     sigc::connection changed_;
+    sigc::connection destroyConnection_;
 };
 
 }  // namespace tavrin

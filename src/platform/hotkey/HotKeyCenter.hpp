@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sigc++/signal.h>
+#include <optional>
 
 #include "platform/hotkey/HotKeyRegistration.hpp"
 
@@ -40,6 +41,9 @@ public:
     const std::string& registrationProblem() const { return registrationProblem_; }
     // Fires after every registration attempt.
     sigc::signal<void()>& signalRegistrationChanged() { return registrationChanged_; }
+    // While a key-down call runs: when the key went down, in the X server's time. Nothing where
+    // the facility has no such time.
+    virtual std::optional<std::uint32_t> pressTime() const { return std::nullopt; }
 
     // The process's facility: X11 key grabs on the root window.
     static HotKeyCenter& shared();

@@ -97,6 +97,9 @@ bool X11HotKeyCenter::openDisplay() {
             "Global hot key grabbed through Xwayland; it may only work while an X window has "
             "the focus. A desktop shortcut running \"tavrin --toggle\" works everywhere");
     }
+    // A held key then repeats as presses alone, without releases in between.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(display_, True, &detectable);
     XModifierKeymap* map = XGetModifierMapping(display_);
     numLockMask_ = maskHolding(display_, map, {XK_Num_Lock});
     superMask_ = maskHolding(display_, map, {XK_Super_L, XK_Super_R});
@@ -158,6 +161,7 @@ std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_
         return nullptr;
     }
     if (suspensions_ > 0) ungrab(keycode, modifiers);
+    held_.erase(keycode);
     int id = nextId_++;
     grabs_[id] = Grab{keycode, modifiers, std::move(onKeyDown)};
     // Events read while syncing wait in Xlib's queue; hand them out now.
@@ -251,20 +255,53 @@ void X11HotKeyCenter::resume() {
     }
 }
 
+namespace {
+// Far longer than a keyboard's repeat interval; a press after such a pause is a new press even
+// if its release went missing.
+constexpr unsigned long repeatWindowMs = 1000;
+}  // namespace
+
+bool X11HotKeyCenter::isRepeat(int keycode, unsigned long time) {
+    auto found = held_.find(keycode);
+    const bool repeat = found != held_.end() && time - found->second < repeatWindowMs;
+    held_[keycode] = time;
+    return repeat;
+}
+
 bool X11HotKeyCenter::dispatchEvents() {
     if (!display_) return false;
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (event.type == KeyRelease) {
+            // Without detectable repeat, a repeat is a release and a press at the same moment.
+            if (XPending(display_) > 0) {
+                XEvent next;
+                XPeekEvent(display_, &next);
+                if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode &&
+                    next.xkey.time == event.xkey.time) {
+                    continue;
+                }
+            }
+            held_.erase(static_cast<int>(event.xkey.keycode));
+            continue;
+        }
         if (event.type != KeyPress) continue;
         unsigned int relevant = ShiftMask | ControlMask | altMask_ | superMask_;
         unsigned int state = event.xkey.state & relevant;
         for (const auto& [id, grab] : grabs_) {
             if (static_cast<int>(event.xkey.keycode) == grab.keycode && state == grab.modifiers) {
+                // A held hot key acts once, on its first press.
+                if (isRepeat(grab.keycode, event.xkey.time)) break;
                 // The handler may drop registrations; run it after this loop.
                 auto handler = grab.handler;
-                MainQueue::async([handler]() {
+                std::weak_ptr<X11HotKeyCenter*> weak = self_;
+                const std::uint32_t time = static_cast<std::uint32_t>(event.xkey.time);
+                MainQueue::async([handler, weak, time]() {
+                    auto center = weak.lock();
+                    if (center) (*center)->pressTime_ = time;
                     if (handler) handler();
+                    if (auto after = weak.lock()) (*after)->pressTime_.reset();
                 });
                 break;
             }

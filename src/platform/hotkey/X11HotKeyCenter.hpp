@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <sigc++/connection.h>
 
@@ -36,6 +37,8 @@ public:
     // against other clients at once and held from then on.
     std::unique_ptr<Suspension> suspend() override;
 
+    std::optional<std::uint32_t> pressTime() const override { return pressTime_; }
+
     // Whether an X display could be opened.
     bool isAvailable() const { return display_ != nullptr; }
 
@@ -57,6 +60,8 @@ private:
     bool isGrabbedByOther(int id, int keycode, unsigned int modifiers) const;
     bool dispatchEvents();
     unsigned int lockMaskCombinations(unsigned int (&out)[8]) const;
+    // Whether a key press is the keyboard repeating a key that is held down.
+    bool isRepeat(int keycode, unsigned long time);
 
     Display* display_ = nullptr;
     bool openAttempted_ = false;
@@ -68,6 +73,9 @@ private:
     unsigned int superMask_ = 0;
     unsigned int altMask_ = 0;
     std::shared_ptr<X11HotKeyCenter*> self_;
+    // The grabbed keys held down now, with the time of their last press or repeat.
+    std::map<int, unsigned long> held_;
+    std::optional<std::uint32_t> pressTime_;
 };
 
 }  // namespace tavrin

@@ -1,13 +1,32 @@
 #include "platform/updates/UpdateAlert.hpp"
 
-#include <gtkmm/messagedialog.h>
 #include <giomm/appinfo.h>
+#include <glibmm/main.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
 
 #include <string>
 
 #include "core/Logger.hpp"
 
 namespace tavrin {
+
+namespace {
+
+// The window the user is looking at, if any: the active one, else any shown one.
+Gtk::Window* shownWindow() {
+    Gtk::Window* shown = nullptr;
+    for (auto* window : Gtk::Window::list_toplevels()) {
+        if (!window || !window->get_visible()) continue;
+        if (window->is_active()) return window;
+        if (!shown) shown = window;
+    }
+    return shown;
+}
+
+}  // namespace
 
 void UpdateAlert::present(const UpdateCheckResult& result, bool) {
     std::string title;
@@ -32,28 +51,67 @@ void UpdateAlert::present(const UpdateCheckResult& result, bool) {
             detail = result.errorMessage;
             break;
     }
-    auto* dialog = new Gtk::MessageDialog(title, false, Gtk::MessageType::INFO,
-                                          offerPage ? Gtk::ButtonsType::NONE : Gtk::ButtonsType::OK, false);
-    dialog->set_secondary_text(detail);
-    dialog->set_title("Software Update");
-    if (offerPage) {
-        dialog->add_button("Later", Gtk::ResponseType::CANCEL);
-        dialog->add_button("Open Release Page", Gtk::ResponseType::ACCEPT);
-        dialog->set_default_response(Gtk::ResponseType::ACCEPT);
-    }
+    // A window of its own rather than a dialog: it usually comes from the tray's menu, with no
+    // window of ours on screen to belong to.
+    auto* window = new Gtk::Window();
+    window->set_title("Software Update");
+    window->set_resizable(false);
+    window->set_default_size(420, -1);
+    if (auto* parent = shownWindow()) window->set_transient_for(*parent);
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+    box->set_margin(18);
+    auto* heading = Gtk::make_managed<Gtk::Label>(title);
+    heading->add_css_class("title-3");
+    heading->set_halign(Gtk::Align::START);
+    heading->set_wrap(true);
+    box->append(*heading);
+    auto* text = Gtk::make_managed<Gtk::Label>(detail);
+    text->set_halign(Gtk::Align::START);
+    text->set_wrap(true);
+    text->set_max_width_chars(50);
+    box->append(*text);
+    auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    buttons->set_halign(Gtk::Align::END);
+    box->append(*buttons);
+    window->set_child(*box);
+
+    auto close = [window]() {
+        window->hide();
+        // Freed once the click that closed it is over.
+        Glib::signal_idle().connect_once([window]() { delete window; });
+    };
+    window->signal_close_request().connect(
+        [close]() {
+            close();
+            return true;
+        },
+        false);
     std::string page = result.releasePageURL;
-    dialog->signal_response().connect([dialog, page](int response) {
-        if (response == Gtk::ResponseType::ACCEPT && !page.empty()) {
-            try {
-                Gio::AppInfo::launch_default_for_uri(page);
-            } catch (const Glib::Error& error) {
-                Logger::shared().warning("Could not open the release page: " + std::string(error.what()));
+    if (offerPage) {
+        auto* later = Gtk::make_managed<Gtk::Button>("Later");
+        later->signal_clicked().connect(close);
+        buttons->append(*later);
+        auto* open = Gtk::make_managed<Gtk::Button>("Open Release Page");
+        open->add_css_class("suggested-action");
+        open->signal_clicked().connect([close, page]() {
+            if (!page.empty()) {
+                try {
+                    Gio::AppInfo::launch_default_for_uri(page);
+                } catch (const Glib::Error& error) {
+                    Logger::shared().warning("Could not open the release page: " + std::string(error.what()));
+                }
             }
-        }
-        dialog->hide();
-        delete dialog;
-    });
-    dialog->present();
+            close();
+        });
+        buttons->append(*open);
+        window->set_default_widget(*open);
+    } else {
+        auto* ok = Gtk::make_managed<Gtk::Button>("OK");
+        ok->signal_clicked().connect(close);
+        buttons->append(*ok);
+        window->set_default_widget(*ok);
+    }
+    window->present();
 }
 
 }  // namespace tavrin

@@ -4,7 +4,7 @@
 
 namespace tavrin {
 
-// The dialogs of the updater. A newer release offers to open its release page in the browser;
+// The alerts of the updater. A newer release offers to open its release page in the browser;
 // nothing is downloaded.
 class UpdateAlert {
 public:

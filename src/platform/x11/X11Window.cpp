@@ -39,12 +39,30 @@ std::optional<X11Window::Point> X11Window::position(Gtk::Window& window) {
     GdkSurface* surface = x11Surface(window);
     if (!surface || !gdk_surface_get_mapped(surface)) return std::nullopt;
     Display* display = xDisplayOf(surface);
+    ::Window xid = gdk_x11_surface_get_xid(surface);
     ::Window child = 0;
     int x = 0;
     int y = 0;
-    if (!XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &x, &y,
-                               &child)) {
+    if (!XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
         return std::nullopt;
+    }
+    // A window manager's frame holds the window: its visible corner is where moveTo puts a
+    // window, so the frame's extents (_NET_FRAME_EXTENTS: left, right, top, bottom) come off.
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            type == XA_CARDINAL && format == 32 && count == 4) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            x -= static_cast<int>(values[0]);
+            y -= static_cast<int>(values[2]);
+        }
+        if (data) XFree(data);
     }
     return Point{x, y};
 }
@@ -90,6 +108,12 @@ std::optional<bool> X11Window::holdsInputFocus(Gtk::Window& window) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     return focus == gdk_x11_surface_get_xid(surface);
+}
+
+std::optional<std::uint32_t> X11Window::serverTime(Gtk::Window& window) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) return std::nullopt;
+    return gdk_x11_get_server_time(surface);
 }
 
 std::optional<X11Window::Point> X11Window::pointerPosition() {

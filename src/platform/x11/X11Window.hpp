@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -23,9 +24,11 @@ public:
     };
 
     static bool isX11(Gtk::Window& window);
-    // Moves a mapped window's top-left corner to a root-window point.
+    // Moves a mapped window's top-left corner (its frame's, under a window manager) to a
+    // root-window point.
     static void moveTo(Gtk::Window& window, int x, int y);
-    // The root-window point of a mapped window's top-left corner.
+    // The root-window point of a mapped window's top-left corner: its frame's under a window
+    // manager, so that moveTo to that point leaves it where it is.
     static std::optional<Point> position(Gtk::Window& window);
     // _NET_WM_STATE_ABOVE: asks the window manager on a mapped window, sets the hint before mapping.
     static void setKeepAbove(Gtk::Window& window, bool above);
@@ -34,6 +37,8 @@ public:
     // Whether the X input focus is on the window right now. A keyboard grab (a global hot key
     // being pressed) takes GTK's focus away without moving the input focus. Nothing off X11.
     static std::optional<bool> holdsInputFocus(Gtk::Window& window);
+    // The X server's time now (a round trip), to order our own changes against input events.
+    static std::optional<std::uint32_t> serverTime(Gtk::Window& window);
     // The pointer's position on the default display's screen.
     static std::optional<Point> pointerPosition();
     // The geometry of the monitor holding the point (the first monitor when none does).

@@ -6,6 +6,7 @@
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationNames.hpp"
+#include "windows/views/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
@@ -53,6 +54,7 @@ void SettingsWindowManager::showSettings() {
     window->set_default_size(windowWidth, windowHeight);
     window->set_resizable(false);
     window->set_hide_on_close(true);
+    WindowCloseKeys::install(*window);
     window->set_child(*makeContent());
     settingsWindow_ = std::move(window);
     settingsWindow_->present();

@@ -74,7 +74,8 @@ ShortcutsView::ShortcutsView(const ShortcutPreferences& preferences)
     titleBar->append(*done);
     append(*titleBar);
 
-    search_.set_placeholder_text("Search shortcuts...");
+    // The search entry's own property: it is no Gtk::Entry, whatever gtkmm 4.8 offers.
+    search_.property_placeholder_text() = "Search shortcuts...";
     setAccessibleLabel(search_, "Search shortcuts");
     search_.set_margin_start(16);
     search_.set_margin_end(16);
@@ -82,6 +83,14 @@ ShortcutsView::ShortcutsView(const ShortcutPreferences& preferences)
     search_.signal_search_changed().connect([this]() { viewModel_.setSearchText(search_.get_text()); });
     // Return is the sheet's default action, also from the search field.
     search_.signal_activate().connect([this]() { dismiss(); });
+    // Escape in the field clears the search first, then closes the sheet.
+    search_.signal_stop_search().connect([this]() {
+        if (!search_.get_text().empty()) {
+            search_.set_text("");
+        } else {
+            dismiss();
+        }
+    });
     append(search_);
     append(*Gtk::make_managed<Gtk::Separator>());
 

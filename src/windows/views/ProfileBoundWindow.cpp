@@ -17,7 +17,18 @@ ProfileBoundWindow::ProfileBoundWindow(std::string profileId) : profileId_(std::
     ProfileManager::shared().setWindowCloser(&ProfileBoundWindow::closeWindows);
     set_resizable(true);
     set_deletable(true);
+    // Closing hides the window and then frees it; a plain hide (a screenshot steps the window
+    // aside) keeps it, with everything it shows, for the next show. (Not hide-on-close: GTK's
+    // own handler would then take the request before this one hears of it.)
+    signal_close_request().connect(
+        [this]() {
+            closing_ = true;
+            return false;
+        },
+        true);  // after the handlers that may keep the window open
+    signal_show().connect([this]() { closing_ = false; });
     signal_hide().connect([this]() {
+        if (!closing_) return;
         // Closed: let go of the window and everything it shows once this event is over.
         MainQueue::async([this]() { delete this; });
     });

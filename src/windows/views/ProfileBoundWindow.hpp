@@ -9,7 +9,7 @@ namespace tavrin {
 
 // A window that shows the pages of one profile, fixed for its life, so that deleting the
 // profile can close it. The program opens these itself (new windows, workspaces, bookmarks,
-// gems, other profiles); they delete themselves once closed.
+// gems, other profiles); they delete themselves once closed, never when merely hidden.
 class ProfileBoundWindow : public Gtk::Window {
 public:
     static constexpr int contentWidth = 1024;
@@ -31,6 +31,7 @@ public:
 
 private:
     std::string profileId_;
+    bool closing_ = false;
 };
 
 }  // namespace tavrin

@@ -5,12 +5,17 @@
 
 #include <giomm/simpleactiongroup.h>
 #include <gtkmm/box.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/revealer.h>
 
 #include "core/MainQueue.hpp"
 #include "windows/SidebarViewModel.hpp"
 #include "windows/ToggleSidebarAction.hpp"
+
+namespace Gtk {
+class Window;
+}
 
 namespace tavrin {
 
@@ -30,6 +35,7 @@ public:
 
     SidebarOverlayModifier(Gtk::Widget& content, std::shared_ptr<SidebarViewModel> sidebarViewModel,
                            WebViewStoreProvider webViewStoreProvider, SidebarContentBuilder sidebarContent);
+    ~SidebarOverlayModifier() override;
 
     bool isSidebarVisible() const { return isSidebarVisible_; }
     void toggleSidebar();
@@ -45,14 +51,19 @@ public:
 
 private:
     void applyVisibility();
+    // Escape anywhere in the window closes the open sidebar before anything else sees it.
+    void watchEscape();
+    void unwatchEscape();
 
     bool isSidebarVisible_ = false;
     std::shared_ptr<SidebarViewModel> sidebarViewModel_;
     WebViewStoreProvider webViewStoreProvider_;
-    Gtk::Box dimming_;
-    Gtk::Revealer revealer_;
+    Gtk::Box* dimming_ = nullptr;
+    Gtk::Revealer* revealer_ = nullptr;
     Gtk::Widget* sidebar_ = nullptr;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+    Glib::RefPtr<Gtk::EventControllerKey> escapeKeys_;
+    Gtk::Window* escapeWindow_ = nullptr;
     LifetimeGuard lifetime_;
 };
 
