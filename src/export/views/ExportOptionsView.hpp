@@ -9,6 +9,7 @@
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/expander.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include "export/ExportOptionsViewModel.hpp"
@@ -39,6 +40,7 @@ private:
     Gtk::CheckButton jsonChoice_{"JSON"};
     Gtk::Expander advanced_{"Advanced"};
     std::array<Gtk::Entry, 6> styleFields_;
+    std::array<Gtk::Label, 6> fieldErrors_;
 };
 
 }  // namespace tavrin

@@ -110,9 +110,11 @@ MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> 
     inputs.onFocusPanel = windowActions_.onFocusPanel;
     inputs.onClosePanel = windowActions_.onClosePanel;
     inputs.onCloseAllPanels = windowActions_.onCloseAllPanels;
-    inputs.onExportConversation = [](ExportFormat format, const PDFExportStyle&) {
+    inputs.onExportConversation = [exportPage = windowActions_.onExportConversation](ExportFormat format,
+                                                                                  const PDFExportStyle& style) {
         Logger::shared().info(std::string("[MainWindowFooterView] Export button clicked - format: ") +
                               (format == ExportFormat::json ? "json" : "pdf"));
+        if (exportPage) exportPage(format, style);
     };
     inputs.onExportConversationShortcut = windowActions_.onExportConversationShortcut;
     inputs.onFullscreen = [this]() {

@@ -4,7 +4,9 @@
 #include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
+#include "app/ConversationExportServices.hpp"
 #include "app/SharedCommandActions.hpp"
+#include "bridge/PageExportControllers.hpp"
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
@@ -87,6 +89,11 @@ WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::op
         if (splitPanelViewModel_->closeFocusedPanel()) closeWindow();
     };
     actions.onCloseAllPanels = [this]() { closeWindow(); };
+    exportControllers_ = std::make_unique<PageExportControllers>(
+        makeConversationExporterFactory([this] { return dynamic_cast<Gtk::Window*>(get_root()); }));
+    actions.onExportConversation = [this](ExportFormat format, const PDFExportStyle& style) {
+        exportControllers_->exportConversation(splitPanelViewModel_->focusedPanel(), format, style, true);
+    };
     auto& makeCapture = captureFactory();
     screenshotManager_ =
         std::make_shared<ScreenshotManager>(makeCapture ? makeCapture() : PortalScreenshotCapture::makeDefault());
