@@ -39,6 +39,8 @@ public:
 
     // Serves `body` at `path` (exact match, query ignored).
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
+    // Answers requests for `path` with a 302 redirect to `location`.
+    void addRedirect(const std::string& path, std::string location);
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
 
@@ -49,6 +51,7 @@ private:
     SoupServer* server_ = nullptr;
     std::map<std::string, std::pair<std::string, std::string>> pages_;
     std::map<std::string, int> counts_;
+    std::map<std::string, std::string> redirects_;
 };
 
 }  // namespace tavrin::testing
