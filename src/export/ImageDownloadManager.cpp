@@ -27,7 +27,7 @@ std::string lower(std::string_view text) {
 
 std::string newUUID() {
     gchar* uuid = g_uuid_string_random();
-    std::string text = lower(uuid);
+    std::string text = uuid;
     g_free(uuid);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

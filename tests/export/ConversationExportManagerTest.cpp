@@ -236,7 +236,8 @@ TEST_F(ConversationExportManagerTest, EveryFailureEndsTheRunWithItsToastAndReset
         std::string toast;
     };
     const std::vector<Case> cases = {
-        {"bottom scroll fails", [](auto& t) { t.page->errors[Script::scrollToBottom] = "boom"; }, "Export failed: boom"},
+        {"bottom scroll fails", [](auto& t) { t.page->errors[Script::scrollToBottom] = "boom"; },
+         "Export failed: boom"},
         {"extraction fails", [](auto& t) { t.page->errors[Script::extractMessages] = "gone"; }, "Export failed: gone"},
         {"answer is unreadable", [](auto& t) { t.page->batches = {nlohmann::json(R"([{"t":1}])")}; },
          "Export failed: The page's message has a wrong \"t\" value."},
@@ -269,8 +270,9 @@ TEST_F(ConversationExportManagerTest, EveryFailureEndsTheRunWithItsToastAndReset
 }
 
 TEST_F(ConversationExportManagerTest, PdfImagesAreDownloadedForTheWriterCountedAndRemovedAfterwards) {
-    page->batches = {batch({exchange(1, "draw", "here", R"([{"u":"https://h/ok.png","a":"ok"},{"u":"https://h/bad.png"}])"_json),
-                            exchange(2, "again", "", R"([{"u":"https://h/bad2.png"}])"_json)})};
+    page->batches = {
+        batch({exchange(1, "draw", "here", R"([{"u":"https://h/ok.png","a":"ok"},{"u":"https://h/bad.png"}])"_json),
+               exchange(2, "again", "", R"([{"u":"https://h/bad2.png"}])"_json)})};
     savePanel->answer = home.root() / "chat.pdf";
     exportAs(ExportFormat::pdf);
     ASSERT_TRUE(strategy->called);
@@ -281,7 +283,7 @@ TEST_F(ConversationExportManagerTest, PdfImagesAreDownloadedForTheWriterCountedA
     const fs::path kept = *(*strategy->written[1].images)[0].localPath;
     EXPECT_EQ(kept.extension(), ".png");
     EXPECT_EQ(strategy->folderPermissions, fs::perms::owner_all);
-    EXPECT_FALSE(strategy->written[3].images);  // every image of it failed
+    EXPECT_FALSE(strategy->written[3].images);     // every image of it failed
     EXPECT_FALSE(fs::exists(kept.parent_path()));  // the run removed its image folder
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"Exported 4 messages (2 images could not be downloaded)"});
     expectReset();

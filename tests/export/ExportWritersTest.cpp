@@ -31,8 +31,9 @@ void writeFile(const fs::path& file, const std::string& text) {
 std::vector<ConversationMessage> goldenMessages() {
     return {
         {"Héllo \"world\" \\ 你好 😀\nsecond line", "user", std::nullopt, "page:1"},
-        {"", "bot", std::vector<MessageImage>{{"https://example.com/a/b.png", "A / B", std::nullopt},
-                                             {"https://example.com/c.jpg", std::nullopt, std::nullopt}},
+        {"", "bot",
+         std::vector<MessageImage>{{"https://example.com/a/b.png", "A / B", std::nullopt},
+                                   {"https://example.com/c.jpg", std::nullopt, std::nullopt}},
          "page:1"},
         {"tab\there", "bot", std::vector<MessageImage>{{"https://x/y.png", std::nullopt, "/tmp/f.png"}}, "page:2"},
     };
@@ -172,12 +173,24 @@ TEST(PDFStyleValidatorTest, AcceptsColoursAndSizesOnly) {
         bool size;
     };
     const Case cases[] = {
-        {"#007AFF", true, false},  {"#fff", true, false},          {"#12345678", true, false},
-        {"navy", true, false},     {"rgba(0, 0, 0, 0.5)", true, false}, {"hsl(120 50% 50%)", true, false},
-        {"1em", false, true},      {"14px", false, true},          {"0.8rem", false, true},
-        {"120%", false, true},     {"#12", false, false},          {"red;color:blue", false, false},
-        {"url(x)", false, false},  {"rgb(1,2,3);x", false, false}, {"1em; }", false, false},
-        {"12", false, false},      {"", false, false},             {"expression(alert(1))", false, false},
+        {"#007AFF", true, false},
+        {"#fff", true, false},
+        {"#12345678", true, false},
+        {"navy", true, false},
+        {"rgba(0, 0, 0, 0.5)", true, false},
+        {"hsl(120 50% 50%)", true, false},
+        {"1em", false, true},
+        {"14px", false, true},
+        {"0.8rem", false, true},
+        {"120%", false, true},
+        {"#12", false, false},
+        {"red;color:blue", false, false},
+        {"url(x)", false, false},
+        {"rgb(1,2,3);x", false, false},
+        {"1em; }", false, false},
+        {"12", false, false},
+        {"", false, false},
+        {"expression(alert(1))", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PDFStyleValidator::isColor(c.value), c.color) << c.value;

@@ -41,8 +41,10 @@ TEST_F(ImageDownloadTest, KeepsGoodImagesAndLeavesOutEveryUnusableAnswer) {
     server.addPage("/export/page.html", "<p>not an image</p>");
     server.addPage("/export/typeless", "PNG?", "");
     // A redirect to another address on this machine, over HTTPS as the policy wants.
-    server.addRedirect("/export/redirect.png", "https://127.0.0.1:" + std::to_string(server.port()) + "/export/red.png");
-    server.addRedirect("/export/redirect-http.png", "http://localhost:" + std::to_string(server.port()) + "/export/red.png");
+    server.addRedirect("/export/redirect.png",
+                       "https://127.0.0.1:" + std::to_string(server.port()) + "/export/red.png");
+    server.addRedirect("/export/redirect-http.png",
+                       "http://localhost:" + std::to_string(server.port()) + "/export/red.png");
     server.addRedirect("/export/hop.png", testing::FixtureServer::url("/export/blue.png"));
     auto fetcher = std::make_shared<SoupImageFetcher>(SoupImageFetcher::publicHttpsOr(testing::FixtureServer::url("")));
     ImageDownloadManager manager(fetcher, 100 * 1024);
@@ -65,8 +67,9 @@ TEST_F(ImageDownloadTest, KeepsGoodImagesAndLeavesOutEveryUnusableAnswer) {
     EXPECT_EQ(fs::path(*red.localPath).parent_path(), folder);
     EXPECT_EQ(fs::path(*red.localPath).extension(), ".png");
     EXPECT_EQ(fs::file_size(*red.localPath), fs::file_size(testing::FixtureServer::defaultRoot() / "export/red.png"));
-    for (int i : {1, 2, 3, 4, 5, 7}) EXPECT_FALSE(messages[i].images) << i;  // 404, HTML, too large, loopback, http, junk
-    ASSERT_TRUE(messages[6].images);  // a redirect within the allowed origin is followed
+    for (int i : {1, 2, 3, 4, 5, 7})
+        EXPECT_FALSE(messages[i].images) << i;  // 404, HTML, too large, loopback, http, junk
+    ASSERT_TRUE(messages[6].images);            // a redirect within the allowed origin is followed
     EXPECT_EQ(failedCount, 6);
     EXPECT_EQ(server.requestCount("/export/large.png"), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
@@ -86,13 +89,20 @@ TEST_F(ImageDownloadTest, TheProgramsPolicyFetchesHttpsToPublicAddressesOnly) {
         const char* address;
         bool isPublic;
     };
-    for (const auto& c : std::initializer_list<Case>{{"8.8.8.8", true},         {"2a00:1450::1", true},
-                                                     {"127.0.0.1", false},      {"10.1.2.3", false},
-                                                     {"172.20.0.1", false},     {"192.168.1.1", false},
-                                                     {"169.254.169.254", false}, {"100.64.0.1", false},
-                                                     {"0.0.0.0", false},        {"::1", false},
-                                                     {"fe80::1", false},        {"fd00::1", false},
-                                                     {"::ffff:127.0.0.1", false}, {"224.0.0.1", false}}) {
+    for (const auto& c : std::initializer_list<Case>{{"8.8.8.8", true},
+                                                     {"2a00:1450::1", true},
+                                                     {"127.0.0.1", false},
+                                                     {"10.1.2.3", false},
+                                                     {"172.20.0.1", false},
+                                                     {"192.168.1.1", false},
+                                                     {"169.254.169.254", false},
+                                                     {"100.64.0.1", false},
+                                                     {"0.0.0.0", false},
+                                                     {"::1", false},
+                                                     {"fe80::1", false},
+                                                     {"fd00::1", false},
+                                                     {"::ffff:127.0.0.1", false},
+                                                     {"224.0.0.1", false}}) {
         GInetAddress* address = g_inet_address_new_from_string(c.address);
         ASSERT_NE(address, nullptr) << c.address;
         EXPECT_EQ(SoupImageFetcher::isPublicAddress(address), c.isPublic) << c.address;
@@ -103,9 +113,9 @@ TEST_F(ImageDownloadTest, TheProgramsPolicyFetchesHttpsToPublicAddressesOnly) {
 TEST_F(ImageDownloadTest, TheExportAsAWholeIsCapped) {
     auto fetcher = std::make_shared<SoupImageFetcher>(SoupImageFetcher::publicHttpsOr(testing::FixtureServer::url("")));
     ImageDownloadManager manager(fetcher, 1024, 150);  // room for one 100-byte image only
-    auto messages = download(manager, {testing::FixtureServer::url("/export/red.png"),
-                                       testing::FixtureServer::url("/export/blue.png"),
-                                       testing::FixtureServer::url("/export/red.png")});
+    auto messages = download(
+        manager, {testing::FixtureServer::url("/export/red.png"), testing::FixtureServer::url("/export/blue.png"),
+                  testing::FixtureServer::url("/export/red.png")});
     EXPECT_TRUE(messages[0].images);
     EXPECT_FALSE(messages[1].images);
     EXPECT_FALSE(messages[2].images);

@@ -59,7 +59,8 @@ protected:
         PageFixture::SetUp();
         ConversationExportManager::Services services;
         services.savePanel = savePanel;
-        services.imageFetcher = std::make_shared<SoupImageFetcher>(SoupImageFetcher::publicHttpsOr(FixtureServer::url("")));
+        services.imageFetcher =
+            std::make_shared<SoupImageFetcher>(SoupImageFetcher::publicHttpsOr(FixtureServer::url("")));
         services.makeStrategy = PageConversationExporter::standardStrategies();
         services.revealFile = [](const fs::path&) {};
         makeExporter = PageConversationExporter::factory(services);
@@ -122,7 +123,8 @@ TEST_F(ConversationExportPageTest, ALongConversationIsSavedWholeAsJSONAndAsPDF) 
     EXPECT_NE(text.find("Question 1: where does the conversation begin?"), std::string::npos);
     EXPECT_NE(text.find("Answer 100: the conversation ends here."), std::string::npos);
     EXPECT_NE(text.find("part 2 <of> the plan & its"), std::string::npos);
-    EXPECT_NE(runTool({"pdfinfo", (folder / "chat.pdf").string()}).find("Page size:       595 x 842 pts (A4)"), std::string::npos);
+    EXPECT_NE(runTool({"pdfinfo", (folder / "chat.pdf").string()}).find("Page size:       595 x 842 pts (A4)"),
+              std::string::npos);
     const std::string images = runTool({"pdfimages", "-list", (folder / "chat.pdf").string()});
     EXPECT_NE(images.find(" image      40    30 "), std::string::npos) << images;
     EXPECT_NE(images.find(" image      30    40 "), std::string::npos) << images;
