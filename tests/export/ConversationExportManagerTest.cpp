@@ -155,8 +155,13 @@ public:
     // Runs one export to its end (or until it waits longer than `limit`).
     void exportAs(ExportFormat format, std::chrono::milliseconds limit = 10s) {
         manager->exportConversation(format, ExportOptionsViewModel::defaultStyle(), true, [this] { ++doneCount; });
-        timer->run(limit);
-        testing::runMainLoopFor(20ms);  // toasts are shown from the main loop
+        // The waits run on the test's clock; downloads and notices on the main loop.
+        testing::runMainLoopUntil(
+            [&] {
+                timer->run(limit);
+                return doneCount > 0;
+            },
+            10s);
     }
     // The toasts shown, once the main loop has shown them.
     std::vector<std::string> toastTitles() const {

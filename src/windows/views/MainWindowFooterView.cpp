@@ -111,7 +111,7 @@ MainWindowFooterView::MainWindowFooterView(std::shared_ptr<SplitPanelViewModel> 
     inputs.onClosePanel = windowActions_.onClosePanel;
     inputs.onCloseAllPanels = windowActions_.onCloseAllPanels;
     inputs.onExportConversation = [exportPage = windowActions_.onExportConversation](ExportFormat format,
-                                                                                  const PDFExportStyle& style) {
+                                                                                     const PDFExportStyle& style) {
         Logger::shared().info(std::string("[MainWindowFooterView] Export button clicked - format: ") +
                               (format == ExportFormat::json ? "json" : "pdf"));
         if (exportPage) exportPage(format, style);
