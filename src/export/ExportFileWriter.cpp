@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -16,6 +17,19 @@ namespace tavrin {
 
 namespace {
 
+// The permissions a new file of the user gets: 0666 less the process's file-creation mask.
+mode_t newFileMode() {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            break;
+        }
+    }
+    return 0666 & ~mask;
+}
+
 // Opens a new temporary file beside `target`; its descriptor and path.
 int openSibling(const std::filesystem::path& target, std::filesystem::path& path) {
     auto folder = target.parent_path();
@@ -25,7 +39,7 @@ int openSibling(const std::filesystem::path& target, std::filesystem::path& path
     if (fd < 0) {
         throw ExportError("Cannot write in " + folder.string() + ": " + std::strerror(errno));
     }
-    fchmod(fd, 0644);
+    fchmod(fd, newFileMode());
     path = pattern;
     return fd;
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "export/ExportOptionsViewModel.hpp"
 #include "export/JSONExportStrategy.hpp"
 #include "export/PDFDocumentBuilder.hpp"
@@ -63,6 +65,9 @@ TEST_F(ExportWritersTest, JSONIsTheGoldenBytesAndReadsBackUnchanged) {
     EXPECT_EQ(bytes, readFile(golden));
     EXPECT_EQ(bytes.find("Any title"), std::string::npos);
     EXPECT_EQ(filesIn(folder), 1u);  // no temporary file left beside it
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(file).permissions() & fs::perms::all), 0666 & ~mask);
 
     auto back = decodeConversationMessages(bytes);
     ASSERT_EQ(back.size(), 3u);
