@@ -4,6 +4,7 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/window.h>
 
+#include "app/ConversationExportServices.hpp"
 #include "app/DesktopIntegration.hpp"
 #include "app/FloatingWindow.hpp"
 #include "app/ManagementWindowManager.hpp"
@@ -96,6 +97,7 @@ AppServices AppDelegate::makeServices() {
 
     services.window.commands = services.commands;
     services.window.makeScreenshotCapture = []() { return PortalScreenshotCapture::makeDefault(); };
+    services.window.makeExporterFactory = &makeConversationExporterFactory;
 
     auto& footer = services.menuBarFooter;
     footer.isPinned = []() { return MenuBarManager::shared().isPinned(); };

@@ -18,11 +18,6 @@ const Logger& log() { return Logger::shared(); }
 
 const char* text(bool flag) { return flag ? "true" : "false"; }
 
-ConversationExporter::Factory& factory() {
-    static ConversationExporter::Factory value;
-    return value;
-}
-
 void mirror(WebViewStore& store, bool isExporting, const std::string& progress) {
     store.isExporting = isExporting;
     store.exportProgress = progress;
@@ -63,9 +58,9 @@ void poll(std::shared_ptr<WebViewStore> store, std::shared_ptr<ConversationExpor
 
 }  // namespace
 
-WebViewExportController::WebViewExportController(std::weak_ptr<WebViewStore> store) : store_(std::move(store)) {}
-
-void WebViewExportController::setExporterFactory(ConversationExporter::Factory value) { factory() = std::move(value); }
+WebViewExportController::WebViewExportController(std::weak_ptr<WebViewStore> store,
+                                                 ConversationExporter::Factory makeExporter)
+    : store_(std::move(store)), makeExporter_(std::move(makeExporter)) {}
 
 std::chrono::milliseconds& WebViewExportController::pollInterval() {
     static std::chrono::milliseconds interval{100};
@@ -87,11 +82,7 @@ void WebViewExportController::exportConversation(ExportFormat format, const PDFE
     }
     if (!exportManager_) {
         log().info("[WebViewStore] Creating new ConversationExportManager");
-        if (!factory()) {
-            log().error("[WebViewStore] Cannot export: no conversation exporter is available");
-            return;
-        }
-        exportManager_ = factory()(webView, store->toastManager);
+        if (makeExporter_) exportManager_ = makeExporter_(webView, store->toastManager);
         if (!exportManager_) {
             log().error("[WebViewStore] Cannot export: no conversation exporter is available");
             return;

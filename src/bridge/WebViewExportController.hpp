@@ -12,12 +12,12 @@ class WebViewStore;
 
 // Runs the conversation exports of one page handle: covers the page with an overlay that
 // shows the export's progress, mirrors the exporter's state into the store every tenth of a
-// second and removes the overlay when the export has ended. The exporter is made by the
-// first export and reused, always pointed at the store's current web view. A second export
-// while one runs is ignored. Main thread only.
+// second and removes the overlay when the export has ended. The exporter is made with the
+// given factory by the first export and reused, always pointed at the store's current web
+// view. A second export while one runs is ignored. Main thread only.
 class WebViewExportController {
 public:
-    explicit WebViewExportController(std::weak_ptr<WebViewStore> store);
+    WebViewExportController(std::weak_ptr<WebViewStore> store, ConversationExporter::Factory makeExporter);
     WebViewExportController(const WebViewExportController&) = delete;
     WebViewExportController& operator=(const WebViewExportController&) = delete;
 
@@ -27,8 +27,6 @@ public:
     const std::shared_ptr<ConversationExporter>& exportManager() const { return exportManager_; }
     bool isRunning() const { return *running_; }
 
-    // How exporters are made; set once by the application (and by tests).
-    static void setExporterFactory(ConversationExporter::Factory factory);
     // The mirror's polling interval (tests shorten it).
     static std::chrono::milliseconds& pollInterval();
 
@@ -36,6 +34,7 @@ private:
     void observeExportState();
 
     std::weak_ptr<WebViewStore> store_;
+    ConversationExporter::Factory makeExporter_;
     std::shared_ptr<ConversationExporter> exportManager_;
     std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
     LifetimeGuard lifetime_;

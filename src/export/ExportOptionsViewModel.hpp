@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <sigc++/signal.h>
 
 #include "export/ExportFormat.hpp"
@@ -17,6 +20,10 @@ public:
     void setSelectedFormat(ExportFormat format);
     const PDFExportStyle& pdfStyle() const { return pdfStyle_; }
     void setPdfStyle(PDFExportStyle style);
+    // The style to export: each value that is not a colour or a size (or is empty) is the default.
+    PDFExportStyle exportStyle() const;
+    // Why the style field at `index` (in PDFExportStyle order) is not used, if it is not.
+    std::optional<std::string> fieldError(std::size_t index) const;
     bool isAdvancedOptionsExpanded() const { return isAdvancedOptionsExpanded_; }
     void setAdvancedOptionsExpanded(bool expanded);
 

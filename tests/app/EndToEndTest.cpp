@@ -223,6 +223,38 @@ protected:
         return values;
     }
 
+    // Presses a control, or types into a window, through the accessibility tree.
+    bool accessibility(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"/usr/bin/python3", TAVRIN_ATSPI_CONTROL};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<const char*> args;
+        for (const auto& arg : argv) args.push_back(arg.c_str());
+        args.push_back(nullptr);
+        GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_NONE, nullptr);
+        if (!process) return false;
+        g_subprocess_wait(process, nullptr, nullptr);
+        const bool ok = g_subprocess_get_if_exited(process) && g_subprocess_get_exit_status(process) == 0;
+        g_object_unref(process);
+        return ok;
+    }
+
+    // Exports the open conversation as a user does: Ctrl+E, the format by its key (Alt+P, Alt+J),
+    // Save, then the file's name in the save dialog and Save there.
+    void exportConversation(const std::string& formatKey, const fs::path& file) {
+        // The presentation may have closed while the save dialog had the focus: bring it back.
+        if (!testing::runMainLoopUntil([&] { return !windowsNamed("^Tavrin$").empty(); }, 5s)) activate();
+        focusPresentation();
+        run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Export Conversation$").empty(); }, 30s));
+        run({"xdotool", "windowfocus", "--sync", windowsNamed("^Export Conversation$").front()});
+        run({"xdotool", "key", "--clearmodifiers", formatKey});
+        ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
+        // The sheet closes; the export reads the page, then the save dialog asks for the file.
+        ASSERT_TRUE(waitForLog("Showing save dialog with ", 120s));
+        ASSERT_TRUE(accessibility({"type", "Export Conversation", file.string()}));
+        ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
+    }
+
     testing::TempXdg home_;
     testing::FixtureServer server_;
     testing::BusHarness bus_;
@@ -482,6 +514,61 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
     EXPECT_FALSE(fs::exists(home_.appData() / "Profiles" / work.id));
     EXPECT_FALSE(fs::exists(home_.cacheHome() / "org.tavrin.Tavrin" / "Profiles" / work.id));
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);  // still running
+}
+
+TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
+    // The site shows a long conversation that renders its older messages as the user scrolls up.
+    std::ifstream page(testing::FixtureServer::defaultRoot() / "export" / "conversation.html");
+    std::stringstream html;
+    html << page.rdbuf();
+    server_.addPage("/", html.str());
+    const fs::path folder = home_.root() / "Documents";
+    fs::create_directories(folder);
+
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 1; }, 60s));
+    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    ASSERT_TRUE(waitForLog("Prompt field focused successfully"));
+
+    exportConversation("alt+j", folder / "conversation.json");
+    ASSERT_TRUE(waitForLog("Conversation saved to: " + (folder / "conversation.json").string(), 60s));
+    ASSERT_TRUE(waitForLog("[ExportManager] Export process completed"));
+    std::ifstream json(folder / "conversation.json");
+    std::stringstream bytes;
+    bytes << json.rdbuf();
+    const std::string text = bytes.str();
+    // Every message once, in order: 100 prompts and 100 answers, the repeated "yes" five times.
+    auto count = [&](const std::string& needle) {
+        int n = 0;
+        for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"u\" : \"user\""), 100);
+    EXPECT_EQ(count("\"u\" : \"bot\""), 100);
+    EXPECT_EQ(count("\"t\" : \"yes\""), 5);
+    EXPECT_EQ(count("long shared preamble"), 2);
+    const auto first = text.find("Question 1: where does the conversation begin?");
+    const auto last = text.find("Answer 100: the conversation ends here.");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(first, text.find("Question 2:"));
+    EXPECT_LT(text.find("Question 99:"), last);
+
+    // PDF: the program fetches images over HTTPS from public addresses only, so the loopback
+    // site's two images are left out and counted in the notice.
+    exportConversation("alt+p", folder / "conversation.pdf");
+    ASSERT_TRUE(waitForLog("Conversation saved to: " + (folder / "conversation.pdf").string(), 120s));
+    const std::string pdf = run({"pdftotext", (folder / "conversation.pdf").string(), "-"});
+    EXPECT_NE(pdf.find("Question 1: where does the conversation begin?"), std::string::npos);
+    EXPECT_NE(pdf.find("Answer 100: the conversation ends here."), std::string::npos);
+    EXPECT_TRUE(waitForLog("Downloaded 0 images to "));
+    EXPECT_EQ(server_.requestCount("/export/red.png"), 1);  // only the page's own load
+    testing::runMainLoopFor(500ms);
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-done.png");
+    EXPECT_FALSE(g_subprocess_get_if_exited(process_));  // still running
 }
 
 }  // namespace

@@ -49,17 +49,15 @@ protected:
         PageFixture::SetUp();
         savedInterval = WebViewExportController::pollInterval();
         WebViewExportController::pollInterval() = 10ms;
-        WebViewExportController::setExporterFactory(
-            [this](WebKitWebView* webView, std::shared_ptr<ToastManager> toastManager) {
+        controller = std::make_unique<WebViewExportController>(
+            store, [this](WebKitWebView* webView, std::shared_ptr<ToastManager> toastManager) {
                 ++made;
                 madeFor = webView;
                 madeWithToasts = toastManager;
                 return exporter;
             });
-        controller = std::make_unique<WebViewExportController>(store);
     }
     void TearDown() override {
-        WebViewExportController::setExporterFactory(nullptr);
         WebViewExportController::pollInterval() = savedInterval;
         PageFixture::TearDown();
     }

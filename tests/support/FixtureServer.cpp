@@ -85,6 +85,10 @@ void FixtureServer::addPage(const std::string& path, std::string body, std::stri
     pages_[path] = {std::move(body), std::move(contentType)};
 }
 
+void FixtureServer::addRedirect(const std::string& path, std::string location) {
+    redirects_[path] = std::move(location);
+}
+
 int FixtureServer::requestCount(const std::string& path) const {
     auto it = counts_.find(path);
     return it == counts_.end() ? 0 : it->second;
@@ -111,6 +115,10 @@ void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* 
         self->pendingCookies_.erase(pending);
     }
 
+    if (auto redirect = self->redirects_.find(path); redirect != self->redirects_.end()) {
+        soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, redirect->second.c_str());
+        return;
+    }
     std::string body;
     std::string contentType;
     if (auto page = self->pages_.find(path); page != self->pages_.end()) {

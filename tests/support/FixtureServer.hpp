@@ -40,6 +40,8 @@ public:
 
     // Serves `body` at `path` (exact match, query ignored).
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
+    // Answers requests for `path` with a 302 redirect to `location`.
+    void addRedirect(const std::string& path, std::string location);
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
     // The next answer to `path` sets this cookie ("name=value"), as a site's sign-in would.
@@ -56,6 +58,7 @@ private:
     std::map<std::string, int> counts_;
     std::map<std::string, std::string> pendingCookies_;
     std::map<std::string, std::vector<std::string>> cookiesSent_;
+    std::map<std::string, std::string> redirects_;
 };
 
 }  // namespace tavrin::testing

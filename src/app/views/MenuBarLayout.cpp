@@ -4,6 +4,7 @@
 
 #include <gtkmm/gestureclick.h>
 
+#include "app/ConversationExportServices.hpp"
 #include "app/ManagementWindowManager.hpp"
 #include "app/MenuBarManager.hpp"
 #include "bridge/SharedCommandActions.hpp"
@@ -36,7 +37,8 @@ MenuBarLayout::MenuBarLayout(const AppServices& services, FooterActionsView::Env
       appSetup_(std::move(appSetup)),
       toastManager_(toastManager ? std::move(toastManager) : std::make_shared<ToastManager>()) {
     webViewStore_->toastManager = toastManager_;
-    exportController_ = std::make_unique<WebViewExportController>(webViewStore_);
+    exportController_ = std::make_unique<WebViewExportController>(
+        webViewStore_, makeConversationExporterFactory([this] { return dynamic_cast<Gtk::Window*>(get_root()); }));
 
     // The page, exactly the popover's size there, growing with the floating window.
     MainContentView::Inputs inputs;

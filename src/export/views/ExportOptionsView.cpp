@@ -64,6 +64,11 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
         styleFields_[i].signal_changed().connect([this]() { storeStyle(); });
         row->append(styleFields_[i]);
         rows->append(*row);
+        fieldErrors_[i].set_halign(Gtk::Align::END);
+        fieldErrors_[i].set_wrap(true);
+        fieldErrors_[i].add_css_class("error");
+        fieldErrors_[i].set_visible(false);
+        rows->append(fieldErrors_[i]);
     }
     advanced_.set_child(*rows);
     advanced_.property_expanded().signal_changed().connect(
@@ -115,13 +120,18 @@ void ExportOptionsView::storeStyle() {
 
 void ExportOptionsView::refresh() {
     advanced_.set_visible(viewModel_.selectedFormat() == ExportFormat::pdf);
+    for (std::size_t i = 0; i < fieldErrors_.size(); ++i) {
+        auto error = viewModel_.fieldError(i);
+        fieldErrors_[i].set_text(error ? *error : "");
+        fieldErrors_[i].set_visible(error.has_value());
+    }
     if (advanced_.get_expanded() != viewModel_.isAdvancedOptionsExpanded()) {
         advanced_.set_expanded(viewModel_.isAdvancedOptionsExpanded());
     }
 }
 
 void ExportOptionsView::save() {
-    if (onExport_) onExport_(viewModel_.selectedFormat(), viewModel_.pdfStyle());
+    if (onExport_) onExport_(viewModel_.selectedFormat(), viewModel_.exportStyle());
 }
 
 void ExportOptionsView::cancel() {

@@ -9,6 +9,7 @@
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/expander.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include "export/ExportOptionsViewModel.hpp"
@@ -35,10 +36,11 @@ private:
     ExportAction onExport_;
     std::function<void()> onCancel_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 20};
-    Gtk::CheckButton pdfChoice_{"PDF"};
-    Gtk::CheckButton jsonChoice_{"JSON"};
+    Gtk::CheckButton pdfChoice_{"_PDF", true};
+    Gtk::CheckButton jsonChoice_{"_JSON", true};
     Gtk::Expander advanced_{"Advanced"};
     std::array<Gtk::Entry, 6> styleFields_;
+    std::array<Gtk::Label, 6> fieldErrors_;
 };
 
 }  // namespace tavrin

@@ -95,9 +95,11 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
     inputs.onFocusPanel = windowActions_.onFocusPanel;
     inputs.onClosePanel = windowActions_.onClosePanel;
     inputs.onCloseAllPanels = windowActions_.onCloseAllPanels;
-    inputs.onExportConversation = [](ExportFormat format, const PDFExportStyle&) {
+    inputs.onExportConversation = [exportPage = windowActions_.onExportConversation](ExportFormat format,
+                                                                                     const PDFExportStyle& style) {
         Logger::shared().info(std::string("[MainWindowFooterView] Export button clicked - format: ") +
                               (format == ExportFormat::json ? "json" : "pdf"));
+        if (exportPage) exportPage(format, style);
     };
     inputs.onExportConversationShortcut = windowActions_.onExportConversationShortcut;
     // Ctrl+0..9 and Ctrl+D act on the focused panel's page, in the window's profile.

@@ -14,6 +14,8 @@
 
 #include "library/BookmarkOrganizeAction.hpp"
 #include "library/BookmarkRenameAction.hpp"
+#include "export/ExportFormat.hpp"
+#include "export/PDFExportStyle.hpp"
 #include "storage/ProfileRecord.hpp"
 #include "ui/FooterActionsConfig.hpp"
 #include "ui/RootKeyCapture.hpp"
@@ -44,6 +46,8 @@ public:
         std::function<void()> onClosePanel;
         std::function<void()> onCloseAllPanels;
         std::function<void()> onExportConversationShortcut;
+        // Exports the focused page's conversation with the chosen format and style.
+        std::function<void(ExportFormat, const PDFExportStyle&)> onExportConversation;
         // The window's own screenshot tool; each use points it at the focused panel's page.
         std::shared_ptr<ScreenshotManager> screenshotManager;
         // The sheets that a new bookmark's toast offers.

@@ -3,8 +3,10 @@
 #include <gtkmm/separator.h>
 #include <gtkmm/window.h>
 
+#include "bridge/PageExportControllers.hpp"
 #include "bridge/ProModelSwitch.hpp"
 #include "bridge/ScreenshotManager.hpp"
+#include "ui/FooterActionsView.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "core/AppConstants.hpp"
@@ -63,6 +65,15 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
         if (splitPanelViewModel_->closeFocusedPanel()) closeWindow();
     };
     actions.onCloseAllPanels = [this]() { closeWindow(); };
+    exportControllers_ = std::make_unique<PageExportControllers>(
+        services_.makeExporterFactory([this] { return dynamic_cast<Gtk::Window*>(get_root()); }));
+    actions.onExportConversation = [this](ExportFormat format, const PDFExportStyle& style) {
+        exportControllers_->exportConversation(splitPanelViewModel_->focusedPanel(), format, style, true);
+    };
+    // Ctrl+E: the footer's own export sheet, as its button shows it.
+    actions.onExportConversationShortcut = [this]() {
+        if (footer_ && footer_->actionsBar()) footer_->actionsBar()->showExportSheet();
+    };
     screenshotManager_ = std::make_shared<ScreenshotManager>(services_.makeScreenshotCapture());
     actions.screenshotManager = screenshotManager_;
     footer_ = Gtk::make_managed<MainWindowFooterView>(services_, splitPanelViewModel_, appSetup_, databaseManager_,

@@ -16,6 +16,7 @@ namespace tavrin {
 class AppSetup;
 class DatabaseManager;
 class MainWindowFooterView;
+class PageExportControllers;
 class ScreenshotManager;
 class SidebarOverlayModifier;
 class SidebarViewModel;
@@ -68,6 +69,7 @@ private:
     std::shared_ptr<DatabaseManager> databaseManager_;
     std::shared_ptr<SidebarViewModel> sidebarViewModel_;
     std::shared_ptr<ScreenshotManager> screenshotManager_;
+    std::unique_ptr<PageExportControllers> exportControllers_;
     Gtk::Box stack_;
     SplitPanelContainerView* container_ = nullptr;
     MainWindowFooterView* footer_ = nullptr;

@@ -1,0 +1,349 @@
+#include "export/ConversationExportManager.hpp"
+
+#include <ctime>
+#include <set>
+
+#include "core/ErrorDescription.hpp"
+#include "core/Logger.hpp"
+#include "storage/ToastManager.hpp"
+
+namespace tavrin {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const Logger& log() { return Logger::shared(); }
+
+const char* text(bool flag) { return flag ? "true" : "false"; }
+
+// Cuts `text` to at most `bytes` bytes without splitting a UTF-8 character.
+std::string cutUTF8(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+}  // namespace
+
+struct ConversationExportManager::Run {
+    ExportFormat format = ExportFormat::json;
+    PDFExportStyle style;
+    bool includeImages = true;
+    std::function<void()> done;
+    // Extraction.
+    std::set<std::string> seen;
+    std::vector<std::vector<ConversationMessage>> batches;
+    bool previousWasEmpty = false;
+    int passes = 0;
+    // Images and writing.
+    std::filesystem::path exportFolder;
+    int failedImages = 0;
+    std::unique_ptr<ExportStrategy> strategy;
+};
+
+ConversationExportManager::ConversationExportManager(std::shared_ptr<ConversationPage> page,
+                                                     std::shared_ptr<ToastManager> toastManager, Services services)
+    : page_(std::move(page)),
+      toastManager_(std::move(toastManager)),
+      services_(std::move(services)),
+      imageDownloadManager_(services_.imageFetcher) {
+    if (!services_.timer) services_.timer = ExportTimer::mainLoop();
+}
+
+ConversationExportManager::~ConversationExportManager() {
+    if (run_) ImageDownloadManager::removeExportFolder(run_->exportFolder);
+}
+
+bool ConversationExportManager::current(const std::shared_ptr<Run>& run) const { return run && run == run_; }
+
+void ConversationExportManager::setProgress(const std::string& progress) {
+    exportProgress_ = progress;
+    stateChanged_.emit();
+}
+
+void ConversationExportManager::toast(const std::string& title, std::optional<std::string> actionLabel,
+                                      std::function<void()> action) {
+    if (!toastManager_) return;
+    std::weak_ptr<ToastManager> toasts = toastManager_;
+    MainQueue::async([toasts, title, actionLabel, action] {
+        if (auto manager = toasts.lock()) manager->show(title, actionLabel, true, action, std::nullopt, {}, 3.0);
+    });
+}
+
+void ConversationExportManager::runScript(const std::shared_ptr<Run>& run, ConversationPage::Script script,
+                                          std::function<void(ConversationPage::Answer)> then) {
+    std::weak_ptr<char> alive = lifetime_.token();
+    page_->run(script, [this, alive, run, then = std::move(then)](ConversationPage::Answer answer) {
+        if (alive.lock() && current(run)) then(std::move(answer));
+    });
+}
+
+void ConversationExportManager::wait(const std::shared_ptr<Run>& run, std::chrono::milliseconds delay,
+                                     std::function<void()> then) {
+    std::weak_ptr<char> alive = lifetime_.token();
+    services_.timer->after(delay, [this, alive, run, then = std::move(then)] {
+        if (alive.lock() && current(run)) then();
+    });
+}
+
+void ConversationExportManager::exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages,
+                                                   std::function<void()> done) {
+    log().info("[ExportManager] exportConversation() called - format: " + std::string(rawValue(format)) +
+               ", includeImages: " + text(includeImages));
+    if (!page_ || !page_->isAvailable()) {
+        log().error("[ExportManager] Cannot export: WebView is nil");
+        toast("Export failed: WebView not available");
+        if (done) done();
+        return;
+    }
+    if (run_) {
+        log().warning("[ExportManager] An export is already running; ignoring this one");
+        if (done) done();
+        return;
+    }
+    auto run = std::make_shared<Run>();
+    run->format = format;
+    run->style = style;
+    run->includeImages = includeImages;
+    run->done = std::move(done);
+    run_ = run;
+
+    log().info("[ExportManager] Setting isExporting = true");
+    isExporting_ = true;
+    log().info(std::string("[ExportManager] isExporting is now: ") + text(isExporting_));
+    allMessages_.clear();
+    setProgress("Scrolling to bottom...");
+    log().info("Starting conversation export - ensuring at bottom first");
+    scrollToBottom(run);
+}
+
+void ConversationExportManager::scrollToBottom(std::shared_ptr<Run> run) {
+    runScript(run, ConversationPage::Script::scrollToBottom, [this, run](ConversationPage::Answer answer) {
+        if (answer.error) return fail(run, *answer.error);
+        log().debug("Scroll to bottom result: " + answer.value.dump());
+        wait(run, 1000ms, [this, run] {
+            setProgress("Extracting messages...");
+            log().info("Extracting conversation messages (scrolling up)");
+            log().info("Scrolling up to collect all messages");
+            readBatch(run);
+        });
+    });
+}
+
+void ConversationExportManager::readBatch(std::shared_ptr<Run> run) {
+    runScript(run, ConversationPage::Script::extractMessages, [this, run](ConversationPage::Answer answer) {
+        if (answer.error) return fail(run, *answer.error);
+        std::vector<ConversationMessage> batch;
+        if (answer.value.is_string()) {
+            try {
+                batch = decodeConversationMessages(answer.value.get_ref<const std::string&>());
+            } catch (...) {
+                return fail(run, describeError(std::current_exception()));
+            }
+        } else {
+            log().debug("No messages in current batch");
+        }
+        collectBatch(run, std::move(batch));
+    });
+}
+
+void ConversationExportManager::collectBatch(std::shared_ptr<Run> run, std::vector<ConversationMessage> batch) {
+    ++run->passes;
+    int fresh = 0;
+    for (const auto& message : batch) {
+        if (run->seen.insert(messageKey(message)).second) ++fresh;
+    }
+    log().debug("Visible messages: " + std::to_string(batch.size()) +
+                ". New unique messages: " + std::to_string(fresh));
+    if (fresh == 0) {
+        log().debug(std::string("No new messages found. Attempt ") + (run->previousWasEmpty ? "2" : "1") + "/2");
+        if (run->previousWasEmpty) {
+            log().info("Reached the top of the chat or scroll is stuck. Stopping extraction.");
+            return endExtraction(run);
+        }
+        run->previousWasEmpty = true;
+    } else {
+        run->batches.push_back(std::move(batch));
+        setProgress("Extracting messages... (~" + std::to_string(run->seen.size()) + " unique found)");
+        run->previousWasEmpty = false;
+    }
+    if (run->passes >= maximumPasses) {
+        log().warning("Stopping extraction after " + std::to_string(run->passes) + " passes");
+        return endExtraction(run);
+    }
+    runScript(run, ConversationPage::Script::scrollToTop, [this, run, fresh](ConversationPage::Answer answer) {
+        if (answer.error) return fail(run, *answer.error);
+        log().debug("Scroll up result: " + answer.value.dump());
+        wait(run, fresh > 0 ? 1500ms : 1000ms, [this, run] { readBatch(run); });
+    });
+}
+
+void ConversationExportManager::endExtraction(std::shared_ptr<Run> run) {
+    log().info("Deduplicating and reversing " + std::to_string(run->batches.size()) + " batches");
+    allMessages_ = deduplicateBatches(run->batches);
+    run->batches.clear();
+    log().info("Extraction complete: " + std::to_string(allMessages_.size()) + " unique messages");
+    extractTitle(run);
+}
+
+void ConversationExportManager::extractTitle(std::shared_ptr<Run> run) {
+    runScript(run, ConversationPage::Script::conversationTitle, [this, run](ConversationPage::Answer answer) {
+        if (answer.error) return fail(run, *answer.error);
+        std::string title;
+        if (answer.value.is_string()) title = answer.value.get<std::string>();
+        conversationTitle_ = title.empty() ? "Conversation" : title;
+        log().info("Extracted title: " + conversationTitle_);
+        if (run->includeImages && run->format == ExportFormat::pdf) {
+            downloadImages(run);
+        } else {
+            save(run);
+        }
+    });
+}
+
+void ConversationExportManager::downloadImages(std::shared_ptr<Run> run) {
+    setProgress("Downloading images...");
+    log().info("Starting image downloads");
+    try {
+        run->exportFolder = imageDownloadManager_.createExportFolder();
+    } catch (...) {
+        return fail(run, describeError(std::current_exception()));
+    }
+    std::weak_ptr<char> alive = lifetime_.token();
+    imageDownloadManager_.downloadImages(
+        allMessages_, run->exportFolder,
+        [this, alive, run](std::vector<ConversationMessage> messages, int failedCount) {
+            if (!alive.lock() || !current(run)) return;
+            allMessages_ = std::move(messages);
+            run->failedImages = failedCount;
+            int kept = 0;
+            for (const auto& message : allMessages_)
+                kept += message.images ? static_cast<int>(message.images->size()) : 0;
+            log().info("Downloaded " + std::to_string(kept) + " images to " + run->exportFolder.string());
+            save(run);
+        });
+}
+
+void ConversationExportManager::save(std::shared_ptr<Run> run) {
+    if (allMessages_.empty()) {
+        log().info("No messages found to export");
+        toast("No messages found");
+        return finish(run);
+    }
+    run->strategy = services_.makeStrategy(run->format, run->style);
+    if (!run->strategy) return fail(run, "this format cannot be written");
+    setProgress("Saving file...");
+    log().info("Showing save dialog with " + std::to_string(allMessages_.size()) + " messages");
+
+    ExportSaveRequest request;
+    request.title = "Export Conversation";
+    request.message = "Choose where to save your conversation";
+    request.fileExtension = run->strategy->fileExtension();
+    request.contentType = run->strategy->contentType();
+    request.proposedName =
+        proposedFileName(conversationTitle_, request.fileExtension, std::chrono::system_clock::now());
+    std::weak_ptr<char> alive = lifetime_.token();
+    services_.savePanel->chooseDestination(request,
+                                           [this, alive, run](std::optional<std::filesystem::path> destination) {
+                                               if (!alive.lock() || !current(run)) return;
+                                               if (!destination) {
+                                                   log().info("Export cancelled by user");
+                                                   return finish(run);
+                                               }
+                                               write(run, *destination);
+                                           });
+}
+
+void ConversationExportManager::write(std::shared_ptr<Run> run, std::filesystem::path destination) {
+    std::weak_ptr<char> alive = lifetime_.token();
+    auto settled = std::make_shared<bool>(false);
+    auto written = [this, alive, run, settled, destination](std::optional<std::string> error) {
+        if (!alive.lock() || !current(run) || *settled) return;
+        *settled = true;
+        if (error) {
+            log().error("Failed to save file: " + *error);
+            toast("Failed to save file");
+            return finish(run);
+        }
+        log().info("Conversation saved to: " + destination.string());
+        log().info("Conversation export completed successfully");
+        std::string title = "Exported " + std::to_string(allMessages_.size()) + " messages";
+        if (run->failedImages == 1) title += " (1 image could not be downloaded)";
+        if (run->failedImages > 1)
+            title += " (" + std::to_string(run->failedImages) + " images could not be downloaded)";
+        auto reveal = services_.revealFile;
+        toast(title, std::string("Show in Files"), [reveal, destination] {
+            if (reveal) reveal(destination);
+        });
+        finish(run);
+    };
+    wait(run, writeTimeout, [written] { written(std::string("the file was not written within the time allowed")); });
+    run->strategy->exportMessages(allMessages_, conversationTitle_, destination, written);
+}
+
+void ConversationExportManager::fail(std::shared_ptr<Run> run, const std::string& description) {
+    log().error("[ExportManager] Export failed: " + description);
+    toast("Export failed: " + description);
+    finish(run);
+}
+
+void ConversationExportManager::finish(std::shared_ptr<Run> run) {
+    if (!current(run)) return;
+    run_.reset();
+    // Abandons a writer still at work (its temporary file goes with it), then the images.
+    run->strategy.reset();
+    ImageDownloadManager::removeExportFolder(run->exportFolder);
+    log().info("[ExportManager] Setting isExporting = false");
+    isExporting_ = false;
+    setProgress("");
+    log().info(std::string("[ExportManager] Export process completed. isExporting: ") + text(isExporting_));
+    if (auto done = std::move(run->done)) done();
+}
+
+std::string ConversationExportManager::messageKey(const ConversationMessage& message) {
+    if (!message.pageIdentity.empty()) return "id:" + message.pageIdentity + ":" + message.user;
+    return message.user + ":" + message.text;
+}
+
+std::vector<ConversationMessage> ConversationExportManager::deduplicateBatches(
+    const std::vector<std::vector<ConversationMessage>>& batches) {
+    std::set<std::string> kept;
+    std::vector<ConversationMessage> result;
+    for (auto batch = batches.rbegin(); batch != batches.rend(); ++batch) {
+        for (const auto& message : *batch) {
+            if (kept.insert(messageKey(message)).second) result.push_back(message);
+        }
+    }
+    return result;
+}
+
+std::string ConversationExportManager::proposedFileName(const std::string& title, const std::string& extension,
+                                                        std::chrono::system_clock::time_point now) {
+    std::string name;
+    for (char c : cutUTF8(title, 200)) {
+        switch (c) {
+            case '/':
+            case '\\':
+            case '?':
+            case '%':
+            case '*':
+            case '|':
+            case '"':
+            case '<':
+            case '>':
+            case ':': name += '_'; break;
+            default: name += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+        }
+    }
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    return name + "_" + stamp + "." + extension;
+}
+
+}  // namespace tavrin

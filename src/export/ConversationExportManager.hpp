@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sigc++/signal.h>
+
+#include "core/MainQueue.hpp"
+#include "export/ConversationMessage.hpp"
+#include "export/ConversationPage.hpp"
+#include "export/ExportFormat.hpp"
+#include "export/ExportSavePanel.hpp"
+#include "export/ExportStrategy.hpp"
+#include "export/ExportTimer.hpp"
+#include "export/ImageDownloadManager.hpp"
+#include "export/PDFExportStyle.hpp"
+
+namespace tavrin {
+
+class ToastManager;
+
+// One page's conversation export: scrolls the page to its end, collects the rendered messages
+// while it scrolls up until nothing new shows, merges them in conversation order, downloads
+// the images of a PDF export, asks where to save and hands the messages to the format's
+// writer. Progress is published in isExporting/exportProgress, the outcome in toasts. Every
+// path ends with the state reset and `done` called. Main thread only.
+class ConversationExportManager {
+public:
+    using StrategyFactory = std::function<std::unique_ptr<ExportStrategy>(ExportFormat, const PDFExportStyle&)>;
+
+    // What an export uses besides its page: the waits, the save dialog, the image fetcher,
+    // the format writers and the file manager.
+    struct Services {
+        std::shared_ptr<ExportTimer> timer;
+        std::shared_ptr<ExportSavePanel> savePanel;
+        std::shared_ptr<ImageFetcher> imageFetcher;
+        StrategyFactory makeStrategy;
+        std::function<void(const std::filesystem::path&)> revealFile;
+    };
+
+    ConversationExportManager(std::shared_ptr<ConversationPage> page, std::shared_ptr<ToastManager> toastManager,
+                              Services services);
+    ~ConversationExportManager();
+    ConversationExportManager(const ConversationExportManager&) = delete;
+    ConversationExportManager& operator=(const ConversationExportManager&) = delete;
+
+    bool isExporting() const { return isExporting_; }
+    const std::string& exportProgress() const { return exportProgress_; }
+    sigc::signal<void()>& signalStateChanged() { return stateChanged_; }
+
+    // Runs one export; `done` runs once when it has ended, whatever the outcome. The caller
+    // starts one export at a time.
+    void exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages,
+                            std::function<void()> done);
+
+    const std::vector<ConversationMessage>& allMessages() const { return allMessages_; }
+    const std::string& conversationTitle() const { return conversationTitle_; }
+
+    // The extraction gives up after this many batches (a page that keeps bringing messages).
+    int maximumPasses = 2000;
+    // A writer that neither finishes nor fails within this time ends the export.
+    std::chrono::milliseconds writeTimeout{60000};
+
+    // Merges the batches (collected bottom up) into conversation order, each message once.
+    static std::vector<ConversationMessage> deduplicateBatches(
+        const std::vector<std::vector<ConversationMessage>>& batches);
+    // What tells one message from another: the page identity when there is one, else the
+    // sender and the whole text.
+    static std::string messageKey(const ConversationMessage& message);
+    // "<title with / \ ? % * | " < > : as _>_<yyyy-MM-dd-HHmmss>.<extension>" in local time.
+    static std::string proposedFileName(const std::string& title, const std::string& extension,
+                                        std::chrono::system_clock::time_point now);
+
+private:
+    struct Run;
+
+    bool current(const std::shared_ptr<Run>& run) const;
+    void setProgress(const std::string& text);
+    void scrollToBottom(std::shared_ptr<Run> run);
+    void readBatch(std::shared_ptr<Run> run);
+    void collectBatch(std::shared_ptr<Run> run, std::vector<ConversationMessage> batch);
+    void endExtraction(std::shared_ptr<Run> run);
+    void extractTitle(std::shared_ptr<Run> run);
+    void downloadImages(std::shared_ptr<Run> run);
+    void save(std::shared_ptr<Run> run);
+    void write(std::shared_ptr<Run> run, std::filesystem::path destination);
+    void fail(std::shared_ptr<Run> run, const std::string& description);
+    void finish(std::shared_ptr<Run> run);
+    void toast(const std::string& title, std::optional<std::string> actionLabel = std::nullopt,
+               std::function<void()> action = {});
+    // Runs a page script for `run`; answers only while the run is current.
+    void runScript(const std::shared_ptr<Run>& run, ConversationPage::Script script,
+                   std::function<void(ConversationPage::Answer)> then);
+    void wait(const std::shared_ptr<Run>& run, std::chrono::milliseconds delay, std::function<void()> then);
+
+    std::shared_ptr<ConversationPage> page_;
+    std::shared_ptr<ToastManager> toastManager_;
+    Services services_;
+    ImageDownloadManager imageDownloadManager_;
+    bool isExporting_ = false;
+    std::string exportProgress_;
+    std::vector<ConversationMessage> allMessages_;
+    std::string conversationTitle_ = "Conversation";
+    std::shared_ptr<Run> run_;
+    sigc::signal<void()> stateChanged_;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,93 @@
+#include "export/ExportFileWriter.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "export/ExportError.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// The permissions a new file of the user gets: 0666 less the process's file-creation mask.
+mode_t newFileMode() {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            break;
+        }
+    }
+    return 0666 & ~mask;
+}
+
+// Opens a new temporary file beside `target`; its descriptor and path.
+int openSibling(const std::filesystem::path& target, std::filesystem::path& path) {
+    auto folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        throw ExportError("Cannot write in " + folder.string() + ": " + std::strerror(errno));
+    }
+    fchmod(fd, newFileMode());
+    path = pattern;
+    return fd;
+}
+
+}  // namespace
+
+void ExportFileWriter::replace(const std::filesystem::path& target, std::string_view bytes) {
+    std::filesystem::path temporary;
+    int fd = openSibling(target, temporary);
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            int code = errno;
+            ::close(fd);
+            discard(temporary);
+            throw ExportError("Cannot write " + target.string() + ": " + std::strerror(code));
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int code = errno;
+        discard(temporary);
+        throw ExportError("Cannot write " + target.string() + ": " + std::strerror(code));
+    }
+    commit(temporary, target);
+}
+
+std::filesystem::path ExportFileWriter::temporarySibling(const std::filesystem::path& target) {
+    std::filesystem::path temporary;
+    ::close(openSibling(target, temporary));
+    return temporary;
+}
+
+void ExportFileWriter::commit(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        int code = errno;
+        discard(temporary);
+        throw ExportError("Cannot write " + target.string() + ": " + std::strerror(code));
+    }
+}
+
+void ExportFileWriter::discard(const std::filesystem::path& temporary) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+}
+
+}  // namespace tavrin

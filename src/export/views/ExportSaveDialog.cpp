@@ -1,0 +1,53 @@
+#include "export/views/ExportSaveDialog.hpp"
+
+#include <giomm/file.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/filefilter.h>
+
+#include "core/MainQueue.hpp"
+
+namespace tavrin {
+
+ExportSaveDialog::ExportSaveDialog(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}
+
+ExportSaveDialog::~ExportSaveDialog() {
+    if (dialog_) dialog_->hide();
+}
+
+void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done done) {
+    if (dialog_) dialog_->hide();
+    if (auto earlier = std::move(done_)) earlier(std::nullopt);
+    done_ = std::move(done);
+
+    Gtk::Window* parent = parent_ ? parent_() : nullptr;
+    dialog_ = Gtk::FileChooserNative::create(request.title, Gtk::FileChooser::Action::SAVE, "_Save", "_Cancel");
+    if (parent) dialog_->set_transient_for(*parent);
+    dialog_->set_modal(true);
+    dialog_->set_create_folders(true);
+    auto filter = Gtk::FileFilter::create();
+    filter->set_name(request.fileExtension == "json" ? "JSON" : "PDF");
+    filter->add_mime_type(request.contentType);
+    filter->add_suffix(request.fileExtension);
+    dialog_->add_filter(filter);
+    dialog_->set_filter(filter);
+    dialog_->set_current_name(request.proposedName);
+
+    dialog_->signal_response().connect([this](int response) {
+        std::optional<std::filesystem::path> destination;
+        if (response == static_cast<int>(Gtk::ResponseType::ACCEPT)) {
+            if (auto file = dialog_->get_file()) {
+                if (auto path = file->get_path(); !path.empty()) destination = path;
+            }
+        }
+        dialog_->hide();
+        auto dialog = std::move(dialog_);
+        auto answer = std::move(done_);
+        done_ = nullptr;
+        // The dialog goes after its own signal has returned.
+        MainQueue::async([dialog] {});
+        if (answer) answer(destination);
+    });
+    dialog_->show();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <gtkmm/filechoosernative.h>
+#include <gtkmm/window.h>
+
+#include "export/ExportSavePanel.hpp"
+
+namespace tavrin {
+
+// The desktop's save dialog for an export, over the window that asked for it: the proposed
+// name, a filter of the format's type, folder creation allowed.
+class ExportSaveDialog : public ExportSavePanel {
+public:
+    // `parent` gives the window the dialog belongs to at the moment it opens (or null).
+    explicit ExportSaveDialog(std::function<Gtk::Window*()> parent);
+    ~ExportSaveDialog() override;
+
+    void chooseDestination(const ExportSaveRequest& request, Done done) override;
+
+private:
+    std::function<Gtk::Window*()> parent_;
+    Glib::RefPtr<Gtk::FileChooserNative> dialog_;
+    Done done_;
+};
+
+}  // namespace tavrin
