@@ -99,8 +99,6 @@ void AppDelegate::installSharedEnvironment() {
     MenuBarFooterViewModel::digitShortcutHandler() = PageShortcutActions::handleDigitShortcut;
     MenuBarFooterViewModel::bookmarkToggler() = PageShortcutActions::toggleBookmark;
     ProfileManager::shared().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
-    SlashCommandsViewModel::setFileRevealer(
-        [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
 
     auto& environment = FooterActionsView::sharedEnvironment();
     environment.isPinned = []() { return MenuBarManager::shared().isPinned(); };

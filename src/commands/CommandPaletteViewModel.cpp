@@ -1,107 +1,275 @@
 #include "commands/CommandPaletteViewModel.hpp"
 
-#include <glibmm/ustring.h>
+#include <algorithm>
+#include <exception>
+#include <numeric>
 
-#include "storage/DatabaseManager.hpp"
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include "commands/RecentConversations.hpp"
+#include "commands/SlashCommandFiles.hpp"
+#include "commands/SlashCommandIndexSync.hpp"
+#include "commands/UnicodeText.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationNames.hpp"
-#include "storage/ProfileManager.hpp"
+#include "storage/AppDirectories.hpp"
+#include "storage/DatabaseManager.hpp"
 
 namespace tavrin {
-
-CommandPaletteViewModel::CommandPaletteViewModel(std::shared_ptr<DatabaseManager> databaseManager)
-    : databaseManager_(databaseManager ? std::move(databaseManager)
-                                       : DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())) {
-    syncObserver_ =
-        NotificationCenter::defaultCenter().observe(notifications::webContentDidSync, [this]() { loadCommands(); });
-}
-
-std::vector<Command> CommandPaletteViewModel::fixedCommands() {
-    using Kind = CommandAction::Kind;
-    auto make = [](const char* id, const char* title, const char* icon, Kind kind) {
-        return Command{id, title, std::nullopt, icon, std::nullopt, false, CommandAction::plain(kind)};
-    };
-    return {
-        make("sync-gems", "Sync Gems", "arrow.triangle.2.circlepath", Kind::syncGems),
-        make("create-gem", "Create Gem", "plus.circle", Kind::createGem),
-        make("view-all-gems", "View All Gems", "sparkles", Kind::viewAllGems),
-        make("manage-gems", "Manage Gems", "slider.horizontal.3", Kind::manageGems),
-        make("manage-bookmarks", "Manage Bookmarks", "bookmark.fill", Kind::manageBookmarks),
-        make("manage-slash-commands", "Manage Slash Commands", "terminal", Kind::manageSlashCommands),
-        make("manage-shortcuts", "Keyboard Shortcuts", "keyboard", Kind::manageShortcuts),
-        make("manage-workspaces", "Manage Workspaces", "square.grid.2x2", Kind::manageWorkspaces),
-        make("export-conversation", "Export Conversation", "doc.text", Kind::showExportOptions),
-    };
-}
-
-void CommandPaletteViewModel::loadCommands() {
-    records_.clear();
-    try {
-        for (const auto& entry : databaseManager_->gemRepository().fetchAllWithShortcuts()) {
-            records_.push_back(Command{"gem-" + entry.gem.gemId, entry.gem.title, std::string("Gem"), "sparkles",
-                                       entry.shortcutKey, false, CommandAction::openGem(entry.gem)});
-        }
-        for (const auto& bookmark : databaseManager_->bookmarkedChatRepository().fetchAll()) {
-            records_.push_back(Command{"bookmark-" + bookmark.conversationId, bookmark.title, std::string("Bookmark"),
-                                       "bookmark.fill", bookmark.shortcutKey, false,
-                                       CommandAction::openBookmark(bookmark)});
-        }
-        for (const auto& workspace : databaseManager_->workspaceRepository().fetchAll()) {
-            records_.push_back(Command{"workspace-" + std::to_string(workspace.id.value_or(0)), workspace.name,
-                                       std::string("Workspace"), "square.grid.2x2", std::nullopt, false,
-                                       CommandAction::loadWorkspace(workspace)});
-        }
-        for (const auto& command : databaseManager_->slashCommandRepository().fetchAll()) {
-            records_.push_back(Command{"slash-" + std::to_string(command.id.value_or(0)), "/" + command.name,
-                                       std::string("Slash command"), "terminal", std::nullopt, false,
-                                       CommandAction::insertSlashCommand(command)});
-        }
-    } catch (const std::exception& error) {
-        Logger::shared().error(std::string("Failed to load palette commands: ") + error.what());
-    }
-    changed_.emit();
-}
-
-void CommandPaletteViewModel::setConversations(std::vector<ChatConversation> conversations) {
-    conversations_ = std::move(conversations);
-    changed_.emit();
-}
-
-void CommandPaletteViewModel::setSearchText(const std::string& text) {
-    if (text == searchText_) return;
-    searchText_ = text;
-    changed_.emit();
-}
-
 namespace {
 
-// Whether `text` contains the already case-folded `foldedQuery`.
-bool containsFolded(const std::string& text, const Glib::ustring& foldedQuery) {
-    return foldedQuery.empty() || Glib::ustring(text).casefold().find(foldedQuery) != Glib::ustring::npos;
+using Kind = CommandAction::Kind;
+
+// Lower case in the user's locale, for the free-text search.
+std::u16string foldedForSearch(const std::string& text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    unicode.toLower(icu::Locale::getDefault());
+    return std::u16string(reinterpret_cast<const char16_t*>(unicode.getBuffer()),
+                          static_cast<std::size_t>(unicode.length()));
+}
+
+// The title in canonical composition (NFC): its UTF-8 bytes then sort in code-point order.
+std::string sortKey(const std::string& title) {
+    bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return title;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return title;
+    icu::UnicodeString normalized = nfc->normalize(icu::UnicodeString::fromUTF8(title), status);
+    if (U_FAILURE(status)) return title;
+    std::string out;
+    normalized.toUTF8String(out);
+    return out;
+}
+
+// The number after an alias's letter; 0 without a key or a number.
+std::uint32_t aliasNumber(const std::optional<std::string>& key) {
+    if (!key || key->size() < 2 || key->size() > 10) return 0;
+    std::uint64_t value = 0;
+    for (std::size_t i = 1; i < key->size(); ++i) {
+        char c = (*key)[i];
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value > UINT32_MAX ? 0 : static_cast<std::uint32_t>(value);
+}
+
+// "h" or "b" followed by one or more decimal digits and nothing else.
+bool isAlias(const std::string& lowered, char letter) {
+    if (lowered.size() < 2 || lowered[0] != letter) return false;
+    return std::all_of(lowered.begin() + 1, lowered.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Command make(std::string title, std::string subtitle, std::string icon, std::optional<std::string> key,
+             bool isKeyboardShortcut, CommandAction action) {
+    return Command{Command::makeId(), std::move(title),   std::move(subtitle), std::move(icon),
+                   std::move(key),    isKeyboardShortcut, std::move(action)};
 }
 
 }  // namespace
 
-bool CommandPaletteViewModel::matches(const std::string& text, const std::string& query) {
-    return containsFolded(text, Glib::ustring(query).casefold());
+CommandPaletteViewModel::CommandPaletteViewModel(std::shared_ptr<DatabaseManager> databaseManager,
+                                                 std::shared_ptr<RecentConversations> recentConversations)
+    : databaseManager_(std::move(databaseManager)), recentConversations_(std::move(recentConversations)) {
+    // Gems read from the page are listed as soon as they are stored.
+    syncObserver_ = NotificationCenter::defaultCenter().observe(notifications::webContentDidSync,
+                                                                lifetime_.wrap([this] { loadCommands(); }));
+}
+
+CommandPaletteViewModel::~CommandPaletteViewModel() = default;
+
+std::vector<Command> CommandPaletteViewModel::builtInCommands() {
+    auto plain = [](const char* title, const char* subtitle, const char* icon, Kind kind) {
+        return make(title, subtitle, icon, std::nullopt, false, CommandAction::plain(kind));
+    };
+    std::vector<Command> commands{
+        plain("Sync Gems", "Sync gems from Gemini", "arrow.triangle.2.circlepath", Kind::syncGems),
+        plain("Create Gem", "Create a new gem", "plus.circle", Kind::createGem),
+        plain("View All Gems", "Browse all your gems", "sparkles.rectangle.stack", Kind::viewAllGems),
+        plain("Manage Gems", "Configure gem shortcuts and settings", "sparkles", Kind::manageGems),
+        plain("Manage Bookmarks", "Configure bookmark shortcuts and settings", "bookmark", Kind::manageBookmarks),
+        plain("Manage Slash Commands", "Create and edit slash commands", "command", Kind::manageSlashCommands),
+        plain("Show Keyboard Shortcuts", "View all keyboard shortcuts", "keyboard", Kind::manageShortcuts),
+        plain("Manage Workspaces", "View and delete workspaces", "square.grid.2x2", Kind::manageWorkspaces),
+    };
+    commands.push_back(make("Export Conversation", "Export as JSON or PDF", "arrow.down.doc", std::string("E"), true,
+                            CommandAction::plain(Kind::showExportOptions)));
+    return commands;
+}
+
+void CommandPaletteViewModel::refreshPalette() {
+    const bool indexChanged =
+        SlashCommandIndexSync::bringInLine(databaseManager_->slashCommandRepository(),
+                                           SlashCommandFiles(AppDirectories::slashCommandsDirectory()), ".txt");
+    // The autocomplete of every page reads its commands again.
+    if (indexChanged) NotificationCenter::defaultCenter().post(notifications::slashCommandsDidChange);
+    loadCommands();
+    if (recentConversations_) recentConversations_->refresh(lifetime_.wrap([this] { loadCommands(); }));
+}
+
+void CommandPaletteViewModel::loadCommands() {
+    std::vector<Command> workspaces, gems, bookmarks, slashCommands;
+    errorMessage_.reset();
+    try {
+        for (auto& entry : databaseManager_->gemRepository().fetchAllWithShortcuts()) {
+            gems.push_back(make(entry.gem.title, "Gemini Gem", "diamond.fill", entry.shortcutKey, true,
+                                CommandAction::openGem(std::move(entry.gem))));
+        }
+        std::size_t position = 0;
+        for (auto& entry : databaseManager_->bookmarkedChatRepository().fetchAllWithShortcuts()) {
+            std::string title = entry.chat.title;
+            bookmarks.push_back(make(std::move(title), "Bookmarked Chat", "bookmark.fill",
+                                     "b" + std::to_string(++position), false,
+                                     CommandAction::openBookmark(std::move(entry.chat))));
+        }
+        for (auto& workspace : databaseManager_->workspaceRepository().fetchAll()) {
+            std::string title = workspace.name;
+            workspaces.push_back(make(std::move(title), "Workspace", "square.grid.2x2.fill", std::nullopt, false,
+                                      CommandAction::loadWorkspace(std::move(workspace))));
+        }
+        for (auto& command : databaseManager_->slashCommandRepository().fetchAll()) {
+            slashCommands.push_back(make("/" + command.name, "Slash Command", "terminal.fill", std::nullopt, false,
+                                         CommandAction::insertSlashCommand(std::move(command))));
+        }
+    } catch (const std::exception& error) {
+        // The built-in commands and the page's conversations need no database: they stay.
+        Logger::shared().error(std::string("Failed to fetch commands for command palette: ") + error.what());
+        errorMessage_ = loadFailedMessage;
+        workspaces.clear();
+        gems.clear();
+        bookmarks.clear();
+        slashCommands.clear();
+    }
+    std::vector<Command> conversations;
+    if (recentConversations_) {
+        std::size_t position = 0;
+        for (auto& conversation : recentConversations_->conversations()) {
+            const char* icon = conversation.isPinned ? "pin.fill" : "bubble.left.and.bubble.right";
+            std::string title = conversation.title;
+            conversations.push_back(make(std::move(title), "Recent conversation", icon,
+                                         "h" + std::to_string(++position), false,
+                                         CommandAction::openChat(std::move(conversation))));
+        }
+    }
+
+    std::vector<Command> all;
+    all.reserve(workspaces.size() + gems.size() + bookmarks.size() + conversations.size() + slashCommands.size() + 9);
+    for (auto* group : {&workspaces, &gems, &bookmarks, &conversations, &slashCommands}) {
+        std::move(group->begin(), group->end(), std::back_inserter(all));
+    }
+    for (auto& command : builtInCommands()) all.push_back(std::move(command));
+
+    // Title order: code points of the composed titles, ties in the order above.
+    std::vector<std::string> keys;
+    keys.reserve(all.size());
+    for (const auto& command : all) keys.push_back(sortKey(command.title));
+    std::vector<std::uint32_t> order(all.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+
+    commands_.clear();
+    commands_.reserve(all.size());
+    index_.clear();
+    index_.reserve(all.size());
+    for (auto position : order) {
+        Command& command = all[position];
+        index_.push_back({command.action.kind(), foldedForSearch(command.title), aliasNumber(command.shortcutKey)});
+        commands_.push_back(std::move(command));
+    }
+
+    const int previous = selectedIndex_;
+    refilter();
+    // A reload that shrank the list keeps the highlight on a row.
+    const int last = static_cast<int>(filtered_.size()) - 1;
+    setSelected(std::max(0, std::min(previous, last)));
+    filteredChanged_.emit();
+}
+
+void CommandPaletteViewModel::setSearchQuery(const std::string& query) {
+    if (query == searchQuery_) return;
+    searchQuery_ = query;
+    refilter();
+    setSelected(0);
+    filteredChanged_.emit();
+}
+
+void CommandPaletteViewModel::refilter() {
+    filtered_.clear();
+    const auto count = static_cast<std::uint32_t>(commands_.size());
+    auto addIf = [&](auto&& keep) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (keep(i)) filtered_.push_back(i);
+        }
+    };
+    auto byAliasNumber = [&] {
+        std::stable_sort(filtered_.begin(), filtered_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return index_[a].aliasNumber < index_[b].aliasNumber;
+        });
+    };
+    auto isSlash = [&](std::uint32_t i) { return index_[i].kind == Kind::insertSlashCommand; };
+
+    if (!searchQuery_.empty() && searchQuery_[0] == '/') {
+        // Slash mode: commands whose name begins with the rest, in any letter case.
+        const std::u16string rest = foldedForSearch(searchQuery_.substr(1));
+        addIf([&](std::uint32_t i) {
+            if (!isSlash(i)) return false;
+            const std::u16string& title = index_[i].foldedTitle;
+            return title.size() >= 1 + rest.size() && title.compare(1, rest.size(), rest) == 0;
+        });
+        return;
+    }
+    const std::string lowered = UnicodeText::lowercased(searchQuery_);
+    if (lowered == "h") {
+        addIf([&](std::uint32_t i) { return index_[i].kind == Kind::openChat; });
+        byAliasNumber();
+        return;
+    }
+    if (lowered == "b") {
+        addIf([&](std::uint32_t i) { return index_[i].kind == Kind::openBookmark; });
+        byAliasNumber();
+        return;
+    }
+    if (isAlias(lowered, 'h') || isAlias(lowered, 'b')) {
+        addIf([&](std::uint32_t i) { return commands_[i].shortcutKey && *commands_[i].shortcutKey == lowered; });
+        return;
+    }
+    if (searchQuery_.empty()) {
+        addIf([&](std::uint32_t i) { return !isSlash(i); });
+        return;
+    }
+    const std::u16string query = foldedForSearch(searchQuery_);
+    addIf([&](std::uint32_t i) { return !isSlash(i) && index_[i].foldedTitle.find(query) != std::u16string::npos; });
 }
 
 std::vector<Command> CommandPaletteViewModel::filteredCommands() const {
-    // Runs at every keystroke in the search field: the query is folded once, the fixed
-    // commands are made once.
-    static const std::vector<Command> fixed = fixedCommands();
-    const Glib::ustring query = Glib::ustring(searchText_).casefold();
     std::vector<Command> result;
-    auto add = [&](const Command& command) {
-        if (containsFolded(command.title, query)) result.push_back(command);
-    };
-    for (const auto& command : records_) add(command);
-    for (const auto& conversation : conversations_) {
-        add(Command{"chat-" + conversation.id, conversation.title, std::string("Recent"), "bubble.left", std::nullopt,
-                    false, CommandAction::openChat(conversation)});
-    }
-    for (const auto& command : fixed) add(command);
+    result.reserve(filtered_.size());
+    for (auto i : filtered_) result.push_back(commands_[i]);
     return result;
+}
+
+void CommandPaletteViewModel::setSelected(int index) {
+    if (index == selectedIndex_) return;
+    selectedIndex_ = index;
+    selectionChanged_.emit();
+}
+
+void CommandPaletteViewModel::moveSelection(int delta) {
+    if (filtered_.empty()) return;
+    const int last = static_cast<int>(filtered_.size()) - 1;
+    setSelected(std::clamp(selectedIndex_ + delta, 0, last));
+}
+
+void CommandPaletteViewModel::select(int position) {
+    if (position < 0 || position >= static_cast<int>(filtered_.size())) return;
+    setSelected(position);
+}
+
+std::optional<Command> CommandPaletteViewModel::selectedCommand() const {
+    if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(filtered_.size())) return std::nullopt;
+    return commands_[filtered_[static_cast<std::size_t>(selectedIndex_)]];
 }
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
 
+#include "commands/views/LibrarySheet.hpp"
 #include "app/FooterActionsConfig.hpp"
 #include "app/views/RootKeyCapture.hpp"
 #include "storage/ProfileRecord.hpp"
@@ -89,6 +90,8 @@ private:
     Gtk::MenuButton profileMenu_;
     FooterActionsView* actionsBar_ = nullptr;
     std::unique_ptr<Gtk::Window> saveSheet_;
+    // The slash-command or workspace list over the window.
+    LibrarySheet librarySheet_;
     Gtk::Entry* saveSheetEntry_ = nullptr;
     std::unique_ptr<RootKeyCapture> keys_;
     sigc::connection panelsConnection_;

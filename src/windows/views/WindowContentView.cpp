@@ -4,10 +4,12 @@
 #include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
+#include "app/ManagementWindowManager.hpp"
 #include "app/SharedCommandActions.hpp"
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
+#include "commands/views/CommandPaletteLayer.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/screenshot/PortalScreenshotCapture.hpp"
 #include "core/AppConstants.hpp"
@@ -66,6 +68,7 @@ WindowContentView::WindowContentView(std::shared_ptr<AppSetup> appSetup, std::op
     stack_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
     MainWindowFooterView::WindowActions actions;
+    actions.onCommandPalette = [this]() { togglePalette(); };
     actions.onReload = [this]() {
         if (auto store = splitPanelViewModel_->focusedPanel()) {
             if (auto* webView = store->webView()) webkit_web_view_reload(webView);
@@ -138,9 +141,55 @@ Gtk::Widget* WindowContentView::buildSidebar(SidebarViewModel& viewModel, std::f
         SharedCommandActions::openBookmark(bookmark, store, databaseManager_, toastManager_);
         close();
     };
-    callbacks.onCommandPalette = [close]() { close(); };
+    callbacks.onCommandPalette = [this, close]() {
+        close();
+        if (!paletteLayer_) togglePalette();
+    };
     callbacks.onClose = close;
     return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
+}
+
+void WindowContentView::togglePalette() {
+    if (paletteLayer_) {
+        remove_overlay(*paletteLayer_);
+        paletteLayer_ = nullptr;
+        if (auto store = splitPanelViewModel_->focusedPanel()) store->focusPrompt();
+        return;
+    }
+    CommandPaletteView::Callbacks callbacks;
+    callbacks.onSelectCommand = [this](const Command& command) { handlePaletteCommand(command); };
+    callbacks.onSelectCommandInNewTab = [this](const Command& command) { handlePaletteCommandInNewTab(command); };
+    callbacks.onClose = [this]() {
+        if (paletteLayer_) togglePalette();
+    };
+    paletteLayer_ = Gtk::make_managed<CommandPaletteLayer>(PresentationContext::window, databaseManager_,
+                                                           splitPanelViewModel_->focusedPanel(), std::move(callbacks));
+    add_overlay(*paletteLayer_);
+}
+
+void WindowContentView::handlePaletteCommand(const Command& command) {
+    auto store = splitPanelViewModel_->focusedPanel();
+    if (!store) return;
+    if (SharedCommandActions::execute(command, store, databaseManager_, toastManager_)) return;
+    switch (command.action.kind()) {
+        case CommandAction::Kind::loadWorkspace:
+            if (const auto* workspace = command.action.workspace()) {
+                splitPanelViewModel_->loadWorkspace(workspace->urls, appSetup_);
+            }
+            break;
+        case CommandAction::Kind::manageShortcuts: ManagementWindowManager::shared().showShortcutsWindow(); break;
+        default: break;
+    }
+}
+
+void WindowContentView::handlePaletteCommandInNewTab(const Command& command) {
+    if (const auto* gem = command.action.gem()) {
+        SharedCommandActions::openGemInNewTab(*gem, *splitPanelViewModel_, appSetup_, toastManager_);
+    } else if (const auto* conversation = command.action.conversation()) {
+        SharedCommandActions::openChatInNewTab(*conversation, *splitPanelViewModel_, appSetup_, toastManager_);
+    } else {
+        handlePaletteCommand(command);
+    }
 }
 
 void WindowContentView::followFocusedPanel(int index) {
