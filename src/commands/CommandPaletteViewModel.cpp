@@ -114,7 +114,8 @@ void CommandPaletteViewModel::loadCommands() {
     errorMessage_.reset();
     try {
         for (auto& entry : databaseManager_->gemRepository().fetchAllWithShortcuts()) {
-            gems.push_back(make(entry.gem.title, "Gemini Gem", "diamond.fill", entry.shortcutKey, true,
+            std::string title = entry.gem.title;
+            gems.push_back(make(std::move(title), "Gemini Gem", "diamond.fill", std::move(entry.shortcutKey), true,
                                 CommandAction::openGem(std::move(entry.gem))));
         }
         std::size_t position = 0;
@@ -130,7 +131,8 @@ void CommandPaletteViewModel::loadCommands() {
                                       CommandAction::loadWorkspace(std::move(workspace))));
         }
         for (auto& command : databaseManager_->slashCommandRepository().fetchAll()) {
-            slashCommands.push_back(make("/" + command.name, "Slash Command", "terminal.fill", std::nullopt, false,
+            std::string title = "/" + command.name;
+            slashCommands.push_back(make(std::move(title), "Slash Command", "terminal.fill", std::nullopt, false,
                                          CommandAction::insertSlashCommand(std::move(command))));
         }
     } catch (const std::exception& error) {
