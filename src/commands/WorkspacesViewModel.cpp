@@ -87,13 +87,14 @@ void WorkspacesViewModel::togglePin(const Workspace& workspace) {
         stored = databaseManager_->workspaceRepository().setPinned(*workspace.id, pinned, maxPinnedWorkspaces);
     } catch (const std::exception& error) {
         logError("Failed to toggle pin for workspace " + workspace.name + ": ", error);
-        errorMessage_ = "Failed to toggle pin for workspace " + workspace.name + ".";
+        // The list shows the stored state again; the message names what failed.
         load();
+        fail("Failed to toggle pin for workspace " + workspace.name + ".");
         return;
     }
     if (!stored) {
-        errorMessage_ = "Maximum of " + std::to_string(maxPinnedWorkspaces) + " pinned workspaces reached.";
         load();
+        fail("Maximum of " + std::to_string(maxPinnedWorkspaces) + " pinned workspaces reached.");
         return;
     }
     auto found = std::find_if(workspaces_.begin(), workspaces_.end(),
