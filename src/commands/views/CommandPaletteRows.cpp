@@ -6,7 +6,8 @@
 
 namespace tavrin {
 
-CommandPaletteRows::CommandPaletteRows() : Glib::ObjectBase(typeid(CommandPaletteRows)), Glib::Object() {}
+CommandPaletteRows::CommandPaletteRows()
+    : Glib::ObjectBase(typeid(CommandPaletteRows)), Gio::ListModel(), Glib::Object() {}
 
 Glib::RefPtr<CommandPaletteRows> CommandPaletteRows::create() {
     return Glib::make_refptr_for_instance<CommandPaletteRows>(new CommandPaletteRows());

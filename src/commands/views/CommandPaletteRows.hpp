@@ -8,7 +8,8 @@ namespace tavrin {
 // The list model behind the palette's recycling list: as many items as the palette shows,
 // each made only when its row comes into view. The rows read their entry by position from
 // the palette model, so a new filter costs one change notice, not one object per entry.
-class CommandPaletteRows : public Glib::Object, public Gio::ListModel {
+// (The interface comes first among the bases: it must be known before the type is made.)
+class CommandPaletteRows : public Gio::ListModel, public Glib::Object {
 public:
     static Glib::RefPtr<CommandPaletteRows> create();
 
