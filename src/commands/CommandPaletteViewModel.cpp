@@ -181,6 +181,7 @@ void CommandPaletteViewModel::loadCommands() {
         commands_.push_back(std::move(command));
     }
 
+    Logger::shared().info("[CommandPalette] Loaded " + std::to_string(commands_.size()) + " commands");
     const int previous = selectedIndex_;
     refilter();
     // A reload that shrank the list keeps the highlight on a row.
@@ -193,6 +194,8 @@ void CommandPaletteViewModel::setSearchQuery(const std::string& query) {
     if (query == searchQuery_) return;
     searchQuery_ = query;
     refilter();
+    // The count only: the search text is the user's.
+    Logger::shared().debug("[CommandPalette] Showing " + std::to_string(filtered_.size()) + " entries");
     setSelected(0);
     filteredChanged_.emit();
 }
