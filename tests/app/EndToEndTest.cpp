@@ -262,6 +262,7 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
 
     // In a main window, Ctrl+Return on a gem opens it in a new panel.
     const auto before = windowsNamed("^Tavrin$");
+    const auto pagesBefore = server_.requestCount("/");
     run({"xdotool", "key", "--clearmodifiers", "ctrl+n"});
     std::string mainWindow;
     ASSERT_TRUE(testing::runMainLoopUntil(
@@ -272,15 +273,21 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
             return !mainWindow.empty();
         },
         30s));
+    // The window's page has loaded and taken the focus it takes.
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") > pagesBefore; }, 30s));
+    testing::runMainLoopFor(1500ms);
     const auto loaded = logCount("[CommandPalette] Loaded");
+    const auto narrowed = logCount("[CommandPalette] Showing 1 entries");
     run({"xdotool", "windowfocus", "--sync", mainWindow});
     run({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
     ASSERT_TRUE(waitForLogCount("[CommandPalette] Loaded", loaded + 1));
-    testing::runMainLoopFor(500ms);
-    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-window.png");
     run({"xdotool", "type", "--delay", "30", "travel"});
+    EXPECT_TRUE(waitForLogCount("[CommandPalette] Showing 1 entries", narrowed + 1));
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-window.png");
     run({"xdotool", "key", "--clearmodifiers", "ctrl+Return"});
+    EXPECT_TRUE(waitForLog("[SplitPanelViewModel] Panel added at index 1"));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/gem/0a1b2c3d4e5f") >= 1; }, 30s));
+    testing::runMainLoopFor(1000ms);
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-new-panel.png");
 }
 
