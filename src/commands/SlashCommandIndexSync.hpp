@@ -12,8 +12,8 @@ class SlashCommandRepository;
 // extension. Touches no file. The palette runs it each time it opens, the store on request.
 class SlashCommandIndexSync {
 public:
-    // True when a row was added or deleted. Failures are logged; the rows stay as far as the
-    // sync got.
+    // True when a row was added or deleted. All changes are one write; a row that cannot be
+    // added is logged and left out, and a failed write leaves the rows as they were.
     static bool bringInLine(const SlashCommandRepository& repository, const SlashCommandFiles& files,
                             const std::string& extension);
 };
