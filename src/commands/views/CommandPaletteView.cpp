@@ -185,7 +185,10 @@ void CommandPaletteView::build(PresentationContext context) {
         auto* row = Gtk::make_managed<CommandRowView>();
         auto click = Gtk::GestureClick::create();
         Gtk::ListItem* raw = item.get();
-        click->signal_released().connect([this, raw](int, double, double) { runAt(raw->get_position()); });
+        // Run from the main loop: the host may take the palette down while it runs the entry.
+        click->signal_released().connect([this, raw](int, double, double) {
+            MainQueue::async(lifetime_.wrap([this, position = raw->get_position()] { runAt(position); }));
+        });
         row->add_controller(click);
         item->set_child(*row);
         item->set_activatable(false);
