@@ -43,9 +43,9 @@ std::string title(const char* kind, int i) {
 
 class ListedConversations : public RecentConversations {
 public:
-    void refresh(std::function<void()> done) override {
-        if (done) done();
-    }
+    // The page answers later, after the palette is on screen.
+    void refresh(std::function<void()> done) override { pending = std::move(done); }
+    std::function<void()> pending;
     std::vector<ChatConversation> conversations() const override { return list; }
     std::vector<ChatConversation> list;
 };
@@ -119,19 +119,27 @@ int main(int argc, char** argv) {
         std::vector<double> opens;
         std::unique_ptr<CommandPaletteViewModel> model;
         for (int i = 0; i < std::max(3, iterations / 5); ++i) {
+            model.reset();
             const auto start = Clock::now();
             model = std::make_unique<CommandPaletteViewModel>(database, conversations);
             model->refreshPalette();
             const auto elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+
             if (i == 0) {
-                std::printf("%zu entries; first opening (indexing the files) %.1f ms\n", model->commands().size(),
+                std::printf("%zu entries; first opening (indexing the files) %.1f ms\n", model->commandCount(),
                             elapsed / 1000.0);
             } else {
                 opens.push_back(elapsed);
             }
         }
         report("opening the palette", opens);
-
+        std::vector<double> loads;
+        for (int i = 0; i < std::max(3, iterations / 5); ++i) {
+            const auto start = Clock::now();
+            model->loadCommands();
+            loads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        report("of which one load of the library", loads);
         struct Case {
             const char* title;
             std::vector<std::string> typed;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
+#include <optional>
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -22,23 +23,46 @@ namespace {
 
 using Kind = CommandAction::Kind;
 
+// Whether the user's locale lowers ASCII letters as plain ASCII does (not so in Turkish,
+// Azeri and Lithuanian, where "I" has other lower-case forms).
+bool asciiLowersPlainly() {
+    static const bool plain = [] {
+        const std::string language = icu::Locale::getDefault().getLanguage();
+        return language != "tr" && language != "az" && language != "lt";
+    }();
+    return plain;
+}
+
 // Lower case in the user's locale, for the free-text search.
 std::u16string foldedForSearch(const std::string& text) {
+    if (asciiLowersPlainly() &&
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::u16string lowered(text.size(), u'\0');
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            lowered[i] = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        return lowered;
+    }
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
     unicode.toLower(icu::Locale::getDefault());
     return std::u16string(reinterpret_cast<const char16_t*>(unicode.getBuffer()),
                           static_cast<std::size_t>(unicode.length()));
 }
 
-// The title in canonical composition (NFC): its UTF-8 bytes then sort in code-point order.
-std::string sortKey(const std::string& title) {
+// The title in canonical composition (NFC), when that differs from the title: its UTF-8
+// bytes then sort in code-point order.
+std::optional<std::string> composedIfNeeded(const std::string& title) {
     bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) return title;
+    if (ascii) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return title;
-    icu::UnicodeString normalized = nfc->normalize(icu::UnicodeString::fromUTF8(title), status);
-    if (U_FAILURE(status)) return title;
+    if (U_FAILURE(status)) return std::nullopt;
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(title);
+    if (nfc->isNormalized(text, status) && U_SUCCESS(status)) return std::nullopt;
+    status = U_ZERO_ERROR;
+    icu::UnicodeString normalized = nfc->normalize(text, status);
+    if (U_FAILURE(status)) return std::nullopt;
     std::string out;
     normalized.toUTF8String(out);
     return out;
@@ -110,84 +134,100 @@ void CommandPaletteViewModel::refreshPalette() {
 }
 
 void CommandPaletteViewModel::loadCommands() {
-    std::vector<Command> workspaces, gems, bookmarks, slashCommands;
+    // Kinds in the order that breaks ties between equal titles.
+    enum Rank : std::uint8_t { workspace, gem, bookmark, conversation, slashCommand, builtIn };
+    std::vector<Command> loaded;
+    std::vector<std::uint8_t> ranks;
+    loaded.reserve(commands_.size() + 16);
+    ranks.reserve(commands_.size() + 16);
+    auto add = [&](Command command, Rank rank) {
+        loaded.push_back(std::move(command));
+        ranks.push_back(rank);
+    };
     errorMessage_.reset();
     try {
         for (auto& entry : databaseManager_->gemRepository().fetchAllWithShortcuts()) {
             std::string title = entry.gem.title;
-            gems.push_back(make(std::move(title), "Gemini Gem", "diamond.fill", std::move(entry.shortcutKey), true,
-                                CommandAction::openGem(std::move(entry.gem))));
+            add(make(std::move(title), "Gemini Gem", "diamond.fill", std::move(entry.shortcutKey), true,
+                     CommandAction::openGem(std::move(entry.gem))),
+                gem);
         }
         std::size_t position = 0;
         for (auto& entry : databaseManager_->bookmarkedChatRepository().fetchAllWithShortcuts()) {
             std::string title = entry.chat.title;
-            bookmarks.push_back(make(std::move(title), "Bookmarked Chat", "bookmark.fill",
-                                     "b" + std::to_string(++position), false,
-                                     CommandAction::openBookmark(std::move(entry.chat))));
+            add(make(std::move(title), "Bookmarked Chat", "bookmark.fill", "b" + std::to_string(++position), false,
+                     CommandAction::openBookmark(std::move(entry.chat))),
+                bookmark);
         }
-        for (auto& workspace : databaseManager_->workspaceRepository().fetchAll()) {
-            std::string title = workspace.name;
-            workspaces.push_back(make(std::move(title), "Workspace", "square.grid.2x2.fill", std::nullopt, false,
-                                      CommandAction::loadWorkspace(std::move(workspace))));
+        for (auto& entry : databaseManager_->workspaceRepository().fetchAll()) {
+            std::string title = entry.name;
+            add(make(std::move(title), "Workspace", "square.grid.2x2.fill", std::nullopt, false,
+                     CommandAction::loadWorkspace(std::move(entry))),
+                workspace);
         }
-        for (auto& command : databaseManager_->slashCommandRepository().fetchAll()) {
-            std::string title = "/" + command.name;
-            slashCommands.push_back(make(std::move(title), "Slash Command", "terminal.fill", std::nullopt, false,
-                                         CommandAction::insertSlashCommand(std::move(command))));
+        for (auto& entry : databaseManager_->slashCommandRepository().fetchAll()) {
+            std::string title = "/" + entry.name;
+            add(make(std::move(title), "Slash Command", "terminal.fill", std::nullopt, false,
+                     CommandAction::insertSlashCommand(std::move(entry))),
+                slashCommand);
         }
     } catch (const std::exception& error) {
         // The built-in commands and the page's conversations need no database: they stay.
         Logger::shared().error(std::string("Failed to fetch commands for command palette: ") + error.what());
         errorMessage_ = loadFailedMessage;
-        workspaces.clear();
-        gems.clear();
-        bookmarks.clear();
-        slashCommands.clear();
+        loaded.clear();
+        ranks.clear();
     }
-    std::vector<Command> conversations;
     if (recentConversations_) {
         std::size_t position = 0;
-        for (auto& conversation : recentConversations_->conversations()) {
-            const char* icon = conversation.isPinned ? "pin.fill" : "bubble.left.and.bubble.right";
-            std::string title = conversation.title;
-            conversations.push_back(make(std::move(title), "Recent conversation", icon,
-                                         "h" + std::to_string(++position), false,
-                                         CommandAction::openChat(std::move(conversation))));
+        for (auto& entry : recentConversations_->conversations()) {
+            const char* icon = entry.isPinned ? "pin.fill" : "bubble.left.and.bubble.right";
+            std::string title = entry.title;
+            add(make(std::move(title), "Recent conversation", icon, "h" + std::to_string(++position), false,
+                     CommandAction::openChat(std::move(entry))),
+                conversation);
         }
     }
+    for (auto& command : builtInCommands()) add(std::move(command), builtIn);
 
-    std::vector<Command> all;
-    all.reserve(workspaces.size() + gems.size() + bookmarks.size() + conversations.size() + slashCommands.size() + 9);
-    for (auto* group : {&workspaces, &gems, &bookmarks, &conversations, &slashCommands}) {
-        std::move(group->begin(), group->end(), std::back_inserter(all));
+    // Title order: code points of the composed titles; equal titles by kind, then as read.
+    std::vector<std::string> composed(loaded.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        if (auto key = composedIfNeeded(loaded[i].title)) composed[i] = std::move(*key);
     }
-    for (auto& command : builtInCommands()) all.push_back(std::move(command));
-
-    // Title order: code points of the composed titles, ties in the order above.
-    std::vector<std::string> keys;
-    keys.reserve(all.size());
-    for (const auto& command : all) keys.push_back(sortKey(command.title));
-    std::vector<std::uint32_t> order(all.size());
+    auto key = [&](std::uint32_t i) -> const std::string& {
+        return composed[i].empty() ? loaded[i].title : composed[i];
+    };
+    std::vector<std::uint32_t> order(loaded.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (int c = key(a).compare(key(b)); c != 0) return c < 0;
+        if (ranks[a] != ranks[b]) return ranks[a] < ranks[b];
+        return a < b;
+    });
 
-    commands_.clear();
-    commands_.reserve(all.size());
     index_.clear();
-    index_.reserve(all.size());
-    for (auto position : order) {
-        Command& command = all[position];
+    index_.reserve(loaded.size());
+    for (const auto& command : loaded) {
         index_.push_back({command.action.kind(), foldedForSearch(command.title), aliasNumber(command.shortcutKey)});
-        commands_.push_back(std::move(command));
     }
-
+    commands_ = std::move(loaded);
+    order_ = std::move(order);
     Logger::shared().info("[CommandPalette] Loaded " + std::to_string(commands_.size()) + " commands");
+
     const int previous = selectedIndex_;
     refilter();
     // A reload that shrank the list keeps the highlight on a row.
     const int last = static_cast<int>(filtered_.size()) - 1;
     setSelected(std::max(0, std::min(previous, last)));
     filteredChanged_.emit();
+}
+
+std::vector<Command> CommandPaletteViewModel::commands() const {
+    std::vector<Command> sorted;
+    sorted.reserve(order_.size());
+    for (auto i : order_) sorted.push_back(commands_[i]);
+    return sorted;
 }
 
 void CommandPaletteViewModel::setSearchQuery(const std::string& query) {
@@ -202,9 +242,8 @@ void CommandPaletteViewModel::setSearchQuery(const std::string& query) {
 
 void CommandPaletteViewModel::refilter() {
     filtered_.clear();
-    const auto count = static_cast<std::uint32_t>(commands_.size());
     auto addIf = [&](auto&& keep) {
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i : order_) {
             if (keep(i)) filtered_.push_back(i);
         }
     };

@@ -39,7 +39,8 @@ public:
     void setSearchQuery(const std::string& query);
 
     // Every entry of the last load, in title order.
-    const std::vector<Command>& commands() const { return commands_; }
+    std::vector<Command> commands() const;
+    std::size_t commandCount() const { return commands_.size(); }
     // The entries that the search text selects, in the order shown.
     std::size_t filteredCount() const { return filtered_.size(); }
     const Command& filteredCommand(std::size_t position) const { return commands_[filtered_[position]]; }
@@ -85,8 +86,10 @@ private:
     std::shared_ptr<DatabaseManager> databaseManager_;
     std::shared_ptr<RecentConversations> recentConversations_;
     std::string searchQuery_;
+    // The entries as read, with what the filter needs of each, and their title order.
     std::vector<Command> commands_;
     std::vector<EntryIndex> index_;
+    std::vector<std::uint32_t> order_;
     std::vector<std::uint32_t> filtered_;
     int selectedIndex_ = 0;
     std::optional<std::string> errorMessage_;

@@ -100,7 +100,7 @@ TEST_F(CommandPaletteViewModelTest, AnEmptyLibraryListsTheBuiltInCommandsInTitle
               (Strings{"Create Gem", "Export Conversation", "Manage Bookmarks", "Manage Gems", "Manage Slash Commands",
                        "Manage Workspaces", "Show Keyboard Shortcuts", "Sync Gems", "View All Gems"}));
     for (const auto& command : model->commands()) EXPECT_TRUE(command.subtitle.has_value()) << command.title;
-    const auto& exportCommand = model->commands()[1];
+    const auto exportCommand = model->commands()[1];
     EXPECT_EQ(exportCommand.action.kind(), Kind::showExportOptions);
     EXPECT_EQ(exportCommand.badgeText(), "Ctrl+E");
     EXPECT_EQ(model->commands()[0].badgeText(), std::nullopt);
@@ -116,7 +116,7 @@ TEST_F(CommandPaletteViewModelTest, EntriesSortByComposedCodePointsWithTiesInKin
     recent->list = {conversation("Create Gem")};
 
     auto model = loaded();
-    const auto& commands = model->commands();
+    const auto commands = model->commands();
     Strings all = titles(commands);
     // Slash commands first, capitals before small letters, the composed É after every ASCII letter.
     EXPECT_EQ(all.front(), "/sum");
@@ -133,9 +133,8 @@ TEST_F(CommandPaletteViewModelTest, EntriesSortByComposedCodePointsWithTiesInKin
     EXPECT_EQ(gem->iconName, "diamond.fill");
 
     // Every load makes new entries: the same gem is another command, equal only to itself.
-    auto again = loaded();
-    auto gemAgain =
-        std::find_if(again->commands().begin(), again->commands().end(), [](auto& c) { return c.title == "alpha"; });
+    auto again = loaded()->commands();
+    auto gemAgain = std::find_if(again.begin(), again.end(), [](auto& c) { return c.title == "alpha"; });
     EXPECT_NE(*gem, *gemAgain);
     Command sameId = *gemAgain;
     sameId.title = "other";
