@@ -80,10 +80,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 AppServices AppDelegate::makeServices() {
     ProfileManager::shared().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
     ProfileManager::shared().retryPendingWebsiteDataRemovals();
-    SettingsWindowManager::shared().setContentFactory(
-        []() { return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared()); });
-    SlashCommandsViewModel::setFileRevealer(
-        [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
 
     AppServices services;
     SharedCommandActions::Services commands;
@@ -93,6 +89,7 @@ AppServices AppDelegate::makeServices() {
             openWorkspaceWindow(workspace, profileId);
         }));
     commands.confirmBookmarkRemoval = &BookmarkRemovalAlert::ask;
+    commands.showKeyboardShortcuts = []() { ManagementWindowManager::shared().showShortcutsWindow(); };
     services.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
 
     services.window.commands = services.commands;

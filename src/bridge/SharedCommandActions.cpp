@@ -43,7 +43,8 @@ SharedCommandActions::DatabasePtr databaseOrActive(const SharedCommandActions::D
 std::chrono::milliseconds SharedCommandActions::bookmarkCheckDelay{2000};
 
 SharedCommandActions::SharedCommandActions(Services services) : services_(std::move(services)) {
-    if (!services_.showSettings || !services_.openWorkspaceWindow || !services_.confirmBookmarkRemoval) {
+    if (!services_.showSettings || !services_.openWorkspaceWindow || !services_.confirmBookmarkRemoval ||
+        !services_.showKeyboardShortcuts) {
         throw std::invalid_argument("SharedCommandActions needs every one of its services");
     }
 }
@@ -105,6 +106,8 @@ void SharedCommandActions::openSettingsTab(const char* tab) const {
 }
 
 void SharedCommandActions::showSettings() const { services_.showSettings(); }
+
+void SharedCommandActions::showKeyboardShortcuts() const { services_.showKeyboardShortcuts(); }
 
 void SharedCommandActions::openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) const {
     services_.openWorkspaceWindow(workspace, profileId);

@@ -37,6 +37,8 @@ public:
         // window; answers once.
         std::function<void(const BookmarkedChat& bookmark, const StorePtr& page, std::function<void(bool remove)>)>
             confirmBookmarkRemoval;
+        // The Keyboard Shortcuts window.
+        std::function<void()> showKeyboardShortcuts;
     };
 
     // Throws std::invalid_argument when a service is missing.
@@ -62,6 +64,7 @@ public:
     void openBookmarkInNewWindow(const BookmarkedChat& bookmark) const;
     void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) const;
     void showSettings() const;
+    void showKeyboardShortcuts() const;
     void openSettingsTab(const char* tab) const;
     void openGemInNewTab(const Gem& gem, SplitPanelViewModel& panels, const std::shared_ptr<AppSetup>& appSetup,
                          const ToastsPtr& toasts) const;

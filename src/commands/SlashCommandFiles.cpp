@@ -219,10 +219,12 @@ std::optional<std::vector<std::string>> SlashCommandFiles::commandFilePaths() co
                 continue;
             }
             const std::string relative = prefix.empty() ? name : prefix + "/" + name;
+            // The entry's type as the folder listing gave it: no call to the file system per
+            // file (the palette lists the whole folder each time it opens).
             std::error_code statusError;
-            auto status = iterator->symlink_status(statusError);
+            const bool isLink = iterator->is_symlink(statusError);
             if (statusError) continue;
-            if (fs::is_directory(status)) {
+            if (!isLink && iterator->is_directory(statusError)) {
                 fs::directory_iterator inner(iterator->path(), ec);
                 if (ec) {
                     ec.clear();
@@ -233,10 +235,10 @@ std::optional<std::vector<std::string>> SlashCommandFiles::commandFilePaths() co
             }
             auto dot = name.rfind('.');
             if (dot == std::string::npos || name.compare(dot, std::string::npos, fileExtension) != 0) continue;
-            if (fs::is_symlink(status)) {
+            if (isLink) {
                 auto target = resolve(relative);
                 if (!target || !fs::is_regular_file(*target, statusError)) continue;
-            } else if (!fs::is_regular_file(status)) {
+            } else if (!iterator->is_regular_file(statusError)) {
                 continue;
             }
             found.push_back(relative);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "commands/SlashCommandFiles.hpp"
+#include "commands/SlashCommandIndexSync.hpp"
 #include "commands/SlashCommandName.hpp"
 #include "commands/SlashCommandNameSanitizer.hpp"
 #include "core/AppDirectories.hpp"
@@ -21,11 +22,6 @@ namespace tavrin {
 namespace {
 
 const Logger& log() { return Logger::shared(); }
-
-SlashCommandsViewModel::FileRevealer& fileRevealer() {
-    static SlashCommandsViewModel::FileRevealer revealer;
-    return revealer;
-}
 
 std::optional<SlashCommand> rowWithId(const std::vector<SlashCommand>& rows, std::int64_t id) {
     auto found = std::find_if(rows.begin(), rows.end(), [id](const SlashCommand& row) { return row.id == id; });
@@ -56,9 +52,10 @@ std::string fail(const char* text, const std::exception& error) {
 
 }  // namespace
 
-std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(
-    std::shared_ptr<DatabaseManager> databaseManager) {
-    std::shared_ptr<SlashCommandsViewModel> store(new SlashCommandsViewModel(std::move(databaseManager)));
+std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(std::shared_ptr<DatabaseManager> databaseManager,
+                                                                       FileRevealer fileRevealer) {
+    std::shared_ptr<SlashCommandsViewModel> store(
+        new SlashCommandsViewModel(std::move(databaseManager), std::move(fileRevealer)));
     std::weak_ptr<SlashCommandsViewModel> weak = store;
     store->notificationObserver_ =
         NotificationCenter::defaultCenter().observe(notifications::slashCommandsDidChange, [weak] {
@@ -69,16 +66,16 @@ std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(
     return store;
 }
 
-SlashCommandsViewModel::SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager)
+SlashCommandsViewModel::SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager,
+                                               FileRevealer fileRevealer)
     : databaseManager_(databaseManager ? std::move(databaseManager)
-                                       : DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())) {
+                                       : DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())),
+      fileRevealer_(std::move(fileRevealer)) {
     slashCommandRepository_ = &databaseManager_->slashCommandRepository();
     loadSlashCommands();
 }
 
 SlashCommandsViewModel::~SlashCommandsViewModel() = default;
-
-void SlashCommandsViewModel::setFileRevealer(FileRevealer revealer) { fileRevealer() = std::move(revealer); }
 
 SlashCommandFiles SlashCommandsViewModel::files() const {
     return SlashCommandFiles(AppDirectories::slashCommandsDirectory());
@@ -109,34 +106,8 @@ void SlashCommandsViewModel::loadSlashCommands() {
     slashCommandPromptsChanged_.emit();
 }
 
-void SlashCommandsViewModel::syncSlashCommands() {
-    const SlashCommandFiles commandFiles = files();
-    auto paths = commandFiles.commandFilePaths();
-    if (!paths) return;
-    try {
-        const auto rows = slashCommandRepository_->fetchAll();
-        const std::unordered_set<std::string> onDisk(paths->begin(), paths->end());
-        std::unordered_set<std::string> indexed;
-        for (const auto& row : rows) {
-            indexed.insert(row.filePath);
-            if (onDisk.count(row.filePath) != 0 || !row.id) continue;
-            slashCommandRepository_->remove(*row.id);
-            log().info("Deleted stale slash command: " + row.name);
-        }
-        const std::string extension = fileExtension_;
-        for (const auto& path : *paths) {
-            if (indexed.count(path) != 0) continue;
-            std::string name = path;
-            if (name.size() >= extension.size() &&
-                name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
-                name.erase(name.size() - extension.size());
-            }
-            slashCommandRepository_->save(SlashCommand{std::nullopt, name, path});
-            log().info("Added new slash command: " + name);
-        }
-    } catch (const std::exception& error) {
-        fail("Failed to sync slash commands: ", error);
-    }
+bool SlashCommandsViewModel::syncSlashCommands() {
+    return SlashCommandIndexSync::bringInLine(*slashCommandRepository_, files(), fileExtension_);
 }
 
 void SlashCommandsViewModel::save(const std::string& name, const std::string& prompt,
@@ -277,11 +248,11 @@ void SlashCommandsViewModel::revealInFinder(const SlashCommandPrompt& prompt) {
         log().warning("Cannot show slash command " + row->name + ": its path leads outside the slash-command folder");
         return;
     }
-    if (!fileRevealer()) {
+    if (!fileRevealer_) {
         log().warning("Cannot show slash command " + row->name + ": no file manager is connected");
         return;
     }
-    fileRevealer()(*path);
+    fileRevealer_(*path);
 }
 
 std::vector<std::string> SlashCommandsViewModel::folders() const {

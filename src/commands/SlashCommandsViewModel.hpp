@@ -10,6 +10,7 @@
 
 #include <sigc++/signal.h>
 
+#include "commands/FileRevealer.hpp"
 #include "commands/SlashCommandPrompt.hpp"
 #include "core/NotificationCenter.hpp"
 
@@ -35,11 +36,10 @@ public:
     };
     // How an operation ended: no error text on success. Called on the main thread.
     using Completion = std::function<void(const std::optional<std::string>& error)>;
-    // Shows a file in the desktop's file manager.
-    using FileRevealer = std::function<void(const std::filesystem::path& file)>;
-
     // Without a database manager: the active profile's, at this moment. Loads at once.
-    static std::shared_ptr<SlashCommandsViewModel> create(std::shared_ptr<DatabaseManager> databaseManager = nullptr);
+    // `fileRevealer` shows a command's file; a store made without one cannot reveal.
+    static std::shared_ptr<SlashCommandsViewModel> create(std::shared_ptr<DatabaseManager> databaseManager = nullptr,
+                                                          FileRevealer fileRevealer = {});
     ~SlashCommandsViewModel();
     SlashCommandsViewModel(const SlashCommandsViewModel&) = delete;
     SlashCommandsViewModel& operator=(const SlashCommandsViewModel&) = delete;
@@ -53,8 +53,8 @@ public:
     // Reads the rows and every command's file again; replaces the list.
     void loadSlashCommands();
     // Deletes rows whose file is gone and adds rows for files without one. Rows only: no file
-    // is touched, nothing is reloaded or posted.
-    void syncSlashCommands();
+    // is touched, nothing is reloaded or posted. True when a row was added or deleted.
+    bool syncSlashCommands();
 
     // These start a main-loop task and return at once. A none or empty folder means the root.
     // `done` (optional) hears how the operation ended.
@@ -63,7 +63,7 @@ public:
     void deleteCommand(const SlashCommandPrompt& prompt, Completion done = {});
     void move(const SlashCommandPrompt& prompt, const std::optional<std::string>& folder, Completion done = {});
 
-    // Shows the command's file in the file manager (through the process's file revealer).
+    // Shows the command's file in the file manager (through the store's file revealer).
     void revealInFinder(const SlashCommandPrompt& prompt);
 
     // The folders of the listed commands, without duplicates, in byte order.
@@ -72,11 +72,8 @@ public:
     // `folders`; list order within a group.
     std::vector<Group> groupedCommands() const;
 
-    // The app installs the desktop's file-manager reveal once for every store.
-    static void setFileRevealer(FileRevealer revealer);
-
 private:
-    explicit SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager);
+    SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager, FileRevealer fileRevealer);
 
     void performSave(const std::string& name, const std::string& prompt, const std::optional<std::string>& folder,
                      const Completion& done);
@@ -88,6 +85,7 @@ private:
     std::vector<SlashCommandPrompt> slashCommandPrompts_;
     std::shared_ptr<DatabaseManager> databaseManager_;
     const SlashCommandRepository* slashCommandRepository_ = nullptr;
+    FileRevealer fileRevealer_;
     ObserverToken notificationObserver_;
     std::string fileExtension_ = ".txt";
     sigc::signal<void()> slashCommandPromptsChanged_;

@@ -31,6 +31,18 @@ void WorkspaceRepository::togglePin(std::int64_t id) const {
     });
 }
 
+bool WorkspaceRepository::setPinned(std::int64_t id, bool pinned, std::size_t limit) const {
+    return dbQueue_->write([&](DatabaseConnection& db) {
+        if (pinned) {
+            auto others = db.fetchValue("SELECT COUNT(*) FROM workspace WHERE is_pinned AND id != ?", {id});
+            const std::int64_t count = others && others->integer() ? *others->integer() : 0;
+            if (count >= static_cast<std::int64_t>(limit)) return false;
+        }
+        db.execute("UPDATE workspace SET is_pinned = ? WHERE id = ?", {pinned, id});
+        return true;
+    });
+}
+
 std::vector<Workspace> WorkspaceRepository::fetchMenuSelection(std::size_t limit) const {
     return dbQueue_->read([&](DatabaseConnection& db) {
         auto selection = db.fetchAll<Workspace>(

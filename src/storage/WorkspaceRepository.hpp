@@ -26,6 +26,10 @@ public:
     // Deletes the row with the workspace's id; a workspace without an id deletes nothing.
     void remove(const Workspace& workspace) const;
     void togglePin(std::int64_t id) const;
+    // Sets the row's pin to `pinned`. Pinning is refused (false, nothing written) while `limit`
+    // other rows are pinned; the count and the write are one transaction. True when the row
+    // holds `pinned` afterwards (also when it already did, or when no row has the id).
+    bool setPinned(std::int64_t id, bool pinned, std::size_t limit) const;
     // Up to `limit` workspaces: the pinned ones by name, then unpinned ones chosen at random.
     std::vector<Workspace> fetchMenuSelection(std::size_t limit) const;
 

@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/BusHarness.hpp"
+#include "storage/ScrapedGem.hpp"
+#include "storage/database/DatabaseQueue.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
@@ -172,6 +175,17 @@ protected:
         g_subprocess_wait(process_, nullptr, nullptr);
         g_object_unref(process_);
         process_ = nullptr;
+    }
+
+    // How often the running program has logged `line` so far.
+    std::size_t logCount(const std::string& line) {
+        const std::string text = diagnosticLog(home_.appData() / "Logs");
+        std::size_t count = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++count;
+        return count;
+    }
+    bool waitForLogCount(const std::string& line, std::size_t count, std::chrono::milliseconds timeout = 60s) {
+        return testing::runMainLoopUntil([&] { return logCount(line) >= count; }, timeout);
     }
 
     bool waitForLog(const std::string& line, std::chrono::milliseconds timeout = 60s) {
@@ -569,6 +583,86 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
     testing::runMainLoopFor(500ms);
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-done.png");
     EXPECT_FALSE(g_subprocess_get_if_exited(process_));  // still running
+}
+
+TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPromptFiles) {
+    // The user's library: a bookmark and a gem of the default profile.
+    {
+        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        BookmarkedChat chat;
+        chat.conversationId = "0123456789abcdef";
+        chat.title = "Quarterly planning notes";
+        chat.url = "/app/0123456789abcdef";
+        database->bookmarkedChatRepository().insert(chat);
+        auto& gems = database->gemRepository();
+        gems.dbQueue()->write([&](DatabaseConnection& db) { gems.sync(db, {{"0a1b2c3d4e5f", "Travel planner"}}); });
+    }
+    DatabaseManager::removeAllCachedForTesting();
+
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+
+    // A prompt file the user drops into the folder while the program runs.
+    {
+        std::ofstream prompt(home_.appData() / "SlashCommands" / "greet-team.txt");
+        prompt << "Write a short greeting for the team.";
+    }
+
+    // Ctrl+K opens the palette over the page; typing narrows it; Return loads the bookmark.
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
+    ASSERT_TRUE(waitForLog("[CommandPalette] Loaded"));
+    EXPECT_TRUE(waitForLog("Added new slash command: greet-team"));
+    run({"xdotool", "type", "--delay", "30", "quarterly"});
+    EXPECT_TRUE(waitForLog("[CommandPalette] Showing 1 entries"));
+    testing::runMainLoopFor(300ms);  // let the palette paint for the artifact
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-narrowed.png");
+    run({"xdotool", "key", "Return"});
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/app/0123456789abcdef") >= 1; }, 30s));
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-bookmark.png");
+
+    // With no other step, the dropped command is offered in the page's suggestions.
+    const auto focused = logCount("Prompt field focused successfully");
+    activate();
+    activate();
+    ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focused + 1));
+    focusPresentation();
+    run({"xdotool", "type", "--delay", "50", "/greet"});
+    EXPECT_TRUE(waitForLog("[SlashAutocomplete] Filtered suggestions: 1"));
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-slash-suggestions.png");
+
+    // In a main window, Ctrl+Return on a gem opens it in a new panel.
+    const auto before = windowsNamed("^Tavrin$");
+    const auto pagesBefore = server_.requestCount("/");
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+n"});
+    std::string mainWindow;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            for (const auto& id : windowsNamed("^Tavrin$")) {
+                if (std::find(before.begin(), before.end(), id) == before.end()) mainWindow = id;
+            }
+            return !mainWindow.empty();
+        },
+        30s));
+    // The window's page has loaded and taken the focus it takes.
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") > pagesBefore; }, 30s));
+    testing::runMainLoopFor(1500ms);
+    const auto loaded = logCount("[CommandPalette] Loaded");
+    const auto narrowed = logCount("[CommandPalette] Showing 1 entries");
+    run({"xdotool", "windowfocus", "--sync", mainWindow});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
+    ASSERT_TRUE(waitForLogCount("[CommandPalette] Loaded", loaded + 1));
+    run({"xdotool", "type", "--delay", "30", "travel"});
+    EXPECT_TRUE(waitForLogCount("[CommandPalette] Showing 1 entries", narrowed + 1));
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-window.png");
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+Return"});
+    EXPECT_TRUE(waitForLog("[SplitPanelViewModel] Panel added at index 1"));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/gem/0a1b2c3d4e5f") >= 1; }, 30s));
+    testing::runMainLoopFor(1000ms);
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-new-panel.png");
 }
 
 }  // namespace

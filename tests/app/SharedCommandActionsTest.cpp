@@ -36,6 +36,7 @@ protected:
         };
         services.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
+        services.showKeyboardShortcuts = [] {};
         actions_ = std::make_unique<SharedCommandActions>(std::move(services));
     }
     void TearDown() override {

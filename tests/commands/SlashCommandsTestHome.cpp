@@ -17,10 +17,7 @@ namespace fs = std::filesystem;
 
 SlashCommandsTestHome::SlashCommandsTestHome() { DatabaseManager::removeAllCachedForTesting(); }
 
-SlashCommandsTestHome::~SlashCommandsTestHome() {
-    SlashCommandsViewModel::setFileRevealer({});
-    DatabaseManager::removeAllCachedForTesting();
-}
+SlashCommandsTestHome::~SlashCommandsTestHome() { DatabaseManager::removeAllCachedForTesting(); }
 
 fs::path SlashCommandsTestHome::root() const { return AppDirectories::slashCommandsDirectory(); }
 

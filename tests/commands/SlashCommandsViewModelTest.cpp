@@ -254,11 +254,16 @@ TEST_F(SlashCommandsViewModelTest, FoldersAndGroupsFollowTheLastSlash) {
 
 TEST_F(SlashCommandsViewModelTest, RevealShowsTheCommandFileAndTasksKeepTheirStoreAlive) {
     fs::path shown;
-    SlashCommandsViewModel::setFileRevealer([&](const fs::path& file) { shown = file; });
-    auto store = home.makeStore();
+    auto store = SlashCommandsViewModel::create(home.database(), [&](const fs::path& file) { shown = file; });
     ASSERT_EQ(save(store, "r", "text", "f"), std::nullopt);
     store->revealInFinder(prompt(store, "f/r"));
     EXPECT_EQ(shown, home.root() / "f/r.txt");
+
+    // A store given no file revealer shows nothing and says why.
+    auto silent = home.makeStore();
+    shown.clear();
+    silent->revealInFinder(prompt(silent, "f/r"));
+    EXPECT_TRUE(shown.empty());
 
     // The owner lets go right after asking: the save still happens.
     store->save("late", "text", std::nullopt);

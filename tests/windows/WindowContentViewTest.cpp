@@ -85,6 +85,7 @@ protected:
         commands.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
         commands.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
+        commands.showKeyboardShortcuts = [] {};
         WindowServices window;
         window.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
         window.makeScreenshotCapture = [this]() -> std::unique_ptr<ScreenshotCapture> {

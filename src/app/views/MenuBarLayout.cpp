@@ -12,7 +12,7 @@
 #include "app/views/MenuBarFooterView.hpp"
 #include "bridge/WebViewExportController.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "commands/views/CommandPaletteView.hpp"
+#include "commands/views/CommandPaletteLayer.hpp"
 #include "export/views/ExportOptionsView.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -98,24 +98,14 @@ MenuBarLayout::~MenuBarLayout() { paletteConnection_.disconnect(); }
 void MenuBarLayout::refreshPalette() {
     const bool visible = MenuBarManager::shared().isCommandPaletteVisible();
     if (visible && !paletteLayer_) {
-        auto* layer = Gtk::make_managed<Gtk::Overlay>();
-        // A backdrop that catches clicks beside the palette and closes it.
-        auto* backdrop = Gtk::make_managed<Gtk::Box>();
-        backdrop->set_hexpand(true);
-        backdrop->set_vexpand(true);
-        auto click = Gtk::GestureClick::create();
-        click->signal_released().connect([](int, double, double) {
-            MainQueue::async([]() { MenuBarManager::shared().setCommandPaletteVisible(false); });
-        });
-        backdrop->add_controller(click);
-        layer->set_child(*backdrop);
-        auto* palette = Gtk::make_managed<CommandPaletteView>(
-            PresentationContext::menuBar, webViewStore_, [this](const Command& command) { handleCommand(command); },
-            []() { MenuBarManager::shared().setCommandPaletteVisible(false); });
-        layer->add_overlay(*palette);
+        CommandPaletteView::Callbacks callbacks;
+        callbacks.onSelectCommand = [this](const Command& command) { handleCommand(command); };
+        callbacks.onClose = []() { MenuBarManager::shared().setCommandPaletteVisible(false); };
+        auto* layer = Gtk::make_managed<CommandPaletteLayer>(
+            PresentationContext::menuBar, DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
+            webViewStore_, std::move(callbacks));
         paletteLayer_ = layer;
         pageArea_.add_overlay(*layer);
-        palette->focusSearch();
     } else if (!visible && paletteLayer_) {
         pageArea_.remove_overlay(*paletteLayer_);
         paletteLayer_ = nullptr;

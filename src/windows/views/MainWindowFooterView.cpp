@@ -10,11 +10,15 @@
 #include "bridge/PageShortcutActions.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
+#include "commands/views/SlashCommandsListContent.hpp"
+#include "commands/views/WorkspacesListContent.hpp"
 #include "export/ExportFormat.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
+#include "core/UserDefaults.hpp"
+#include "platform/files/FileManagerReveal.hpp"
 #include "windows/SplitPanelViewModel.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
@@ -85,6 +89,21 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
     inputs.config = windowConfig();
     inputs.onNewTab = [this]() { viewModel_->addPanel(appSetup_); };
     inputs.onSaveWorkspace = [this]() { showSaveSheet(); };
+    inputs.showSlashCommandsSheet = [this]() {
+        librarySheet_.present(
+            *this, SlashCommandsView::title,
+            *Gtk::make_managed<SlashCommandsView>(
+                databaseManager_, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); }),
+            420, 480);
+    };
+    inputs.showWorkspacesSheet = [this]() {
+        auto open = [this](const Workspace& workspace) {
+            librarySheet_.close();
+            viewModel_->loadWorkspace(workspace.urls, appSetup_);
+        };
+        librarySheet_.present(*this, WorkspacesView::title, *Gtk::make_managed<WorkspacesView>(databaseManager_, open),
+                              420, 420);
+    };
     inputs.canAddPanel = viewModel_->panels().size() < static_cast<size_t>(SplitPanelViewModel::maxPanels);
     inputs.onCommandPalette = windowActions_.onCommandPalette;
     inputs.onReload = windowActions_.onReload;

@@ -16,6 +16,7 @@
 #include "library/BookmarkRenameAction.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
+#include "commands/views/LibrarySheet.hpp"
 #include "storage/ProfileRecord.hpp"
 #include "ui/FooterActionsConfig.hpp"
 #include "ui/RootKeyCapture.hpp"
@@ -102,6 +103,8 @@ private:
     Gtk::MenuButton profileMenu_;
     FooterActionsView* actionsBar_ = nullptr;
     std::unique_ptr<Gtk::Window> saveSheet_;
+    // The slash-command or workspace list over the window.
+    LibrarySheet librarySheet_;
     Gtk::Entry* saveSheetEntry_ = nullptr;
     std::unique_ptr<RootKeyCapture> keys_;
     sigc::connection panelsConnection_;

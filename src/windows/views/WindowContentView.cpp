@@ -8,6 +8,7 @@
 #include "bridge/ScreenshotManager.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "bridge/WebViewStore.hpp"
+#include "commands/views/CommandPaletteLayer.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
@@ -53,6 +54,7 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
     stack_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
     MainWindowFooterView::WindowActions actions;
+    actions.onCommandPalette = [this]() { togglePalette(); };
     actions.onReload = [this]() {
         if (auto store = splitPanelViewModel_->focusedPanel()) store->reload();
     };
@@ -99,8 +101,53 @@ WindowContentView::~WindowContentView() { focusConnection_.disconnect(); }
 
 Gtk::Widget* WindowContentView::buildSidebar(SidebarViewModel& viewModel, std::function<void()> close) {
     auto callbacks = SidebarView::forPage(services_.commands, [this]() { return splitPanelViewModel_->focusedPanel(); },
-                                          databaseManager_, toastManager_, close, {});
+                                          databaseManager_, toastManager_, close, [this]() {
+                                              if (!paletteLayer_) togglePalette();
+                                          });
     return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
+}
+
+void WindowContentView::togglePalette() {
+    if (paletteLayer_) {
+        remove_overlay(*paletteLayer_);
+        paletteLayer_ = nullptr;
+        if (auto store = splitPanelViewModel_->focusedPanel()) store->focusPrompt();
+        return;
+    }
+    CommandPaletteView::Callbacks callbacks;
+    callbacks.onSelectCommand = [this](const Command& command) { handlePaletteCommand(command); };
+    callbacks.onSelectCommandInNewTab = [this](const Command& command) { handlePaletteCommandInNewTab(command); };
+    callbacks.onClose = [this]() {
+        if (paletteLayer_) togglePalette();
+    };
+    paletteLayer_ = Gtk::make_managed<CommandPaletteLayer>(PresentationContext::window, databaseManager_,
+                                                           splitPanelViewModel_->focusedPanel(), std::move(callbacks));
+    add_overlay(*paletteLayer_);
+}
+
+void WindowContentView::handlePaletteCommand(const Command& command) {
+    auto store = splitPanelViewModel_->focusedPanel();
+    if (!store) return;
+    if (services_.commands->execute(command, store, databaseManager_, toastManager_)) return;
+    switch (command.action.kind()) {
+        case CommandAction::Kind::loadWorkspace:
+            if (const auto* workspace = command.action.workspace()) {
+                splitPanelViewModel_->loadWorkspace(workspace->urls, appSetup_);
+            }
+            break;
+        case CommandAction::Kind::manageShortcuts: services_.commands->showKeyboardShortcuts(); break;
+        default: break;
+    }
+}
+
+void WindowContentView::handlePaletteCommandInNewTab(const Command& command) {
+    if (const auto* gem = command.action.gem()) {
+        services_.commands->openGemInNewTab(*gem, *splitPanelViewModel_, appSetup_, toastManager_);
+    } else if (const auto* conversation = command.action.conversation()) {
+        services_.commands->openChatInNewTab(*conversation, *splitPanelViewModel_, appSetup_, toastManager_);
+    } else {
+        handlePaletteCommand(command);
+    }
 }
 
 void WindowContentView::followFocusedPanel(int index) {

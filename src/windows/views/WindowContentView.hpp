@@ -8,6 +8,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
 
+#include "commands/Command.hpp"
 #include "storage/Workspace.hpp"
 #include "windows/views/WindowServices.hpp"
 
@@ -51,6 +52,13 @@ public:
     SidebarOverlayModifier& sidebarOverlay() { return *sidebarOverlay_; }
     ToastStackView& toastStack() { return *toastStack_; }
 
+    // Opens the command palette over the whole window, or closes it.
+    void togglePalette();
+    bool isPaletteVisible() const { return paletteLayer_ != nullptr; }
+    // A palette entry run in the focused panel, or (gems and conversations) in a new panel.
+    void handlePaletteCommand(const Command& command);
+    void handlePaletteCommandInNewTab(const Command& command);
+
     // Keeps the sidebar on the focused panel's page.
     void followFocusedPanel(int index);
     // Each time the content comes on screen: the prompt of the focused page takes the focus,
@@ -75,6 +83,7 @@ private:
     MainWindowFooterView* footer_ = nullptr;
     SidebarOverlayModifier* sidebarOverlay_ = nullptr;
     ToastStackView* toastStack_ = nullptr;
+    Gtk::Widget* paletteLayer_ = nullptr;
     sigc::connection focusConnection_;
 };
 

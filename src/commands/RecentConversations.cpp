@@ -1,0 +1,7 @@
+#include "commands/RecentConversations.hpp"
+
+namespace tavrin {
+
+RecentConversations::~RecentConversations() = default;
+
+}  // namespace tavrin

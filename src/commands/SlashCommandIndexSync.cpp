@@ -1,0 +1,65 @@
+#include "commands/SlashCommandIndexSync.hpp"
+
+#include <exception>
+#include <unordered_set>
+#include <vector>
+
+#include "commands/SlashCommandFiles.hpp"
+#include "core/Logger.hpp"
+#include "storage/SlashCommandRepository.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+
+namespace tavrin {
+
+bool SlashCommandIndexSync::bringInLine(const SlashCommandRepository& repository, const SlashCommandFiles& files,
+                                        const std::string& extension) {
+    auto paths = files.commandFilePaths();
+    if (!paths) return false;
+    const Logger& log = Logger::shared();
+    bool changed = false;
+    try {
+        const auto rows = repository.fetchAll();
+        const std::unordered_set<std::string> onDisk(paths->begin(), paths->end());
+        std::unordered_set<std::string> indexed;
+        std::vector<SlashCommand> stale;
+        for (const auto& row : rows) {
+            indexed.insert(row.filePath);
+            if (onDisk.count(row.filePath) == 0 && row.id) stale.push_back(row);
+        }
+        std::vector<SlashCommand> added;
+        for (const auto& path : *paths) {
+            if (indexed.count(path) != 0) continue;
+            std::string name = path;
+            if (name.size() >= extension.size() &&
+                name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+                name.erase(name.size() - extension.size());
+            }
+            added.push_back(SlashCommand{std::nullopt, std::move(name), path});
+        }
+        if (stale.empty() && added.empty()) return false;
+        // One transaction for the whole folder; a row that cannot be written (a name taken by
+        // a row for another file) is logged and left out, the others are kept.
+        repository.dbQueue()->write([&](DatabaseConnection& db) {
+            for (const auto& row : stale) {
+                db.deleteOne<SlashCommand>(*row.id);
+                changed = true;
+                log.info("Deleted stale slash command: " + row.name);
+            }
+            for (const auto& command : added) {
+                try {
+                    db.save(command);
+                    changed = true;
+                    log.info("Added new slash command: " + command.name);
+                } catch (const std::exception& error) {
+                    log.error("Failed to add slash command " + command.name + ": " + error.what());
+                }
+            }
+        });
+    } catch (const std::exception& error) {
+        log.error(std::string("Failed to sync slash commands: ") + error.what());
+        changed = false;
+    }
+    return changed;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,184 @@
+#include "commands/views/AddSlashCommandView.hpp"
+
+#include <gtkmm/frame.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/window.h>
+
+#include "commands/SlashCommandsViewModel.hpp"
+#include "commands/views/AccessibleLabel.hpp"
+
+namespace tavrin {
+namespace {
+
+std::vector<std::string> namesOf(const std::vector<SlashCommandPrompt>& prompts) {
+    std::vector<std::string> names;
+    for (const auto& prompt : prompts) names.push_back(prompt.name);
+    return names;
+}
+
+Gtk::Label* sectionLabel(const char* text) {
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->add_css_class("heading");
+    label->set_xalign(0.0f);
+    return label;
+}
+
+Gtk::Label* errorLabel(const std::string& text) {
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->add_css_class("error");
+    label->add_css_class("caption");
+    label->set_xalign(0.0f);
+    label->set_wrap(true);
+    return label;
+}
+
+}  // namespace
+
+AddSlashCommandView::AddSlashCommandView(std::shared_ptr<SlashCommandsViewModel> store, std::function<void()> onClose)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
+      store_(std::move(store)),
+      onClose_(std::move(onClose)),
+      form_(namesOf(store_->slashCommandPrompts()), store_->folders()),
+      nameErrors_(Gtk::Orientation::VERTICAL, 4),
+      cancel_("Cancel"),
+      save_("Save") {
+    set_name("add-slash-command");
+    set_size_request(500, 400);
+
+    auto* fields = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
+    fields->set_margin(20);
+    fields->set_vexpand(true);
+
+    auto* folder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    folder->append(*sectionLabel("Folder"));
+    folderChoices_ = Gtk::StringList::create({"No Folder"});
+    for (const auto& name : form_.folders()) folderChoices_->append(name);
+    folderChoices_->append("New Folder...");
+    folderPicker_.set_model(folderChoices_);
+    folderPicker_.set_selected(0);
+    setAccessibleLabel(folderPicker_, "Folder");
+    folderPicker_.property_selected().signal_changed().connect([this] { chooseFolder(folderPicker_.get_selected()); });
+    folder->append(folderPicker_);
+    newFolder_.set_placeholder_text("Folder name (e.g. 'coding')");
+    setAccessibleLabel(newFolder_, "Folder name");
+    newFolder_.set_visible(false);
+    newFolder_.signal_changed().connect([this] {
+        form_.newFolderName = newFolder_.get_text();
+        refresh();
+    });
+    folder->append(newFolder_);
+    newFolderError_.add_css_class("error");
+    newFolderError_.add_css_class("caption");
+    newFolderError_.set_xalign(0.0f);
+    newFolderError_.set_wrap(true);
+    folder->append(newFolderError_);
+    fields->append(*folder);
+
+    auto* name = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    name->append(*sectionLabel("Command Name"));
+    name_.set_placeholder_text("Command Name (e.g. 'my-command')");
+    setAccessibleLabel(name_, "Command Name");
+    name_.set_activates_default(true);
+    name_.signal_changed().connect([this] {
+        form_.name = name_.get_text();
+        refresh();
+    });
+    name->append(name_);
+    name->append(nameErrors_);
+    fields->append(*name);
+
+    auto* prompt = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    prompt->set_vexpand(true);
+    prompt->append(*sectionLabel("Prompt"));
+    prompt_.set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+    prompt_.set_top_margin(4);
+    prompt_.set_left_margin(4);
+    setAccessibleLabel(prompt_, "Prompt");
+    prompt_.get_buffer()->signal_changed().connect([this] { form_.prompt = prompt_.get_buffer()->get_text(); });
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_child(prompt_);
+    scroller->set_vexpand(true);
+    auto* frame = Gtk::make_managed<Gtk::Frame>();
+    frame->set_child(*scroller);
+    prompt->append(*frame);
+    fields->append(*prompt);
+    append(*fields);
+
+    saveError_.add_css_class("error");
+    saveError_.set_wrap(true);
+    saveError_.set_xalign(0.0f);
+    saveError_.set_margin_start(20);
+    saveError_.set_margin_end(20);
+    saveError_.set_visible(false);
+    append(saveError_);
+    append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+
+    auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    buttons->set_margin(16);
+    buttons->append(cancel_);
+    auto* space = Gtk::make_managed<Gtk::Box>();
+    space->set_hexpand(true);
+    buttons->append(*space);
+    save_.add_css_class("suggested-action");
+    buttons->append(save_);
+    append(*buttons);
+    cancel_.signal_clicked().connect([this] {
+        if (onClose_) onClose_();
+    });
+    save_.signal_clicked().connect([this] { save(); });
+    signal_realize().connect([this] {
+        if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) window->set_default_widget(save_);
+    });
+    refresh();
+}
+
+void AddSlashCommandView::chooseFolder(unsigned position) {
+    const auto folders = form_.folders().size();
+    if (position == 0 || position == GTK_INVALID_LIST_POSITION) {
+        form_.chooseNoFolder();
+    } else if (position <= folders) {
+        form_.chooseFolder(form_.folders()[position - 1]);
+    } else {
+        form_.chooseNewFolder();
+    }
+    newFolder_.set_visible(form_.isCreatingNewFolder());
+    refresh();
+}
+
+std::vector<std::string> AddSlashCommandView::shownNameErrors() const {
+    std::vector<std::string> shown;
+    for (auto* child = nameErrors_.get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* label = dynamic_cast<const Gtk::Label*>(child)) shown.push_back(label->get_text());
+    }
+    return shown;
+}
+
+void AddSlashCommandView::refresh() {
+    while (auto* child = nameErrors_.get_first_child()) nameErrors_.remove(*child);
+    for (const auto& message : form_.nameErrors()) nameErrors_.append(*errorLabel(message));
+    const auto folderError = form_.isCreatingNewFolder() ? form_.newFolderError() : std::nullopt;
+    newFolderError_.set_visible(folderError.has_value());
+    newFolderError_.set_text(folderError.value_or(""));
+    save_.set_sensitive(!saving_ && form_.canSave());
+}
+
+void AddSlashCommandView::save() {
+    if (saving_ || !form_.canSave()) return;
+    saving_ = true;
+    saveError_.set_visible(false);
+    refresh();
+    store_->save(form_.trimmedName(), form_.prompt, form_.effectiveFolder(),
+                 lifetime_.wrap(SlashCommandsViewModel::Completion([this](const std::optional<std::string>& error) {
+                     saving_ = false;
+                     if (!error) {
+                         if (onClose_) onClose_();
+                         return;
+                     }
+                     saveError_.set_text("The command was not saved: " + *error);
+                     saveError_.set_visible(true);
+                     refresh();
+                 })));
+}
+
+}  // namespace tavrin

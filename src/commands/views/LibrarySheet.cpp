@@ -1,0 +1,43 @@
+#include "commands/views/LibrarySheet.hpp"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/eventcontrollerkey.h>
+
+namespace tavrin {
+
+LibrarySheet::~LibrarySheet() { close(); }
+
+void LibrarySheet::present(Gtk::Widget& anchor, const std::string& title, Gtk::Widget& content, int width, int height) {
+    close();
+    window_ = std::make_unique<Gtk::Window>();
+    auto& window = *window_;
+    window.set_title(title);
+    window.set_modal(true);
+    window.set_default_size(width, height);
+    if (auto* parent = dynamic_cast<Gtk::Window*>(anchor.get_root())) window.set_transient_for(*parent);
+    window.set_child(content);
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape) return false;
+            MainQueue::async(lifetime_.wrap([this] { close(); }));
+            return true;
+        },
+        false);
+    window.add_controller(keys);
+    window.signal_close_request().connect(
+        [this]() {
+            MainQueue::async(lifetime_.wrap([this] { close(); }));
+            return true;
+        },
+        false);
+    window.present();
+}
+
+void LibrarySheet::close() {
+    if (!window_) return;
+    window_->hide();
+    MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(window_))]() {});
+}
+
+}  // namespace tavrin

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtkmm/box.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/scrolledwindow.h>
+#include <sigc++/connection.h>
+
+#include "commands/FileRevealer.hpp"
+#include "commands/SlashCommandsViewModel.hpp"
+#include "commands/views/LibrarySheet.hpp"
+#include "core/MainQueue.hpp"
+
+namespace tavrin {
+
+class AddSlashCommandView;
+class DatabaseManager;
+
+// The slash commands of a store its host owns, grouped by folder: the root commands first,
+// then one section per folder. Each row shows the base name and the prompt's first line, with
+// buttons that show the file in the file manager and delete (after confirmation); its
+// right-click menu also moves the command to another or a new folder. Delete on a focused row
+// deletes at once. An empty state leads to the add form, which `showAddForm` opens too.
+// Self-contained: any host (a sheet, a settings pane) can show it.
+class SlashCommandsListContent : public Gtk::Box {
+public:
+    static constexpr const char* deleteTitle = "Delete Slash Command?";
+
+    explicit SlashCommandsListContent(std::shared_ptr<SlashCommandsViewModel> store);
+    ~SlashCommandsListContent() override;
+
+    static std::string deleteMessage(const std::string& name);
+
+    SlashCommandsViewModel& store() { return *store_; }
+    void showAddForm();
+    AddSlashCommandView* addForm() const { return addForm_; }
+    // Asks before deleting; the dialog's Delete deletes.
+    void askToDelete(const SlashCommandPrompt& prompt);
+    void showMoveToNewFolder(const SlashCommandPrompt& prompt);
+    bool showsEmptyState() const { return emptyState_.get_visible(); }
+    // The sections as shown: none for the root group, then each folder's name; with the base
+    // names of their rows.
+    struct ShownSection {
+        std::optional<std::string> folder;
+        std::vector<std::string> rows;
+    };
+    const std::vector<ShownSection>& shownSections() const { return shown_; }
+    LibrarySheet& dialog() { return dialog_; }
+
+private:
+    void rebuild();
+    Gtk::Widget* makeRow(const SlashCommandPrompt& prompt);
+    void later(std::function<void()> action);
+
+    std::shared_ptr<SlashCommandsViewModel> store_;
+    Gtk::Box emptyState_;
+    Gtk::ScrolledWindow scroller_;
+    Gtk::Box sections_;
+    std::vector<ShownSection> shown_;
+    // One dialog at a time over the list: the add form, the delete confirmation or the move sheet.
+    LibrarySheet dialog_;
+    AddSlashCommandView* addForm_ = nullptr;
+    sigc::connection changed_;
+    LifetimeGuard lifetime_;
+};
+
+// The slash-command list as a page of its own, with its own store on the given profile's
+// database and an add button: what the footers' slash-commands button shows.
+class SlashCommandsView : public Gtk::Box {
+public:
+    static constexpr const char* title = "Slash Commands";
+
+    SlashCommandsView(std::shared_ptr<DatabaseManager> databaseManager, FileRevealer fileRevealer);
+
+    SlashCommandsListContent& content() { return *content_; }
+
+private:
+    SlashCommandsListContent* content_ = nullptr;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SlashCommandsTestHome.hpp"
+#include "commands/views/AddSlashCommandView.hpp"
+#include "commands/views/SlashCommandsListContent.hpp"
+#include "commands/views/WorkspacesListContent.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "support/MainLoop.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+class SlashCommandsListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gtk_is_initialized()) GTEST_SKIP() << "needs a display";
+    }
+    void TearDown() override { window.unset_child(); }
+
+    void show(Gtk::Widget& content) {
+        window.set_default_size(500, 500);
+        window.set_child(content);
+        window.present();
+        testing::runMainLoopFor(50ms);
+    }
+
+    testing::SlashCommandsTestHome home;
+    Gtk::Window window;
+};
+
+TEST_F(SlashCommandsListViewTest, ListsRootCommandsFirstThenOneSectionPerFolder) {
+    auto store = home.storeWithFiles({{"summarize.txt", "S"}, {"coding/review.txt", "R"}, {"coding/tests.txt", "T"}});
+    auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
+    show(*list);
+    ASSERT_FALSE(list->showsEmptyState());
+    const auto& sections = list->shownSections();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].folder, std::nullopt);
+    EXPECT_EQ(sections[0].rows, Strings{"summarize"});
+    EXPECT_EQ(sections[1].folder, "coding");
+    EXPECT_EQ(sections[1].rows, (Strings{"review", "tests"}));
+    EXPECT_EQ(SlashCommandsListContent::deleteMessage("coding/review"),
+              "Are you sure you want to delete 'coding/review'? This action cannot be undone.");
+
+    // Deleting the last commands brings the empty state back.
+    for (const auto& prompt : store->slashCommandPrompts()) store->deleteCommand(prompt);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return list->showsEmptyState(); }, 5s));
+}
+
+TEST_F(SlashCommandsListViewTest, TheAddFormSavesAValidCommandAndStaysOpenWithTheReasonWhenItCannot) {
+    auto store = home.storeWithFiles({{"review.txt", "Existing"}});
+    auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
+    show(*list);
+    list->showAddForm();
+    AddSlashCommandView* form = list->addForm();
+    ASSERT_NE(form, nullptr);
+
+    // A clash is caught as the name is typed.
+    form->nameField().set_text("review");
+    EXPECT_EQ(form->shownNameErrors(), Strings{AddSlashCommandForm::nameTakenMessage});
+    EXPECT_FALSE(form->saveButton().get_sensitive());
+
+    // A file that appeared since the form opened: the save fails and the form says why.
+    home.writeFile("late.txt", "Someone else's");
+    form->nameField().set_text("late");
+    ASSERT_TRUE(form->saveButton().get_sensitive());
+    form->save();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !form->shownSaveError().empty(); }, 5s));
+    EXPECT_TRUE(list->dialog().isShowing());
+    EXPECT_EQ(home.readFile("late.txt"), "Someone else's");
+
+    // A good name is written, listed and closes the form.
+    form->nameField().set_text(" greet ");
+    form->promptField().get_buffer()->set_text("Say hello\nto everyone");
+    form->save();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !list->dialog().isShowing(); }, 5s));
+    EXPECT_EQ(home.readFile("greet.txt"), "Say hello\nto everyone");
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] { return !list->shownSections().empty() && list->shownSections()[0].rows.size() == 2; }, 5s));
+}
+
+TEST_F(SlashCommandsListViewTest, WorkspaceRowsOfferOpeningOnlyWhereTheHostCanOpen) {
+    Workspace workspace;
+    workspace.name = "Research";
+    workspace.urls = {"https://example.invalid/app"};
+    home.database()->workspaceRepository().save(workspace);
+    EXPECT_EQ(WorkspacesListContent::panelCountText(1), "1 Panels");
+    EXPECT_EQ(WorkspacesListContent::pinHelpText(true, 5), "Unpin from menu bar (5/5 pinned)");
+    EXPECT_EQ(WorkspacesListContent::pinHelpText(false, 2), "Pin to menu bar (2/5 pinned)");
+    EXPECT_EQ(WorkspacesListContent::pinHelpText(false, 5), "Maximum of 5 pins reached");
+
+    std::optional<std::string> opened;
+    auto* list = Gtk::make_managed<WorkspacesListContent>(
+        std::make_shared<WorkspacesViewModel>(home.database()),
+        [&](const Workspace& chosen) { opened = chosen.name; });
+    show(*list);
+    EXPECT_FALSE(list->showsEmptyState());
+    auto* row = list->list().get_row_at_index(0);
+    ASSERT_NE(row, nullptr);
+    // The row's first button opens it.
+    Gtk::Widget* box = row->get_child();
+    Gtk::Button* openButton = nullptr;
+    for (auto* child = box->get_first_child(); child && !openButton; child = child->get_next_sibling()) {
+        openButton = dynamic_cast<Gtk::Button*>(child);
+    }
+    ASSERT_NE(openButton, nullptr);
+    EXPECT_EQ(openButton->get_tooltip_text(), "Open Workspace");
+    openButton->activate();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return opened.has_value(); }, 5s));
+    EXPECT_EQ(opened, "Research");
+
+    // The same list in a settings pane, with no way to open: the first button pins.
+    window.unset_child();
+    auto* paneList = Gtk::make_managed<WorkspacesListContent>(std::make_shared<WorkspacesViewModel>(home.database()));
+    show(*paneList);
+    Gtk::Widget* paneBox = paneList->list().get_row_at_index(0)->get_child();
+    Gtk::Button* first = nullptr;
+    for (auto* child = paneBox->get_first_child(); child && !first; child = child->get_next_sibling()) {
+        first = dynamic_cast<Gtk::Button*>(child);
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get_tooltip_text(), "Pin to menu bar (0/5 pinned)");
+}
+
+}  // namespace
+}  // namespace tavrin
