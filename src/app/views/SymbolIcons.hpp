@@ -125,6 +125,13 @@ public:
             {"diamond", "emoji-symbols-symbolic"},
             {"diamond.fill", "emoji-symbols-symbolic"},
             {"globe", "web-browser-symbolic"},
+            // The settings window.
+            {"bookmark", "user-bookmarks-symbolic"},
+            {"folder", "folder-symbolic"},
+            {"ladybug", "dialog-error-symbolic"},
+            {"lightbulb", "emoji-objects-symbolic"},
+            {"mic", "audio-input-microphone-symbolic"},
+            {"plus", "list-add-symbolic"},
         };
         return table;
     }

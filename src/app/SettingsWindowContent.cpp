@@ -1,0 +1,134 @@
+#include "app/SettingsWindowContent.hpp"
+
+#include <cstdlib>
+
+#include <gio/gio.h>
+
+#include "app/ManagementWindowManager.hpp"
+#include "app/WorkspaceLauncher.hpp"
+#include "commands/WorkspacesViewModel.hpp"
+#include "commands/views/WorkspacesView.hpp"
+#include "core/AppConstants.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/UserDefaults.hpp"
+#include "platform/autostart/LaunchAtLoginManager.hpp"
+#include "platform/files/FileManagerReveal.hpp"
+#include "platform/permissions/PermissionManager.hpp"
+#include "platform/updates/UpdateManager.hpp"
+#include "settings/ShortcutPreferences.hpp"
+#include "settings/views/ProfilePickerWindowController.hpp"
+#include "settings/views/SettingsEntryPane.hpp"
+#include "settings/views/SettingsView.hpp"
+#include "settings/views/SettingsWindowManager.hpp"
+#include "storage/AppDirectories.hpp"
+#include "storage/ProfileManager.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// A Gemini page of the active profile in a window of its own.
+void openPageWindow(const std::string& path, const std::string& title) {
+    Workspace page;
+    page.name = title;
+    page.urls = {geminiHomeURL + path};
+    WorkspaceLauncher::openWindow(page, ProfileManager::shared().activeProfileId(), title);
+}
+
+void openWithDefaultHandler(const std::string& uri) {
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+                Logger::shared().warning(std::string("[Settings] No mail handler took the support mail: ") +
+                                         (error ? error->message : "unknown error"));
+                g_clear_error(&error);
+            }
+        },
+        nullptr);
+}
+
+}  // namespace
+
+SettingsWindowManager& SettingsWindowManager::shared() {
+    static SettingsWindowManager instance(&SettingsWindowContent::make);
+    return instance;
+}
+
+Gtk::Widget* SettingsWindowContent::make() {
+    SettingsView::Services services{
+        UserDefaults::standard(),
+        NotificationCenter::defaultCenter(),
+        LaunchAtLoginManager::shared(),
+        UpdateManager::shared(),
+        PermissionManager::shared(),
+        std::getenv("WAYLAND_DISPLAY") != nullptr,
+        []() { return SupportInfo::current(); },
+        {&openWithDefaultHandler, []() { FileManagerReveal::showItem(AppDirectories::logsDirectory()); }}};
+    return Gtk::make_managed<SettingsView>(std::move(services), entryPanes());
+}
+
+SettingsPanes SettingsWindowContent::entryPanes() {
+    using Entry = SettingsEntryPane::Entry;
+    SettingsPanes panes;
+    panes.profiles = []() -> Gtk::Widget* {
+        return Gtk::make_managed<SettingsEntryPane>(
+            "Profiles", "Keep separate Gemini sign-ins, each with its own library",
+            std::vector<Entry>{{"person.2", "Switch Profile",
+                                "Choose the profile to use. Ctrl+Shift+P opens the same list from anywhere in Tavrin.",
+                                "Switch Profile...", []() { ProfilePickerWindowController::shared().show(); }}});
+    };
+    panes.shortcuts = []() -> Gtk::Widget* {
+        return Gtk::make_managed<SettingsEntryPane>(
+            "Shortcuts", "Configure keyboard shortcuts",
+            std::vector<Entry>{
+                {"keyboard",
+                 "Global Hot Key",
+                 ShortcutPreferences::shared().displayString() + " shows or hides Tavrin from anywhere.",
+                 "",
+                 {}},
+                {"command", "Keyboard Shortcuts", "Every shortcut Tavrin offers, with a search.", "View All Shortcuts",
+                 []() { ManagementWindowManager::shared().showShortcutsWindow(); }}});
+    };
+    panes.gems = []() -> Gtk::Widget* {
+        return Gtk::make_managed<SettingsEntryPane>(
+            "Gems Management", "Manage your custom Gems and assign keyboard shortcuts",
+            std::vector<Entry>{{"sparkles.rectangle.stack", "All Gems", "Open the Gemini page of all your Gems.",
+                                "View All Gems", []() { openPageWindow("/gems/view", "All Gems"); }},
+                               {"plus", "Create Gem", "Start a new Gem on the Gemini page.", "Create Gem",
+                                []() { openPageWindow("/gems/create", "Create Gem"); }}});
+    };
+    panes.bookmarks = []() -> Gtk::Widget* {
+        return Gtk::make_managed<SettingsEntryPane>(
+            "Bookmarks Management", "Manage your bookmarked chats and assign keyboard shortcuts",
+            std::vector<Entry>{{"bookmark",
+                                "Bookmarks",
+                                "Ctrl+D bookmarks the open conversation. Bookmarks are listed in a window's "
+                                "sidebar (Ctrl+B) and in the command palette (Ctrl+K).",
+                                "",
+                                {}}});
+    };
+    panes.slashCommands = []() -> Gtk::Widget* {
+        return Gtk::make_managed<SettingsEntryPane>(
+            "Slash Commands", "Create custom slash commands with predefined prompts",
+            std::vector<Entry>{{"command", "Slash Command Files",
+                                "Each text file in the SlashCommands folder is a command; type \"/\" in the Gemini "
+                                "prompt to use one.",
+                                "Show in Files",
+                                []() { FileManagerReveal::showItem(AppDirectories::slashCommandsDirectory()); }}});
+    };
+    panes.workspaces = []() -> Gtk::Widget* {
+        auto* pane = Gtk::make_managed<SettingsPane>("Workspaces", "Manage your saved panel configurations");
+        auto viewModel = std::make_shared<WorkspacesViewModel>();
+        auto* list = Gtk::make_managed<WorkspacesView>(viewModel);
+        list->set_vexpand(true);
+        pane->column().append(*list);
+        viewModel->loadWorkspaces();
+        return pane;
+    };
+    return panes;
+}
+
+}  // namespace tavrin

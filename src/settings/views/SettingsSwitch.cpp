@@ -1,0 +1,25 @@
+#include "settings/views/SettingsSwitch.hpp"
+
+#include "settings/views/SettingsPaneParts.hpp"
+
+namespace tavrin {
+
+SettingsSwitch::SettingsSwitch(const std::string& label, std::function<void(bool requested)> onFlip)
+    : onFlip_(std::move(onFlip)) {
+    set_valign(Gtk::Align::CENTER);
+    setAccessibleLabel(*this, label);
+    property_active().signal_changed().connect([this]() {
+        if (syncing_) return;
+        const bool requested = get_active();
+        if (onFlip_) onFlip_(requested);
+    });
+}
+
+void SettingsSwitch::sync(bool value) {
+    syncing_ = true;
+    set_active(value);
+    set_state(value);
+    syncing_ = false;
+}
+
+}  // namespace tavrin
