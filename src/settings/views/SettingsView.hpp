@@ -49,6 +49,8 @@ public:
     SettingsTab selectedTab() const { return selectedTab_; }
     // The pane on screen.
     Gtk::Widget* pane() const { return pane_; }
+    // The sidebar row of a tab.
+    Gtk::Button* sidebarRow(SettingsTab tab) const { return rows_.at(tab); }
 
     // Row title and symbol of a tab in the sidebar.
     static const char* title(SettingsTab tab);
