@@ -75,7 +75,7 @@ SettingsPanes SettingsWindowContent::entryPanes() {
     SettingsPanes panes;
     panes.profiles = []() -> Gtk::Widget* {
         return Gtk::make_managed<SettingsEntryPane>(
-            "Profiles", "Keep separate Gemini sign-ins, each with its own library",
+            "Profiles", "Manage separate sessions with isolated data and web cookies",
             std::vector<Entry>{{"person.2", "Switch Profile",
                                 "Choose the profile to use. Ctrl+Shift+P opens the same list from anywhere in Tavrin.",
                                 "Switch Profile...", []() { ProfilePickerWindowController::shared().show(); }}});

@@ -1,151 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <gio/gio.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "support/BusHarness.hpp"
-#include "storage/DatabaseManager.hpp"
-#include "storage/ProfileManager.hpp"
-#include "core/UserDefaults.hpp"
-#include "support/FixtureServer.hpp"
-#include "support/MainLoop.hpp"
-#include "support/TempXdg.hpp"
+#include "app/EndToEndFixture.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Everything the running program wrote to its diagnostic log files so far.
-std::string diagnosticLog(const fs::path& logs) {
-    std::string text;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(logs, error)) {
-        std::ifstream in(entry.path());
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        text += buffer.str();
-    }
-    return text;
-}
-
-// Runs a command to its end; its standard output.
-std::string run(const std::vector<std::string>& argv) {
-    std::vector<const char*> args;
-    for (const auto& arg : argv) args.push_back(arg.c_str());
-    args.push_back(nullptr);
-    GError* error = nullptr;
-    GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
-    if (!process) {
-        g_clear_error(&error);
-        return {};
-    }
-    char* out = nullptr;
-    g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
-    std::string result = out ? out : "";
-    g_free(out);
-    g_object_unref(process);
-    return result;
-}
-
-std::vector<std::string> windowsNamed(const std::string& name) {
-    std::vector<std::string> ids;
-    std::istringstream lines(run({"xdotool", "search", "--onlyvisible", "--name", name}));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) ids.push_back(line);
-    }
-    return ids;
-}
-
-// The whole X screen as a PNG.
-bool saveScreenshot(const fs::path& file) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    bool saved = false;
-    if (image) {
-        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, attributes.width, attributes.height);
-        guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        for (int y = 0; y < attributes.height; ++y) {
-            for (int x = 0; x < attributes.width; ++x) {
-                unsigned long pixel = XGetPixel(image, x, y);
-                guchar* out = pixels + y * stride + x * 3;
-                out[0] = (pixel >> 16) & 0xff;
-                out[1] = (pixel >> 8) & 0xff;
-                out[2] = pixel & 0xff;
-            }
-        }
-        saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr);
-        g_object_unref(pixbuf);
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return saved;
-}
-
-class EndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
-        // A returning user with diagnostic logging on and a second profile.
-        UserDefaults::standard().setBool("hasSeenOnboarding", true);
-        UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
-        ProfileManager::shared().createProfile("Work", "briefcase.fill");
-    }
-    void TearDown() override {
-        if (process_) {
-            g_subprocess_send_signal(process_, SIGTERM);
-            g_subprocess_wait(process_, nullptr, nullptr);
-            g_object_unref(process_);
-        }
-        DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
-    }
-
-    void launch() {
-        GError* error = nullptr;
-        process_ = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
-        ASSERT_NE(process_, nullptr) << (error ? error->message : "");
-    }
-
-    bool waitForLog(const std::string& line, std::chrono::milliseconds timeout = 60s) {
-        return testing::runMainLoopUntil(
-            [&] { return diagnosticLog(home_.appData() / "Logs").find(line) != std::string::npos; }, timeout);
-    }
-
-    void activate() {
-        GVariant* reply = bus_.call(bus_.registeredItems().back(), "/StatusNotifierItem", "org.kde.StatusNotifierItem",
-                                    "Activate", g_variant_new("(ii)", 640, 24));
-        ASSERT_NE(reply, nullptr);
-        g_variant_unref(reply);
-    }
-
-    // Gives the presentation the keyboard (there is no window manager on the test display).
-    void focusPresentation() {
-        std::vector<std::string> ids;
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(ids = windowsNamed("^Tavrin$")).empty(); }, 30s));
-        run({"xdotool", "windowfocus", "--sync", ids.front()});
-    }
-
-    testing::TempXdg home_;
-    testing::FixtureServer server_;
-    testing::BusHarness bus_;
-    GSubprocess* process_ = nullptr;
-};
+using testing::runCommand;
+using testing::saveScreenshot;
+using testing::windowsNamed;
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
     launch();
@@ -173,10 +37,10 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
 
     // In-app shortcuts reach their actions while the page has the focus.
     focusPresentation();
-    run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Export Conversation$").empty(); }, 30s));
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-sheet.png");
-    run({"xdotool", "key", "Escape"});
+    runCommand({"xdotool", "key", "Escape"});
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Export Conversation$").empty(); }, 30s));
     EXPECT_FALSE(windowsNamed("^Tavrin$").empty());  // the presentation's own sheet did not hide it
 
@@ -186,10 +50,10 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
     // the focus have gone elsewhere meanwhile.)
     if (windowsNamed("^Tavrin$").empty()) activate();
     focusPresentation();
-    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
-    run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
-    run({"xdotool", "key", "Return"});
+    runCommand({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
+    runCommand({"xdotool", "key", "Return"});
     EXPECT_TRUE(waitForLog("Popover rebuilt with new content view"));
     EXPECT_TRUE(waitForLog("[AppDelegate] Profile switch shown in the presentation"));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));

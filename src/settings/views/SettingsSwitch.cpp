@@ -9,13 +9,22 @@ SettingsSwitch::SettingsSwitch(const std::string& label, std::function<void(bool
     set_valign(Gtk::Align::CENTER);
     setAccessibleLabel(*this, label);
     property_active().signal_changed().connect([this]() {
-        if (syncing_) return;
-        const bool requested = get_active();
-        if (onFlip_) onFlip_(requested);
+        if (syncing_ || !onFlip_) return;
+        flipping_ = true;
+        onFlip_(get_active());
+        flipping_ = false;
     });
 }
 
 void SettingsSwitch::sync(bool value) {
+    if (flipping_) {
+        MainQueue::async(lifetime_.wrap([this, value]() { show(value); }));
+        return;
+    }
+    show(value);
+}
+
+void SettingsSwitch::show(bool value) {
     syncing_ = true;
     set_active(value);
     set_state(value);

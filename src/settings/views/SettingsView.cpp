@@ -21,7 +21,7 @@ const char* const sidebarCss = R"(
 .settings-sidebar { background-color: alpha(currentColor, 0.03); }
 .settings-section-header { font-weight: bold; font-size: 0.9em; opacity: 0.6; }
 button.settings-sidebar-row { padding: 8px 10px; border-radius: 8px; }
-button.settings-sidebar-row.selected { background-color: @accent_bg_color; color: @accent_fg_color; }
+button.settings-sidebar-row.selected { background-color: @theme_selected_bg_color; color: @theme_selected_fg_color; }
 )";
 
 }  // namespace
@@ -68,6 +68,7 @@ SettingsView::SettingsView(Services services, SettingsPanes panes)
 
     auto* sidebar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     sidebar->set_size_request(sidebarWidth, -1);
+    sidebar->set_hexpand(false);
     sidebar->add_css_class("settings-sidebar");
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
@@ -124,7 +125,6 @@ void SettingsView::addGroup(Gtk::Box& column, const char* groupTitle, std::initi
         row->set_child(*content);
         row->add_css_class("flat");
         row->add_css_class("settings-sidebar-row");
-        row->set_hexpand(true);
         setAccessibleLabel(*row, title(tab));
         row->signal_clicked().connect([this, tab]() { storeSettingsTab(services_.defaults, tab); });
         rows_[tab] = row;
