@@ -30,13 +30,26 @@ Answer ask(const std::vector<std::string>& arguments) {
         g_clear_error(&error);
         return {};
     }
-    char* out = nullptr;
+    // The test's own main loop keeps running meanwhile, so a question the tree asks of this
+    // process (it is an application on the same bus) is answered.
+    struct Pending {
+        bool done = false;
+        bool ok = false;
+        char* out = nullptr;
+    } pending;
+    g_subprocess_communicate_utf8_async(
+        process, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* p = static_cast<Pending*>(data);
+            p->ok = g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &p->out, nullptr, nullptr);
+            p->done = true;
+        },
+        &pending);
+    while (!pending.done) g_main_context_iteration(nullptr, TRUE);
     Answer answer;
-    if (g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr)) {
-        answer.ok = g_subprocess_get_if_exited(process) && g_subprocess_get_exit_status(process) == 0;
-    }
-    answer.out = out ? out : "";
-    g_free(out);
+    answer.ok = pending.ok && g_subprocess_get_if_exited(process) && g_subprocess_get_exit_status(process) == 0;
+    answer.out = pending.out ? pending.out : "";
+    g_free(pending.out);
     g_object_unref(process);
     return answer;
 }
