@@ -19,6 +19,16 @@ namespace {
 
 const Logger& log() { return Logger::shared(); }
 
+// What the upsell removal did, from its script's count of removed elements.
+void logUpsellRemoval(ScriptResult result) {
+    if (result.error) {
+        log().error("[WebView] Failed to hide Ultra upsell: " + *result.error);
+    } else if (result.value.is_number_integer() && result.value.get<std::int64_t>() >= 1) {
+        log().info("[WebView] Removed " + std::to_string(result.value.get<std::int64_t>()) +
+                   " Ultra upsell element(s)");
+    }
+}
+
 std::string orUnknown(const char* text, const char* fallback = "unknown") {
     return text ? std::string(text) : std::string(fallback);
 }
@@ -294,14 +304,7 @@ void WebViewCoordinator::didFinishLoad() {
         }
     });
     if (UserDefaults::standard().boolForKey("hideUltraUpsell")) {
-        run(upsellRemovalDelay, PageScripts::upsellRemovalScript, [](ScriptResult result) {
-            if (result.error) {
-                log().error("[WebView] Failed to hide Ultra upsell: " + *result.error);
-            } else if (result.value.is_number_integer() && result.value.get<std::int64_t>() >= 1) {
-                log().info("[WebView] Removed " + std::to_string(result.value.get<std::int64_t>()) +
-                           " Ultra upsell element(s)");
-            }
-        });
+        run(upsellRemovalDelay, PageScripts::upsellRemovalScript, &logUpsellRemoval);
     }
 }
 
@@ -310,7 +313,7 @@ void WebViewCoordinator::upsellSettingDidChange() {
     if (!view) return;
     if (!UserDefaults::standard().boolForKey("hideUltraUpsell")) return;
     if (!pageIsOnGeminiOrigin()) return;
-    ScriptEvaluator::evaluateJavaScript(view, PageScripts::upsellRemovalScript, [](ScriptResult) {});
+    ScriptEvaluator::evaluateJavaScript(view, PageScripts::upsellRemovalScript, &logUpsellRemoval);
 }
 
 void WebViewCoordinator::didReceiveScriptMessage(const std::string& name, const nlohmann::json& body) {

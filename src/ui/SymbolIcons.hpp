@@ -132,6 +132,11 @@ public:
             {"cpu", "computer-symbolic"},
             {"airplane", "airplane-mode-symbolic"},
             {"pencil", "document-edit-symbolic"},
+            // The settings window.
+            {"ladybug", "dialog-error-symbolic"},
+            {"lightbulb", "emoji-objects-symbolic"},
+            {"mic", "audio-input-microphone-symbolic"},
+            {"plus", "list-add-symbolic"},
         };
         return table;
     }

@@ -13,19 +13,14 @@
 #include "support/BusHarness.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/TempXdg.hpp"
+#include "support/XSession.hpp"
 #include "support/WindowManager.hpp"
 
 namespace tavrin::testing {
 
-// Runs a command to its end; its standard output.
-std::string runCommand(const std::vector<std::string>& argv);
-// The X ids of the visible windows whose title matches `name` (a regular expression).
-std::vector<std::string> windowsNamed(const std::string& name);
 // Whether some accessible object of a running program shows `text` in its name (read
 // through the accessibility tree, as a screen reader would), within `timeout`.
 bool accessibleTextShown(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// The whole X screen as a PNG.
-bool saveScreenshot(const std::filesystem::path& file);
 
 // The real `tavrin` of a returning user (onboarding done, diagnostic logging on, a second
 // profile), with a private home, the loopback Gemini site and a tray host on the session bus.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include "settings/views/SettingsWindowManager.hpp"
@@ -11,7 +12,7 @@ namespace tavrin {
 namespace {
 
 TEST(SettingsWindowManagerTest, OneVisibleWindowAndAFreshOneAfterClosingOrAProfileSwitch) {
-    SettingsWindowManager manager;
+    SettingsWindowManager manager([]() { return Gtk::make_managed<Gtk::Label>("content"); });
     manager.showSettings();
     Gtk::Window* first = manager.settingsWindow();
     ASSERT_NE(first, nullptr);

@@ -2,11 +2,10 @@
 
 #include <fstream>
 
-#include <libsoup/soup.h>
-
 #include "platform/updates/UpdateFeedChecker.hpp"
 #include "platform/updates/UpdateManager.hpp"
 #include "core/UserDefaults.hpp"
+#include "support/FeedServer.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -15,49 +14,10 @@ namespace {
 
 using Outcome = UpdateCheckResult::Outcome;
 
-// A loopback release feed: answers every path with the body and status set by the test.
-class FeedServer {
-public:
-    FeedServer() {
-        server_ = soup_server_new(nullptr, nullptr);
-        soup_server_add_handler(
-            server_, nullptr,
-            [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
-                auto* self = static_cast<FeedServer*>(data);
-                ++self->requests;
-                soup_server_message_set_status(message, self->status, nullptr);
-                soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, self->body.data(),
-                                                 self->body.size());
-            },
-            this, nullptr);
-        GError* error = nullptr;
-        soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
-        g_clear_error(&error);
-        GSList* uris = soup_server_get_uris(server_);
-        gchar* text = g_uri_to_string(static_cast<GUri*>(uris->data));
-        base = text;
-        g_free(text);
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
-    ~FeedServer() { g_object_unref(server_); }
-
-    std::string url(const std::string& path = "feed.json") const { return base + path; }
-
-    std::string base;  // "http://127.0.0.1:<port>/"
-    std::string body;
-    unsigned int status = 200;
-    int requests = 0;
-
-private:
-    SoupServer* server_;
-};
+using testing::FeedServer;
 
 // Tests may read the loopback feed over plain HTTP; everything else keeps to HTTPS.
-UpdateFeedChecker::AddressPolicy loopbackOrHttps() {
-    return [](const std::string& address) {
-        return address.rfind("http://127.0.0.1:", 0) == 0 || UpdateFeedChecker::httpsOnly()(address);
-    };
-}
+UpdateFeedChecker::AddressPolicy loopbackOrHttps() { return FeedServer::loopbackOrHttps(); }
 
 UpdateCheckResult checkOnce(UpdateFeedChecker& checker) {
     std::optional<UpdateCheckResult> result;

@@ -7,13 +7,14 @@
 #include <sigc++/signal.h>
 
 #include "core/MainQueue.hpp"
+#include "settings/LoginItemService.hpp"
 
 namespace tavrin {
 
 // Launch at login as an XDG autostart entry, $XDG_CONFIG_HOME/autostart/org.tavrin.Tavrin.desktop.
 // `isEnabled` is published from what the file says, never set directly: a write that fails
 // leaves the switch where the file puts it. Main thread only.
-class LaunchAtLoginManager {
+class LaunchAtLoginManager : public LoginItemService {
 public:
     static constexpr const char* entryFileName = "org.tavrin.Tavrin.desktop";
 
@@ -25,14 +26,14 @@ public:
     // Created on first use; a refresh follows from the main loop.
     static LaunchAtLoginManager& shared();
 
-    bool isEnabled() const { return isEnabled_; }
-    sigc::signal<void()>& signalChanged() { return changed_; }
+    bool isEnabled() const override { return isEnabled_; }
+    sigc::signal<void()>& signalChanged() override { return changed_; }
 
     // Reads the entry now and publishes `isEnabled`.
-    void refreshStatus();
+    void refreshStatus() override;
     // Adds the entry when the desktop doesn't start the program at login, removes it when it
     // does; the new state is published from the main loop.
-    void toggle();
+    void toggle() override;
 
     // What the entry on disk says right now: present, not hidden and not switched off.
     bool entryIsActive() const;

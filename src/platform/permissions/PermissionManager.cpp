@@ -109,4 +109,8 @@ void PermissionManager::requestMicrophonePermission(std::function<void(bool gran
     answer(false);
 }
 
+void PermissionManager::openMicrophoneSettings() {
+    Logger::shared().info("Microphone access is asked for by the Gemini page and granted to the Gemini origin only.");
+}
+
 }  // namespace tavrin

@@ -4,6 +4,7 @@
 
 #include "platform/permissions/PermissionStatusSource.hpp"
 #include "core/MainQueue.hpp"
+#include "settings/PermissionService.hpp"
 
 namespace tavrin {
 
@@ -14,7 +15,7 @@ class UserDefaults;
 // Tells the user about a missing permission with a "Grant Access" toast, asks the desktop for
 // each permission and opens the desktop's accessibility settings. Keeps no state of its own.
 // Main thread only.
-class PermissionManager {
+class PermissionManager : public PermissionService {
 public:
     static constexpr const char* accessibilityToastOptOutKey = "accessibilityToastOptOut";
     static constexpr const char* microphoneToastOptOutKey = "microphoneToastOptOut";
@@ -37,12 +38,16 @@ public:
     // Accessibility first; the microphone only for a trusted process. At most one toast.
     void checkPermissions(ToastManager* toastManager);
 
-    bool isAccessibilityTrusted();
+    bool isAccessibilityTrusted() override;
     MicrophoneStatus microphoneStatus();
+    bool isMicrophoneAuthorized() override { return microphoneStatus() == MicrophoneStatus::authorized; }
 
-    bool requestAccessibilityPermission();
+    bool requestAccessibilityPermission() override;
     void openAccessibilitySettings();
-    void requestMicrophonePermission(std::function<void(bool granted)> done = {});
+    void requestMicrophonePermission(std::function<void(bool granted)> done = {}) override;
+    // The page asks for the microphone itself (WebKit's prompt, answered for the Gemini origin
+    // only), so there is no desktop page to open; this only says so in the log.
+    void openMicrophoneSettings() override;
 
 private:
     UserDefaults& defaults() const;

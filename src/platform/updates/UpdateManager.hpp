@@ -10,6 +10,7 @@
 #include "platform/updates/UpdateCheckResult.hpp"
 #include "platform/updates/UpdateFeedChecker.hpp"
 #include "core/MainQueue.hpp"
+#include "settings/UpdateService.hpp"
 
 namespace tavrin {
 
@@ -19,9 +20,8 @@ class UserDefaults;
 // when the user asks ("Check for Updates..."). Publishes whether a check can run now and when
 // the last one ran. The automatic-check flag is the user's: on until the user chooses, then
 // kept. Main thread only.
-class UpdateManager {
+class UpdateManager : public UpdateService {
 public:
-    using Clock = std::chrono::system_clock;
     // Shows a result; automatic checks hand over only a newer release.
     using Presenter = std::function<void(const UpdateCheckResult&, bool userInitiated)>;
 
@@ -40,15 +40,15 @@ public:
     // Starts the updater: checks become possible and the automatic schedule begins.
     void startUpdater();
     // A check the user asked for; its result is always presented.
-    void checkForUpdates();
+    void checkForUpdates() override;
 
-    bool canCheckForUpdates() const { return started_ && !checking_; }
-    std::optional<Clock::time_point> lastUpdateCheckDate() const;
-    bool automaticallyChecksForUpdates() const;
-    void setAutomaticallyChecksForUpdates(bool enabled);
+    bool canCheckForUpdates() const override { return started_ && !checking_; }
+    std::optional<Clock::time_point> lastUpdateCheckDate() const override;
+    bool automaticallyChecksForUpdates() const override;
+    void setAutomaticallyChecksForUpdates(bool enabled) override;
 
     // Fires when a published value changed.
-    sigc::signal<void()>& signalChanged() { return changed_; }
+    sigc::signal<void()>& signalChanged() override { return changed_; }
 
     // For tests and the settings pane.
     bool hasScheduledCheck() const { return scheduled_.isPending(); }

@@ -1,7 +1,5 @@
 #include "settings/views/SettingsWindowManager.hpp"
 
-#include <gtkmm/box.h>
-#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include "core/MainQueue.hpp"
@@ -10,7 +8,7 @@
 
 namespace tavrin {
 
-SettingsWindowManager::SettingsWindowManager() {
+SettingsWindowManager::SettingsWindowManager(ContentFactory makeContent) : makeContent_(std::move(makeContent)) {
     profileChangeObserver_ =
         NotificationCenter::defaultCenter().observe(notifications::activeProfileDidChange, [this]() {
             MainQueue::async(lifetime_.wrap([this]() {
@@ -25,25 +23,6 @@ SettingsWindowManager::SettingsWindowManager() {
 
 SettingsWindowManager::~SettingsWindowManager() = default;
 
-SettingsWindowManager& SettingsWindowManager::shared() {
-    static SettingsWindowManager instance;
-    return instance;
-}
-
-Gtk::Widget* SettingsWindowManager::makeContent() const {
-    if (contentFactory_) return contentFactory_();
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
-    box->set_valign(Gtk::Align::CENTER);
-    box->set_halign(Gtk::Align::CENTER);
-    auto* title = Gtk::make_managed<Gtk::Label>("Settings");
-    title->add_css_class("title-1");
-    auto* notice = Gtk::make_managed<Gtk::Label>("The settings panes are not available in this version yet.");
-    notice->add_css_class("dim-label");
-    box->append(*title);
-    box->append(*notice);
-    return box;
-}
-
 void SettingsWindowManager::showSettings() {
     if (settingsWindow_ && settingsWindow_->get_visible()) {
         settingsWindow_->present();
@@ -55,7 +34,7 @@ void SettingsWindowManager::showSettings() {
     window->set_resizable(false);
     window->set_hide_on_close(true);
     WindowCloseKeys::install(*window);
-    window->set_child(*makeContent());
+    window->set_child(*makeContent_());
     settingsWindow_ = std::move(window);
     settingsWindow_->present();
 }

@@ -24,24 +24,22 @@ public:
     static constexpr int windowWidth = 600;
     static constexpr int windowHeight = 500;
 
-    SettingsWindowManager();
+    // Each new window gets a new content from `makeContent`.
+    explicit SettingsWindowManager(ContentFactory makeContent);
     ~SettingsWindowManager();
     SettingsWindowManager(const SettingsWindowManager&) = delete;
     SettingsWindowManager& operator=(const SettingsWindowManager&) = delete;
 
+    // The program's opener, made by the application with the settings panes and the services
+    // they use (app/SettingsWindowContent.cpp).
     static SettingsWindowManager& shared();
 
     void showSettings();
     Gtk::Window* settingsWindow() const { return settingsWindow_.get(); }
 
-    // The content of new windows; until the settings panes are installed, a notice says so.
-    void setContentFactory(ContentFactory factory) { contentFactory_ = std::move(factory); }
-
 private:
-    Gtk::Widget* makeContent() const;
-
     std::unique_ptr<Gtk::Window> settingsWindow_;
-    ContentFactory contentFactory_;
+    ContentFactory makeContent_;
     ObserverToken profileChangeObserver_;
     LifetimeGuard lifetime_;
 };

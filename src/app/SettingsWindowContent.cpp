@@ -1,0 +1,138 @@
+#include "app/SettingsWindowContent.hpp"
+
+#include <cstdlib>
+
+#include <gio/gio.h>
+
+#include "app/AppDelegate.hpp"
+#include "app/ManagementWindowManager.hpp"
+#include "app/WorkspaceLauncher.hpp"
+#include "commands/WorkspacesViewModel.hpp"
+#include "commands/SlashCommandsViewModel.hpp"
+#include "commands/views/SlashCommandsListContent.hpp"
+#include "commands/views/WorkspacesListContent.hpp"
+#include "core/NotificationNames.hpp"
+#include "platform/hotkey/HotKeyCenter.hpp"
+#include "settings/views/ProfilesSettingsView.hpp"
+#include "settings/views/ShortcutsSettingsView.hpp"
+#include "core/AppConstants.hpp"
+#include "core/Logger.hpp"
+#include "core/NotificationCenter.hpp"
+#include "core/UserDefaults.hpp"
+#include "platform/autostart/LaunchAtLoginManager.hpp"
+#include "platform/files/FileManagerReveal.hpp"
+#include "platform/permissions/PermissionManager.hpp"
+#include "platform/updates/UpdateManager.hpp"
+#include "settings/ShortcutPreferences.hpp"
+#include "settings/views/ProfilePickerWindowController.hpp"
+#include "settings/views/SettingsEntryPane.hpp"
+#include "settings/views/SettingsView.hpp"
+#include "settings/views/SettingsWindowManager.hpp"
+#include "core/AppDirectories.hpp"
+#include "storage/ProfileManager.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// A Gemini page of the active profile in a window of its own.
+void openPageWindow(const std::string& path, const std::string& title) {
+    Workspace page;
+    page.name = title;
+    page.urls = {geminiHomeURL + path};
+    if (auto* delegate = AppDelegate::current()) {
+        WorkspaceLauncher::openWindow(delegate->services().window, page, ProfileManager::shared().activeProfileId(),
+                                      title);
+    }
+}
+
+void openWithDefaultHandler(const std::string& uri) {
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+                Logger::shared().warning(std::string("[Settings] No mail handler took the support mail: ") +
+                                         (error ? error->message : "unknown error"));
+                g_clear_error(&error);
+            }
+        },
+        nullptr);
+}
+
+}  // namespace
+
+SettingsWindowManager& SettingsWindowManager::shared() {
+    static SettingsWindowManager instance(&SettingsWindowContent::make);
+    return instance;
+}
+
+Gtk::Widget* SettingsWindowContent::make() {
+    SettingsView::Services services{
+        UserDefaults::standard(),
+        NotificationCenter::defaultCenter(),
+        LaunchAtLoginManager::shared(),
+        UpdateManager::shared(),
+        PermissionManager::shared(),
+        std::getenv("WAYLAND_DISPLAY") != nullptr,
+        []() { return SupportInfo::current(); },
+        {&openWithDefaultHandler, []() { FileManagerReveal::showItem(AppDirectories::logsDirectory()); }}};
+    return Gtk::make_managed<SettingsView>(std::move(services), entryPanes());
+}
+
+SettingsPanes SettingsWindowContent::entryPanes() {
+    using Entry = SettingsEntryPane::Entry;
+    SettingsPanes panes;
+    panes.profiles = []() -> Gtk::Widget* {
+        return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared());
+    };
+    panes.shortcuts = []() -> Gtk::Widget* {
+        ShortcutsSettingsView::WindowStyle style;
+        style.isFloatingWindowMode = []() { return UserDefaults::standard().boolForKey("useFloatingWindowMode"); };
+        style.toggleWindowMode = []() {
+            auto& defaults = UserDefaults::standard();
+            defaults.setBool("useFloatingWindowMode", !defaults.boolForKey("useFloatingWindowMode"));
+            NotificationCenter::defaultCenter().post(notifications::windowModeDidChange);
+        };
+        return Gtk::make_managed<ShortcutsSettingsView>(ShortcutPreferences::shared(), HotKeyCenter::shared(),
+                                                        std::move(style));
+    };
+    panes.gems = []() -> Gtk::Widget* {
+        return Gtk::make_managed<SettingsEntryPane>(
+            "Gems Management", "Manage your custom Gems and assign keyboard shortcuts",
+            std::vector<Entry>{{"sparkles.rectangle.stack", "All Gems", "Open the Gemini page of all your Gems.",
+                                "View All Gems", []() { openPageWindow("/gems/view", "All Gems"); }},
+                               {"plus", "Create Gem", "Start a new Gem on the Gemini page.", "Create Gem",
+                                []() { openPageWindow("/gems/create", "Create Gem"); }}});
+    };
+    panes.bookmarks = []() -> Gtk::Widget* {
+        return Gtk::make_managed<SettingsEntryPane>(
+            "Bookmarks Management", "Manage your bookmarked chats and assign keyboard shortcuts",
+            std::vector<Entry>{{"bookmark",
+                                "Bookmarks",
+                                "Ctrl+D bookmarks the open conversation. Bookmarks are listed in a window's "
+                                "sidebar (Ctrl+B) and in the command palette (Ctrl+K).",
+                                "",
+                                {}}});
+    };
+    panes.slashCommands = []() -> Gtk::Widget* {
+        auto* pane = Gtk::make_managed<SettingsPane>("Slash Commands", "Create custom slash commands with predefined prompts");
+        auto store = SlashCommandsViewModel::create(
+            nullptr, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+        auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
+        list->set_vexpand(true);
+        pane->column().append(*list);
+        return pane;
+    };
+    panes.workspaces = []() -> Gtk::Widget* {
+        auto* pane = Gtk::make_managed<SettingsPane>("Workspaces", "Manage your saved panel configurations");
+        auto viewModel = std::make_shared<WorkspacesViewModel>();
+        auto* list = Gtk::make_managed<WorkspacesListContent>(viewModel);
+        list->set_vexpand(true);
+        pane->column().append(*list);
+        return pane;
+    };
+    return panes;
+}
+
+}  // namespace tavrin

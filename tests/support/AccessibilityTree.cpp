@@ -1,0 +1,82 @@
+#include "support/AccessibilityTree.hpp"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "core/BuildConfig.hpp"
+
+namespace tavrin::testing {
+
+namespace {
+
+struct Answer {
+    bool ok = false;
+    std::string out;
+};
+
+// The system's Python, which carries the AT-SPI bindings.
+Answer ask(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     std::string(build::sourceDir) + "/tests/support/accessibility_tree.py"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<const char*> args;
+    for (const auto& arg : argv) args.push_back(arg.c_str());
+    args.push_back(nullptr);
+    GError* error = nullptr;
+    GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+    if (!process) {
+        g_clear_error(&error);
+        return {};
+    }
+    // The test's own main loop keeps running meanwhile, so a question the tree asks of this
+    // process (it is an application on the same bus) is answered.
+    struct Pending {
+        bool done = false;
+        bool ok = false;
+        char* out = nullptr;
+    } pending;
+    g_subprocess_communicate_utf8_async(
+        process, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* p = static_cast<Pending*>(data);
+            p->ok = g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &p->out, nullptr, nullptr);
+            p->done = true;
+        },
+        &pending);
+    while (!pending.done) g_main_context_iteration(nullptr, TRUE);
+    Answer answer;
+    answer.ok = pending.ok && g_subprocess_get_if_exited(process) && g_subprocess_get_exit_status(process) == 0;
+    answer.out = pending.out ? pending.out : "";
+    g_free(pending.out);
+    g_object_unref(process);
+    return answer;
+}
+
+}  // namespace
+
+std::vector<std::string> AccessibilityTree::texts(const std::string& window) {
+    std::vector<std::string> lines;
+    std::istringstream in(ask({"texts", window}).out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool AccessibilityTree::contains(const std::string& window, const std::string& text) {
+    const auto lines = texts(window);
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+bool AccessibilityTree::press(const std::string& window, const std::string& role, const std::string& name) {
+    return ask({"press", window, role, name}).ok;
+}
+
+std::optional<bool> AccessibilityTree::isChecked(const std::string& window, const std::string& role,
+                                                 const std::string& name) {
+    const Answer answer = ask({"state", window, role, name});
+    if (!answer.ok) return std::nullopt;
+    return answer.out.rfind("checked", 0) == 0;
+}
+
+}  // namespace tavrin::testing

@@ -1,0 +1,68 @@
+#include "support/XSession.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
+
+#include <sstream>
+
+namespace tavrin::testing {
+
+std::string runCommand(const std::vector<std::string>& argv) {
+    std::vector<const char*> args;
+    for (const auto& arg : argv) args.push_back(arg.c_str());
+    args.push_back(nullptr);
+    GError* error = nullptr;
+    GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+    if (!process) {
+        g_clear_error(&error);
+        return {};
+    }
+    char* out = nullptr;
+    g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
+    std::string result = out ? out : "";
+    g_free(out);
+    g_object_unref(process);
+    return result;
+}
+
+std::vector<std::string> windowsNamed(const std::string& name) {
+    std::vector<std::string> ids;
+    std::istringstream lines(runCommand({"xdotool", "search", "--onlyvisible", "--name", name}));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) ids.push_back(line);
+    }
+    return ids;
+}
+
+bool saveScreenshot(const std::filesystem::path& file) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    bool saved = false;
+    if (image) {
+        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, attributes.width, attributes.height);
+        guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x) {
+                unsigned long pixel = XGetPixel(image, x, y);
+                guchar* out = pixels + y * stride + x * 3;
+                out[0] = (pixel >> 16) & 0xff;
+                out[1] = (pixel >> 8) & 0xff;
+                out[2] = pixel & 0xff;
+            }
+        }
+        saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr);
+        g_object_unref(pixbuf);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return saved;
+}
+
+}  // namespace tavrin::testing

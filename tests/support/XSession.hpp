@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrin::testing {
+
+// What the desktop tests do on the X display as a user's session would: run a tool (xdotool),
+// find windows by title and photograph the screen.
+
+// Runs a command to its end; its standard output (empty when it could not start).
+std::string runCommand(const std::vector<std::string>& argv);
+// The visible windows whose title matches the regular expression, as xdotool ids.
+std::vector<std::string> windowsNamed(const std::string& name);
+// The whole X screen as a PNG.
+bool saveScreenshot(const std::filesystem::path& file);
+
+}  // namespace tavrin::testing
