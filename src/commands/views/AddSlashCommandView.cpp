@@ -6,7 +6,7 @@
 #include <gtkmm/window.h>
 
 #include "commands/SlashCommandsViewModel.hpp"
-#include "commands/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 
 namespace tavrin {
 namespace {

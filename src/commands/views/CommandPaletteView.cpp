@@ -11,7 +11,7 @@
 #include <gtkmm/signallistitemfactory.h>
 
 #include "ui/SymbolIcons.hpp"
-#include "commands/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "bridge/PageRecentConversations.hpp"
 #include "core/AppConstants.hpp"
 #include "core/Logger.hpp"

@@ -12,7 +12,7 @@
 #include <gtkmm/listbox.h>
 
 #include "ui/SymbolIcons.hpp"
-#include "commands/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "commands/AddSlashCommandForm.hpp"
 #include "commands/SlashCommandMoveTargets.hpp"
 #include "commands/SlashCommandName.hpp"

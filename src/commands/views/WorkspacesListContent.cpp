@@ -7,7 +7,7 @@
 #include <gtkmm/image.h>
 
 #include "ui/SymbolIcons.hpp"
-#include "commands/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "commands/views/RowContextMenu.hpp"
 #include "settings/AppShortcuts.hpp"
 

@@ -1,5 +1,5 @@
 #include "onboarding/views/HotkeyStepView.hpp"
-#include "settings/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 
 #include "ui/SymbolIcons.hpp"
 #include "onboarding/OnboardingViewModel.hpp"

@@ -1,5 +1,5 @@
 #include "onboarding/views/PermissionsStepView.hpp"
-#include "settings/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>

@@ -1,6 +1,6 @@
 #include "settings/views/GlobalHotkeyRecorderWidget.hpp"
 #include "ui/HeldModifiers.hpp"
-#include "settings/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 
 #include <gdk/gdk.h>
 #include <gtkmm/eventcontrollerkey.h>

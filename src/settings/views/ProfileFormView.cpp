@@ -3,7 +3,7 @@
 #include <gtkmm/eventcontrollerkey.h>
 
 #include "ui/SymbolIcons.hpp"
-#include "settings/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
 
 namespace tavrin {

@@ -9,7 +9,7 @@
 #include "ui/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
 #include "settings/ProfileAlertTexts.hpp"
-#include "settings/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "ui/StyleSheet.hpp"

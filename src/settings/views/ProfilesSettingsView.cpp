@@ -10,7 +10,7 @@
 #include "ui/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
 #include "settings/ProfileAlertTexts.hpp"
-#include "settings/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "settings/views/ProfileCreateView.hpp"
 #include "settings/views/ProfileEditView.hpp"
 #include "storage/ProfileManager.hpp"

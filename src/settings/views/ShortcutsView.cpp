@@ -1,5 +1,5 @@
 #include "settings/views/ShortcutsView.hpp"
-#include "settings/views/AccessibleLabel.hpp"
+#include "ui/AccessibleLabel.hpp"
 
 #include <glibmm/ustring.h>
 #include <gtkmm/button.h>

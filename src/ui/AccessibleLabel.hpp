@@ -8,7 +8,7 @@
 namespace tavrin {
 
 // Names a control for screen readers (and the accessibility tree) when its visible content is
-// not plain text: an icon with a word, a row of key caps.
+// not plain text: icon-only buttons, fields without a visible label, a row of key caps.
 inline void setAccessibleLabel(Gtk::Widget& widget, const std::string& label) {
     gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
 }
