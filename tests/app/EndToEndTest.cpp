@@ -200,13 +200,6 @@ protected:
         g_variant_unref(reply);
     }
 
-    int logCount(const std::string& line) {
-        const std::string text = diagnosticLog(home_.appData() / "Logs");
-        int count = 0;
-        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-        return count;
-    }
-
     // Gives the presentation the keyboard (there is no window manager on the test display).
     void focusPresentation() {
         std::vector<std::string> ids;
@@ -582,7 +575,7 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
     EXPECT_EQ(server_.requestCount("/export/red.png"), 1);  // only the page's own load
     testing::runMainLoopFor(500ms);
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-done.png");
-    EXPECT_FALSE(g_subprocess_get_if_exited(process_));  // still running
+    EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);  // still running
 }
 
 TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPromptFiles) {

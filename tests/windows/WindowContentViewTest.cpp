@@ -88,6 +88,7 @@ protected:
         commands.showKeyboardShortcuts = [] {};
         WindowServices window;
         window.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+        window.makeExporterFactory = [](std::function<Gtk::Window*()>) { return ConversationExporter::Factory{}; };
         window.makeScreenshotCapture = [this]() -> std::unique_ptr<ScreenshotCapture> {
             if (makeCapture) return makeCapture();
             return std::make_unique<CountingCapture>(otherCaptures);
