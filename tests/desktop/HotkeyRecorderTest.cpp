@@ -216,6 +216,7 @@ TEST(ShortcutsSheetTest, CollapsedSectionsShowTheirMatchesWhileSearching) {
     ShortcutPreferences preferences;
     Gtk::Window window;
     window.set_title("Keyboard Shortcuts under test");
+    window.set_hide_on_close(true);  // as the Keyboard Shortcuts window is
     auto* sheet = Gtk::make_managed<ShortcutsView>(preferences);
     window.set_child(*sheet);
     window.present();
