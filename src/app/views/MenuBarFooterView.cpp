@@ -1,16 +1,12 @@
 #include "app/views/MenuBarFooterView.hpp"
 
-#include <gtkmm/label.h>
-#include <gtkmm/listbox.h>
-#include <gtkmm/scrolledwindow.h>
-
 #include "app/MenuBarManager.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "bridge/ProModelSwitch.hpp"
 #include "bridge/WebViewStore.hpp"
-#include "commands/SlashCommandsViewModel.hpp"
 #include "commands/WorkspacesViewModel.hpp"
+#include "commands/views/SlashCommandsListView.hpp"
 #include "commands/views/WorkspacesView.hpp"
 #include "export/views/ExportOptionsView.hpp"
 #include "settings/views/ShortcutsView.hpp"
@@ -20,36 +16,6 @@
 namespace tavrin {
 
 namespace {
-
-// The slash-command names of the active profile, until the slash-command page has its editor.
-Gtk::Widget* makeSlashCommandsList() {
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
-    box->set_margin(12);
-    auto* title = Gtk::make_managed<Gtk::Label>("Slash Commands");
-    title->add_css_class("title-3");
-    title->set_halign(Gtk::Align::START);
-    box->append(*title);
-    auto* list = Gtk::make_managed<Gtk::ListBox>();
-    list->set_selection_mode(Gtk::SelectionMode::NONE);
-    auto viewModel = SlashCommandsViewModel::create();
-    for (const auto& prompt : viewModel->slashCommandPrompts()) {
-        auto* row = Gtk::make_managed<Gtk::Label>("/" + prompt.name);
-        row->set_halign(Gtk::Align::START);
-        row->set_margin(6);
-        list->append(*row);
-    }
-    if (viewModel->slashCommandPrompts().empty()) {
-        auto* empty = Gtk::make_managed<Gtk::Label>("No slash commands yet. Type \"/\" in the prompt to use them.");
-        empty->set_margin(12);
-        empty->set_wrap(true);
-        list->append(*empty);
-    }
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->set_vexpand(true);
-    scroller->set_child(*list);
-    box->append(*scroller);
-    return box;
-}
 
 std::unique_ptr<Gtk::Window> makeSheetWindow(const std::string& title, Gtk::Widget& content, int width, int height) {
     auto window = std::make_unique<Gtk::Window>();
@@ -159,7 +125,8 @@ void MenuBarFooterView::showShortcutsSheet() {
 }
 
 void MenuBarFooterView::showSlashCommandsSheet() {
-    present("slashCommands", makeSheetWindow("Slash Commands", *makeSlashCommandsList(), 420, 420));
+    present("slashCommands",
+            makeSheetWindow("Slash Commands", *Gtk::make_managed<SlashCommandsListView>(), 420, 420));
 }
 
 void MenuBarFooterView::showWorkspacesSheet() {

@@ -1,9 +1,13 @@
 #include "windows/views/WindowContentView.hpp"
 
+#include <gtkmm/gestureclick.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/window.h>
 
+#include "bridge/GemSyncManager.hpp"
 #include "bridge/ProModelSwitch.hpp"
+#include "commands/views/CommandPaletteView.hpp"
+#include "core/ErrorDescription.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "platform/permissions/PermissionManager.hpp"
@@ -63,14 +67,16 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
         if (splitPanelViewModel_->closeFocusedPanel()) closeWindow();
     };
     actions.onCloseAllPanels = [this]() { closeWindow(); };
+    actions.onCommandPalette = [this]() { togglePalette(); };
     screenshotManager_ = std::make_shared<ScreenshotManager>(services_.makeScreenshotCapture());
     actions.screenshotManager = screenshotManager_;
     footer_ = Gtk::make_managed<MainWindowFooterView>(services_, splitPanelViewModel_, appSetup_, databaseManager_,
                                                       toastManager_, std::move(actions));
     stack_.append(*footer_);
 
+    paletteArea_.set_child(stack_);
     sidebarOverlay_ = Gtk::make_managed<SidebarOverlayModifier>(
-        stack_, sidebarViewModel_, [this]() { return splitPanelViewModel_->focusedPanel(); },
+        paletteArea_, sidebarViewModel_, [this]() { return splitPanelViewModel_->focusedPanel(); },
         [this](SidebarViewModel& viewModel, std::function<void()> close) { return buildSidebar(viewModel, close); });
     set_child(*sidebarOverlay_);
 
@@ -88,7 +94,7 @@ WindowContentView::~WindowContentView() { focusConnection_.disconnect(); }
 
 Gtk::Widget* WindowContentView::buildSidebar(SidebarViewModel& viewModel, std::function<void()> close) {
     auto callbacks = SidebarView::forPage(services_.commands, [this]() { return splitPanelViewModel_->focusedPanel(); },
-                                          databaseManager_, toastManager_, close, {});
+                                          databaseManager_, toastManager_, close, [this]() { togglePalette(); });
     return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
 }
 
@@ -97,6 +103,85 @@ void WindowContentView::followFocusedPanel(int index) {
     if (index < 0 || index >= static_cast<int>(panels.size())) return;
     const auto& store = panels[static_cast<size_t>(index)].webViewStore;
     sidebarViewModel_->setWebViewStore(store);
+}
+
+void WindowContentView::togglePalette() {
+    setPaletteVisible(!isPaletteVisible());
+    if (!isPaletteVisible() || isSyncing_) return;
+    auto store = splitPanelViewModel_->focusedPanel();
+    if (!store || !store->hasWebView()) return;
+    isSyncing_ = true;
+    GemSyncManager(databaseManager_->gemRepository())
+        .syncGems(store->webView(), lifetime_.wrap(std::function<void(int, std::exception_ptr)>(
+                                        [this](int, std::exception_ptr error) {
+                                            if (error) {
+                                                Logger::shared().error("Sync failed on palette toggle: " +
+                                                                       describeError(error));
+                                            }
+                                            isSyncing_ = false;
+                                        })));
+}
+
+void WindowContentView::setPaletteVisible(bool visible) {
+    if (visible == isPaletteVisible()) return;
+    if (!visible) {
+        paletteArea_.remove_overlay(*paletteLayer_);
+        paletteLayer_ = nullptr;
+        palette_ = nullptr;
+        return;
+    }
+    auto* layer = Gtk::make_managed<Gtk::Overlay>();
+    // An invisible backdrop: a click beside the palette closes it.
+    auto* backdrop = Gtk::make_managed<Gtk::Box>();
+    backdrop->set_hexpand(true);
+    backdrop->set_vexpand(true);
+    auto click = Gtk::GestureClick::create();
+    click->signal_released().connect([this](int, double, double) {
+        MainQueue::async(lifetime_.wrap([this]() { setPaletteVisible(false); }));
+    });
+    backdrop->add_controller(click);
+    layer->set_child(*backdrop);
+    palette_ = Gtk::make_managed<CommandPaletteView>(
+        PresentationContext::window, splitPanelViewModel_->focusedPanel(),
+        [this](const Command& command) { handlePaletteCommand(command); },
+        [this]() { MainQueue::async(lifetime_.wrap([this]() { setPaletteVisible(false); })); });
+    layer->add_overlay(*palette_);
+    paletteLayer_ = layer;
+    paletteArea_.add_overlay(*layer);
+    palette_->focusSearch();
+}
+
+void WindowContentView::handlePaletteCommand(const Command& command) {
+    using Kind = CommandAction::Kind;
+    // Closed once the selection's own event is over: the palette's list is still in use.
+    MainQueue::async(lifetime_.wrap([this]() { setPaletteVisible(false); }));
+    auto store = splitPanelViewModel_->focusedPanel();
+    if (!store) return;
+    if (services_.commands->execute(command, store, databaseManager_, toastManager_)) return;
+    switch (command.action.kind()) {
+        case Kind::loadWorkspace:
+            if (const auto* workspace = command.action.workspace()) {
+                splitPanelViewModel_->loadWorkspace(workspace->urls, appSetup_);
+            }
+            break;
+        case Kind::manageShortcuts: footer_->showShortcutsSheet(); break;
+        case Kind::showExportOptions:
+            if (const auto& show = footer_->windowActions().onExportConversationShortcut) show();
+            break;
+        default: break;
+    }
+}
+
+void WindowContentView::handlePaletteCommandInNewTab(const Command& command) {
+    if (const auto* gem = command.action.gem()) {
+        MainQueue::async(lifetime_.wrap([this]() { setPaletteVisible(false); }));
+        services_.commands->openGemInNewTab(*gem, *splitPanelViewModel_, appSetup_, toastManager_);
+    } else if (const auto* conversation = command.action.conversation()) {
+        MainQueue::async(lifetime_.wrap([this]() { setPaletteVisible(false); }));
+        services_.commands->openChatInNewTab(*conversation, *splitPanelViewModel_, appSetup_, toastManager_);
+    } else {
+        handlePaletteCommand(command);
+    }
 }
 
 void WindowContentView::checkPermissionsOnAppear() {

@@ -8,12 +8,15 @@
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
 
+#include "commands/Command.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/Workspace.hpp"
 #include "windows/views/WindowServices.hpp"
 
 namespace tavrin {
 
 class AppSetup;
+class CommandPaletteView;
 class DatabaseManager;
 class MainWindowFooterView;
 class ScreenshotManager;
@@ -52,6 +55,15 @@ public:
 
     // Keeps the sidebar on the focused panel's page.
     void followFocusedPanel(int index);
+    // Opens or closes the window's command palette (Ctrl+K, the sidebar's entry). Opening it
+    // syncs the gems of the window's profile from the focused page, one sync at a time.
+    void togglePalette();
+    bool isPaletteVisible() const { return paletteLayer_ != nullptr; }
+    CommandPaletteView* palette() const { return palette_; }
+    // Runs a palette command on the focused panel, in the window's profile.
+    void handlePaletteCommand(const Command& command);
+    // The new-panel form: a gem or a recent conversation opens in a new panel of this window.
+    void handlePaletteCommandInNewTab(const Command& command);
     // Each time the content comes on screen: the prompt of the focused page takes the focus,
     // and a missing permission is told in a toast.
     void checkPermissionsOnAppear();
@@ -59,6 +71,7 @@ public:
 private:
     Gtk::Widget* buildSidebar(SidebarViewModel& viewModel, std::function<void()> close);
     void closeWindow();
+    void setPaletteVisible(bool visible);
 
     WindowServices services_;
     std::string profileId_;
@@ -69,6 +82,12 @@ private:
     std::shared_ptr<SidebarViewModel> sidebarViewModel_;
     std::shared_ptr<ScreenshotManager> screenshotManager_;
     Gtk::Box stack_;
+    // The panels and the footer, with the palette laid over them while it shows.
+    Gtk::Overlay paletteArea_;
+    Gtk::Widget* paletteLayer_ = nullptr;
+    CommandPaletteView* palette_ = nullptr;
+    bool isSyncing_ = false;
+    LifetimeGuard lifetime_;
     SplitPanelContainerView* container_ = nullptr;
     MainWindowFooterView* footer_ = nullptr;
     SidebarOverlayModifier* sidebarOverlay_ = nullptr;
