@@ -23,8 +23,8 @@ namespace tavrin {
 class FocusAwareWebView {
 public:
     // With `relatedView`, the new page shares that page's web process (pages of one profile).
-    FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
-                      WebKitSettings* settings, WebKitWebView* relatedView = nullptr);
+    FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager, WebKitSettings* settings,
+                      WebKitWebView* relatedView = nullptr);
     ~FocusAwareWebView();
     FocusAwareWebView(const FocusAwareWebView&) = delete;
     FocusAwareWebView& operator=(const FocusAwareWebView&) = delete;

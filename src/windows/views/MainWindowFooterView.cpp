@@ -330,11 +330,11 @@ void MainWindowFooterView::showSlashCommandsSheet() {
 }
 
 void MainWindowFooterView::showWorkspacesSheet() {
-    auto* content = Gtk::make_managed<WorkspacesView>(
-        std::make_shared<WorkspacesViewModel>(databaseManager_), [this](const Workspace& workspace) {
-            sheets_.close("workspaces");
-            viewModel_->loadWorkspace(workspace.urls, appSetup_);
-        });
+    auto* content = Gtk::make_managed<WorkspacesView>(std::make_shared<WorkspacesViewModel>(databaseManager_),
+                                                      [this](const Workspace& workspace) {
+                                                          sheets_.close("workspaces");
+                                                          viewModel_->loadWorkspace(workspace.urls, appSetup_);
+                                                      });
     sheets_.present("workspaces", SheetHost::makeSheetWindow("Workspaces", *content, 420, 420));
 }
 

@@ -167,8 +167,8 @@ void SplitPanelContainerView::syncPanels() {
     }
     while (dividers_.size() < dividerCount) {
         int index = static_cast<int>(dividers_.size());
-        auto* divider =
-            Gtk::make_managed<ResizableDivider>(*this, [this, index](double delta) { resizePanels(index, delta); });
+        auto* divider = Gtk::make_managed<ResizableDivider>(
+            *this, [this, index](double delta) { resizePanels(index, delta); }, [this]() { logPanelWidths(); });
         dividers_.push_back(divider);
     }
 
@@ -201,6 +201,15 @@ void SplitPanelContainerView::resizePanels(int index, double delta) {
     if (index < 0 || index + 1 >= static_cast<int>(panelWidths_.size())) return;
     panelWidths_ = SplitPanelViewModel::resizedWidths(std::move(panelWidths_), index, delta, panelMinWidth);
     queue_allocate();
+}
+
+void SplitPanelContainerView::logPanelWidths() const {
+    std::string text;
+    for (double width : panelWidths_) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(static_cast<long>(std::lround(width)));
+    }
+    Logger::shared().info("[SplitPanelContainerView] Panel widths after drag: " + text);
 }
 
 void SplitPanelContainerView::handleFocusRequest(int index) {

@@ -67,6 +67,7 @@ private:
     Cell makeCell(const Panel& panel, int index, std::shared_ptr<WebViewStore> relatedPage);
     int indexOfPanel(const std::string& panelId) const;
     void equalSplit(int width);
+    void logPanelWidths() const;
 
     std::shared_ptr<SplitPanelViewModel> viewModel_;
     int dividerWidth_;

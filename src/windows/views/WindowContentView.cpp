@@ -93,8 +93,9 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
 WindowContentView::~WindowContentView() { focusConnection_.disconnect(); }
 
 Gtk::Widget* WindowContentView::buildSidebar(SidebarViewModel& viewModel, std::function<void()> close) {
-    auto callbacks = SidebarView::forPage(services_.commands, [this]() { return splitPanelViewModel_->focusedPanel(); },
-                                          databaseManager_, toastManager_, close, [this]() { togglePalette(); });
+    auto callbacks = SidebarView::forPage(
+        services_.commands, [this]() { return splitPanelViewModel_->focusedPanel(); }, databaseManager_, toastManager_,
+        close, [this]() { togglePalette(); });
     return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
 }
 
@@ -112,14 +113,13 @@ void WindowContentView::togglePalette() {
     if (!store || !store->hasWebView()) return;
     isSyncing_ = true;
     GemSyncManager(databaseManager_->gemRepository())
-        .syncGems(store->webView(), lifetime_.wrap(std::function<void(int, std::exception_ptr)>(
-                                        [this](int, std::exception_ptr error) {
-                                            if (error) {
-                                                Logger::shared().error("Sync failed on palette toggle: " +
-                                                                       describeError(error));
-                                            }
-                                            isSyncing_ = false;
-                                        })));
+        .syncGems(store->webView(),
+                  lifetime_.wrap(std::function<void(int, std::exception_ptr)>([this](int, std::exception_ptr error) {
+                      if (error) {
+                          Logger::shared().error("Sync failed on palette toggle: " + describeError(error));
+                      }
+                      isSyncing_ = false;
+                  })));
 }
 
 void WindowContentView::setPaletteVisible(bool visible) {
@@ -136,9 +136,8 @@ void WindowContentView::setPaletteVisible(bool visible) {
     backdrop->set_hexpand(true);
     backdrop->set_vexpand(true);
     auto click = Gtk::GestureClick::create();
-    click->signal_released().connect([this](int, double, double) {
-        MainQueue::async(lifetime_.wrap([this]() { setPaletteVisible(false); }));
-    });
+    click->signal_released().connect(
+        [this](int, double, double) { MainQueue::async(lifetime_.wrap([this]() { setPaletteVisible(false); })); });
     backdrop->add_controller(click);
     layer->set_child(*backdrop);
     palette_ = Gtk::make_managed<CommandPaletteView>(
