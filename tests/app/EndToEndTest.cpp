@@ -383,8 +383,10 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
     EXPECT_EQ(widths[1], 300);
     for (int width : widths) EXPECT_GE(width, 300);
 
-    // Ctrl+W closes the focused panel; the window stays with two.
+    // Alt+3 focuses the third panel and Ctrl+W closes it; the window stays with two.
     run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", "--clearmodifiers", "alt+3"});
+    ASSERT_TRUE(waitForLog("focusedPanelIndex updated to: 2"));
     run({"xdotool", "key", "--clearmodifiers", "ctrl+w"});
     ASSERT_TRUE(waitForLog("Panel removed. Total panels: 2"));
     EXPECT_FALSE(windowsNamed("^Tavrin$").empty());
