@@ -2,7 +2,7 @@
 
 #include "settings/views/ShortcutsView.hpp"
 #include "core/MainQueue.hpp"
-#include "windows/views/WindowCloseKeys.hpp"
+#include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 

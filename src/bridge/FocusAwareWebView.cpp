@@ -10,10 +10,13 @@
 namespace tavrin {
 
 FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
-                                     WebKitSettings* settings) {
-    webView_ = WEBKIT_WEB_VIEW(
-        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "user-content-manager",
-                                       contentManager, "settings", settings, nullptr)));
+                                     WebKitSettings* settings, WebKitWebView* relatedView) {
+    // A related page takes its web process and network session from the page it relates to.
+    webView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
+        relatedView ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedView, "user-content-manager",
+                                   contentManager, "settings", settings, nullptr)
+                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "user-content-manager",
+                                   contentManager, "settings", settings, nullptr)));
     g_object_add_weak_pointer(G_OBJECT(webView_), reinterpret_cast<gpointer*>(&webView_));
     auto* widget = GTK_WIDGET(webView_);
     gtk_widget_set_hexpand(widget, TRUE);

@@ -22,8 +22,9 @@ namespace tavrin {
 // has already been finalized.
 class FocusAwareWebView {
 public:
-    FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
-                      WebKitSettings* settings);
+    // With `relatedView`, the new page shares that page's web process (pages of one profile).
+    FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager, WebKitSettings* settings,
+                      WebKitWebView* relatedView = nullptr);
     ~FocusAwareWebView();
     FocusAwareWebView(const FocusAwareWebView&) = delete;
     FocusAwareWebView& operator=(const FocusAwareWebView&) = delete;

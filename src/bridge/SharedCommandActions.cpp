@@ -1,6 +1,5 @@
 #include "bridge/SharedCommandActions.hpp"
 
-#include <set>
 #include <stdexcept>
 
 #include <glib.h>
@@ -230,39 +229,18 @@ void SharedCommandActions::openChatInNewTab(const ChatConversation& conversation
 void SharedCommandActions::openInNewPanel(const std::string& address, const std::string& title,
                                           SplitPanelViewModel& panels, const std::shared_ptr<AppSetup>& appSetup,
                                           const ToastsPtr& toasts) {
-    std::set<std::string> before;
-    for (const auto& panel : panels.panels()) before.insert(panel.id);
-    panels.addPanel(appSetup);
-    if (!isValidAddress(address)) return;
+    if (!isValidAddress(address)) {
+        panels.addPanel(appSetup);
+        return;
+    }
+    // The new panel opens on the page itself and every other panel keeps its page; with no room
+    // for another panel, the page replaces the last panel's.
+    if (!panels.isFull()) {
+        panels.addPanel(appSetup, address);
+    } else if (const auto& last = panels.panels().back().webViewStore; last && last->hasWebView()) {
+        last->load(address);
+    }
     showToast(toasts, title + " (New Tab)");
-
-    // The model appends the panel a turn later, and its page exists only once its view is on
-    // screen: the address goes to that new panel (or, with no room for one, to the last
-    // panel) as soon as its page is there. The connection tells whether the model still lives.
-    const bool wasFull = before.size() >= static_cast<std::size_t>(SplitPanelViewModel::maxPanels);
-    auto alive = std::make_shared<sigc::connection>(panels.signalPanelsChanged().connect([]() {}));
-    auto deliver = std::make_shared<std::function<void(int)>>();
-    std::weak_ptr<std::function<void(int)>> weakDeliver = deliver;
-    *deliver = [address, &panels, before, wasFull, alive, weakDeliver](int attemptsLeft) {
-        if (!alive->connected()) return;
-        std::shared_ptr<WebViewStore> store;
-        for (const auto& panel : panels.panels()) {
-            if (!before.count(panel.id)) store = panel.webViewStore;
-        }
-        if (!store && wasFull && !panels.panels().empty()) store = panels.panels().back().webViewStore;
-        if (store && store->hasWebView()) {
-            store->load(address);
-            alive->disconnect();
-            return;
-        }
-        auto self = weakDeliver.lock();
-        if (attemptsLeft <= 0 || !self) {
-            alive->disconnect();
-            return;
-        }
-        MainQueue::after(std::chrono::milliseconds(50), [self, attemptsLeft]() { (*self)(attemptsLeft - 1); });
-    };
-    MainQueue::async([deliver]() { (*deliver)(200); });
 }
 
 }  // namespace tavrin

@@ -30,6 +30,9 @@ struct WebView {
     std::shared_ptr<PageInputHandler> autocompleteManager;
     // Run when the page's injected sidebar button is clicked.
     std::function<void()> onToggleSidebar;
+    // A page of the same profile whose web process this page shares (the window's other
+    // panels); none, or a page without a live web view, starts a web process of its own.
+    std::shared_ptr<WebViewStore> relatedPage;
 };
 
 }  // namespace tavrin

@@ -36,7 +36,9 @@ WebViewHost::WebViewHost(WebView description) {
     webkit_user_content_manager_add_script(contentManager_.get(), script);
     webkit_user_script_unref(script);
 
-    view_ = std::make_unique<FocusAwareWebView>(session, contentManager_.get(), settings.get());
+    WebKitWebView* related = parent.relatedPage ? parent.relatedPage->webView() : nullptr;
+    if (related && webkit_web_view_get_network_session(related) != session) related = nullptr;
+    view_ = std::make_unique<FocusAwareWebView>(session, contentManager_.get(), settings.get(), related);
     view_->panelIndex = parent.panelIndex;
     coordinator_->attach(view_->webView(), contentManager_.get(), session);
 

@@ -4,10 +4,11 @@
 #include "bridge/SlashCommandAutocompletePage.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandAutocompleteManager.hpp"
+#include "commands/SlashCommandsViewModel.hpp"
 
 namespace tavrin {
 
-SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles() {
+SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles(std::shared_ptr<DatabaseManager> database) {
     SplitPanelViewModel::PageHandles handles;
     handles.makeStore = [](const std::shared_ptr<ToastManager>& toastManager) {
         auto store = WebViewStore::create();
@@ -15,10 +16,9 @@ SplitPanelViewModel::PageHandles WindowPageHandles::splitPanelPageHandles() {
         return store;
     };
     handles.makeAutocompleteManager =
-        [](const std::shared_ptr<WebViewStore>& store) -> std::shared_ptr<SlashCommandAutocompleteManager> {
+        [database](const std::shared_ptr<WebViewStore>& store) -> std::shared_ptr<SlashCommandAutocompleteManager> {
         if (!store) return nullptr;
-        // Made without a database: the active profile's slash commands.
-        return SlashCommandAutocompletePage::makeManager(store);
+        return SlashCommandAutocompletePage::makeManager(store, SlashCommandsViewModel::create(database));
     };
     handles.currentURL = [](WebViewStore& store) { return store.currentURL(); };
     handles.focusWebView = [](WebViewStore& store) { return store.grabFocus(); };

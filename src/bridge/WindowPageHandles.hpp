@@ -5,12 +5,15 @@
 
 namespace tavrin {
 
+class DatabaseManager;
+
 // The page side of the window models: what SplitPanelViewModel and SidebarViewModel need of a
 // page, carried out on web view stores, their slash-command suggestions and the sidebar's cache
 // of recent conversations.
 class WindowPageHandles {
 public:
-    static SplitPanelViewModel::PageHandles splitPanelPageHandles();
+    // `database`: the profile whose slash commands the pages suggest; none, the active one.
+    static SplitPanelViewModel::PageHandles splitPanelPageHandles(std::shared_ptr<DatabaseManager> database = nullptr);
     static SidebarViewModel::ConversationCache sidebarConversationCache();
 };
 

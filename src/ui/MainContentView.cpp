@@ -19,6 +19,7 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
     description.dataStoreIdentifier = inputs_.dataStoreIdentifier;
     description.onFocusRequested = inputs_.onFocusRequested;
     description.panelIndex = inputs_.panelIndex;
+    description.relatedPage = inputs_.relatedPage;
     description.autocompleteManager = SlashCommandAutocompleteInput::make(inputs_.autocompleteManager);
     description.onWebViewReady = PageStartup::readyHandler(inputs_.appSetup, inputs_.webViewStore);
     std::weak_ptr<WebViewStore> weakStore = inputs_.webViewStore;

@@ -33,6 +33,8 @@ public:
         std::optional<std::string> dataStoreIdentifier;
         // The surface's sidebar toggle, run by the page's injected sidebar button.
         std::function<void()> toggleSidebarAction;
+        // Another page of the same window whose web process this page shares.
+        std::shared_ptr<WebViewStore> relatedPage;
     };
 
     explicit MainContentView(Inputs inputs);

@@ -14,12 +14,19 @@ class MainWindowFooterViewModel {
 public:
     MainWindowFooterViewModel(std::shared_ptr<SplitPanelViewModel> panels, std::shared_ptr<DatabaseManager> database);
 
+    // What became of a save: stored, or the reason in words the sheet shows (none for a blank
+    // name, which the sheet never sends).
+    struct SaveOutcome {
+        bool saved = false;
+        std::string problem;
+    };
+
     // Whether `name` can name a workspace (not blank).
     static bool canSave(const std::string& name);
     // Stores the panels' current addresses, in panel order, as a new workspace under the trimmed
-    // name. False when nothing was stored: a blank name, no page with an address, or a failed write
-    // (logged).
-    bool saveWorkspace(const std::string& name) const;
+    // name. Nothing is stored for a blank name, when no page has an address yet, or when the
+    // write fails (a name already taken, a database error); each failure is logged.
+    SaveOutcome saveWorkspace(const std::string& name) const;
 
 private:
     std::shared_ptr<SplitPanelViewModel> panels_;

@@ -53,17 +53,17 @@ Panel SplitPanelViewModel::makePanel(const std::string& url, const std::shared_p
     return panel;
 }
 
-void SplitPanelViewModel::addPanel(const std::shared_ptr<AppSetup>& appSetup) {
+void SplitPanelViewModel::addPanel(const std::shared_ptr<AppSetup>& appSetup, std::optional<std::string> address) {
     const auto& log = Logger::shared();
-    if (panels_.size() >= static_cast<size_t>(maxPanels)) {
+    if (isFull()) {
         log.warning("Maximum number of panels reached");
         return;
     }
     log.info("[SplitPanelViewModel] addPanel called. Current focusedPanelIndex: " + std::to_string(focusedPanelIndex_) +
              ", current panel count: " + std::to_string(panels_.size()));
 
-    std::string url = geminiHomeURL;
-    if (focusedPanelIndex_ >= 0 && focusedPanelIndex_ < static_cast<int>(panels_.size())) {
+    std::string url = address ? *address : geminiHomeURL;
+    if (!address && focusedPanelIndex_ >= 0 && focusedPanelIndex_ < static_cast<int>(panels_.size())) {
         const auto& store = panels_[static_cast<size_t>(focusedPanelIndex_)].webViewStore;
         if (store && pageHandles_.currentURL) {
             if (auto current = pageHandles_.currentURL(*store)) url = *current;
@@ -186,6 +186,31 @@ std::vector<double> SplitPanelViewModel::equalPanelWidths(double totalWidth, dou
     if (n == 0) return {};
     double w = (totalWidth - static_cast<double>(n - 1) * dividerWidth) / static_cast<double>(n);
     return std::vector<double>(n, std::max(w, minPanelWidth_));
+}
+
+std::vector<double> SplitPanelViewModel::resizedWidths(std::vector<double> widths, int index, double delta,
+                                                       double minimum) {
+    if (index < 0 || index + 1 >= static_cast<int>(widths.size())) return widths;
+    const auto i = static_cast<size_t>(index);
+    const double sum = widths[i] + widths[i + 1];
+    double left = widths[i] + delta;
+    double right = widths[i + 1] - delta;
+    // Strict comparisons: a side landing exactly on the minimum moves by the full delta.
+    if (minimum > left) {
+        left = minimum;
+        right = sum - minimum;
+    } else if (minimum > right) {
+        right = minimum;
+        left = sum - minimum;
+    }
+    widths[i] = left;
+    widths[i + 1] = right;
+    return widths;
+}
+
+double SplitPanelViewModel::minimumRowWidth(size_t panelCount, double minimum, double dividerWidth) {
+    if (panelCount == 0) return 0;
+    return static_cast<double>(panelCount) * minimum + static_cast<double>(panelCount - 1) * dividerWidth;
 }
 
 bool SplitPanelViewModel::closeFocusedPanel() {

@@ -59,9 +59,10 @@ public:
     const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
     void setToastManager(std::shared_ptr<ToastManager> manager) { toastManager_ = std::move(manager); }
 
-    // Appends a panel on the focused page's current address (else the Gemini origin) a turn
-    // later; refuses at `maxPanels`. The focus does not move.
-    void addPanel(const std::shared_ptr<AppSetup>& appSetup);
+    // Appends a panel a turn later on `address`, or without one on the focused page's current
+    // address (else the Gemini origin); refuses at `maxPanels`. The focus does not move.
+    void addPanel(const std::shared_ptr<AppSetup>& appSetup, std::optional<std::string> address = std::nullopt);
+    bool isFull() const { return panels_.size() >= static_cast<size_t>(maxPanels); }
     // The focused panel's page handle, or none.
     std::shared_ptr<WebViewStore> focusedPanel() const;
     // The pages' current addresses in panel order, skipping pages without one.
@@ -74,6 +75,12 @@ public:
     void removePanel(int index);
     // Equal widths for the panels in `totalWidth`, none below `minPanelWidth`.
     std::vector<double> equalPanelWidths(double totalWidth, double dividerWidth) const;
+    // `widths` after moving `delta` of width from entry index + 1 to entry index: the pair keeps
+    // its sum, and the side that would fall below `minimum` is held there (the left side is
+    // tested first). Other entries, and an index without a right neighbour, change nothing.
+    static std::vector<double> resizedWidths(std::vector<double> widths, int index, double delta, double minimum);
+    // The narrowest row that shows `panelCount` panels of `minimum` width and their dividers.
+    static double minimumRowWidth(size_t panelCount, double minimum, double dividerWidth);
     // Removes the focused panel; true (and nothing removed) when it is the last one, so the
     // caller closes the window.
     bool closeFocusedPanel();

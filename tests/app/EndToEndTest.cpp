@@ -658,5 +658,183 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-new-panel.png");
 }
 
+// The position and size of an X window, as xdotool reports them.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry geometryOf(const std::string& window) {
+    Geometry geometry;
+    std::istringstream lines(run({"xdotool", "getwindowgeometry", "--shell", window}));
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const auto key = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "X") geometry.x = value;
+        if (key == "Y") geometry.y = value;
+        if (key == "WIDTH") geometry.width = value;
+        if (key == "HEIGHT") geometry.height = value;
+    }
+    return geometry;
+}
+
+// The footer's icon buttons, by their distance from the window's bottom-right corner (the
+// footer packs them from the trailing edge: add panel, screenshot, save workspace, ...).
+struct FooterButton {
+    int fromRight;
+    int fromBottom;
+};
+constexpr FooterButton addPanelButton{25, 25};
+constexpr FooterButton saveWorkspaceButton{89, 25};
+
+void clickFooterButton(const std::string& window, FooterButton button) {
+    const Geometry frame = geometryOf(window);
+    run({"xdotool", "mousemove", "--sync", std::to_string(frame.x + frame.width - button.fromRight),
+         std::to_string(frame.y + frame.height - button.fromBottom)});
+    run({"xdotool", "click", "1"});
+}
+
+// The id of the first dbusmenu item labelled `label` below `node`, or 0.
+int menuItemId(GVariant* node, const std::string& label) {
+    gint32 id = 0;
+    GVariant* properties = nullptr;
+    GVariant* children = nullptr;
+    g_variant_get(node, "(i@a{sv}@av)", &id, &properties, &children);
+    const gchar* text = nullptr;
+    int found = g_variant_lookup(properties, "label", "&s", &text) && label == text ? id : 0;
+    for (gsize i = 0; !found && i < g_variant_n_children(children); ++i) {
+        GVariant* boxed = g_variant_get_child_value(children, i);
+        GVariant* child = g_variant_get_variant(boxed);
+        found = menuItemId(child, label);
+        g_variant_unref(child);
+        g_variant_unref(boxed);
+    }
+    g_variant_unref(properties);
+    g_variant_unref(children);
+    return found;
+}
+
+// The numbers of the last log line that starts with `prefix`, separated by commas.
+std::vector<int> lastNumbers(const std::string& log, const std::string& prefix) {
+    std::vector<int> numbers;
+    const auto at = log.rfind(prefix);
+    if (at == std::string::npos) return numbers;
+    std::istringstream rest(log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size()));
+    for (std::string part; std::getline(rest, part, ',');) numbers.push_back(std::atoi(part.c_str()));
+    return numbers;
+}
+
+TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorkspace) {
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 1; }, 60s));
+
+    // A second start opens a main window on the Gemini page.
+    launchAgain();
+    std::vector<std::string> windows;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(windows = windowsNamed("^Tavrin$")).empty(); }, 30s));
+    const std::string window = windows.front();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));
+    const auto logs = home_.appData() / "Logs";
+
+    // The footer's add button, then Ctrl+T, add panels up to three, each showing the page; a
+    // fourth is refused.
+    for (int panels = 2; panels <= 4; ++panels) {
+        run({"xdotool", "windowfocus", "--sync", window});
+        if (panels == 2) {
+            clickFooterButton(window, addPanelButton);
+        } else {
+            run({"xdotool", "key", "--clearmodifiers", "ctrl+t"});
+        }
+        if (panels <= 3) {
+            ASSERT_TRUE(waitForLog("Total panels: " + std::to_string(panels))) << panels;
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= panels + 1; }, 60s));
+        }
+    }
+    testing::runMainLoopFor(1500ms);  // let the pages paint for the artifact
+    EXPECT_EQ(server_.requestCount("/"), 4);
+    EXPECT_EQ(diagnosticLog(logs).find("Total panels: 4"), std::string::npos);
+    EXPECT_TRUE(saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "window-three-panels.png"));
+
+    // Dragging the first divider to the right widens the first panel; no panel gets narrower
+    // than 300 pixels, however far the drag goes.
+    const Geometry frame = geometryOf(window);
+    const int panelWidth = (frame.width - 16) / 3;
+    const int dividerX = frame.x + panelWidth + 4;
+    const int middleY = frame.y + frame.height / 2;
+    run({"xdotool", "mousemove", "--sync", std::to_string(dividerX), std::to_string(middleY)});
+    run({"xdotool", "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        run({"xdotool", "mousemove", "--sync", std::to_string(dividerX + step * 20), std::to_string(middleY)});
+    }
+    run({"xdotool", "mouseup", "1"});
+    ASSERT_TRUE(waitForLog("[SplitPanelContainerView] Panel widths after drag: "));
+    const auto widths = lastNumbers(diagnosticLog(logs), "[SplitPanelContainerView] Panel widths after drag: ");
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_GT(widths[0], panelWidth);
+    EXPECT_EQ(widths[1], 300);
+    for (int width : widths) EXPECT_GE(width, 300);
+
+    // Alt+3 focuses the third panel and Ctrl+W closes it; the window stays with two.
+    run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", "--clearmodifiers", "alt+3"});
+    ASSERT_TRUE(waitForLog("focusedPanelIndex updated to: 2"));
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+w"});
+    ASSERT_TRUE(waitForLog("Panel removed. Total panels: 2"));
+    EXPECT_FALSE(windowsNamed("^Tavrin$").empty());
+
+    // Saving the two panels as a workspace of the default profile.
+    // The addresses as the stored JSON writes them (with escaped slashes).
+    std::string page;
+    for (char c : testing::FixtureServer::url("/")) page += c == '/' ? std::string("\\/") : std::string(1, c);
+    const auto saved = [&] { return column("SELECT urls FROM workspace WHERE name = 'Duo'"); };
+    const auto typeName = [&](const std::string& name) {
+        clickFooterButton(window, saveWorkspaceButton);
+        std::vector<std::string> sheets;
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return !(sheets = windowsNamed("^Save Workspace$")).empty(); }, 30s));
+        run({"xdotool", "windowfocus", "--sync", sheets.front()});
+        run({"xdotool", "type", "--delay", "20", name});
+        run({"xdotool", "key", "Return"});
+    };
+    typeName("Duo");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !saved().empty(); }, 30s));
+    std::string urls = saved().front();
+    EXPECT_NE(urls.find(page), std::string::npos) << urls;
+    EXPECT_NE(urls.find(page, urls.find(page) + 1), std::string::npos) << "one address per panel: " << urls;
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Save Workspace$").empty(); }, 30s));
+
+    // The same name again stores nothing and keeps the sheet open with its message.
+    typeName("Duo");
+    ASSERT_TRUE(waitForLog("Failed to save workspace: "));
+    testing::runMainLoopFor(1000ms);
+    EXPECT_FALSE(windowsNamed("^Save Workspace$").empty());
+    EXPECT_EQ(column("SELECT name FROM workspace"), std::vector<std::string>{"Duo"});
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "window-duplicate-workspace.png");
+    run({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Save Workspace$").empty(); }, 30s));
+
+    // The tray's Workspaces menu opens it in a new window with both its pages.
+    const int pagesBefore = server_.requestCount("/");
+    GVariant* layout = bus_.call(bus_.registeredItems().back(), "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                 g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+    ASSERT_NE(layout, nullptr);
+    GVariant* root = nullptr;
+    guint32 revision = 0;
+    g_variant_get(layout, "(u@(ia{sv}av))", &revision, &root);
+    const int item = menuItemId(root, "Duo");
+    g_variant_unref(root);
+    g_variant_unref(layout);
+    ASSERT_GT(item, 0);
+    GVariant* clicked = bus_.call(bus_.registeredItems().back(), "/MenuBar", "com.canonical.dbusmenu", "Event",
+                                  g_variant_new("(isvu)", item, "clicked", g_variant_new_int32(0), 0u));
+    ASSERT_NE(clicked, nullptr);
+    g_variant_unref(clicked);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Tavrin$").size() == 2; }, 30s));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= pagesBefore + 2; }, 60s));
+    EXPECT_TRUE(waitForLog("Workspace loaded with 2 panels."));
+}
+
 }  // namespace
 }  // namespace tavrin

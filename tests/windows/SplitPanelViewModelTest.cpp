@@ -94,6 +94,21 @@ TEST_F(SplitPanelViewModelTest, AddPanelAppendsOnTheFocusedPagesLiveAddressOneTu
     EXPECT_EQ(model->panels()[2].url, geminiHomeURL);
 }
 
+TEST_F(SplitPanelViewModelTest, AddPanelOnAnAddressOpensOnlyTheNewPanelThere) {
+    auto model = makeModel(2);
+    pages.addresses[model->panels()[0].webViewStore.get()] = geminiHomeURL + "/app/abc";
+    const auto before = model->panels();
+    model->addPanel(nullptr, geminiHomeURL + "/gem/xyz");
+    settle(*model, 3);
+    EXPECT_EQ(model->panels()[2].url, geminiHomeURL + "/gem/xyz");
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(model->panels()[i].id, before[i].id);
+        EXPECT_EQ(model->panels()[i].url, before[i].url);
+    }
+    EXPECT_EQ(model->focusedPanelIndex(), 0);
+    EXPECT_TRUE(model->isFull());
+}
+
 TEST_F(SplitPanelViewModelTest, AddPanelRefusesAFourthPanel) {
     auto model = makeModel(3);
     model->addPanel(nullptr);
@@ -207,6 +222,34 @@ TEST_F(SplitPanelViewModelTest, EqualPanelWidthsNeverGoBelowTheMinimum) {
         ASSERT_EQ(widths.size(), static_cast<size_t>(c.panels));
         for (double w : widths) EXPECT_DOUBLE_EQ(w, c.expected) << c.panels << " panels in " << c.total;
     }
+}
+
+TEST(SplitPanelWidthsTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
+    struct Case {
+        std::vector<double> widths;
+        int index;
+        double delta;
+        std::vector<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {{320, 500}, 0, -50, {300, 520}},            // the left side clamped, the pair's sum kept
+        {{400, 320}, 0, 40, {420, 300}},             // the right side clamped
+        {{340, 340}, 0, -40, {300, 380}},            // landing exactly on the minimum: no clamp
+        {{340, 340}, 0, 40, {380, 300}},             // the same on the right
+        {{330, 310}, 0, 20, {340, 300}},             // a free move (neither side below)
+        {{300, 300}, 0, -400, {300, 300}},           // far past the minimum
+        {{300, 400, 500}, 1, 60, {300, 460, 440}},   // the other panels keep their widths
+        {{300, 400, 500}, 0, -10, {300, 400, 500}},  // the left side is tested first
+        {{400, 400}, 1, 10, {400, 400}},             // the last panel has no right neighbour
+        {{}, 0, 10, {}},                             // widths not yet computed
+        {{400, 400}, -1, 10, {400, 400}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitPanelViewModel::resizedWidths(c.widths, c.index, c.delta, 300), c.expected)
+            << "index " << c.index << " delta " << c.delta;
+    }
+    EXPECT_DOUBLE_EQ(SplitPanelViewModel::minimumRowWidth(3, 300, 8), 916);
+    EXPECT_DOUBLE_EQ(SplitPanelViewModel::minimumRowWidth(1, 300, 8), 300);
 }
 
 }  // namespace

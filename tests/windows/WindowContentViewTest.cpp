@@ -186,12 +186,73 @@ TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderT
     EXPECT_EQ(view.footer().newWorkspaceName(), "");
     EXPECT_FALSE(view.footer().isShowingSaveSheet());
 
-    // A taken name stores nothing, is logged and still empties the name.
+    // A taken name stores nothing and keeps the sheet open with the name and the reason.
+    view.footer().showSaveSheet();
     view.footer().setNewWorkspaceName("Work");
     view.footer().saveWorkspace();
     EXPECT_EQ(repository.fetchAll().size(), 1u);
     EXPECT_TRUE(logs.containsText("Failed to save workspace: "));
-    EXPECT_EQ(view.footer().newWorkspaceName(), "");
+    EXPECT_EQ(view.footer().newWorkspaceName(), "Work");
+    EXPECT_TRUE(view.footer().isShowingSaveSheet());
+    EXPECT_EQ(view.footer().saveProblem(), "A workspace named \"Work\" already exists. Choose another name.");
+
+    // Another name then saves and closes the sheet.
+    view.footer().setNewWorkspaceName("Research");
+    view.footer().saveWorkspace();
+    EXPECT_EQ(repository.fetchAll().size(), 2u);
+    EXPECT_FALSE(view.footer().isShowingSaveSheet());
+    EXPECT_EQ(view.footer().saveProblem(), "");
+}
+
+TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsProfile) {
+    // A window of the second profile, while the default one is active.
+    ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    const auto work = ProfileManager::shared().profiles().back();
+    ASSERT_EQ(work.name, "Work");
+    Workspace trip;
+    trip.name = "Trip";
+    trip.urls = {testing::FixtureServer::url("/"), testing::FixtureServer::url("/app/1")};
+    DatabaseManager::forProfile(work.id)->workspaceRepository().save(trip);
+    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(work.id));
+    content = Gtk::make_managed<WindowContentView>(services(), setup, std::nullopt, work.id);
+    window.set_default_size(1024, 768);
+    window.set_child(*content);
+    window.present();
+    auto& footer = content->footer();
+    auto* bar = footer.actionsBar();
+
+    // Each sheet button of the footer opens its sheet.
+    const std::vector<std::pair<FooterActionsView::Button, const char*>> sheets = {
+        {FooterActionsView::Button::shortcuts, "shortcuts"},
+        {FooterActionsView::Button::slashCommands, "slashCommands"},
+        {FooterActionsView::Button::workspaces, "workspaces"},
+    };
+    for (const auto& [button, name] : sheets) {
+        g_signal_emit_by_name(bar->button(button)->gobj(), "clicked");
+        ASSERT_NE(footer.sheet(name), nullptr) << name;
+        EXPECT_TRUE(footer.sheet(name)->get_visible()) << name;
+    }
+
+    // The workspaces sheet lists the window profile's workspace and opens it in this window.
+    auto* list = footer.sheet("workspaces");
+    Gtk::Button* open = nullptr;
+    std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& widget) {
+        if (auto* button = dynamic_cast<Gtk::Button*>(&widget); button && button->get_label() == "Open") open = button;
+        for (auto* child = widget.get_first_child(); child && !open; child = child->get_next_sibling()) find(*child);
+    };
+    find(*list);
+    ASSERT_NE(open, nullptr);
+    g_signal_emit_by_name(open->gobj(), "clicked");
+    ASSERT_TRUE(runMainLoopUntil([&] { return content->splitPanelViewModel()->panels().size() == 2; }));
+    EXPECT_EQ(content->splitPanelViewModel()->panels()[1].url, trip.urls[1]);
+    EXPECT_EQ(footer.sheet("workspaces"), nullptr);
+
+    // Ctrl+K's action toggles the palette over the panels.
+    bar->perform(FooterKeyAction::commandPalette);
+    ASSERT_TRUE(content->isPaletteVisible());
+    ASSERT_NE(content->palette(), nullptr);
+    bar->perform(FooterKeyAction::commandPalette);
+    EXPECT_FALSE(content->isPaletteVisible());
 }
 
 TEST_F(WindowContentViewTest, SidebarTogglesFromInsideTheWindowAndShowsTheProfilesLists) {

@@ -1,9 +1,5 @@
 #include "app/views/MenuBarFooterView.hpp"
 
-#include <gtkmm/label.h>
-#include <gtkmm/listbox.h>
-#include <gtkmm/scrolledwindow.h>
-
 #include "app/MenuBarManager.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "ui/FooterActionsView.hpp"
@@ -17,24 +13,10 @@
 #include "settings/views/ShortcutsView.hpp"
 #include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
-#include "windows/views/WindowCloseKeys.hpp"
+#include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
-namespace {
-
-std::unique_ptr<Gtk::Window> makeSheetWindow(const std::string& title, Gtk::Widget& content, int width, int height) {
-    auto window = std::make_unique<Gtk::Window>();
-    window->set_title(title);
-    window->set_modal(true);
-    window->set_hide_on_close(true);
-    window->set_default_size(width, height);
-    window->set_child(content);
-    WindowCloseKeys::install(*window);
-    return window;
-}
-
-}  // namespace
 
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
                                      std::shared_ptr<ToastManager> toastManager, Surface surface,
@@ -90,59 +72,33 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
 
 MenuBarFooterView::~MenuBarFooterView() { closeSheets(); }
 
-Gtk::Window* MenuBarFooterView::sheet(const std::string& name) const {
-    for (const auto& [key, window] : sheets_) {
-        if (key == name) return window.get();
-    }
-    return nullptr;
-}
+Gtk::Window* MenuBarFooterView::sheet(const std::string& name) const { return sheets_.sheet(name); }
 
 void MenuBarFooterView::present(const std::string& name, std::unique_ptr<Gtk::Window> window) {
-    closeSheet(name);
-    if (auto* parent = dynamic_cast<Gtk::Window*>(get_root())) window->set_transient_for(*parent);
-    window->signal_close_request().connect(
-        [this, name]() {
-            MainQueue::async(lifetime_.wrap([this, name]() { closeSheet(name); }));
-            return false;
-        },
-        false);
-    window->present();
-    sheets_.emplace_back(name, std::move(window));
+    sheets_.present(name, std::move(window));
 }
 
-void MenuBarFooterView::closeSheet(const std::string& name) {
-    for (auto it = sheets_.begin(); it != sheets_.end(); ++it) {
-        if (it->first != name) continue;
-        auto window = std::move(it->second);
-        sheets_.erase(it);
-        window->hide();
-        // Destroyed from the main loop, never inside one of its own handlers.
-        MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(window))]() {});
-        return;
-    }
-}
+void MenuBarFooterView::closeSheet(const std::string& name) { sheets_.close(name); }
 
-void MenuBarFooterView::closeSheets() {
-    while (!sheets_.empty()) closeSheet(sheets_.front().first);
-}
+void MenuBarFooterView::closeSheets() { sheets_.closeAll(); }
 
 void MenuBarFooterView::showShortcutsSheet() {
     auto* content = Gtk::make_managed<ShortcutsView>();
-    present("shortcuts", makeSheetWindow("Keyboard Shortcuts", *content, 420, 520));
+    present("shortcuts", SheetHost::makeSheetWindow("Keyboard Shortcuts", *content, 420, 520));
 }
 
 void MenuBarFooterView::showSlashCommandsSheet() {
     auto* content = Gtk::make_managed<SlashCommandsView>(
         DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
         [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
-    present("slashCommands", makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
+    present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
 }
 
 void MenuBarFooterView::showWorkspacesSheet() {
     auto* content =
         Gtk::make_managed<WorkspacesView>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
                                           [this](const Workspace& workspace) { openWorkspace(workspace); });
-    present("workspaces", makeSheetWindow(WorkspacesView::title, *content, 420, 420));
+    present("workspaces", SheetHost::makeSheetWindow(WorkspacesView::title, *content, 420, 420));
 }
 
 void MenuBarFooterView::showExportOptionsSheet() {

@@ -9,6 +9,7 @@
 
 #include "app/MenuBarFooterViewModel.hpp"
 #include "ui/FooterActionsView.hpp"
+#include "ui/SheetHost.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
 #include "library/BookmarkOrganizeAction.hpp"
@@ -62,8 +63,7 @@ private:
     std::shared_ptr<const SharedCommandActions> commands_;
     std::function<void(const std::string&)> onSwitchProfile_;
     FooterActionsView* actionsBar_ = nullptr;
-    std::vector<std::pair<std::string, std::unique_ptr<Gtk::Window>>> sheets_;
-    LifetimeGuard lifetime_;
+    SheetHost sheets_{*this};
 };
 
 }  // namespace tavrin

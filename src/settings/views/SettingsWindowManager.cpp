@@ -4,7 +4,7 @@
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationNames.hpp"
-#include "windows/views/WindowCloseKeys.hpp"
+#include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 

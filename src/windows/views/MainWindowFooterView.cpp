@@ -5,6 +5,7 @@
 #include <gtkmm/separator.h>
 #include <gtkmm/shortcutcontroller.h>
 
+#include "settings/views/ShortcutsView.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "bridge/PageShortcutActions.hpp"
@@ -87,23 +88,11 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
 
     FooterActionsView::Inputs inputs;
     inputs.config = windowConfig();
+    inputs.showShortcutsSheet = [this]() { showShortcutsSheet(); };
+    inputs.showSlashCommandsSheet = [this]() { showSlashCommandsSheet(); };
+    inputs.showWorkspacesSheet = [this]() { showWorkspacesSheet(); };
     inputs.onNewTab = [this]() { viewModel_->addPanel(appSetup_); };
     inputs.onSaveWorkspace = [this]() { showSaveSheet(); };
-    inputs.showSlashCommandsSheet = [this]() {
-        librarySheet_.present(
-            *this, SlashCommandsView::title,
-            *Gtk::make_managed<SlashCommandsView>(
-                databaseManager_, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); }),
-            420, 480);
-    };
-    inputs.showWorkspacesSheet = [this]() {
-        auto open = [this](const Workspace& workspace) {
-            librarySheet_.close();
-            viewModel_->loadWorkspace(workspace.urls, appSetup_);
-        };
-        librarySheet_.present(*this, WorkspacesView::title, *Gtk::make_managed<WorkspacesView>(databaseManager_, open),
-                              420, 420);
-    };
     inputs.canAddPanel = viewModel_->panels().size() < static_cast<size_t>(SplitPanelViewModel::maxPanels);
     inputs.onCommandPalette = windowActions_.onCommandPalette;
     inputs.onReload = windowActions_.onReload;
@@ -237,6 +226,7 @@ void MainWindowFooterView::setNewWorkspaceName(const std::string& name) {
 }
 
 void MainWindowFooterView::showSaveSheet() {
+    saveProblem_.clear();
     if (saveSheet_) {
         saveSheet_->present();
         return;
@@ -259,6 +249,14 @@ void MainWindowFooterView::showSaveSheet() {
     saveSheetEntry_->set_text(newWorkspaceName_);
     saveSheetEntry_->set_activates_default(true);
     column->append(*saveSheetEntry_);
+    // Why the last attempt stored nothing; hidden until then.
+    saveSheetProblem_ = Gtk::make_managed<Gtk::Label>(saveProblem_);
+    saveSheetProblem_->add_css_class("error");
+    saveSheetProblem_->set_wrap(true);
+    saveSheetProblem_->set_max_width_chars(36);
+    saveSheetProblem_->set_xalign(0);
+    saveSheetProblem_->set_visible(!saveProblem_.empty());
+    column->append(*saveSheetProblem_);
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
     auto* space = Gtk::make_managed<Gtk::Box>();
@@ -304,6 +302,7 @@ void MainWindowFooterView::closeSaveSheet() {
     if (!saveSheet_) return;
     saveSheet_->hide();
     saveSheetEntry_ = nullptr;
+    saveSheetProblem_ = nullptr;
     // Let go of the sheet once the event that closed it is over.
     auto* sheet = saveSheet_.release();
     MainQueue::async([sheet]() { delete sheet; });
@@ -311,9 +310,35 @@ void MainWindowFooterView::closeSaveSheet() {
 
 void MainWindowFooterView::saveWorkspace() {
     if (!MainWindowFooterViewModel::canSave(newWorkspaceName_)) return;
-    footerModel_.saveWorkspace(newWorkspaceName_);
+    auto outcome = footerModel_.saveWorkspace(newWorkspaceName_);
+    saveProblem_ = outcome.problem;
+    if (saveSheetProblem_) {
+        saveSheetProblem_->set_text(saveProblem_);
+        saveSheetProblem_->set_visible(!saveProblem_.empty());
+    }
+    if (!outcome.saved) return;
     closeSaveSheet();
     newWorkspaceName_.clear();
+}
+
+void MainWindowFooterView::showShortcutsSheet() {
+    sheets_.present("shortcuts",
+                    SheetHost::makeSheetWindow("Keyboard Shortcuts", *Gtk::make_managed<ShortcutsView>(), 420, 520));
+}
+
+void MainWindowFooterView::showSlashCommandsSheet() {
+    auto* content = Gtk::make_managed<SlashCommandsView>(
+        databaseManager_, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+    sheets_.present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
+}
+
+void MainWindowFooterView::showWorkspacesSheet() {
+    // The window's own profile's workspaces, opened in this window.
+    auto* content = Gtk::make_managed<WorkspacesView>(databaseManager_, [this](const Workspace& workspace) {
+        sheets_.close("workspaces");
+        viewModel_->loadWorkspace(workspace.urls, appSetup_);
+    });
+    sheets_.present("workspaces", SheetHost::makeSheetWindow(WorkspacesView::title, *content, 420, 420));
 }
 
 void MainWindowFooterView::openProfileWindow(const ProfileRecord& profile) {

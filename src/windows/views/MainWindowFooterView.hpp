@@ -16,10 +16,10 @@
 #include "library/BookmarkRenameAction.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
-#include "commands/views/LibrarySheet.hpp"
 #include "storage/ProfileRecord.hpp"
 #include "ui/FooterActionsConfig.hpp"
 #include "ui/RootKeyCapture.hpp"
+#include "ui/SheetHost.hpp"
 #include "windows/MainWindowFooterViewModel.hpp"
 #include "windows/views/WindowServices.hpp"
 
@@ -73,12 +73,24 @@ public:
     void showSaveSheet();
     bool isShowingSaveSheet() const { return saveSheet_ != nullptr; }
     // Stores the panels' current addresses, in panel order, as a new workspace of the window's
-    // profile under the typed name.
+    // profile under the typed name. The sheet closes and the name empties only when it was
+    // stored; otherwise the sheet stays with the name and tells why.
     void saveWorkspace();
+    // The reason the last save failed, as the save sheet shows it; empty after a success.
+    const std::string& saveProblem() const { return saveProblem_; }
+
+    // The footer's three sheets; the workspaces sheet lists the window profile's workspaces
+    // and opens one in this window.
+    void showShortcutsSheet();
+    void showSlashCommandsSheet();
+    void showWorkspacesSheet();
+    // The sheet shown, or nullptr: "shortcuts", "slashCommands", "workspaces".
+    Gtk::Window* sheet(const std::string& name) const { return sheets_.sheet(name); }
     // A new window of `profile` on the Gemini origin.
     void openProfileWindow(const ProfileRecord& profile);
 
     FooterActionsView* actionsBar() const { return actionsBar_; }
+    const WindowActions& windowActions() const { return windowActions_; }
     Gtk::Label& panelCountLabel() { return panelCount_; }
     Gtk::MenuButton& profileMenu() { return profileMenu_; }
     Gtk::Button& settingsButton() { return settings_; }
@@ -97,6 +109,7 @@ private:
     std::shared_ptr<ToastManager> toastManager_;
     WindowActions windowActions_;
     std::string newWorkspaceName_;
+    std::string saveProblem_;
 
     Gtk::Button settings_;
     Gtk::Label panelCount_;
@@ -104,8 +117,9 @@ private:
     FooterActionsView* actionsBar_ = nullptr;
     std::unique_ptr<Gtk::Window> saveSheet_;
     // The slash-command or workspace list over the window.
-    LibrarySheet librarySheet_;
     Gtk::Entry* saveSheetEntry_ = nullptr;
+    Gtk::Label* saveSheetProblem_ = nullptr;
+    SheetHost sheets_{*this};
     std::unique_ptr<RootKeyCapture> keys_;
     sigc::connection panelsConnection_;
     sigc::connection profilesConnection_;

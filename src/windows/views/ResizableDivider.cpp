@@ -6,8 +6,9 @@
 
 namespace tavrin {
 
-ResizableDivider::ResizableDivider(Gtk::Widget& coordinateSpace, std::function<void(double delta)> onDrag)
-    : coordinateSpace_(coordinateSpace), onDrag_(std::move(onDrag)) {
+ResizableDivider::ResizableDivider(Gtk::Widget& coordinateSpace, std::function<void(double delta)> onDrag,
+                                   std::function<void()> onDragEnded)
+    : coordinateSpace_(coordinateSpace), onDrag_(std::move(onDrag)), onDragEnded_(std::move(onDragEnded)) {
     set_name("panel-divider");
     set_cursor("col-resize");
     drag_ = Gtk::GestureDrag::create();
@@ -41,6 +42,7 @@ void ResizableDivider::dragUpdated(double offsetX, double offsetY) {
 void ResizableDivider::dragEnded() {
     isDragging_ = false;
     queue_draw();
+    if (onDragEnded_) onDragEnded_();
 }
 
 void ResizableDivider::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {

@@ -13,7 +13,8 @@ namespace tavrin {
 // reports 0.
 class ResizableDivider : public Gtk::Widget {
 public:
-    ResizableDivider(Gtk::Widget& coordinateSpace, std::function<void(double delta)> onDrag);
+    ResizableDivider(Gtk::Widget& coordinateSpace, std::function<void(double delta)> onDrag,
+                     std::function<void()> onDragEnded = {});
 
     bool isDragging() const { return isDragging_; }
 
@@ -28,6 +29,7 @@ private:
 
     Gtk::Widget& coordinateSpace_;
     std::function<void(double)> onDrag_;
+    std::function<void()> onDragEnded_;
     Glib::RefPtr<Gtk::GestureDrag> drag_;
     bool isDragging_ = false;
     double startLocation_ = 0.0;

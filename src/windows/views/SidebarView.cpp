@@ -9,6 +9,8 @@
 #include "bridge/SharedCommandActions.hpp"
 #include "core/AppConstants.hpp"
 #include "core/NotificationNames.hpp"
+#include "windows/views/StyledSectionHeader.hpp"
+#include "windows/views/StyledSidebarRow.hpp"
 
 namespace tavrin {
 
@@ -107,26 +109,12 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
 SidebarView::~SidebarView() { modelConnection_.disconnect(); }
 
 Gtk::Button* SidebarView::makeRow(const std::string& symbol, const std::string& title, std::function<void()> action) {
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
-    row->append(*SymbolIcons::image(symbol));
-    auto* label = Gtk::make_managed<Gtk::Label>(title);
-    label->set_xalign(0);
-    label->set_hexpand(true);
-    label->set_ellipsize(Pango::EllipsizeMode::END);
-    row->append(*label);
-    auto* button = Gtk::make_managed<Gtk::Button>();
-    button->set_child(*row);
-    button->set_has_frame(false);
-    button->signal_clicked().connect(std::move(action));
-    return button;
+    return Gtk::make_managed<StyledSidebarRow>(symbol, title, false, std::move(action));
 }
 
 void SidebarView::addSectionHeader(Gtk::Box& into, const std::string& title, Gtk::Widget* trailing) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
-    auto* label = Gtk::make_managed<Gtk::Label>(title);
-    label->add_css_class("caption-heading");
-    label->add_css_class("dim-label");
-    label->set_xalign(0);
+    auto* label = Gtk::make_managed<StyledSectionHeader>(title);
     label->set_hexpand(true);
     row->append(*label);
     if (trailing) row->append(*trailing);

@@ -10,6 +10,7 @@
 #include "ui/SymbolIcons.hpp"
 #include "ui/MainContentView.hpp"
 #include "core/AppConstants.hpp"
+#include "bridge/WebViewStore.hpp"
 #include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
 #include "windows/ToggleSidebarAction.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 // A panel's page: the same page view as the menu bar's, in the window's context.
 Gtk::Widget* makePanelContent(const Panel& panel, int index, const std::optional<std::string>& dataStoreIdentifier,
-                              std::function<void()> onFocusRequested) {
+                              std::shared_ptr<WebViewStore> relatedPage, std::function<void()> onFocusRequested) {
     MainContentView::Inputs inputs;
     inputs.context = PresentationContext::window;
     inputs.webViewStore = panel.webViewStore;
@@ -31,6 +32,7 @@ Gtk::Widget* makePanelContent(const Panel& panel, int index, const std::optional
     inputs.onFocusRequested = std::move(onFocusRequested);
     inputs.autocompleteManager = panel.autocompleteManager;
     inputs.dataStoreIdentifier = dataStoreIdentifier;
+    inputs.relatedPage = std::move(relatedPage);
     return Gtk::make_managed<MainContentView>(std::move(inputs));
 }
 
@@ -83,16 +85,18 @@ SplitPanelContainerView::~SplitPanelContainerView() {
     // The box lets go of the panels and dividers itself.
 }
 
-SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& panel, int index) {
+SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& panel, int index,
+                                                                std::shared_ptr<WebViewStore> relatedPage) {
     Cell cell;
     cell.panelId = panel.id;
+    cell.store = panel.webViewStore;
     cell.overlay = Gtk::make_managed<Gtk::Overlay>();
     cell.overlay->add_css_class("split-panel");
     std::string id = panel.id;
-    cell.content =
-        makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId), [this, id]() {
-            if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
-        });
+    cell.content = makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId),
+                                    std::move(relatedPage), [this, id]() {
+                                        if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
+                                    });
     cell.content->set_hexpand(true);
     cell.content->set_vexpand(true);
     cell.overlay->set_child(*cell.content);
@@ -133,6 +137,14 @@ void SplitPanelContainerView::syncPanels() {
     const auto& panels = viewModel_->panels();
     const size_t previousCount = cells_.size();
 
+    // The pages of one window share one web process: each new page relates to a page that
+    // already has its web view (the window's pages all belong to its profile).
+    std::shared_ptr<WebViewStore> relatedPage;
+    auto remember = [&relatedPage](const std::shared_ptr<WebViewStore>& store) {
+        if (!relatedPage && store && store->hasWebView()) relatedPage = store;
+    };
+    for (const auto& cell : cells_) remember(cell.store);
+
     std::vector<Cell> next;
     next.reserve(panels.size());
     for (size_t i = 0; i < panels.size(); ++i) {
@@ -141,7 +153,8 @@ void SplitPanelContainerView::syncPanels() {
             next.push_back(*it);
             cells_.erase(it);
         } else {
-            next.push_back(makeCell(panels[i], static_cast<int>(i)));
+            next.push_back(makeCell(panels[i], static_cast<int>(i), relatedPage));
+            remember(next.back().store);
         }
     }
     for (auto& gone : cells_) gone.overlay->unparent();
@@ -154,8 +167,8 @@ void SplitPanelContainerView::syncPanels() {
     }
     while (dividers_.size() < dividerCount) {
         int index = static_cast<int>(dividers_.size());
-        auto* divider =
-            Gtk::make_managed<ResizableDivider>(*this, [this, index](double delta) { resizePanels(index, delta); });
+        auto* divider = Gtk::make_managed<ResizableDivider>(
+            *this, [this, index](double delta) { resizePanels(index, delta); }, [this]() { logPanelWidths(); });
         dividers_.push_back(divider);
     }
 
@@ -185,23 +198,18 @@ void SplitPanelContainerView::equalSplit(int width) {
 }
 
 void SplitPanelContainerView::resizePanels(int index, double delta) {
-    auto& w = panelWidths_;
-    if (index < 0 || index >= static_cast<int>(w.size()) - 1) return;
-    const double minimum = panelMinWidth;
-    const auto i = static_cast<size_t>(index);
-    const double sum = w[i] + w[i + 1];
-    double left = w[i] + delta;
-    double right = w[i + 1] - delta;
-    if (minimum > left) {
-        left = minimum;
-        right = sum - minimum;
-    } else if (minimum > right) {
-        right = minimum;
-        left = sum - minimum;
-    }
-    w[i] = left;
-    w[i + 1] = right;
+    if (index < 0 || index + 1 >= static_cast<int>(panelWidths_.size())) return;
+    panelWidths_ = SplitPanelViewModel::resizedWidths(std::move(panelWidths_), index, delta, panelMinWidth);
     queue_allocate();
+}
+
+void SplitPanelContainerView::logPanelWidths() const {
+    std::string text;
+    for (double width : panelWidths_) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(static_cast<long>(std::lround(width)));
+    }
+    Logger::shared().info("[SplitPanelContainerView] Panel widths after drag: " + text);
 }
 
 void SplitPanelContainerView::handleFocusRequest(int index) {
@@ -243,10 +251,10 @@ void SplitPanelContainerView::measure_vfunc(Gtk::Orientation orientation, int, i
                                             int& minimumBaseline, int& naturalBaseline) const {
     minimumBaseline = naturalBaseline = -1;
     if (orientation == Gtk::Orientation::HORIZONTAL) {
-        // The row may be wider than the window: it is clipped, so it asks for one panel only.
-        const int n = static_cast<int>(cells_.size());
-        minimum = panelMinWidth;
-        natural = std::max(minimum, n * panelMinWidth + std::max(0, n - 1) * dividerWidth_);
+        // Every panel stays reachable: the row asks for all its panels at their minimum width,
+        // so the window's minimum width grows with the panel count.
+        minimum = natural = static_cast<int>(std::ceil(
+            SplitPanelViewModel::minimumRowWidth(std::max<size_t>(cells_.size(), 1), panelMinWidth, dividerWidth_)));
         return;
     }
     minimum = natural = 0;

@@ -24,8 +24,9 @@ class ResizableDivider;
 // neighbours, a focus ring round the focused panel and a close button on each panel while the
 // window holds two or three. It owns the panel widths: an equal split whenever the row is first
 // shown, its width changes or the number of panels changes; a drag moves width between two
-// neighbours, never below the minimum panel width. A row wider than the window is clipped at
-// the trailing edge. (A box only for its handling of children; it lays them out itself.)
+// neighbours, never below the minimum panel width. The row's minimum width holds every panel at
+// the minimum width, so a window never hides a panel beyond its trailing edge. (A box only for
+// its handling of children; it lays them out itself.)
 class SplitPanelContainerView : public Gtk::Box {
 public:
     static constexpr const char* closeButtonTooltip = "Close panel (Ctrl+W)";
@@ -54,6 +55,7 @@ protected:
 private:
     struct Cell {
         std::string panelId;
+        std::shared_ptr<WebViewStore> store;
         Gtk::Overlay* overlay = nullptr;
         Gtk::Widget* content = nullptr;
         Gtk::DrawingArea* focusRing = nullptr;
@@ -62,9 +64,10 @@ private:
 
     void syncPanels();
     void syncDecorations();
-    Cell makeCell(const Panel& panel, int index);
+    Cell makeCell(const Panel& panel, int index, std::shared_ptr<WebViewStore> relatedPage);
     int indexOfPanel(const std::string& panelId) const;
     void equalSplit(int width);
+    void logPanelWidths() const;
 
     std::shared_ptr<SplitPanelViewModel> viewModel_;
     int dividerWidth_;

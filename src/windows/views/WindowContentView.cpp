@@ -1,10 +1,13 @@
 #include "windows/views/WindowContentView.hpp"
 
+#include <gtkmm/gestureclick.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/window.h>
 
 #include "bridge/PageExportControllers.hpp"
 #include "bridge/ProModelSwitch.hpp"
+#include "commands/views/CommandPaletteView.hpp"
+#include "core/ErrorDescription.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "bridge/WebViewStore.hpp"
@@ -38,14 +41,16 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
     set_name("window-content");
     set_size_request(mainWindowMinWidth, mainWindowMinHeight);
 
+    // Everything inside the window works in the window's profile: pages, footer, sidebar,
+    // palette commands and the slash commands each page suggests.
+    databaseManager_ = DatabaseManager::forProfile(profileId_);
     auto firstStore = WebViewStore::create();
     firstStore->toastManager = toastManager_;
-    splitPanelViewModel_ = SplitPanelViewModel::makeInitialPanelModel(firstStore, appSetup_, profileId_,
-                                                                      WindowPageHandles::splitPanelPageHandles());
+    splitPanelViewModel_ = SplitPanelViewModel::makeInitialPanelModel(
+        firstStore, appSetup_, profileId_, WindowPageHandles::splitPanelPageHandles(databaseManager_));
     splitPanelViewModel_->setToastManager(toastManager_);
     if (workspace) splitPanelViewModel_->loadWorkspace(workspace->urls, appSetup_);
 
-    databaseManager_ = DatabaseManager::forProfile(profileId_);
     sidebarViewModel_ =
         std::make_shared<SidebarViewModel>(databaseManager_, firstStore, WindowPageHandles::sidebarConversationCache());
 

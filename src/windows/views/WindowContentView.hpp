@@ -15,6 +15,7 @@
 namespace tavrin {
 
 class AppSetup;
+class CommandPaletteView;
 class DatabaseManager;
 class MainWindowFooterView;
 class PageExportControllers;
@@ -27,8 +28,8 @@ class ToastManager;
 class ToastStackView;
 class WebViewStore;
 
-// The root of a main window: the Gemini panels above the window footer, the slide-in sidebar
-// and the window's toasts laid over them. It owns the window's panels, toast queue and
+// The root of a main window: the Gemini panels above the window footer, the command palette,
+// the slide-in sidebar and the window's toasts laid over them. It owns the window's panels, toast queue and
 // sidebar model for the life of the window. A window shows one profile, fixed when it opens
 // (the active one when none is given): its pages use that profile's website data, its footer
 // and sidebar that profile's database.

@@ -1,4 +1,4 @@
-#include "windows/views/WindowCloseKeys.hpp"
+#include "ui/WindowCloseKeys.hpp"
 
 #include <gtkmm/shortcutcontroller.h>
 #include <gtkmm/window.h>
