@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,7 +21,8 @@ class UserDefaults;
 class ProfileManager {
 public:
     static constexpr const char* userDefaultsKey = "profiles";
-    // Where an unreadable stored list is kept aside instead of being thrown away.
+    // Where an unreadable stored list is kept aside instead of being thrown away; later ones go
+    // to "profiles.corrupt.1", "profiles.corrupt.2", ... so no copy is ever overwritten.
     static constexpr const char* corruptUserDefaultsKey = "profiles.corrupt";
 
     // Seams to the layers above: closing a profile's windows, dropping its cached
@@ -62,6 +64,11 @@ public:
 
 private:
     void load();
+    // Stores a damaged list under the first free "profiles.corrupt[.N]" key; returns the key.
+    std::string keepDamagedCopy(const std::vector<std::uint8_t>& data);
+    // Lists again the folders under "Profiles" that no record names (after damage to the list),
+    // with their names from the damaged copy where it still holds them.
+    void recoverUnlistedFolders(const std::optional<std::vector<std::uint8_t>>& damaged);
     void setActiveProfileId(const std::string& id);
 
     UserDefaults& defaults_;
