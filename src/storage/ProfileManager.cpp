@@ -76,7 +76,7 @@ void ProfileManager::load() {
         }
         profiles_.insert(profiles_.begin(), makeDefaultProfile());
     }
-    if (unreadable || !stored) recoverUnlistedFolders(unreadable);
+    recoverUnlistedFolders();
     activeProfileId_ = defaultProfile().id;
     save();
 }
@@ -89,11 +89,17 @@ std::string ProfileManager::keepDamagedCopy(const UserDefaults::Data& data) {
     return key;
 }
 
-void ProfileManager::recoverUnlistedFolders(const std::optional<UserDefaults::Data>& damaged) {
+void ProfileManager::recoverUnlistedFolders() {
+    // Names and icons as the kept damaged copies still tell them.
     std::vector<ProfileRecord> known;
-    if (damaged) {
-        known = ProfileListReader::salvage(
-            std::string_view(reinterpret_cast<const char*>(damaged->data()), damaged->size()));
+    std::string key = corruptUserDefaultsKey;
+    for (int n = 1; defaults_.contains(key); ++n) {
+        if (auto copy = defaults_.dataForKey(key)) {
+            auto records =
+                ProfileListReader::salvage(std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
+            known.insert(known.end(), records.begin(), records.end());
+        }
+        key = std::string(corruptUserDefaultsKey) + "." + std::to_string(n);
     }
     std::error_code error;
     std::filesystem::directory_iterator entries(AppDirectories::profilesDirectory(), error);
@@ -115,6 +121,7 @@ void ProfileManager::recoverUnlistedFolders(const std::optional<UserDefaults::Da
             if (old.id == id) {
                 record.name = old.name;
                 record.iconName = old.iconName;
+                break;
             }
         }
         profiles_.push_back(record);

@@ -66,9 +66,9 @@ private:
     void load();
     // Stores a damaged list under the first free "profiles.corrupt[.N]" key; returns the key.
     std::string keepDamagedCopy(const std::vector<std::uint8_t>& data);
-    // Lists again the folders under "Profiles" that no record names (after damage to the list),
-    // with their names from the damaged copy where it still holds them.
-    void recoverUnlistedFolders(const std::optional<std::vector<std::uint8_t>>& damaged);
+    // Lists again the folders under "Profiles" that no record names (lost to damage of the list),
+    // with their names from the kept damaged copies where those still hold them.
+    void recoverUnlistedFolders();
     void setActiveProfileId(const std::string& id);
 
     UserDefaults& defaults_;
