@@ -106,6 +106,17 @@ TEST(GemDecodingTest, DecodesArraysOfGemsAndRejectsEverythingElse) {
     }
 }
 
+TEST(GemDecodingTest, TheLogNamesThePlaceAndReasonButNeverThePageText) {
+    LogCapture logs;
+    for (const char* text :
+         {"[{\"gem_id\": \"a1\", \"title\": private words", "private words", "[{\"gem_id\": \"private words\"}]"}) {
+        EXPECT_THROW(GemSyncManager::decodeGems(text), SyncError) << text;
+    }
+    EXPECT_TRUE(logs.containsText("not JSON (at byte"));
+    EXPECT_TRUE(logs.containsText("entry 0: gem without a text \"title\""));
+    for (const auto& line : LogCapture::lines()) EXPECT_EQ(line.find("private"), std::string::npos) << line;
+}
+
 TEST(GemDecodingTest, KeepsTheFirstGemOfEachId) {
     const std::vector<ScrapedGem> scraped = {
         {"a", "side A"}, {"b", "side B"}, {"a", "main A"}, {"c", "main C"}, {"b", "x"}};
