@@ -47,8 +47,8 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
         g_object_unref(address);
         if (listening) break;
         const bool busy = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE);
-        std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port()) + ": " +
-                              (error ? error->message : "unknown error");
+        std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port()) +
+                              ": " + (error ? error->message : "unknown error");
         if (error) g_error_free(error);
         if (!busy || std::chrono::steady_clock::now() > deadline) {
             g_object_unref(server_);
@@ -90,10 +90,17 @@ int FixtureServer::requestCount(const std::string& path) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+std::vector<std::string> FixtureServer::cookiesSent(const std::string& path) const {
+    auto it = cookies_.find(path);
+    return it == cookies_.end() ? std::vector<std::string>{} : it->second;
+}
+
 void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* rawPath, void*, void* data) {
     auto* self = static_cast<FixtureServer*>(data);
     const std::string path = rawPath ? rawPath : "/";
     self->counts_[path] += 1;
+    const char* cookie = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
+    self->cookies_[path].push_back(cookie ? cookie : "");
 
     std::string body;
     std::string contentType;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
@@ -41,6 +42,8 @@ public:
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
+    // The Cookie header of each request that reached `path`, in order ("" when none was sent).
+    std::vector<std::string> cookiesSent(const std::string& path) const;
 
 private:
     static void handle(SoupServer*, SoupServerMessage* message, const char* path, void*, void* self);
@@ -49,6 +52,7 @@ private:
     SoupServer* server_ = nullptr;
     std::map<std::string, std::pair<std::string, std::string>> pages_;
     std::map<std::string, int> counts_;
+    std::map<std::string, std::vector<std::string>> cookies_;
 };
 
 }  // namespace tavrin::testing
