@@ -14,12 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto input = fuzz::text(data, size);
     SlashCommandName::folder(input);
     SlashCommandName::baseName(input);
-    const auto base = SlashCommandNameSanitizer::sanitizedBaseName(input);
-    fuzz::require(base.size() <= SlashCommandNameSanitizer::maxBaseNameBytes);
-    fuzz::require(base.find('/') == std::string::npos);
-    const auto folder = SlashCommandNameSanitizer::sanitizedFolder(input);
-    fuzz::require(folder.size() <= SlashCommandNameSanitizer::maxFolderBytes);
-    fuzz::require(folder.find('/') == std::string::npos);
+    // Names that leave nothing or do not fit a file name are refused with an error.
+    try {
+        const auto base = SlashCommandNameSanitizer::sanitizedBaseName(input);
+        fuzz::require(!base.empty() && base.size() <= SlashCommandNameSanitizer::maxBaseNameBytes);
+        fuzz::require(base.find('/') == std::string::npos && base != "." && base != "..");
+    } catch (const std::exception&) {
+    }
+    try {
+        const auto folder = SlashCommandNameSanitizer::sanitizedFolder(input);
+        fuzz::require(!folder.empty() && folder.size() <= SlashCommandNameSanitizer::maxFolderBytes);
+        fuzz::require(folder.find('/') == std::string::npos && folder != "." && folder != "..");
+    } catch (const std::exception&) {
+    }
 
     static const auto root = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "SlashCommands";
     static const bool made = std::filesystem::create_directories(root) || true;
