@@ -127,7 +127,6 @@ protected:
 
     // Ctrl+Shift+P, then Return: the picker switches to the other profile.
     void switchProfileWithThePicker() {
-        if (windowsNamed("^Tavrin$").empty()) activate();
         focusPresentation();
         run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
