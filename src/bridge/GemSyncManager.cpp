@@ -59,6 +59,9 @@ std::vector<ScrapedGem> GemSyncManager::decodeGems(const std::string& text) {
         json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {
         return fail("not JSON (at byte " + std::to_string(error.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        // For example a number too large for any type.
+        return fail("not JSON that can be read");
     }
     if (!json.is_array()) return fail("expected an array of gems");
     std::vector<ScrapedGem> gems;

@@ -95,8 +95,8 @@ TEST(GemDecodingTest, DecodesArraysOfGemsAndRejectsEverythingElse) {
     auto gems = GemSyncManager::decodeGems(R"([{"gem_id": "a1b2c3d4e5f6", "title": "", "extra": 1}])");
     ASSERT_EQ(gems.size(), 1u);
     EXPECT_EQ(gems[0], (ScrapedGem{"a1b2c3d4e5f6", ""}));
-    for (const char* text :
-         {"", "not json", "{}", R"([{"gem_id": "a1"}])", R"([{"gem_id": 1, "title": "x"}])", "[1]"}) {
+    for (const char* text : {"", "not json", "4e677", "[{\"gem_id\": \"a1\", \"title\": \"x\", \"n\": 1e999}]", "{}",
+                             R"([{"gem_id": "a1"}])", R"([{"gem_id": 1, "title": "x"}])", "[1]"}) {
         EXPECT_THROW(GemSyncManager::decodeGems(text), SyncError) << text;
     }
     try {
