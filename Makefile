@@ -5,6 +5,9 @@
 
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
+FUZZ_BUILD_DIR ?= build-fuzz
+# How long `make test` runs each fuzz target on its seeds.
+FUZZ_SECONDS ?= 20
 # Test builds talk to the loopback fixture server instead of the real Gemini site.
 TEST_GEMINI_ORIGIN ?= http://127.0.0.1:47213
 JOBS ?= $(shell nproc)
@@ -15,9 +18,10 @@ PACKAGES := cmake ninja-build g++ pkg-config make \
 	libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libicu-dev \
 	libportal-gtk4-dev libx11-dev adwaita-icon-theme \
-	xvfb xauth dbus-daemon dbus-x11 xdotool metacity at-spi2-core python3-pyatspi poppler-utils
+	xvfb xauth dbus-daemon dbus-x11 xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
+	clang libclang-rt-14-dev
 
-.PHONY: deps run build test check clean
+.PHONY: deps run build test check fuzz clean
 
 deps:
 	@if ! dpkg -s $(PACKAGES) >/dev/null 2>&1; then \
@@ -33,7 +37,7 @@ build: deps
 run: build
 	./$(BUILD_DIR)/tavrin
 
-test: deps check
+test: deps check fuzz
 
 # Builds and runs the tests without touching the packages.
 check:
@@ -45,5 +49,12 @@ check:
 		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -L bench -V || status=1; \
 		exit $$status'
 
+# Builds the libFuzzer targets with clang and runs each on its seeds for FUZZ_SECONDS.
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTAVRIN_FUZZ=ON -DTAVRIN_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD_DIR) --target tavrin_fuzz_targets -j $(JOBS)
+	ctest --test-dir $(FUZZ_BUILD_DIR) --output-on-failure -L fuzz
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(FUZZ_BUILD_DIR)

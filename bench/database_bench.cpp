@@ -45,7 +45,7 @@ std::vector<ScrapedGem> storedGems() {
 void fill() {
     auto db = manager();
     db->dbQueue()->write([](DatabaseConnection& connection) {
-        const auto now = std::chrono::system_clock::now();
+        const auto now = DatabaseDate::now();
         for (int f = 0; f < folderCount; ++f) {
             connection.insert(BookmarkFolder{std::nullopt, "Folder " + std::to_string(f), now,
                                              std::string(rawValue(allFolderColors[f % 9]))});

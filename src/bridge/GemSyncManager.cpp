@@ -44,24 +44,34 @@ void takeReading(const ScriptResult& result, std::vector<ScrapedGem>& scraped, c
 GemSyncManager::GemSyncManager(GemRepository repository) : repository_(std::move(repository)) {}
 
 std::vector<ScrapedGem> GemSyncManager::decodeGems(const std::string& text) {
-    try {
-        auto json = nlohmann::json::parse(text);
-        if (!json.is_array()) throw std::runtime_error("expected an array of gems");
-        std::vector<ScrapedGem> gems;
-        gems.reserve(json.size());
-        for (const auto& entry : json) {
-            if (!entry.is_object()) throw std::runtime_error("expected a gem object");
-            auto id = entry.find("gem_id");
-            auto title = entry.find("title");
-            if (id == entry.end() || !id->is_string()) throw std::runtime_error("gem without a text \"gem_id\"");
-            if (title == entry.end() || !title->is_string()) throw std::runtime_error("gem without a text \"title\"");
-            gems.push_back(ScrapedGem{id->get<std::string>(), title->get<std::string>()});
-        }
-        return gems;
-    } catch (const std::exception& e) {
-        log().error(std::string("Failed to decode gems: ") + e.what());
+    // The log names where and why, never the page's text.
+    auto fail = [](const std::string& reason) -> std::vector<ScrapedGem> {
+        log().error("Failed to decode gems: " + reason);
         throw SyncError(SyncError::Case::decodingError);
+    };
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        return fail("not JSON (at byte " + std::to_string(error.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        // For example a number too large for any type.
+        return fail("not JSON that can be read");
     }
+    if (!json.is_array()) return fail("expected an array of gems");
+    std::vector<ScrapedGem> gems;
+    gems.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto& entry = json[i];
+        const std::string where = "entry " + std::to_string(i) + ": ";
+        if (!entry.is_object()) return fail(where + "expected a gem object");
+        auto id = entry.find("gem_id");
+        auto title = entry.find("title");
+        if (id == entry.end() || !id->is_string()) return fail(where + "gem without a text \"gem_id\"");
+        if (title == entry.end() || !title->is_string()) return fail(where + "gem without a text \"title\"");
+        gems.push_back(ScrapedGem{id->get<std::string>(), title->get<std::string>()});
+    }
+    return gems;
 }
 
 std::vector<ScrapedGem> GemSyncManager::uniqueGems(const std::vector<ScrapedGem>& gems) {

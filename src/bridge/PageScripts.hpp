@@ -9,7 +9,9 @@ namespace tavrin {
 // replaceTextScript and setPreventDefaultScript are function bodies that take their values
 // as arguments (see WebViewStore), so no text is ever spliced into script source.
 struct PageScripts {
-    // Installed at document start in every page.
+    // Installed at document start in every page's top frame, in this order. The channel's text
+    // holds "__TAVRIN_MESSAGE_TOKEN__", which the host replaces with the web view's token.
+    static const std::string_view messageChannelScript;
     static const std::string_view clipboardPolyfillScript;
     // Run by the web view host after every load.
     static const std::string_view inputListenerScript;

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "bridge/PageMessageToken.hpp"
 #include "bridge/GObjectRef.hpp"
 #include "bridge/PageInputHandler.hpp"
 #include "bridge/PageMessage.hpp"
@@ -236,7 +237,8 @@ WebViewCoordinator::~WebViewCoordinator() {
 }
 
 void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager* contentManager,
-                                WebKitNetworkSession* session) {
+                                WebKitNetworkSession* session, std::string messageToken) {
+    messageToken_ = std::move(messageToken);
     webView_ = webView;
     contentManager_ = contentManager;
     session_ = session;
@@ -316,9 +318,14 @@ void WebViewCoordinator::upsellSettingDidChange() {
     ScriptEvaluator::evaluateJavaScript(view, PageScripts::upsellRemovalScript, &logUpsellRemoval);
 }
 
-void WebViewCoordinator::didReceiveScriptMessage(const std::string& name, const nlohmann::json& body) {
+void WebViewCoordinator::didReceiveScriptMessage(const std::string& name, nlohmann::json body) {
     if (!pageIsOnGeminiOrigin()) {
         log().warning("[WebView] Dropped \"" + name + "\" message: the page is not on the Gemini origin");
+        return;
+    }
+    // Frames inside the page reach the same handlers; only our top-frame scripts know the token.
+    if (!PageMessageToken::takeFrom(body, messageToken_)) {
+        log().warning("[WebView] Dropped \"" + name + "\" message: not sent by Tavrin's own page scripts");
         return;
     }
     if (name == "clipboardWrite") {

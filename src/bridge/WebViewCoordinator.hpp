@@ -37,7 +37,10 @@ public:
     WebViewCoordinator& operator=(const WebViewCoordinator&) = delete;
 
     // Connects to the web view and its content manager (made by the host).
-    void attach(WebKitWebView* webView, WebKitUserContentManager* contentManager, WebKitNetworkSession* session);
+    // `messageToken` is the one the web view's top-frame scripts put in their messages
+    // (PageMessageToken); a message without it is dropped.
+    void attach(WebKitWebView* webView, WebKitUserContentManager* contentManager, WebKitNetworkSession* session,
+                std::string messageToken);
 
     const WebView& parent() const { return parent_; }
     std::optional<std::string> initialURL;
@@ -53,7 +56,7 @@ public:
     std::chrono::milliseconds upsellRemovalDelay{2000};
 
     // Routes one page message by handler name (the host's message handlers call it).
-    void didReceiveScriptMessage(const std::string& name, const nlohmann::json& body);
+    void didReceiveScriptMessage(const std::string& name, nlohmann::json body);
 
 private:
     struct Signals;
@@ -71,6 +74,7 @@ private:
     WebView parent_;
     ObserverToken upsellObserver_;
     GeminiOrigin origin_;
+    std::string messageToken_;
     WebKitWebView* webView_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitNetworkSession* session_ = nullptr;

@@ -1,3 +1,4 @@
+#include "bridge/PageMessageToken.hpp"
 #include "bridge/WebViewHost.hpp"
 
 #include <webkit/webkit.h>
@@ -30,17 +31,21 @@ WebViewHost::WebViewHost(WebView description) {
     WebKitNetworkSession* session = WebsiteDataStore::forIdentifier(parent.dataStoreIdentifier);
 
     contentManager_ = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-    const std::string polyfill(PageScripts::clipboardPolyfillScript);
-    WebKitUserScript* script = webkit_user_script_new(polyfill.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(contentManager_.get(), script);
-    webkit_user_script_unref(script);
+    const std::string messageToken = PageMessageToken::make();
+    for (const std::string& source :
+         {PageMessageToken::channelScript(messageToken), std::string(PageScripts::clipboardPolyfillScript)}) {
+        WebKitUserScript* script =
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(contentManager_.get(), script);
+        webkit_user_script_unref(script);
+    }
 
     WebKitWebView* related = parent.relatedPage ? parent.relatedPage->webView() : nullptr;
     if (related && webkit_web_view_get_network_session(related) != session) related = nullptr;
     view_ = std::make_unique<FocusAwareWebView>(session, contentManager_.get(), settings.get(), related);
     view_->panelIndex = parent.panelIndex;
-    coordinator_->attach(view_->webView(), contentManager_.get(), session);
+    coordinator_->attach(view_->webView(), contentManager_.get(), session, messageToken);
 
     const std::string panelName = parent.panelIndex ? std::to_string(*parent.panelIndex) : "unknown";
     auto onFocusRequested = parent.onFocusRequested;

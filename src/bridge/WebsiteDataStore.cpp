@@ -58,6 +58,10 @@ WebKitNetworkSession* WebsiteDataStore::forIdentifier(const std::optional<std::s
     auto session = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
     // Certificate errors are never bypassed.
     webkit_network_session_set_tls_errors_policy(session.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    // Cookies (the sign-in) outlive the process: each store keeps them in its own data folder.
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session.get()),
+                                                 cookieFile(identifier).c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     auto* raw = session.get();
     map.emplace(key, std::move(session));
     return raw;
@@ -72,14 +76,16 @@ void WebsiteDataStore::removeDataStoreForIdentifier(const std::string& identifie
         if (done) done(false);
         return;
     }
-    auto existing = sessions().find(identifier);
-    if (existing == sessions().end()) {
-        // No page used the store in this run: its folders are all there is to remove.
+    auto& map = sessions();
+    auto found = map.find(identifier);
+    if (found == map.end()) {
+        // Never opened in this process: only files to remove. Opening a session now would make
+        // its folders again.
         const bool removed = removeFolders(identifier);
         if (done) done(removed);
         return;
     }
-    auto session = GObjectRef<WebKitNetworkSession>::retain(existing->second.get());
+    auto session = found->second;
     auto* manager = webkit_network_session_get_website_data_manager(session.get());
     struct Removal {
         std::string identifier;
@@ -104,6 +110,21 @@ void WebsiteDataStore::removeDataStoreForIdentifier(const std::string& identifie
             if (pending->done) pending->done(succeeded);
         },
         removal);
+}
+
+bool WebsiteDataStore::removeFolders(const std::string& identifier) {
+    std::error_code code;
+    std::filesystem::remove_all(dataDirectory(identifier), code);
+    bool succeeded = !code;
+    std::filesystem::remove_all(cacheDirectory(identifier).parent_path(), code);
+    // The profile's own folder, when nothing but its website data was left in it.
+    std::error_code ignored;
+    std::filesystem::remove(dataDirectory(identifier).parent_path(), ignored);
+    return succeeded;
+}
+
+std::filesystem::path WebsiteDataStore::cookieFile(const std::optional<std::string>& identifier) {
+    return dataDirectory(identifier) / "cookies.sqlite";
 }
 
 void WebsiteDataStore::resetForTesting() { sessions().clear(); }

@@ -21,13 +21,20 @@ public:
 
     static std::filesystem::path dataDirectory(const std::optional<std::string>& identifier);
     static std::filesystem::path cacheDirectory(const std::optional<std::string>& identifier);
+    // Where the store keeps its cookies (SQLite), inside its data folder.
+    static std::filesystem::path cookieFile(const std::optional<std::string>& identifier);
 
-    // Clears all website data of a profile's store and deletes its folders; `done` reports
-    // success on the main thread. Matches ProfileManager's website-data remover seam.
+    // Clears all website data of a profile's store and deletes its folders (and the profile's
+    // folder when nothing else is left in it); a store not opened in this process is not opened
+    // for that. `done` reports success on the main thread. Matches ProfileManager's website-data
+    // remover seam.
     static void removeDataStoreForIdentifier(const std::string& identifier, std::function<void(bool)> done);
 
     // Forgets the sessions made so far (tests that move the XDG folders between cases).
     static void resetForTesting();
+
+private:
+    static bool removeFolders(const std::string& identifier);
 };
 
 }  // namespace tavrin

@@ -103,32 +103,44 @@ std::optional<fs::path> SlashCommandFiles::resolve(const std::string& relativePa
 }
 
 std::optional<std::string> SlashCommandFiles::readText(const std::string& relativePath) const {
+    // Every refusal names the file, so a user can find why a command is not offered.
+    auto refuse = [&relativePath](const std::string& reason) -> std::optional<std::string> {
+        Logger::shared().warning("Skipped slash-command file " + relativePath + ": " + reason);
+        return std::nullopt;
+    };
     auto path = resolve(relativePath);
-    if (!path) return std::nullopt;
+    if (!path) return refuse("its path leads outside the slash-command folder");
     // Non-blocking, so that a named pipe in the folder cannot stall the main thread.
     int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return refuse(errnoText(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return refuse("not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumFileSize) {
+        ::close(fd);
+        return refuse("larger than 1 MiB");
     }
     std::string text;
     text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[16384];
-    while (true) {
+    while (text.size() <= maximumFileSize) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
+            const int code = errno;
             ::close(fd);
-            return std::nullopt;
+            return refuse(errnoText(code));
         }
         if (got == 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    // A file that grew while it was read.
+    if (text.size() > maximumFileSize) return refuse("larger than 1 MiB");
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    if (!UnicodeText::isValidUtf8(text)) return std::nullopt;
+    if (!UnicodeText::isValidUtf8(text)) return refuse("not UTF-8 text");
     return text;
 }
 

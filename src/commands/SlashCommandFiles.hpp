@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +17,8 @@ namespace tavrin {
 class SlashCommandFiles {
 public:
     static constexpr const char* fileExtension = ".txt";
+    // A prompt is typed text: a larger file is refused rather than read into memory.
+    static constexpr std::uintmax_t maximumFileSize = 1024 * 1024;
 
     explicit SlashCommandFiles(std::filesystem::path root);
 
@@ -25,7 +28,8 @@ public:
     std::optional<std::filesystem::path> resolve(const std::string& relativePath) const;
 
     // The file's whole text (UTF-8; a leading byte-order mark is dropped), or none when it is
-    // missing, outside the root, not a regular file, unreadable or not UTF-8.
+    // missing, outside the root, not a regular file, over maximumFileSize, unreadable or not
+    // UTF-8; each refusal is logged with the relative path.
     std::optional<std::string> readText(const std::string& relativePath) const;
 
     // Creates the folder `name` (one sanitised component) directly in the root, and the root

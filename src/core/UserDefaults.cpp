@@ -21,6 +21,20 @@ constexpr const char* stringGroup = "string";
 constexpr const char* dataGroup = "data";
 constexpr const char* allGroups[] = {boolGroup, integerGroup, doubleGroup, stringGroup, dataGroup};
 
+// A larger file is not a defaults file anyone wrote: it is treated as damaged.
+constexpr std::uintmax_t maximumFileSize = 16u * 1024u * 1024u;
+
+// The temporary files of an atomic write are "<name>.XXXXXX" beside the file written.
+bool isTemporaryFileOf(const std::filesystem::path& candidate, const std::filesystem::path& file) {
+    const std::string name = candidate.filename().string();
+    const std::string stem = file.filename().string() + ".";
+    if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0) return false;
+    for (std::size_t i = stem.size(); i < name.size(); ++i) {
+        if (!g_ascii_isalnum(name[i])) return false;
+    }
+    return true;
+}
+
 std::unique_ptr<UserDefaults>& standardSlot() {
     static std::unique_ptr<UserDefaults> instance;
     return instance;
@@ -54,10 +68,38 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::resetStandardForTesting() { standardSlot().reset(); }
 
+std::filesystem::path UserDefaults::writtenFile() const {
+    // A link is written through, so it stays a link to the user's own file.
+    std::error_code error;
+    if (!std::filesystem::is_symlink(file_, error)) return file_;
+    auto target = std::filesystem::weakly_canonical(file_, error);
+    return error ? file_ : target;
+}
+
+void UserDefaults::removeStaleTemporaryFiles() {
+    // Left behind when the process ended in the middle of a write; only this store makes them.
+    const auto written = writtenFile();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(written.parent_path(), error);
+    if (error) return;
+    for (const auto& entry : entries) {
+        if (!isTemporaryFileOf(entry.path(), written) || !entry.is_regular_file(error) || entry.is_symlink(error)) {
+            continue;
+        }
+        std::filesystem::remove(entry.path(), error);
+    }
+}
+
 void UserDefaults::load() {
+    removeStaleTemporaryFiles();
     std::error_code error;
     if (!std::filesystem::exists(file_, error) && !error) return;
     try {
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(file_, sizeError);
+        if (!sizeError && size > maximumFileSize) {
+            throw Glib::FileError(Glib::FileError::FAILED, "larger than 16 MiB");
+        }
         // Without comments: GKeyFile keeps blank lines as comments and adds its own separator on
         // every save, so the file would grow by a line at each write.
         keyFile_->load_from_file(file_.string(), Glib::KeyFile::Flags::NONE);
@@ -221,7 +263,7 @@ void UserDefaults::persistAndNotify(const std::string& key) {
                 std::error_code ignored;
                 std::filesystem::create_directories(file_.parent_path(), ignored);
                 // g_file_set_contents writes a temporary file and renames it over the old one.
-                Glib::file_set_contents(file_.string(), keyFile_->to_data());
+                Glib::file_set_contents(writtenFile().string(), keyFile_->to_data());
             } catch (const Glib::Error& error) {
                 failure = "[UserDefaults] Could not save " + file_.string() + ": " + error.what();
             }

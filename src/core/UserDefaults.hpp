@@ -19,7 +19,8 @@ namespace tavrin {
 // atomically (temporary file, then rename) and fires the key's change signal on the calling
 // (main) thread. A file that cannot be read or parsed is moved aside as "<name>.corrupt" (or
 // "<name>.corrupt.1", ... when that name is taken), an error is logged and the store starts
-// empty; nothing the user had is overwritten. Reads are safe from any thread.
+// empty; nothing the user had is overwritten. A file over 16 MiB counts as unreadable. A
+// symbolic link is written through to its target. Reads are safe from any thread.
 class UserDefaults {
 public:
     using Data = std::vector<std::uint8_t>;
@@ -54,6 +55,8 @@ private:
     struct DeferLogging {};
     UserDefaults(std::filesystem::path file, DeferLogging);
     void load();
+    void removeStaleTemporaryFiles();
+    std::filesystem::path writtenFile() const;
     void reportLoadFailure();
     void store(const std::string& key, const char* group, const Glib::ustring& value);
     void eraseEverywhere(const std::string& key);

@@ -107,7 +107,7 @@ void BookmarkToggle::toggleBookmark(const std::optional<Page>& page, const Bookm
             chat.conversationId = conversation;
             chat.title = *title;
             chat.url = url;
-            chat.dateBookmarked = std::chrono::system_clock::now();
+            chat.dateBookmarked = DatabaseDate::now();
             try {
                 bookmarks.insert(chat);
             } catch (const std::exception& insertError) {

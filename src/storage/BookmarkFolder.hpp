@@ -6,6 +6,7 @@
 #include <string>
 
 #include "storage/FolderColor.hpp"
+#include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseRow.hpp"
 #include "storage/database/DatabaseValue.hpp"
 
@@ -24,7 +25,7 @@ struct BookmarkFolder {
 
     std::optional<std::int64_t> id;
     std::string name;
-    std::chrono::system_clock::time_point dateCreated;
+    DatabaseDate::TimePoint dateCreated;
     // The raw value of a FolderColor, or absent for the default colour.
     std::optional<std::string> color;
 

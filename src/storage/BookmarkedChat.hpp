@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseRow.hpp"
 #include "storage/database/DatabaseValue.hpp"
 
@@ -31,7 +32,7 @@ struct BookmarkedChat {
     std::string title;
     std::string url;
     std::optional<std::string> shortcutKey;
-    std::chrono::system_clock::time_point dateBookmarked;
+    DatabaseDate::TimePoint dateBookmarked;
     bool isPinned = false;
     std::optional<std::int64_t> folderId;
 

@@ -46,7 +46,11 @@ std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const std::string& pro
     const auto folder = profiles.directoryForProfile(profileId);
     try {
         std::filesystem::create_directories(folder);
-        return std::make_shared<DatabaseQueue>(folder / "db.sqlite");
+        auto queue = std::make_shared<DatabaseQueue>(folder / "db.sqlite");
+        // A damaged file is noticed before anything is written to it, and left as it is.
+        auto problem = queue->read([](DatabaseConnection& db) { return db.quickCheck(); });
+        if (problem) failInitialization(profileId, "the database file is damaged (" + *problem + ")");
+        return queue;
     } catch (const std::exception& error) {
         failInitialization(profileId, error.what());
     }

@@ -1,6 +1,7 @@
 #include "storage/GemRepository.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -50,8 +51,14 @@ void GemRepository::sync(DatabaseConnection& db, const std::vector<ScrapedGem>& 
         std::string key = gem.gemId;
         stored.emplace(std::move(key), std::move(gem));
     }
+    // Rows that could not be read are left as they are: neither overwritten nor added twice.
+    std::unordered_set<std::string> present;
+    db.forEachRow("SELECT gem_id FROM gem", {}, [&](const DatabaseRow& row) {
+        if (row.isText(Gem::Columns::gemId)) present.insert(row.text(Gem::Columns::gemId));
+    });
     std::int64_t nextPosition = 1;
-    if (auto highest = db.fetchValue("SELECT IFNULL(MAX(position), 0) FROM gem"); highest && highest->integer()) {
+    if (auto highest = db.fetchValue("SELECT IFNULL(MAX(position), 0) FROM gem WHERE typeof(position) = 'integer'");
+        highest && highest->integer()) {
         nextPosition = *highest->integer() + 1;
     }
 
@@ -64,7 +71,7 @@ void GemRepository::sync(DatabaseConnection& db, const std::vector<ScrapedGem>& 
             if (canonicallyEqual(found->second.title, scraped.title)) continue;
             log.debug("Queueing update for gem ID " + scraped.id + " with new title '" + scraped.title + "'.");
             updates.push_back(Gem{found->second.gemId, scraped.title, found->second.position, found->second.isPinned});
-        } else {
+        } else if (present.count(scraped.id) == 0) {
             log.debug("Queueing insert for new gem '" + scraped.title + "' with ID " + scraped.id + ".");
             inserts.push_back(Gem{scraped.id, scraped.title, nextPosition++, false});
         }
@@ -82,7 +89,9 @@ std::vector<GemWithShortcut> GemRepository::fetchAllWithShortcuts() const {
     return dbQueue_->read([](DatabaseConnection& db) {
         std::vector<GemWithShortcut> list;
         db.forEachRow(fetchAllWithShortcutsSQL, {}, [&](const DatabaseRow& row) {
-            list.push_back(GemWithShortcut{Gem::decode(row), row.optionalText("shortcut_key")});
+            if (auto gem = DatabaseConnection::decodeOrSkip<Gem>(row)) {
+                list.push_back(GemWithShortcut{std::move(*gem), row.optionalText("shortcut_key")});
+            }
         });
         return list;
     });
@@ -92,7 +101,7 @@ std::optional<Gem> GemRepository::gemForShortcutKey(const std::string& key) cons
     return dbQueue_->read([&](DatabaseConnection& db) {
         std::optional<Gem> gem;
         db.forEachRow(gemForShortcutKeySQL, {key}, [&](const DatabaseRow& row) {
-            if (!gem) gem = Gem::decode(row);
+            if (!gem) gem = DatabaseConnection::decodeOrSkip<Gem>(row);
         });
         return gem;
     });

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AppDirectories.hpp"
+#include "storage/ProfileListReader.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
@@ -38,21 +39,13 @@ void ProfileManager::resetSharedForTesting() { sharedInstance().reset(); }
 void ProfileManager::load() {
     profiles_.clear();
     auto stored = defaults_.dataForKey(userDefaultsKey);
-    // What could not be read, kept aside under "profiles.corrupt" before anything is stored.
+    // What could not be read, kept aside before anything is stored.
     std::optional<UserDefaults::Data> unreadable;
     if (stored && !stored->empty()) {
-        auto json = nlohmann::json::parse(stored->begin(), stored->end(), nullptr, false);
-        bool droppedSomething = !json.is_array();
-        if (json.is_array()) {
-            for (const auto& element : json) {
-                if (auto record = ProfileRecord::fromJSON(element)) {
-                    profiles_.push_back(*record);
-                } else {
-                    droppedSomething = true;
-                }
-            }
-        }
-        if (droppedSomething) unreadable = *stored;
+        auto list =
+            ProfileListReader::read(std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
+        profiles_ = std::move(list.records);
+        if (list.damaged) unreadable = *stored;
     } else if (!stored && defaults_.contains(userDefaultsKey)) {
         // A value of another type (hand-edited or written by something else): keep its text.
         const std::string text = defaults_.stringForKey(userDefaultsKey);
@@ -61,25 +54,80 @@ void ProfileManager::load() {
 
     if (unreadable) {
         // Keep what could not be read, so a later version (or a person) can still recover it.
-        defaults_.setData(corruptUserDefaultsKey, *unreadable);
+        const auto aside = keepDamagedCopy(*unreadable);
         if (profiles_.empty()) {
-            Logger::shared().error("[ProfileManager] Stored profile list could not be read; kept it under \"" +
-                                   std::string(corruptUserDefaultsKey) + "\" and started with a new default profile");
+            Logger::shared().error("[ProfileManager] Stored profile list could not be read; kept it under \"" + aside +
+                                   "\" and started with a new default profile");
         } else {
             Logger::shared().error(
                 "[ProfileManager] Skipped unreadable records in the stored profile list; kept "
                 "the original under \"" +
-                std::string(corruptUserDefaultsKey) + "\"");
-            // When the default profile's record was among them, a new default profile gives the
-            // base folder's database and the default website data back to the user.
-            const bool hasDefault =
-                std::any_of(profiles_.begin(), profiles_.end(), [](const ProfileRecord& r) { return r.isDefault; });
-            if (!hasDefault) profiles_.insert(profiles_.begin(), makeDefaultProfile());
+                aside + "\"");
         }
     }
-    if (profiles_.empty()) profiles_.push_back(makeDefaultProfile());
+    // Without a default record the base folder's database and website data would be out of
+    // reach: a default profile record gives them back.
+    const bool hasDefault =
+        std::any_of(profiles_.begin(), profiles_.end(), [](const ProfileRecord& r) { return r.isDefault; });
+    if (!hasDefault) {
+        if (!profiles_.empty()) {
+            Logger::shared().error(
+                "[ProfileManager] No profile was the default; the base folder's profile is the default again");
+        }
+        profiles_.insert(profiles_.begin(), makeDefaultProfile());
+    }
+    recoverUnlistedFolders();
     activeProfileId_ = defaultProfile().id;
     save();
+}
+
+std::string ProfileManager::keepDamagedCopy(const UserDefaults::Data& data) {
+    // Never over an earlier damaged copy: "profiles.corrupt", then ".corrupt.1", ...
+    std::string key = corruptUserDefaultsKey;
+    for (int n = 1; defaults_.contains(key); ++n) key = std::string(corruptUserDefaultsKey) + "." + std::to_string(n);
+    defaults_.setData(key, data);
+    return key;
+}
+
+void ProfileManager::recoverUnlistedFolders() {
+    // Names and icons as the kept damaged copies still tell them.
+    std::vector<ProfileRecord> known;
+    std::string key = corruptUserDefaultsKey;
+    for (int n = 1; defaults_.contains(key); ++n) {
+        if (auto copy = defaults_.dataForKey(key)) {
+            auto records =
+                ProfileListReader::salvage(std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
+            known.insert(known.end(), records.begin(), records.end());
+        }
+        key = std::string(corruptUserDefaultsKey) + "." + std::to_string(n);
+    }
+    std::error_code error;
+    std::filesystem::directory_iterator entries(AppDirectories::profilesDirectory(), error);
+    if (error) return;
+    std::vector<std::string> found;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
+        auto record =
+            ProfileRecord::fromJSON(nlohmann::json{{"id", name}, {"name", ""}, {"iconName", ""}, {"isDefault", false}});
+        // Only folders named by a canonical identifier are profiles.
+        if (!record || record->id != name || profile(name)) continue;
+        found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& id : found) {
+        ProfileRecord record{id, "Recovered profile", "person.fill", false};
+        for (const auto& old : known) {
+            if (old.id == id) {
+                record.name = old.name;
+                record.iconName = old.iconName;
+                break;
+            }
+        }
+        profiles_.push_back(record);
+        Logger::shared().error("[ProfileManager] Profile folder " + id +
+                               " was not in the profile list; listed it again");
+    }
 }
 
 ProfileRecord ProfileManager::activeProfile() const {

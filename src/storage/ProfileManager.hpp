@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,7 +21,8 @@ class UserDefaults;
 class ProfileManager {
 public:
     static constexpr const char* userDefaultsKey = "profiles";
-    // Where an unreadable stored list is kept aside instead of being thrown away.
+    // Where an unreadable stored list is kept aside instead of being thrown away; later ones go
+    // to "profiles.corrupt.1", "profiles.corrupt.2", ... so no copy is ever overwritten.
     static constexpr const char* corruptUserDefaultsKey = "profiles.corrupt";
     // Store identifiers of deleted profiles whose website data could not be removed yet.
     static constexpr const char* pendingRemovalsUserDefaultsKey = "pendingWebsiteDataRemovals";
@@ -77,6 +79,11 @@ public:
 
 private:
     void load();
+    // Stores a damaged list under the first free "profiles.corrupt[.N]" key; returns the key.
+    std::string keepDamagedCopy(const std::vector<std::uint8_t>& data);
+    // Lists again the folders under "Profiles" that no record names (lost to damage of the list),
+    // with their names from the kept damaged copies where those still hold them.
+    void recoverUnlistedFolders();
     void setActiveProfileId(const std::string& id);
     void removeWebsiteData(const std::string& identifier, const std::string& name);
     void websiteDataRemovalFinished(const std::string& identifier, const std::string& name, bool succeeded);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,23 @@ protected:
         quit();
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
+    }
+
+    void quit() {
+        if (!process_) return;
+        g_subprocess_send_signal(process_, SIGTERM);
+        g_subprocess_wait(process_, nullptr, nullptr);
+        g_object_unref(process_);
+        process_ = nullptr;
+    }
+
+    // Ctrl+Shift+P, then Return: the picker switches to the other profile.
+    void switchProfileWithThePicker() {
+        focusPresentation();
+        run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
+        run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
+        run({"xdotool", "key", "Return"});
     }
 
     void launch() {
@@ -834,6 +852,57 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Tavrin$").size() == 2; }, 30s));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= pagesBefore + 2; }, 60s));
     EXPECT_TRUE(waitForLog("Workspace loaded with 2 panels."));
+}
+
+// The sign-in lives in cookies: each profile's come back in the next run, and never cross.
+TEST_F(EndToEndTest, EachProfileIsStillSignedInAfterARestart) {
+    // A second profile the user made earlier.
+    ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    // The Gemini page signs the visitor in with a one-year cookie the first time it is shown.
+    std::ifstream index(testing::FixtureServer::defaultRoot() / "index.html");
+    std::string page((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
+    const std::string signIn =
+        "<script>if (document.cookie.indexOf('session=') < 0) document.cookie = 'session=' + "
+        "Math.random().toString(36).slice(2) + '; max-age=31536000; path=/';</script></body>";
+    page.replace(page.rfind("</body>"), 7, signIn);
+    server_.addPage("/", page);
+
+    auto sessionOf = [](const std::string& cookie) {
+        const auto at = cookie.find("session=");
+        return at == std::string::npos ? std::string() : cookie.substr(at + 8, cookie.find(';', at) - at - 8);
+    };
+    auto pageLoads = [&] { return server_.cookiesSent("/").size(); };
+    std::string defaultSession;
+    std::string workSession;
+
+    // First run: the default profile's page, then the other profile's, each signed in anew.
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return pageLoads() >= 1; }, 60s));
+    ASSERT_TRUE(waitForLog("[WebView] Page finished loading"));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    switchProfileWithThePicker();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return pageLoads() >= 2; }, 60s));
+    testing::runMainLoopFor(3s);  // the second page sets its cookie
+    EXPECT_EQ(server_.cookiesSent("/")[1], "") << "the other profile must not see the default profile's cookie";
+    quit();
+
+    // Second run: each profile sends back its own cookie, and only its own.
+    const auto before = pageLoads();
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return pageLoads() >= before + 1; }, 60s));
+    defaultSession = sessionOf(server_.cookiesSent("/")[before]);
+    EXPECT_FALSE(defaultSession.empty()) << "the default profile was signed out by the restart";
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    switchProfileWithThePicker();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return pageLoads() >= before + 2; }, 60s));
+    workSession = sessionOf(server_.cookiesSent("/")[before + 1]);
+    EXPECT_FALSE(workSession.empty()) << "the other profile was signed out by the restart";
+    EXPECT_NE(defaultSession, workSession);
+    EXPECT_EQ(server_.cookiesSent("/")[before + 1].find(defaultSession), std::string::npos);
 }
 
 }  // namespace

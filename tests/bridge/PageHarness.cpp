@@ -72,7 +72,7 @@ nlohmann::json PageHarness::eval(const std::string& script) {
 bool PageHarness::flushMessages() {
     // Messages arrive in the order they were posted: once this one is in, so are the others.
     const auto before = input->inputs.size();
-    run("window.webkit.messageHandlers.inputLogger.postMessage("
+    run("window.__tavrinPostMessage('inputLogger', "
         "{type: 'input', char: '', fullText: '__flush__', cursorPosition: 0, isAtLineStart: false}); true");
     const bool arrived = runMainLoopUntil(
         [&] { return input->inputs.size() > before && input->inputs.back().fullText == "__flush__"; }, patience);

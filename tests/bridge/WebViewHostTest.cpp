@@ -16,7 +16,7 @@ using json = nlohmann::json;
 const std::string field = "document.querySelector('.ql-editor[contenteditable=\"true\"]')";
 
 std::string post(const std::string& handler, const json& body) {
-    return "window.webkit.messageHandlers." + handler + ".postMessage(" + body.dump() + "); true";
+    return "window.__tavrinPostMessage('" + handler + "', " + body.dump() + "); true";
 }
 
 TEST(WebViewHostTest, ReadyAfterCreationAndEveryLoadWithOneButtonAndOneListenerPair) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "PageHarness.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebsiteDataStore.hpp"
@@ -64,10 +67,49 @@ TEST(WebsiteDataStoreTest, RemovingAProfilesStoreDeletesItsData) {
     ASSERT_TRUE(runMainLoopUntil([&] { return removed.has_value(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(*removed);
     EXPECT_FALSE(std::filesystem::exists(WebsiteDataStore::dataDirectory(otherProfile)));
+    EXPECT_FALSE(std::filesystem::exists(AppDirectories::profilesDirectory() / otherProfile));
     // A new page of that profile starts signed out.
     ProfilePage fresh(otherProfile);
     EXPECT_EQ(fresh.eval("document.cookie"), "");
 
+    ProfilePage again(otherProfile);  // the folders exist again while it lives
+}
+
+TEST(WebsiteDataStoreTest, CookiesAreKeptOnDiskPerProfile) {
+    PageHarness page;
+    ProfilePage other(otherProfile);
+    page.eval("document.cookie = 'signedIn=default-cookie; max-age=31536000'; true");
+    other.eval("document.cookie = 'signedIn=other-cookie; max-age=31536000'; true");
+    auto holds = [](const std::optional<std::string>& id, const std::string& value) {
+        std::ifstream in(WebsiteDataStore::cookieFile(id), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes.find(value) != std::string::npos;
+    };
+    EXPECT_TRUE(runMainLoopUntil([&] { return holds(std::nullopt, "default-cookie"); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(runMainLoopUntil([&] { return holds(otherProfile, "other-cookie"); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(holds(std::nullopt, "other-cookie"));
+    EXPECT_FALSE(holds(otherProfile, "default-cookie"));
+}
+
+TEST(WebsiteDataStoreTest, RemovingAStoreNotOpenedInThisRunLeavesNoFolderBehind) {
+    PageHarness page;
+    // Written by an earlier run; the profile folder itself is already gone but for its data.
+    const auto data = WebsiteDataStore::dataDirectory(otherProfile);
+    std::filesystem::create_directories(data / "localstorage");
+    std::ofstream(data / "cookies.sqlite") << "earlier";
+    std::filesystem::create_directories(WebsiteDataStore::cacheDirectory(otherProfile));
+
+    std::optional<bool> removed;
+    WebsiteDataStore::removeDataStoreForIdentifier(otherProfile, [&](bool ok) { removed = ok; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return removed.has_value(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(*removed);
+    runMainLoopFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(std::filesystem::exists(AppDirectories::profilesDirectory() / otherProfile));
+    EXPECT_FALSE(std::filesystem::exists(WebsiteDataStore::cacheDirectory(otherProfile).parent_path()));
+}
+
+TEST(WebsiteDataStoreTest, AMalformedIdentifierIsRefused) {
+    PageHarness page;
     std::optional<bool> refused;
     WebsiteDataStore::removeDataStoreForIdentifier("../../etc", [&](bool ok) { refused = ok; });
     EXPECT_EQ(refused, false);

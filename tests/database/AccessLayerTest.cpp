@@ -38,7 +38,7 @@ TEST(DatabaseDateTest, WritesUTCWithMillisecondsWhateverTheTimeZone) {
                          milliseconds{123} + microseconds{987};
     for (const char* zone : {"UTC", "Pacific/Chatham", "America/St_Johns", "Asia/Kolkata"}) {
         ScopedTimeZone tz(zone);
-        EXPECT_EQ(DatabaseDate::format(instant), "2024-02-29 23:59:58.123") << zone;
+        EXPECT_EQ(DatabaseDate::format(floor<milliseconds>(instant)), "2024-02-29 23:59:58.123") << zone;
         EXPECT_EQ(DatabaseDate::parse("2024-02-29 23:59:58.123"), floor<milliseconds>(instant)) << zone;
     }
     EXPECT_EQ(DatabaseDate::format(sys_days{year{1969} / December / 31} + hours{23} + milliseconds{5}),
@@ -49,7 +49,7 @@ TEST(DatabaseDateTest, ReadsOnlyDateTexts) {
     const auto base = sys_days{year{2023} / January / 5} + hours{6} + minutes{7} + seconds{8};
     struct Case {
         const char* text;
-        std::optional<system_clock::time_point> expected;
+        std::optional<DatabaseDate::TimePoint> expected;
     };
     const Case cases[] = {
         {"2023-01-05 06:07:08.009", base + milliseconds{9}},
@@ -116,18 +116,14 @@ TEST_F(DatabaseQueueTest, ArgumentsAreBoundNeverSpliced) {
     EXPECT_THROW(manager->dbQueue()->read([](DatabaseConnection& db) { db.execute("SELECT ?", {}); }), DatabaseError);
 }
 
-TEST_F(DatabaseQueueTest, UnreadableRowsFailTheFetch) {
+TEST_F(DatabaseQueueTest, UnreadableRowsAreLeftOutOfTheFetch) {
     exec(
-        "INSERT INTO bookmarked_chat (conversation_id, title, url, date_bookmarked) VALUES ('c', 't', '/app/c', "
-        "'soon')");
-    try {
-        manager->bookmarkedChatRepository().fetchAll();
-        FAIL() << "expected a decoding error";
-    } catch (const DatabaseError& error) {
-        EXPECT_TRUE(error.isDecodingError());
-    }
+        "INSERT INTO bookmarked_chat (conversation_id, title, url, shortcut_key, date_bookmarked) VALUES ('c', 't', "
+        "'/app/c', '1', 'soon')");
+    EXPECT_TRUE(manager->bookmarkedChatRepository().fetchAll().empty());
+    EXPECT_FALSE(manager->bookmarkedChatRepository().bookmarkForShortcutKey("1").has_value());
     exec("UPDATE bookmarked_chat SET date_bookmarked = '2024-01-01 00:00:00.000', is_pinned = 'maybe'");
-    EXPECT_THROW(manager->bookmarkedChatRepository().fetchAll(), DatabaseError);
+    EXPECT_TRUE(manager->bookmarkedChatRepository().fetchAll().empty());
     exec("UPDATE bookmarked_chat SET is_pinned = 7");
     EXPECT_TRUE(manager->bookmarkedChatRepository().fetchAll().at(0).isPinned);
 }

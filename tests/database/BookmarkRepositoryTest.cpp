@@ -199,7 +199,7 @@ TEST_F(BookmarkRepositoryTest, FoldersAreCreatedListedRenamedAndColoured) {
 }
 
 TEST_F(BookmarkRepositoryTest, DeletingAFolderUnfilesItsBookmarksAllOrNothing) {
-    folders().create(BookmarkFolder{std::nullopt, "Trips", system_clock::now(), "green"});
+    folders().create(BookmarkFolder{std::nullopt, "Trips", DatabaseDate::now(), "green"});
     const auto id = *folders().fetchAll()[0].id;
     for (const char* c : {"a", "b", "c"}) {
         chats().insert(chat(c, c));

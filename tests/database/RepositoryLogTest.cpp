@@ -46,8 +46,7 @@ TEST_F(RepositoryLogTest, ChangesAreLoggedAndSilentNoOpsAreNot) {
                                                  "Database initialized for profile: Default"}));
     const auto& chats = manager->bookmarkedChatRepository();
     const auto& folders = manager->bookmarkFolderRepository();
-    chats.insert(BookmarkedChat{std::nullopt, "c1", "Chat", "/app/c1", "2", std::chrono::system_clock::now(), false,
-                                std::nullopt});
+    chats.insert(BookmarkedChat{std::nullopt, "c1", "Chat", "/app/c1", "2", DatabaseDate::now(), false, std::nullopt});
     chats.updateShortcut("c1", std::nullopt);
     chats.updateTitle("c1", "Renamed");
     chats.updateFolder("c1", 12);
@@ -56,7 +55,7 @@ TEST_F(RepositoryLogTest, ChangesAreLoggedAndSilentNoOpsAreNot) {
     chats.remove("nobody");
     folders.rename(77, "Ghost");
     folders.updateColor(77, "red");
-    folders.create(BookmarkFolder{std::nullopt, "F", std::chrono::system_clock::now(), "red"});
+    folders.create(BookmarkFolder{std::nullopt, "F", DatabaseDate::now(), "red"});
     folders.updateColor(1, std::nullopt);
     folders.rename(1, "G");
     folders.remove(1);

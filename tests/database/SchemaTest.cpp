@@ -219,5 +219,29 @@ TEST_F(DatabaseFatalTest, FileThatIsNoDatabaseStopsTheProgramAndStaysUntouched) 
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-journal"));
 }
 
+TEST_F(DatabaseFatalTest, ADamagedPageStopsTheProgramBeforeAnythingIsWritten) {
+    const auto id = ProfileManager::shared().defaultProfile().id;
+    const auto path = appData() / "db.sqlite";
+    // The child of the death test finds the file its parent damaged.
+    if (!std::filesystem::exists(path)) {
+        std::filesystem::create_directories(path.parent_path());
+        {
+            // A sound file of a few pages, written by an earlier run.
+            SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE filler (id INTEGER PRIMARY KEY, text TEXT)");
+            for (int i = 0; i < 200; ++i) db.exec("INSERT INTO filler (text) VALUES (hex(randomblob(40)))");
+        }
+        auto sound = readBytes(path);
+        ASSERT_GE(sound.size(), 3u * 4096u);
+        std::fill(sound.begin() + 2 * 4096, sound.begin() + 3 * 4096, '\0');
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sound;
+    }
+    const auto bytes = readBytes(path);
+
+    EXPECT_EXIT(DatabaseManager::forProfile(id), ::testing::ExitedWithCode(1),
+                "Failed to initialize database for profile " + id + ": the database file is damaged");
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
 }  // namespace
 }  // namespace tavrin::testing

@@ -94,8 +94,8 @@ TEST(GemDecodingTest, DecodesArraysOfGemsAndRejectsEverythingElse) {
     auto gems = GemSyncManager::decodeGems(R"([{"gem_id": "a1b2c3d4e5f6", "title": "", "extra": 1}])");
     ASSERT_EQ(gems.size(), 1u);
     EXPECT_EQ(gems[0], (ScrapedGem{"a1b2c3d4e5f6", ""}));
-    for (const char* text :
-         {"", "not json", "{}", R"([{"gem_id": "a1"}])", R"([{"gem_id": 1, "title": "x"}])", "[1]"}) {
+    for (const char* text : {"", "not json", "4e677", "[{\"gem_id\": \"a1\", \"title\": \"x\", \"n\": 1e999}]", "{}",
+                             R"([{"gem_id": "a1"}])", R"([{"gem_id": 1, "title": "x"}])", "[1]"}) {
         EXPECT_THROW(GemSyncManager::decodeGems(text), SyncError) << text;
     }
     try {
@@ -103,6 +103,17 @@ TEST(GemDecodingTest, DecodesArraysOfGemsAndRejectsEverythingElse) {
     } catch (const SyncError& error) {
         EXPECT_STREQ(error.what(), "Failed to decode data from the web view.");
     }
+}
+
+TEST(GemDecodingTest, TheLogNamesThePlaceAndReasonButNeverThePageText) {
+    LogCapture logs;
+    for (const char* text :
+         {"[{\"gem_id\": \"a1\", \"title\": private words", "private words", "[{\"gem_id\": \"private words\"}]"}) {
+        EXPECT_THROW(GemSyncManager::decodeGems(text), SyncError) << text;
+    }
+    EXPECT_TRUE(logs.containsText("not JSON (at byte"));
+    EXPECT_TRUE(logs.containsText("entry 0: gem without a text \"title\""));
+    for (const auto& line : LogCapture::lines()) EXPECT_EQ(line.find("private"), std::string::npos) << line;
 }
 
 TEST(GemDecodingTest, KeepsTheFirstGemOfEachId) {

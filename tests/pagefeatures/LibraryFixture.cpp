@@ -31,7 +31,7 @@ void LibraryFixture::addBookmark(const std::string& conversationId, const std::s
     chat.title = title;
     chat.url = "/app/" + conversationId;
     if (!key.empty()) chat.shortcutKey = key;
-    chat.dateBookmarked = std::chrono::system_clock::now();
+    chat.dateBookmarked = DatabaseDate::now();
     database->bookmarkedChatRepository().insert(chat);
 }
 

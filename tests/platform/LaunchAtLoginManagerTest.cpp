@@ -77,5 +77,16 @@ TEST(LaunchAtLoginManagerTest, QuotesAnExecutablePathWithSpaces) {
     EXPECT_EQ(keyOf(manager.entryFile(), "Exec"), "\"/home/a b/tavrin\\$1\"");
 }
 
+TEST(LaunchAtLoginManagerTest, DoublesPercentSignsAndRefusesALineBreakInThePath) {
+    testing::TempXdg home;
+    LaunchAtLoginManager percent(home.root() / "percent.desktop", "/opt/100%u/tavrin");
+    percent.toggle();
+    EXPECT_EQ(keyOf(percent.entryFile(), "Exec"), "\"/opt/100%%u/tavrin\"");
+
+    LaunchAtLoginManager broken(home.root() / "broken.desktop", "/opt/a\nX-Injected=true/tavrin");
+    broken.toggle();
+    EXPECT_FALSE(std::filesystem::exists(broken.entryFile()));
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -47,8 +47,8 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
         g_object_unref(address);
         if (listening) break;
         const bool busy = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE);
-        std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port()) + ": " +
-                              (error ? error->message : "unknown error");
+        std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port()) +
+                              ": " + (error ? error->message : "unknown error");
         if (error) g_error_free(error);
         if (!busy || std::chrono::steady_clock::now() > deadline) {
             g_object_unref(server_);

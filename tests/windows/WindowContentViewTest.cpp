@@ -275,7 +275,7 @@ TEST_F(WindowContentViewTest, SidebarTogglesFromInsideTheWindowAndShowsTheProfil
     bookmark.conversationId = "c1";
     bookmark.title = "Saved chat";
     bookmark.url = "/app/c1";
-    bookmark.dateBookmarked = std::chrono::system_clock::now();
+    bookmark.dateBookmarked = DatabaseDate::now();
     database->bookmarkedChatRepository().insert(bookmark);
     NotificationCenter::defaultCenter().post(notifications::bookmarksDidChange);
     EXPECT_EQ(sidebar->bookmarkRowTitles(), std::vector<std::string>{"Saved chat"});

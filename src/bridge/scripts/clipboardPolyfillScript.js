@@ -4,6 +4,8 @@
     if (window._tavrinClipboardPolyfillInstalled) {
         return true;
     }
+    // Taken now, before anything else in the page runs.
+    const postMessage = window.__tavrinPostMessage;
     const clipboard = navigator.clipboard;
     const originalWrite = clipboard && typeof clipboard.write === 'function'
         ? clipboard.write.bind(clipboard)
@@ -29,7 +31,7 @@
                     console.log('[Tavrin:Clipboard] Image blob: ' + blob.size + ' bytes, ' + blob.type);
                     const dataURL = await readAsDataURL(blob);
                     console.log('[Tavrin:Clipboard] Sending image to native clipboard handler');
-                    window.webkit.messageHandlers.clipboardWrite.postMessage({
+                    postMessage('clipboardWrite', {
                         type: 'image',
                         mimeType: type,
                         data: dataURL

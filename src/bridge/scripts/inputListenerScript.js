@@ -15,7 +15,7 @@
 
     function post(body) {
         try {
-            window.webkit.messageHandlers.inputLogger.postMessage(body);
+            window.__tavrinPostMessage('inputLogger', body);
         } catch (e) {
             console.error('[InputListener] Cannot post message: ' + e);
         }

@@ -62,7 +62,7 @@
     button.addEventListener('click', function (event) {
         event.preventDefault();
         event.stopPropagation();
-        window.webkit.messageHandlers.tavrinAction.postMessage({ action: 'toggleSidebar' });
+        window.__tavrinPostMessage('tavrinAction', { action: 'toggleSidebar' });
     });
 
     menuButton.parentElement.insertBefore(button, menuButton);

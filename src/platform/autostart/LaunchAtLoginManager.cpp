@@ -30,6 +30,8 @@ std::string execArgument(const std::string& path) {
     std::string quoted = "\"";
     for (char c : path) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        // "%" starts a field code, even inside quotes.
+        if (c == '%') quoted += '%';
         quoted += c;
     }
     quoted += '"';
@@ -99,6 +101,13 @@ void LaunchAtLoginManager::refreshStatus() {
 }
 
 bool LaunchAtLoginManager::writeEntry(std::string& error) const {
+    // A line break (or any control character) cannot be written into one key of the entry.
+    for (char c : executable_) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
+            error = "the program's path holds a control character";
+            return false;
+        }
+    }
     auto path = entryFile();
     std::error_code code;
     std::filesystem::create_directories(path.parent_path(), code);

@@ -7,6 +7,8 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "core/Logger.hpp"
+
 namespace tavrin {
 
 namespace {
@@ -176,6 +178,20 @@ std::optional<DatabaseValue> DatabaseConnection::fetchValue(std::string_view sql
         throw translate(error, sql);
     }
     return result;
+}
+
+std::optional<std::string> DatabaseConnection::quickCheck() {
+    std::optional<std::string> finding;
+    forEachRow("PRAGMA quick_check(1)", {}, [&](const DatabaseRow& row) {
+        auto text = row.value("quick_check");
+        if (!finding && text.text() && *text.text() != "ok") finding = *text.text();
+    });
+    return finding;
+}
+
+void DatabaseConnection::logSkippedRow(std::string_view table, const std::string& key, const DatabaseError& error) {
+    Logger::shared().error("[Database] Skipped an unreadable row of table \"" + std::string(table) + "\" (key " + key +
+                           "): " + error.message());
 }
 
 int DatabaseConnection::changes() const { return database_->getChanges(); }

@@ -44,6 +44,8 @@ public:
     void forEachRow(std::string_view sql, const Arguments& arguments, const RowHandler& handler);
     // The first column of the first row, or nothing when there is no row.
     std::optional<DatabaseValue> fetchValue(std::string_view sql, const Arguments& arguments = {});
+    // SQLite's quick integrity check: nothing when the file is sound, else its first finding.
+    std::optional<std::string> quickCheck();
     // Rows changed by the latest INSERT, UPDATE or DELETE.
     int changes() const;
 
@@ -54,12 +56,15 @@ public:
     void addColumn(std::string_view table, const ColumnDefinition& column);
     void addColumnIfMissing(std::string_view table, const ColumnDefinition& column);
 
-    // Typed queries over a record's table.
+    // Typed queries over a record's table. A row that cannot be read into the record is
+    // skipped and logged (its table and key, never its values), so one damaged row never
+    // hides the others.
     template <DatabaseRecord R>
     std::vector<R> fetchAll(const RecordQuery& query = {}) {
         std::vector<R> records;
-        forEachRow(query.selectSQL(R::databaseTableName, "*"), query.arguments(),
-                   [&](const DatabaseRow& row) { records.push_back(R::decode(row)); });
+        forEachRow(query.selectSQL(R::databaseTableName, "*"), query.arguments(), [&](const DatabaseRow& row) {
+            if (auto record = decodeOrSkip<R>(row)) records.push_back(std::move(*record));
+        });
         return records;
     }
 
@@ -68,8 +73,20 @@ public:
         query.limit(1);
         std::optional<R> record;
         forEachRow(query.selectSQL(R::databaseTableName, "*"), query.arguments(),
-                   [&](const DatabaseRow& row) { record = R::decode(row); });
+                   [&](const DatabaseRow& row) { record = decodeOrSkip<R>(row); });
         return record;
+    }
+
+    // The record of a row, or nothing (logged) when the row's values do not fit the record.
+    template <DatabaseRecord R>
+    static std::optional<R> decodeOrSkip(const DatabaseRow& row) {
+        try {
+            return R::decode(row);
+        } catch (const DatabaseError& error) {
+            if (!error.isDecodingError()) throw;
+            logSkippedRow(R::databaseTableName, row.keyForLog(R::primaryKeyColumn), error);
+            return std::nullopt;
+        }
     }
 
     template <DatabaseRecord R>
@@ -114,6 +131,7 @@ public:
 
 private:
     class Lease;
+    static void logSkippedRow(std::string_view table, const std::string& key, const DatabaseError& error);
     struct CachedStatement;
 
     void run(std::string_view sql, const Arguments& arguments, const RowHandler* handler, bool cacheable);

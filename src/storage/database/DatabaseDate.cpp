@@ -28,9 +28,13 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
 
 }  // namespace
 
+DatabaseDate::TimePoint DatabaseDate::now() {
+    return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
 std::string DatabaseDate::format(TimePoint date) {
     using namespace std::chrono;
-    const auto millis = floor<milliseconds>(date);
+    const auto millis = date;
     const auto day = floor<days>(millis);
     const year_month_day ymd{day};
     const hh_mm_ss<milliseconds> time{millis - day};

@@ -1,5 +1,6 @@
 #include "storage/database/DatabaseRow.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -109,6 +110,19 @@ DatabaseValue DatabaseRow::value(std::string_view column) const {
         case SQLITE_NULL: return DatabaseValue();
         default: return DatabaseValue(value.getString());
     }
+}
+
+std::string DatabaseRow::keyForLog(std::string_view column) const {
+    const int i = index(column);
+    if (i < 0) return "unknown";
+    const auto& value = columnAt(i);
+    if (value.getType() == SQLITE_INTEGER) return std::to_string(value.getInt64());
+    if (value.getType() != SQLITE_TEXT) return "unknown";
+    std::string text = value.getString();
+    const bool plain = !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+    });
+    return plain ? "\"" + text + "\"" : "unknown";
 }
 
 }  // namespace tavrin

@@ -22,7 +22,7 @@ namespace tavrin {
 // NULL.
 class DatabaseRow {
 public:
-    using TimePoint = std::chrono::system_clock::time_point;
+    using TimePoint = std::chrono::sys_time<std::chrono::milliseconds>;
 
     explicit DatabaseRow(const SQLite::Statement& statement);
     ~DatabaseRow();
@@ -40,6 +40,9 @@ public:
     bool boolean(std::string_view column) const;
     TimePoint date(std::string_view column) const;
     DatabaseValue value(std::string_view column) const;
+    // The row's key for a log line: an integer, or an identifier made of letters, digits, "-"
+    // and "_" (at most 64); anything else is not quoted.
+    std::string keyForLog(std::string_view column) const;
 
 private:
     int index(std::string_view column) const;

@@ -4,6 +4,7 @@
 
 namespace tavrin {
 
-DatabaseValue::DatabaseValue(std::chrono::system_clock::time_point date) : storage_(DatabaseDate::format(date)) {}
+DatabaseValue::DatabaseValue(std::chrono::sys_time<std::chrono::milliseconds> date)
+    : storage_(DatabaseDate::format(date)) {}
 
 }  // namespace tavrin

@@ -27,7 +27,7 @@ public:
     DatabaseValue(std::string value) : storage_(std::move(value)) {}
     DatabaseValue(std::string_view value) : storage_(std::string(value)) {}
     DatabaseValue(const char* value) : storage_(std::string(value)) {}
-    DatabaseValue(std::chrono::system_clock::time_point date);
+    DatabaseValue(std::chrono::sys_time<std::chrono::milliseconds> date);
     template <typename T>
     DatabaseValue(const std::optional<T>& value) {
         if (value) *this = DatabaseValue(*value);
