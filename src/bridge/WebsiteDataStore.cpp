@@ -21,19 +21,6 @@ std::map<std::string, GObjectRef<WebKitNetworkSession>>& sessions() {
 
 std::string keyFor(const std::optional<std::string>& identifier) { return identifier.value_or(std::string()); }
 
-// Deletes a profile's website data and cache folders, and the profile's folder once nothing
-// else is left in it; false when the data folder could not be removed.
-bool removeFolders(const std::string& identifier) {
-    std::error_code code;
-    const auto data = WebsiteDataStore::dataDirectory(identifier);
-    std::filesystem::remove_all(data, code);
-    const bool removed = !code;
-    std::error_code ignored;
-    if (std::filesystem::is_empty(data.parent_path(), ignored)) std::filesystem::remove(data.parent_path(), ignored);
-    std::filesystem::remove_all(WebsiteDataStore::cacheDirectory(identifier).parent_path(), ignored);
-    return removed;
-}
-
 }  // namespace
 
 std::filesystem::path WebsiteDataStore::dataDirectory(const std::optional<std::string>& identifier) {

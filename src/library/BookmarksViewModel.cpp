@@ -9,6 +9,7 @@
 #include "core/NotificationNames.hpp"
 #include "library/BookmarkError.hpp"
 #include "storage/DatabaseManager.hpp"
+#include "storage/database/DatabaseDate.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {
@@ -146,7 +147,7 @@ std::optional<std::int64_t> BookmarksViewModel::createFolder(const std::string& 
     BookmarkFolder folder;
     folder.name = trimmed(name);
     if (folder.name.empty()) return std::nullopt;
-    folder.dateCreated = std::chrono::system_clock::now();
+    folder.dateCreated = DatabaseDate::now();
     std::int64_t id = 0;
     if (!write([&] { id = folderRepository_.create(folder); },
                "Failed to create folder: ", "Failed to create folder.")) {

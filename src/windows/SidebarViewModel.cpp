@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "storage/DatabaseManager.hpp"
+#include "storage/database/DatabaseDate.hpp"
 
 namespace tavrin {
 
@@ -113,7 +114,7 @@ void SidebarViewModel::createFolder(const std::string& name) {
     BookmarkFolder folder;
     folder.name = trimmed(name);
     if (folder.name.empty()) return;
-    folder.dateCreated = std::chrono::system_clock::now();
+    folder.dateCreated = DatabaseDate::now();
     try {
         databaseManager_->bookmarkFolderRepository().create(folder);
     } catch (const std::exception& error) {

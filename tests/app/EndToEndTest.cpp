@@ -18,6 +18,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json.hpp>
 
+#include "storage/database/DatabaseDate.hpp"
 #include "support/BusHarness.hpp"
 #include "storage/ScrapedGem.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -164,20 +165,13 @@ protected:
         ProfileManager::resetSharedForTesting();
     }
 
-    void quit() {
-        if (!process_) return;
-        g_subprocess_send_signal(process_, SIGTERM);
-        g_subprocess_wait(process_, nullptr, nullptr);
-        g_object_unref(process_);
-        process_ = nullptr;
-    }
-
-    // Ctrl+Shift+P, then Return: the picker switches to the other profile.
+    // Ctrl+Shift+P, then Down and Return: the picker switches to the other profile.
     void switchProfileWithThePicker() {
         focusPresentation();
         run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
         run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
+        run({"xdotool", "key", "Down"});
         run({"xdotool", "key", "Return"});
     }
 
@@ -356,7 +350,7 @@ TEST_F(EndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePag
         trip.title = "Trip to Lisbon";
         trip.url = "/app/0123456789abcdef";
         trip.shortcutKey = "1";
-        trip.dateBookmarked = std::chrono::system_clock::now();
+        trip.dateBookmarked = DatabaseDate::now();
         DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id)
             ->bookmarkedChatRepository()
             .insert(trip);

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "storage/database/DatabaseDate.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "library/BookmarkError.hpp"
@@ -40,7 +41,7 @@ protected:
         chat.title = title;
         chat.url = "/app/" + id;
         chat.shortcutKey = key;
-        chat.dateBookmarked = std::chrono::system_clock::now();
+        chat.dateBookmarked = DatabaseDate::now();
         chat.isPinned = pinned;
         chat.folderId = folder;
         database->bookmarkedChatRepository().insert(chat);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "storage/database/DatabaseDate.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/LogCapture.hpp"
@@ -30,7 +31,7 @@ protected:
         chat.conversationId = id;
         chat.title = title;
         chat.url = "/app/" + id;
-        chat.dateBookmarked = std::chrono::system_clock::now();
+        chat.dateBookmarked = DatabaseDate::now();
         chat.folderId = folder;
         database->bookmarkedChatRepository().insert(chat);
     }

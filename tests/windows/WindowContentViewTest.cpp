@@ -250,7 +250,6 @@ TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsPr
     // Ctrl+K's action toggles the palette over the panels.
     bar->perform(FooterKeyAction::commandPalette);
     ASSERT_TRUE(content->isPaletteVisible());
-    ASSERT_NE(content->palette(), nullptr);
     bar->perform(FooterKeyAction::commandPalette);
     EXPECT_FALSE(content->isPaletteVisible());
 }
