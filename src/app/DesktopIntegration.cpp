@@ -1,5 +1,7 @@
 #include "app/DesktopIntegration.hpp"
 
+#include "app/CarbonHotKey.hpp"
+
 #include "platform/hotkey/HotKeyCenter.hpp"
 #include "platform/updates/UpdateManager.hpp"
 #include "settings/ShortcutPreferences.hpp"
@@ -28,8 +30,9 @@ void DesktopIntegration::start(MenuBarManager::ContentFactory content, MenuBarCo
 
 void DesktopIntegration::registerHotKey() {
     hotKey_.reset();
-    hotKey_ = hotKeys_.registerHotKey(preferences_.carbonKeyCode(), preferences_.carbonModifiers(),
-                                      [this]() { menuBar_.togglePopover(std::nullopt, hotKeys_.pressTime()); });
+    hotKey_ =
+        hotKeys_.registerHotKey(CarbonHotKey::fromCarbon(preferences_.carbonKeyCode(), preferences_.carbonModifiers()),
+                                [this]() { menuBar_.togglePopover(std::nullopt, hotKeys_.pressTime()); });
 }
 
 }  // namespace tavrin

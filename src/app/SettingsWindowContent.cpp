@@ -83,9 +83,7 @@ Gtk::Widget* SettingsWindowContent::make() {
 SettingsPanes SettingsWindowContent::entryPanes() {
     using Entry = SettingsEntryPane::Entry;
     SettingsPanes panes;
-    panes.profiles = []() -> Gtk::Widget* {
-        return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared());
-    };
+    panes.profiles = []() -> Gtk::Widget* { return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared()); };
     panes.shortcuts = []() -> Gtk::Widget* {
         ShortcutsSettingsView::WindowStyle style;
         style.isFloatingWindowMode = []() { return UserDefaults::standard().boolForKey("useFloatingWindowMode"); };
@@ -116,7 +114,8 @@ SettingsPanes SettingsWindowContent::entryPanes() {
                                 {}}});
     };
     panes.slashCommands = []() -> Gtk::Widget* {
-        auto* pane = Gtk::make_managed<SettingsPane>("Slash Commands", "Create custom slash commands with predefined prompts");
+        auto* pane =
+            Gtk::make_managed<SettingsPane>("Slash Commands", "Create custom slash commands with predefined prompts");
         auto store = SlashCommandsViewModel::create(
             nullptr, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
         auto* list = Gtk::make_managed<SlashCommandsListContent>(store);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/CarbonHotKey.hpp"
 #include "DesktopFixture.hpp"
 #include "app/DesktopIntegration.hpp"
 #include "app/MenuBarPlaceholderContent.hpp"
@@ -26,8 +27,8 @@ TEST(HotKeyTest, GrabbedKeyArrivesAndAKeyCodeWithoutKeyRegistersNothing) {
     X11HotKeyCenter center;
     int presses = 0;
     // Option-Shift-F1 and Control-Command-S, under whatever lock keys.
-    auto first = center.registerHotKey(122, 0x0800 | 0x0200, [&] { ++presses; });
-    auto second = center.registerHotKey(1, 0x1100, [&] { presses += 10; });
+    auto first = center.registerHotKey(CarbonHotKey::fromCarbon(122, 0x0800 | 0x0200), [&] { ++presses; });
+    auto second = center.registerHotKey(CarbonHotKey::fromCarbon(1, 0x1100), [&] { presses += 10; });
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     typeKey("alt+shift+F1");
@@ -35,8 +36,8 @@ TEST(HotKeyTest, GrabbedKeyArrivesAndAKeyCodeWithoutKeyRegistersNothing) {
     typeKey("ctrl+super+s");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return presses == 11; }));
 
-    EXPECT_EQ(center.registerHotKey(52, 0x1100, [] {}), nullptr);
-    EXPECT_EQ(center.registerHotKey(63, 0x1100, [] {}), nullptr);
+    EXPECT_EQ(center.registerHotKey(CarbonHotKey::fromCarbon(52, 0x1100), [] {}), nullptr);
+    EXPECT_EQ(center.registerHotKey(HotKey{"NoSuchKey", {}}, [] {}), nullptr);
 }
 
 TEST(HotKeyTest, TheStoredHotKeyTogglesThePresentationAndFollowsChanges) {

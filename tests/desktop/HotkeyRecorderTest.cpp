@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/CarbonHotKey.hpp"
 #include "DesktopFixture.hpp"
 #include "app/DesktopIntegration.hpp"
 #include "app/MenuBarPlaceholderContent.hpp"
@@ -181,7 +182,7 @@ TEST_F(HotkeyRecorderTest, TheRecorderSeesTheCurrentHotKeyOnlyWhileItListensOnSc
     // A stored hot key that another program holds (Ctrl+Alt+K) is not ours: the pane says so.
     // (Its key presses go to that program, so the recorder itself never sees them.)
     X11HotKeyCenter otherProgram;
-    auto taken = otherProgram.registerHotKey(40, 0x1800, [] {});
+    auto taken = otherProgram.registerHotKey(CarbonHotKey::fromCarbon(40, 0x1800), [] {});
     ASSERT_TRUE(taken);
     EXPECT_EQ(findButton(*pane, "Reset to Default"), nullptr);  // absent while the default is stored
     click(*pane, "Done");

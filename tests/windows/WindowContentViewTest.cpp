@@ -237,7 +237,10 @@ TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsPr
     auto* list = footer.sheet("workspaces");
     Gtk::Button* open = nullptr;
     std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& widget) {
-        if (auto* button = dynamic_cast<Gtk::Button*>(&widget); button && button->get_label() == "Open") open = button;
+        if (auto* button = dynamic_cast<Gtk::Button*>(&widget);
+            button && button->get_tooltip_text() == "Open Workspace") {
+            open = button;
+        }
         for (auto* child = widget.get_first_child(); child && !open; child = child->get_next_sibling()) find(*child);
     };
     find(*list);

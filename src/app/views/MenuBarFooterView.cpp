@@ -17,7 +17,6 @@
 
 namespace tavrin {
 
-
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
                                      std::shared_ptr<ToastManager> toastManager, Surface surface,
                                      FooterActionsView::Environment environment,

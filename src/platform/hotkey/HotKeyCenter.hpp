@@ -8,6 +8,7 @@
 #include <sigc++/signal.h>
 #include <optional>
 
+#include "platform/hotkey/HotKey.hpp"
 #include "platform/hotkey/HotKeyRegistration.hpp"
 
 namespace tavrin {
@@ -27,11 +28,10 @@ public:
 
     virtual ~HotKeyCenter() = default;
 
-    // Registers a Carbon key code and modifier mask. Nothing (and no registration) when the key
-    // code has no key, when the key cannot be grabbed, or when the desktop offers no facility;
-    // registrationProblem() then says why.
-    virtual std::unique_ptr<HotKeyRegistration> registerHotKey(std::uint32_t carbonKeyCode,
-                                                               std::uint32_t carbonModifiers, Handler onKeyDown) = 0;
+    // Registers a key by its name with its modifiers. Nothing (and no registration) when the key
+    // has no name or isn't on the keyboard, when it cannot be grabbed, or when the desktop offers
+    // no facility; registrationProblem() then says why.
+    virtual std::unique_ptr<HotKeyRegistration> registerHotKey(const HotKey& hotKey, Handler onKeyDown) = 0;
 
     // Releases every held key until the returned object goes away. A facility that holds
     // keys nobody else can see needs no pause and hands out an object that does nothing.

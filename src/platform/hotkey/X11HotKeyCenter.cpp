@@ -9,7 +9,6 @@
 #include <X11/keysym.h>
 #include <glibmm/main.h>
 
-#include "platform/hotkey/CarbonKeyMapping.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
 
@@ -129,10 +128,9 @@ unsigned int X11HotKeyCenter::lockMaskCombinations(unsigned int (&out)[8]) const
     return count;
 }
 
-std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_t carbonKeyCode,
-                                                                    std::uint32_t carbonModifiers, Handler onKeyDown) {
-    auto keysym = CarbonKeyMapping::keysymForKeyCode(carbonKeyCode);
-    if (!keysym) {
+std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(const HotKey& hotKey, Handler onKeyDown) {
+    const KeySym keysym = hotKey.keysymName.empty() ? NoSymbol : XStringToKeysym(hotKey.keysymName.c_str());
+    if (keysym == NoSymbol) {
         reportRegistration(hotKeyProblems::keyWithoutKeysym);
         return nullptr;
     }
@@ -141,13 +139,13 @@ std::unique_ptr<HotKeyRegistration> X11HotKeyCenter::registerHotKey(std::uint32_
                                                           : hotKeyProblems::noDisplay);
         return nullptr;
     }
-    KeyCode keycode = XKeysymToKeycode(display_, *keysym);
+    KeyCode keycode = XKeysymToKeycode(display_, keysym);
     if (keycode == 0) {
         Logger::shared().warning("The hot key's key is not on this keyboard; no global hot key registered");
         reportRegistration(hotKeyProblems::keyNotOnKeyboard);
         return nullptr;
     }
-    HotKeyModifiers wanted = CarbonKeyMapping::modifiersForMask(carbonModifiers);
+    const HotKeyModifiers& wanted = hotKey.modifiers;
     unsigned int modifiers = 0;
     if (wanted.super) modifiers |= superMask_;
     if (wanted.control) modifiers |= ControlMask;

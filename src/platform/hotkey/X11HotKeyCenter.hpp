@@ -31,8 +31,7 @@ public:
     X11HotKeyCenter(const X11HotKeyCenter&) = delete;
     X11HotKeyCenter& operator=(const X11HotKeyCenter&) = delete;
 
-    std::unique_ptr<HotKeyRegistration> registerHotKey(std::uint32_t carbonKeyCode, std::uint32_t carbonModifiers,
-                                                       Handler onKeyDown) override;
+    std::unique_ptr<HotKeyRegistration> registerHotKey(const HotKey& hotKey, Handler onKeyDown) override;
     // Ungrabs every key until the last pause ends; registrations made meanwhile are checked
     // against other clients at once and held from then on.
     std::unique_ptr<Suspension> suspend() override;

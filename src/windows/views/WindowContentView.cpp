@@ -105,10 +105,12 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
 WindowContentView::~WindowContentView() { focusConnection_.disconnect(); }
 
 Gtk::Widget* WindowContentView::buildSidebar(SidebarViewModel& viewModel, std::function<void()> close) {
-    auto callbacks = SidebarView::forPage(services_.commands, [this]() { return splitPanelViewModel_->focusedPanel(); },
-                                          databaseManager_, toastManager_, close, [this]() {
-                                              if (!paletteLayer_) togglePalette();
-                                          });
+    auto callbacks = SidebarView::forPage(
+        services_.commands, [this]() { return splitPanelViewModel_->focusedPanel(); }, databaseManager_, toastManager_,
+        close,
+        [this]() {
+            if (!paletteLayer_) togglePalette();
+        });
     return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
 }
 
