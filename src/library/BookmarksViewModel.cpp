@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "commands/UnicodeText.hpp"
 #include "core/Logger.hpp"
@@ -10,6 +11,8 @@
 #include "library/BookmarkError.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "storage/database/DatabaseConnection.hpp"
+#include "storage/database/DatabaseQueue.hpp"
 
 namespace tavrin {
 
@@ -173,9 +176,23 @@ void BookmarksViewModel::deleteFolder(std::int64_t folderId) {
     write([&] { folderRepository_.remove(folderId); }, "Failed to delete folder: ", "Failed to delete folder.");
 }
 
-void BookmarksViewModel::moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId) {
-    write([&] { bookmarks_.updateFolder(conversationId, folderId); },
-          "Failed to assign folder: ", "Failed to move bookmark.");
+bool BookmarksViewModel::moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId) {
+    return write(
+        [&] {
+            bookmarks_.dbQueue()->write([&](DatabaseConnection& db) {
+                if (folderId && !db.fetchValue("SELECT 1 FROM bookmark_folder WHERE id = ?", {*folderId})) {
+                    throw std::runtime_error("The folder no longer exists.");
+                }
+                db.execute("UPDATE bookmarked_chat SET folder_id = ? WHERE conversation_id = ?",
+                           {folderId, conversationId});
+            });
+        },
+        "Failed to assign folder: ", "Failed to move bookmark.");
+}
+
+void BookmarksViewModel::deleteBookmark(const std::string& conversationId) {
+    bookmarks_.remove(conversationId);
+    loadBookmarks(true);
 }
 
 std::vector<BookmarksViewModel::Group> BookmarksViewModel::groupedBookmarks() const {

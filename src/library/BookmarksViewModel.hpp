@@ -67,7 +67,12 @@ public:
     void renameFolder(std::int64_t folderId, const std::string& name);
     void updateFolderColor(std::int64_t folderId, const std::optional<std::string>& color);
     void deleteFolder(std::int64_t folderId);
-    void moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId);
+    // False when the write failed (the reason is in errorMessage). A folder that no longer
+    // exists is refused in the same write, and the bookmark stays where it was.
+    bool moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId);
+    // Removes the bookmark and reloads; a bookmark already gone is no failure. Throws database
+    // errors.
+    void deleteBookmark(const std::string& conversationId);
 
     // Folders holding bookmarks, then empty folders, then the unfiled group (always there).
     std::vector<Group> groupedBookmarks() const;

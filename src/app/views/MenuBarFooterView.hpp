@@ -13,6 +13,7 @@
 #include "export/PDFExportStyle.hpp"
 #include "library/BookmarkOrganizeAction.hpp"
 #include "library/BookmarkRenameAction.hpp"
+#include "library/views/BookmarkSheets.hpp"
 #include "core/MainQueue.hpp"
 #include "storage/Workspace.hpp"
 
@@ -63,6 +64,7 @@ private:
     std::function<void(const std::string&)> onSwitchProfile_;
     FooterActionsView* actionsBar_ = nullptr;
     std::vector<std::pair<std::string, std::unique_ptr<Gtk::Window>>> sheets_;
+    std::unique_ptr<BookmarkSheets> bookmarkSheets_;  // when the surface gives no bookmark actions
     LifetimeGuard lifetime_;
 };
 

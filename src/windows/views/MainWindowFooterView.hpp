@@ -14,6 +14,7 @@
 
 #include "library/BookmarkOrganizeAction.hpp"
 #include "library/BookmarkRenameAction.hpp"
+#include "library/views/BookmarkSheets.hpp"
 #include "storage/ProfileRecord.hpp"
 #include "ui/FooterActionsConfig.hpp"
 #include "ui/RootKeyCapture.hpp"
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<Gtk::Window> saveSheet_;
     Gtk::Entry* saveSheetEntry_ = nullptr;
     std::unique_ptr<RootKeyCapture> keys_;
+    std::unique_ptr<BookmarkSheets> bookmarkSheets_;  // when the window gives no bookmark actions
     sigc::connection panelsConnection_;
     sigc::connection profilesConnection_;
 };
