@@ -2,7 +2,7 @@
 
 namespace tavrin {
 
-std::vector<BookmarkListRow> BookmarkListRow::build(const std::vector<BookmarksViewModel::Group>& groups,
+std::vector<BookmarkListRow> BookmarkListRow::build(const std::vector<BookmarksViewModel::GroupView>& groups,
                                                     const std::set<std::int64_t>& collapsedFolderIds) {
     std::vector<BookmarkListRow> rows;
     std::size_t total = 0;
@@ -16,10 +16,10 @@ std::vector<BookmarkListRow> BookmarkListRow::build(const std::vector<BookmarksV
             header.kind = Kind::unfiledHeader;
             header.dropTarget = unfiledTarget;
             rows.push_back(std::move(header));
-            for (const auto& item : group.items) {
+            for (const auto* item : group.items) {
                 BookmarkListRow row;
                 row.bookmark = item;
-                rows.push_back(std::move(row));
+                rows.push_back(row);
             }
             continue;
         }
@@ -37,12 +37,12 @@ std::vector<BookmarkListRow> BookmarkListRow::build(const std::vector<BookmarksV
             rows.push_back(std::move(placeholder));
             continue;
         }
-        for (const auto& item : group.items) {
+        for (const auto* item : group.items) {
             BookmarkListRow row;
             row.folder = group.folder;
             row.bookmark = item;
             row.dropTarget = folderId;
-            rows.push_back(std::move(row));
+            rows.push_back(row);
         }
     }
     return rows;

@@ -20,8 +20,9 @@ struct BookmarkListRow {
     static constexpr std::int64_t unfiledTarget = -1;
 
     Kind kind = Kind::bookmark;
-    std::optional<BookmarkFolder> folder;  // the section's folder; none in the unfiled section
-    std::optional<BookmarkedChatWithShortcut> bookmark;
+    // Both point into the model's lists and hold until its next change.
+    const BookmarkFolder* folder = nullptr;  // the section's folder; none in the unfiled section
+    const BookmarkedChatWithShortcut* bookmark = nullptr;
     std::size_t count = 0;  // headers: the items of the (filtered) group
     bool collapsed = false;
     // What a drop on this row files the bookmark into: a folder's id, unfiledTarget, or none
@@ -29,7 +30,7 @@ struct BookmarkListRow {
     std::optional<std::int64_t> dropTarget;
 
     // Builds the rows of `groups` (unfiled group last, as the model gives them).
-    static std::vector<BookmarkListRow> build(const std::vector<BookmarksViewModel::Group>& groups,
+    static std::vector<BookmarkListRow> build(const std::vector<BookmarksViewModel::GroupView>& groups,
                                               const std::set<std::int64_t>& collapsedFolderIds);
 };
 

@@ -74,6 +74,15 @@ public:
     // errors.
     void deleteBookmark(const std::string& conversationId);
 
+    // A group that points into the loaded lists; valid until the next change.
+    struct GroupView {
+        const BookmarkFolder* folder = nullptr;  // none: the unfiled bookmarks
+        std::vector<const BookmarkedChatWithShortcut*> items;
+    };
+    // The two groupings below without copies, for long lists.
+    std::vector<GroupView> groupViews() const;
+    std::vector<GroupView> filteredGroupViews() const;
+
     // Folders holding bookmarks, then empty folders, then the unfiled group (always there).
     std::vector<Group> groupedBookmarks() const;
     // The groups the search keeps: a folder whose name matches stays whole, other groups keep
@@ -93,7 +102,10 @@ private:
     bool write(Write write, const std::string& logText, const std::string& userText);
     void setError(std::optional<std::string> message);
 
+    static std::vector<Group> copied(const std::vector<GroupView>& views);
+
     std::vector<BookmarkedChatWithShortcut> bookmarksWithShortcuts_;
+    std::vector<std::string> lowercasedTitles_;  // in the order of bookmarksWithShortcuts_
     std::vector<BookmarkFolder> folders_;
     bool isLoading_ = false;
     std::optional<std::string> errorMessage_;

@@ -39,11 +39,18 @@ std::vector<std::string> shown(const std::vector<BookmarkListRow>& rows) {
 }
 
 TEST(BookmarkListRowsTest, SectionsFlattenWithCollapsedPlaceholdersAndDropTargets) {
-    std::vector<BookmarksViewModel::Group> groups = {
-        {folder(1, "Work"), {item("a"), item("b")}},
-        {folder(2, "Home"), {item("c")}},
-        {folder(3, "Empty"), {}},
-        {std::nullopt, {item("d")}},
+    const auto work = folder(1, "Work");
+    const auto home = folder(2, "Home");
+    const auto empty = folder(3, "Empty");
+    const auto a = item("a");
+    const auto b = item("b");
+    const auto c = item("c");
+    const auto d = item("d");
+    std::vector<BookmarksViewModel::GroupView> groups = {
+        {&work, {&a, &b}},
+        {&home, {&c}},
+        {&empty, {}},
+        {nullptr, {&d}},
     };
     EXPECT_EQ(shown(BookmarkListRow::build(groups, {2, 3})),
               (std::vector<std::string>{"F Work 2 >1", "B a >1", "B b >1", "F Home 1 collapsed >2", "P >2",

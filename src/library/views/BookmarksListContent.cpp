@@ -196,7 +196,7 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     list->append(*searchBar);
     list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
-    items_ = Gtk::StringList::create({});
+    items_ = RowIndexModel::create();
     auto factory = Gtk::SignalListItemFactory::create();
     factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
         item->set_activatable(false);
@@ -205,10 +205,9 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     });
     factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
         auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
-        auto text = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
-        if (!holder || !text) return;
+        if (!holder) return;
         while (auto* child = holder->get_first_child()) holder->remove(*child);
-        const auto index = std::stoul(text->get_string());
+        const auto index = RowIndexModel::position(item->get_item());
         if (index < rows_.size()) holder->append(*buildRow(rows_[index]));
     });
     listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
@@ -253,11 +252,9 @@ void BookmarksListContent::refresh() {
 }
 
 void BookmarksListContent::refreshRows() {
-    rows_ = BookmarkListRow::build(viewModel_->filteredGroupedBookmarks(), collapsedFolderIds_);
-    std::vector<Glib::ustring> indices;
-    indices.reserve(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i) indices.push_back(std::to_string(i));
-    items_->splice(0, items_->get_n_items(), indices);
+    rows_ = BookmarkListRow::build(viewModel_->filteredGroupViews(), collapsedFolderIds_);
+    pinnedCount_ = viewModel_->pinnedCount();
+    items_->reset(static_cast<guint>(rows_.size()));
 }
 
 Gtk::Widget* BookmarksListContent::buildRow(const BookmarkListRow& row) {
@@ -427,7 +424,7 @@ Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) 
     hint->set_tooltip_text("Open in new window");
     box->append(*hint);
 
-    const int pinned = viewModel_->pinnedCount();
+    const int pinned = pinnedCount_;
     auto* pin = iconButton(chat.isPinned ? "pin.fill" : "pin", BookmarkListTexts::pinHelpText(chat.isPinned, pinned));
     pin->set_name("pin");
     if (chat.isPinned) pin->add_css_class("bookmark-pinned");

@@ -15,12 +15,12 @@
 #include <gtkmm/label.h>
 #include <gtkmm/listview.h>
 #include <gtkmm/stack.h>
-#include <gtkmm/stringlist.h>
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 #include "library/BookmarkListRows.hpp"
 #include "library/BookmarksViewModel.hpp"
+#include "library/views/RowIndexModel.hpp"
 #include "library/views/SheetWindow.hpp"
 
 namespace tavrin {
@@ -88,6 +88,7 @@ private:
     std::shared_ptr<BookmarksViewModel> viewModel_;
     Actions actions_;
     std::vector<BookmarkListRow> rows_;
+    int pinnedCount_ = 0;
     std::set<std::int64_t> collapsedFolderIds_;
     std::optional<std::int64_t> hoveredBookmarkId_;
     std::optional<std::int64_t> editingFolderId_;
@@ -97,7 +98,7 @@ private:
     Gtk::Stack stack_;
     Gtk::Entry search_;
     Gtk::Label errorText_;
-    Glib::RefPtr<Gtk::StringList> items_;
+    Glib::RefPtr<RowIndexModel> items_;
     Gtk::ListView* listView_ = nullptr;
     std::unique_ptr<SheetWindow> sheet_;
     std::string sheetName_;
