@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
                      G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &drawn);
     testing::runMainLoopUntil([&] { return drawn; });
     const double open = millisecondsSince(start);
+    int bound = 0;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+        if (std::string(widget.get_name()).rfind("bookmark-row:", 0) == 0) ++bound;
+        for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+    };
+    walk(list->listView());
+    std::printf("row widgets made for the screen: %d\n", bound);
 
     const std::string query = "topic 12345";
     std::vector<double> times;

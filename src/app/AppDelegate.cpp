@@ -54,6 +54,7 @@ bool showBookmarksWindow(std::unique_ptr<BookmarksWindow>& window, BookmarksList
     UserDefaults::standard().setString("selectedSettingsTab", "");
     if (!window || !window->get_visible()) window = std::make_unique<BookmarksWindow>(std::move(actions));
     window->present();
+    Logger::shared().info("[AppDelegate] Bookmark list shown");
     return true;
 }
 

@@ -80,6 +80,17 @@ protected:
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return list->shownContent() == "list"; }));
         return *list;
     }
+    // The names of the row widgets the list has on screen.
+    std::vector<std::string> drawnRows() const {
+        std::vector<std::string> names;
+        std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+            const std::string name = widget.get_name();
+            if (name.rfind("bookmark-row:", 0) == 0 || name.rfind("folder-header:", 0) == 0) names.push_back(name);
+            for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+        };
+        walk(list->listView());
+        return names;
+    }
     std::vector<std::string> headers() const {
         std::vector<std::string> lines;
         for (const auto& row : list->rows()) {
@@ -112,6 +123,7 @@ protected:
 
 TEST_F(BookmarksListContentTest, SectionsByFolderThenRenameMoveKeyAndDelete) {
     show();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return drawnRows().size() == 7; })) << drawnRows().size();
     EXPECT_EQ(headers(), (std::vector<std::string>{"Home (1)", "  Gamma", "Work (2)", "  Alpha", "  Beta",
                                                    "Unfiled (1)", "  Delta"}));
 

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include <gdkmm/contentprovider.h>
+#include <gdkmm/cursor.h>
+#include <gtkmm/tooltip.h>
 #include <gtkmm/dragsource.h>
 #include <gtkmm/droptarget.h>
 #include <gtkmm/eventcontrollerkey.h>
@@ -70,57 +72,84 @@ std::string dateText(std::chrono::system_clock::time_point date) {
     return buffer;
 }
 
+// A tooltip given when asked: setting a tooltip's text asks the display for the pointer at
+// once, too dear for every row the list makes.
+void setHelp(Gtk::Widget& widget, const std::string& text) {
+    widget.set_has_tooltip(true);
+    widget.signal_query_tooltip().connect(
+        [text](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+            tooltip->set_text(text);
+            return true;
+        },
+        false);
+}
+
 Gtk::Button* iconButton(const std::string& symbol, const std::string& tooltip) {
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_child(*SymbolIcons::image(symbol, 14));
     button->add_css_class("flat");
-    button->set_tooltip_text(tooltip);
+    if (!tooltip.empty()) setHelp(*button, tooltip);
     button->set_focus_on_click(false);
     return button;
 }
 
-// A row with a context menu of its own, which it takes down with it.
+// A row with a context menu of its own, made on the first secondary click (a popover is a
+// surface of its own, too dear for every recycled row) and taken down with the row.
 class MenuRow : public Gtk::Box {
 public:
     using Entry = std::pair<std::string, std::function<void()>>;  // an empty label is a divider
 
     MenuRow() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
-        menu_.set_parent(*this);
-        menu_.set_has_arrow(false);
         auto press = Gtk::GestureClick::create();
         press->set_button(3);
         press->signal_pressed().connect([this, press](int, double x, double y) {
             press->set_state(Gtk::EventSequenceState::CLAIMED);
-            Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
-            menu_.set_pointing_to(at);
-            menu_.popup();
+            popup(x, y);
         });
         add_controller(press);
     }
-    ~MenuRow() override { menu_.unparent(); }
-
-    void setMenu(const std::vector<Entry>& entries) {
-        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-        for (const auto& [label, action] : entries) {
-            if (label.empty()) {
-                box->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
-                continue;
-            }
-            auto* item = Gtk::make_managed<Gtk::Button>(label);
-            item->add_css_class("flat");
-            if (auto* text = dynamic_cast<Gtk::Label*>(item->get_child())) text->set_xalign(0);
-            item->signal_clicked().connect([this, action = action]() {
-                menu_.popdown();
-                MainQueue::async(action);
-            });
-            box->append(*item);
-        }
-        menu_.set_child(*box);
+    ~MenuRow() override {
+        if (menu_) menu_->unparent();
     }
 
+    void setMenu(std::vector<Entry> entries) { entries_ = std::move(entries); }
+
 private:
-    Gtk::Popover menu_;
+    void popup(double x, double y) {
+        if (!menu_) {
+            menu_ = std::make_unique<Gtk::Popover>();
+            menu_->set_parent(*this);
+            menu_->set_has_arrow(false);
+            auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+            for (const auto& [label, action] : entries_) {
+                if (label.empty()) {
+                    box->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+                    continue;
+                }
+                auto* item = Gtk::make_managed<Gtk::Button>(label);
+                item->add_css_class("flat");
+                if (auto* text = dynamic_cast<Gtk::Label*>(item->get_child())) text->set_xalign(0);
+                item->signal_clicked().connect([this, action = action]() {
+                    menu_->popdown();
+                    MainQueue::async(action);
+                });
+                box->append(*item);
+            }
+            menu_->set_child(*box);
+        }
+        Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
+        menu_->set_pointing_to(at);
+        menu_->popup();
+    }
+
+    std::vector<Entry> entries_;
+    std::unique_ptr<Gtk::Popover> menu_;
 };
+
+const Glib::RefPtr<Gdk::Cursor>& pointer() {
+    static const auto cursor = Gdk::Cursor::create("pointer");
+    return cursor;
+}
 
 void walk(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& visit) {
     visit(widget);
@@ -304,7 +333,6 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
     header->set_margin_bottom(2);
 
     auto* chevron = iconButton(row.collapsed ? "chevron.right" : "chevron.down", "");
-    chevron->set_has_tooltip(false);
     chevron->set_size_request(10, -1);
     if (folder.id) chevron->signal_clicked().connect([this, id = *folder.id]() { toggleFolderCollapsed(id); });
     header->append(*chevron);
@@ -340,7 +368,7 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
         name->set_ellipsize(Pango::EllipsizeMode::END);
         auto click = Gtk::GestureClick::create();
         click->signal_released().connect([this, folder](int, double, double) {
-            MainQueue::async([this, folder]() { startRenamingFolder(folder); });
+            MainQueue::async(lifetime_.wrap([this, folder]() { startRenamingFolder(folder); }));
         });
         name->add_controller(click);
         header->append(*name);
@@ -368,9 +396,9 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
     }
     header->append(*swatches);
 
-    header->setMenu({{"Rename Folder", [this, folder]() { startRenamingFolder(folder); }},
+    header->setMenu({{"Rename Folder", lifetime_.wrap([this, folder]() { startRenamingFolder(folder); })},
                      {"", {}},
-                     {"Delete Folder", [this, folder]() { confirmDeleteFolder(folder); }}});
+                     {"Delete Folder", lifetime_.wrap([this, folder]() { confirmDeleteFolder(folder); })}});
     if (folder.id) addDropTarget(*header, *folder.id);
     return header;
 }
@@ -398,7 +426,7 @@ Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) 
     box->set_spacing(12);
     box->set_name("bookmark-row:" + chat.conversationId);
     box->add_css_class("bookmark-row");
-    box->set_cursor("pointer");
+    box->set_cursor(pointer());
 
     auto* icon = SymbolIcons::image("bookmark.fill", 16);
     icon->add_css_class("accent");
@@ -421,7 +449,7 @@ Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) 
 
     auto* hint = SymbolIcons::image("arrow.up.forward.square", 14);
     hint->add_css_class("bookmark-hint");
-    hint->set_tooltip_text("Open in new window");
+    setHelp(*hint, "Open in new window");
     box->append(*hint);
 
     const int pinned = pinnedCount_;
@@ -445,7 +473,7 @@ Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) 
     auto* badge = Gtk::make_managed<ShortcutBadge>(entry.shortcutKey, [this, entry]() { editShortcut(entry); });
     badge->set_name("shortcut");
     badge->set_size_request(32, -1);
-    badge->set_tooltip_text("Edit shortcut");
+    setHelp(*badge, "Edit shortcut");
     box->append(*badge);
 
     auto* trash = iconButton("trash", "Delete bookmark");
@@ -485,7 +513,7 @@ Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) 
         for (auto* at = picked; at && at != widget; at = at->get_parent()) {
             if (dynamic_cast<Gtk::Button*>(at)) return;  // the control's own action
         }
-        MainQueue::async([this, entry]() { openBookmark(entry); });
+        MainQueue::async(lifetime_.wrap([this, entry]() { openBookmark(entry); }));
     });
     box->add_controller(click);
 
@@ -501,10 +529,10 @@ Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) 
         false);
     box->add_controller(drag);
 
-    box->setMenu({{"Move to Folder...", [this, entry]() { startMovingBookmark(entry); }},
+    box->setMenu({{"Move to Folder...", lifetime_.wrap([this, entry]() { startMovingBookmark(entry); })},
                   {"", {}},
-                  {"Rename", [this, entry]() { startRenamingBookmark(entry); }},
-                  {"Delete", [this, entry]() { confirmDeleteBookmark(entry); }}});
+                  {"Rename", lifetime_.wrap([this, entry]() { startRenamingBookmark(entry); })},
+                  {"Delete", lifetime_.wrap([this, entry]() { confirmDeleteBookmark(entry); })}});
     if (row.dropTarget) addDropTarget(*box, *row.dropTarget);
     return box;
 }

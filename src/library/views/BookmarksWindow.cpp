@@ -29,6 +29,7 @@ BookmarksWindow::BookmarksWindow(BookmarksListContent::Actions actions) {
     root->append(*content_);
     newFolder->signal_clicked().connect([this]() { content_->showNewFolder(); });
     set_child(*root);
+    signal_show().connect([this]() { content_->searchField().grab_focus(); });
 }
 
 }  // namespace tavrin

@@ -9,7 +9,7 @@ namespace tavrin {
 
 Glib::RefPtr<RowIndexModel> RowIndexModel::create() { return Glib::make_refptr_for_instance(new RowIndexModel()); }
 
-RowIndexModel::RowIndexModel() : Glib::ObjectBase(typeid(RowIndexModel)), Glib::Object(), Gio::ListModel() {}
+RowIndexModel::RowIndexModel() : Glib::ObjectBase(typeid(RowIndexModel)), Gio::ListModel(), Glib::Object() {}
 
 void RowIndexModel::reset(guint count) {
     const auto removed = count_;

@@ -8,7 +8,7 @@ namespace tavrin {
 // A list model of row positions only: its items are made when a list asks for them (only for
 // the rows on screen) and name their position, so a list of any length is replaced at the cost
 // of the rows shown.
-class RowIndexModel : public Glib::Object, public Gio::ListModel {
+class RowIndexModel : public Gio::ListModel, public Glib::Object {
 public:
     static Glib::RefPtr<RowIndexModel> create();
 
