@@ -13,6 +13,7 @@
 #include "app/WorkspaceLauncher.hpp"
 #include "app/views/BookmarkRemovalAlert.hpp"
 #include "app/views/MenuBarLayout.hpp"
+#include "library/views/BookmarksWindow.hpp"
 #include "app/MenuBarFooterViewModel.hpp"
 #include "bridge/WebsiteDataStore.hpp"
 #include "bridge/ScreenshotManager.hpp"
@@ -49,6 +50,16 @@ const Logger& log() { return Logger::shared(); }
 
 bool floatingMode() { return UserDefaults::standard().boolForKey(MenuBarManager::floatingModeKey); }
 
+// Until the settings window has its Bookmarks tab, the bookmark list opens in a window of its own.
+bool showBookmarksWindow(std::unique_ptr<BookmarksWindow>& window, BookmarksListContent::Actions actions) {
+    if (UserDefaults::standard().stringForKey("selectedSettingsTab") != "bookmarks") return false;
+    UserDefaults::standard().setString("selectedSettingsTab", "");
+    if (!window || !window->get_visible()) window = std::make_unique<BookmarksWindow>(std::move(actions));
+    window->present();
+    Logger::shared().info("[AppDelegate] Bookmark list shown");
+    return true;
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
@@ -83,7 +94,12 @@ AppServices AppDelegate::makeServices() {
 
     AppServices services;
     SharedCommandActions::Services commands;
-    commands.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
+    auto bookmarksWindow = std::make_shared<std::unique_ptr<BookmarksWindow>>();
+    commands.showSettings = [this, bookmarksWindow]() {
+        BookmarksListContent::Actions list{lifetime_.wrap(std::function<void(const BookmarkedChat&)>(
+            [this](const BookmarkedChat& bookmark) { services_.commands->openBookmarkInNewWindow(bookmark); }))};
+        if (!showBookmarksWindow(*bookmarksWindow, std::move(list))) SettingsWindowManager::shared().showSettings();
+    };
     commands.openWorkspaceWindow = lifetime_.wrap(std::function<void(const Workspace&, const std::string&)>(
         [this](const Workspace& workspace, const std::string& profileId) {
             openWorkspaceWindow(workspace, profileId);

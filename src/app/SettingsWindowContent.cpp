@@ -9,6 +9,8 @@
 #include "app/WorkspaceLauncher.hpp"
 #include "commands/WorkspacesViewModel.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
+#include "library/BookmarksViewModel.hpp"
+#include "library/views/BookmarksListContent.hpp"
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "commands/views/WorkspacesListContent.hpp"
 #include "core/NotificationNames.hpp"
@@ -104,14 +106,18 @@ SettingsPanes SettingsWindowContent::entryPanes() {
                                 []() { openPageWindow("/gems/create", "Create Gem"); }}});
     };
     panes.bookmarks = []() -> Gtk::Widget* {
-        return Gtk::make_managed<SettingsEntryPane>(
-            "Bookmarks Management", "Manage your bookmarked chats and assign keyboard shortcuts",
-            std::vector<Entry>{{"bookmark",
-                                "Bookmarks",
-                                "Ctrl+D bookmarks the open conversation. Bookmarks are listed in a window's "
-                                "sidebar (Ctrl+B) and in the command palette (Ctrl+K).",
-                                "",
-                                {}}});
+        auto* pane = Gtk::make_managed<SettingsPane>("Bookmarks Management",
+                                                     "Manage your bookmarked chats and assign keyboard shortcuts");
+        BookmarksListContent::Actions actions;
+        actions.openBookmarkInNewWindow = [](const BookmarkedChat& bookmark) {
+            if (auto* delegate = AppDelegate::current())
+                delegate->services().commands->openBookmarkInNewWindow(bookmark);
+        };
+        auto* list =
+            Gtk::make_managed<BookmarksListContent>(std::make_shared<BookmarksViewModel>(), std::move(actions));
+        list->set_vexpand(true);
+        pane->column().append(*list);
+        return pane;
     };
     panes.slashCommands = []() -> Gtk::Widget* {
         auto* pane =

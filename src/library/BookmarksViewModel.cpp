@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "commands/UnicodeText.hpp"
 #include "core/Logger.hpp"
@@ -11,6 +13,8 @@
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/ProfileManager.hpp"
+#include "storage/database/DatabaseConnection.hpp"
+#include "storage/database/DatabaseQueue.hpp"
 
 namespace tavrin {
 
@@ -65,6 +69,11 @@ void BookmarksViewModel::loadBookmarks(bool post) {
         try {
             bookmarksWithShortcuts_ = bookmarks_.fetchAllWithShortcuts();
             folders_ = folderRepository_.fetchAll();
+            lowercasedTitles_.clear();
+            lowercasedTitles_.reserve(bookmarksWithShortcuts_.size());
+            for (const auto& entry : bookmarksWithShortcuts_) {
+                lowercasedTitles_.push_back(UnicodeText::lowercased(entry.chat.title));
+            }
         } catch (const std::exception& error) {
             log().error(std::string("Failed to load bookmarks: ") + error.what());
             isLoading_ = false;
@@ -174,51 +183,91 @@ void BookmarksViewModel::deleteFolder(std::int64_t folderId) {
     write([&] { folderRepository_.remove(folderId); }, "Failed to delete folder: ", "Failed to delete folder.");
 }
 
-void BookmarksViewModel::moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId) {
-    write([&] { bookmarks_.updateFolder(conversationId, folderId); },
-          "Failed to assign folder: ", "Failed to move bookmark.");
+bool BookmarksViewModel::moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId) {
+    return write(
+        [&] {
+            bookmarks_.dbQueue()->write([&](DatabaseConnection& db) {
+                if (folderId && !db.fetchValue("SELECT 1 FROM bookmark_folder WHERE id = ?", {*folderId})) {
+                    throw std::runtime_error("The folder no longer exists.");
+                }
+                db.execute("UPDATE bookmarked_chat SET folder_id = ? WHERE conversation_id = ?",
+                           {folderId, conversationId});
+            });
+        },
+        "Failed to assign folder: ", "Failed to move bookmark.");
 }
 
-std::vector<BookmarksViewModel::Group> BookmarksViewModel::groupedBookmarks() const {
-    std::vector<Group> groups;
-    std::vector<BookmarkFolder> empty;
+void BookmarksViewModel::deleteBookmark(const std::string& conversationId) {
+    bookmarks_.remove(conversationId);
+    loadBookmarks(true);
+}
+
+std::vector<BookmarksViewModel::GroupView> BookmarksViewModel::groupViews() const {
+    std::unordered_map<std::int64_t, std::size_t> byFolder;
+    std::vector<GroupView> folderGroups;
+    folderGroups.reserve(folders_.size());
     for (const auto& folder : folders_) {
-        Group group{folder, {}};
-        for (const auto& entry : bookmarksWithShortcuts_) {
-            if (entry.chat.folderId == folder.id) group.items.push_back(entry);
-        }
-        if (group.items.empty()) {
-            empty.push_back(folder);
-        } else {
-            groups.push_back(std::move(group));
-        }
+        if (folder.id) byFolder.emplace(*folder.id, folderGroups.size());
+        folderGroups.push_back(GroupView{&folder, {}});
     }
-    for (const auto& folder : empty) groups.push_back(Group{folder, {}});
-    Group unfiled{std::nullopt, {}};
+    GroupView unfiled;
     for (const auto& entry : bookmarksWithShortcuts_) {
-        if (!entry.chat.folderId) unfiled.items.push_back(entry);
+        auto found = entry.chat.folderId ? byFolder.find(*entry.chat.folderId) : byFolder.end();
+        if (found != byFolder.end()) {
+            folderGroups[found->second].items.push_back(&entry);
+        } else if (!entry.chat.folderId) {
+            unfiled.items.push_back(&entry);
+        }
     }
+    std::vector<GroupView> groups;
+    std::vector<GroupView> empty;
+    groups.reserve(folderGroups.size() + 1);
+    for (auto& group : folderGroups) (group.items.empty() ? empty : groups).push_back(std::move(group));
+    for (auto& group : empty) groups.push_back(std::move(group));
     groups.push_back(std::move(unfiled));
     return groups;
 }
 
-std::vector<BookmarksViewModel::Group> BookmarksViewModel::filteredGroupedBookmarks() const {
+std::vector<BookmarksViewModel::GroupView> BookmarksViewModel::filteredGroupViews() const {
     const auto query = UnicodeText::lowercased(trimmed(searchQuery_));
-    auto groups = groupedBookmarks();
+    auto groups = groupViews();
     if (query.empty()) return groups;
-    const auto contains = [&](const std::string& text) {
-        return UnicodeText::lowercased(text).find(query) != std::string::npos;
+    const auto* first = bookmarksWithShortcuts_.data();
+    const auto titleMatches = [&](const BookmarkedChatWithShortcut* entry) {
+        const auto index = static_cast<std::size_t>(entry - first);
+        const auto& title =
+            index < lowercasedTitles_.size() ? lowercasedTitles_[index] : UnicodeText::lowercased(entry->chat.title);
+        return title.find(query) != std::string::npos;
     };
-    std::vector<Group> kept;
+    std::vector<GroupView> kept;
     for (auto& group : groups) {
-        if (group.folder && contains(group.folder->name)) {
+        if (group.folder && UnicodeText::lowercased(group.folder->name).find(query) != std::string::npos) {
             kept.push_back(std::move(group));
             continue;
         }
-        std::erase_if(group.items, [&](const auto& entry) { return !contains(entry.chat.title); });
+        std::erase_if(group.items, [&](const auto* entry) { return !titleMatches(entry); });
         if (!group.items.empty()) kept.push_back(std::move(group));
     }
     return kept;
+}
+
+std::vector<BookmarksViewModel::Group> BookmarksViewModel::copied(const std::vector<GroupView>& views) {
+    std::vector<Group> groups;
+    groups.reserve(views.size());
+    for (const auto& view : views) {
+        Group group;
+        if (view.folder) group.folder = *view.folder;
+        group.items.reserve(view.items.size());
+        for (const auto* entry : view.items) group.items.push_back(*entry);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+std::vector<BookmarksViewModel::Group> BookmarksViewModel::groupedBookmarks() const { return copied(groupViews()); }
+
+std::vector<BookmarksViewModel::Group> BookmarksViewModel::filteredGroupedBookmarks() const {
+    return copied(filteredGroupViews());
 }
 
 std::vector<std::string> BookmarksViewModel::availableShortcutKeys() const {

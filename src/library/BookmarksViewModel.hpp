@@ -67,7 +67,21 @@ public:
     void renameFolder(std::int64_t folderId, const std::string& name);
     void updateFolderColor(std::int64_t folderId, const std::optional<std::string>& color);
     void deleteFolder(std::int64_t folderId);
-    void moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId);
+    // False when the write failed (the reason is in errorMessage). A folder that no longer
+    // exists is refused in the same write, and the bookmark stays where it was.
+    bool moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId);
+    // Removes the bookmark and reloads; a bookmark already gone is no failure. Throws database
+    // errors.
+    void deleteBookmark(const std::string& conversationId);
+
+    // A group that points into the loaded lists; valid until the next change.
+    struct GroupView {
+        const BookmarkFolder* folder = nullptr;  // none: the unfiled bookmarks
+        std::vector<const BookmarkedChatWithShortcut*> items;
+    };
+    // The two groupings below without copies, for long lists.
+    std::vector<GroupView> groupViews() const;
+    std::vector<GroupView> filteredGroupViews() const;
 
     // Folders holding bookmarks, then empty folders, then the unfiled group (always there).
     std::vector<Group> groupedBookmarks() const;
@@ -88,7 +102,10 @@ private:
     bool write(Write write, const std::string& logText, const std::string& userText);
     void setError(std::optional<std::string> message);
 
+    static std::vector<Group> copied(const std::vector<GroupView>& views);
+
     std::vector<BookmarkedChatWithShortcut> bookmarksWithShortcuts_;
+    std::vector<std::string> lowercasedTitles_;  // in the order of bookmarksWithShortcuts_
     std::vector<BookmarkFolder> folders_;
     bool isLoading_ = false;
     std::optional<std::string> errorMessage_;

@@ -66,6 +66,8 @@ public:
             {"bookmark", "user-bookmarks-symbolic"},
             {"bookmark.fill", "user-bookmarks-symbolic"},
             {"folder", "folder-symbolic"},
+            {"pencil", "document-edit-symbolic"},
+            {"tray", "folder-documents-symbolic"},
             {"star", "non-starred-symbolic"},
             {"star.fill", "starred-symbolic"},
             {"folder.fill", "folder-symbolic"},
@@ -131,7 +133,6 @@ public:
             {"globe", "web-browser-symbolic"},
             {"cpu", "computer-symbolic"},
             {"airplane", "airplane-mode-symbolic"},
-            {"pencil", "document-edit-symbolic"},
             // The settings window.
             {"ladybug", "dialog-error-symbolic"},
             {"lightbulb", "emoji-objects-symbolic"},

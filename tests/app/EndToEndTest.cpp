@@ -900,5 +900,58 @@ TEST_F(EndToEndTest, EachProfileIsStillSignedInAfterARestart) {
     EXPECT_EQ(server_.cookiesSent("/")[before + 1].find(defaultSession), std::string::npos);
 }
 
+TEST_F(EndToEndTest, ManageBookmarksFromThePaletteOpensTheListByFolder) {
+    // Bookmarks the user filed into two folders earlier, and one left unfiled.
+    {
+        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        std::int64_t folders[2] = {};
+        const char* names[2] = {"Work", "Home"};
+        for (int i = 0; i < 2; ++i) {
+            BookmarkFolder folder;
+            folder.name = names[i];
+            folder.dateCreated = DatabaseDate::now();
+            folders[i] = database->bookmarkFolderRepository().create(folder);
+        }
+        const std::vector<std::pair<std::string, std::optional<std::int64_t>>> bookmarks = {
+            {"Quarterly budget", folders[0]}, {"Roadmap", folders[0]}, {"Recipes", folders[1]}, {"Loose ends", {}}};
+        int n = 0;
+        for (const auto& [title, folder] : bookmarks) {
+            BookmarkedChat chat;
+            chat.conversationId = "00000000000000a" + std::to_string(n++);
+            chat.title = title;
+            chat.url = "/app/" + chat.conversationId;
+            chat.dateBookmarked = DatabaseDate::now();
+            chat.folderId = folder;
+            database->bookmarkedChatRepository().insert(chat);
+        }
+        DatabaseManager::removeAllCachedForTesting();
+    }
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+
+    // Ctrl+K, "Manage Bookmarks", Return: the bookmark list comes up in its own window.
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
+    testing::runMainLoopFor(500ms);
+    run({"xdotool", "type", "--delay", "30", "Manage Bookmarks"});
+    testing::runMainLoopFor(300ms);
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-palette.png");
+    run({"xdotool", "key", "Return"});
+    ASSERT_TRUE(waitForLog("[AppDelegate] Bookmark list shown", 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Bookmarks$").empty(); }, 30s));
+    testing::runMainLoopFor(800ms);
+    EXPECT_TRUE(saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list.png"));
+
+    // The search field has the keyboard: typing narrows the list.
+    run({"xdotool", "windowfocus", "--sync", windowsNamed("^Bookmarks$").front()});
+    run({"xdotool", "type", "--delay", "30", "road"});
+    testing::runMainLoopFor(800ms);
+    EXPECT_TRUE(saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-search.png"));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM bookmarked_chat"), std::vector<std::string>{"4"});
+}
+
 }  // namespace
 }  // namespace tavrin

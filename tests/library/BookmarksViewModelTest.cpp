@@ -190,5 +190,25 @@ TEST_F(BookmarksViewModelTest, LoadShowsItsStateAndAFailedLoadSaysWhy) {
     EXPECT_EQ(posts, 1);
 }
 
+TEST_F(BookmarksViewModelTest, AMoveChecksItsFolderAndDeletingAGoneBookmarkIsNoFailure) {
+    BookmarkFolder work;
+    work.name = "Work";
+    const auto workId = database->bookmarkFolderRepository().create(work);
+    bookmark("000000000000000a", "Alpha", workId);
+    load();
+
+    EXPECT_FALSE(model->moveBookmark("000000000000000a", workId + 1));
+    EXPECT_EQ(model->errorMessage(), std::optional<std::string>("Failed to move bookmark."));
+    EXPECT_EQ(database->bookmarkedChatRepository().fetchAll().at(0).folderId, workId);
+    EXPECT_TRUE(model->moveBookmark("000000000000000a", std::nullopt));
+    EXPECT_EQ(database->bookmarkedChatRepository().fetchAll().at(0).folderId, std::nullopt);
+
+    model->deleteBookmark("000000000000000a");
+    model->deleteBookmark("000000000000000a");
+    testing::runMainLoopFor(std::chrono::milliseconds(20));
+    EXPECT_TRUE(model->bookmarksWithShortcuts().empty());
+    EXPECT_FALSE(model->errorMessage());
+}
+
 }  // namespace
 }  // namespace tavrin

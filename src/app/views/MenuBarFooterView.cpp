@@ -12,6 +12,7 @@
 #include "storage/DatabaseManager.hpp"
 #include "settings/views/ShortcutsView.hpp"
 #include "core/Logger.hpp"
+#include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
@@ -27,6 +28,12 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
       surface_(std::move(surface)),
       commands_(std::move(commands)),
       onSwitchProfile_(std::move(onSwitchProfile)) {
+    if (!surface_.bookmarkRenameAction.action) {
+        bookmarkSheets_ = std::make_unique<BookmarkSheets>(
+            *this, DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()), viewModel_.toastManager());
+        surface_.bookmarkRenameAction = bookmarkSheets_->renameAction();
+        surface_.bookmarkOrganizeAction = bookmarkSheets_->organizeAction();
+    }
     FooterActionsView::Inputs inputs;
     inputs.config = MenuBarFooterViewModel::footerConfig();
     inputs.showShortcutsSheet = [this]() { showShortcutsSheet(); };

@@ -14,6 +14,7 @@
 #include "export/PDFExportStyle.hpp"
 #include "library/BookmarkOrganizeAction.hpp"
 #include "library/BookmarkRenameAction.hpp"
+#include "library/views/BookmarkSheets.hpp"
 #include "core/MainQueue.hpp"
 #include "storage/Workspace.hpp"
 
@@ -64,6 +65,7 @@ private:
     std::function<void(const std::string&)> onSwitchProfile_;
     FooterActionsView* actionsBar_ = nullptr;
     SheetHost sheets_{*this};
+    std::unique_ptr<BookmarkSheets> bookmarkSheets_;  // when the surface gives no bookmark actions
 };
 
 }  // namespace tavrin

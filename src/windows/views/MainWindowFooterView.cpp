@@ -116,6 +116,11 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
             [key = std::to_string(digit), store = viewModel_->focusedPanel(), database = databaseManager_,
              toasts = toastManager_]() { PageShortcutActions::handleDigitShortcut(key, store, database, toasts); });
     };
+    if (!windowActions_.bookmarkRenameAction.action) {
+        bookmarkSheets_ = std::make_unique<BookmarkSheets>(*this, databaseManager_, toastManager_);
+        windowActions_.bookmarkRenameAction = bookmarkSheets_->renameAction();
+        windowActions_.bookmarkOrganizeAction = bookmarkSheets_->organizeAction();
+    }
     inputs.onToggleBookmark = [this]() {
         auto rename = windowActions_.bookmarkRenameAction;
         auto organize = windowActions_.bookmarkOrganizeAction;

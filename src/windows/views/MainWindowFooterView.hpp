@@ -16,6 +16,7 @@
 #include "library/BookmarkRenameAction.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
+#include "library/views/BookmarkSheets.hpp"
 #include "storage/ProfileRecord.hpp"
 #include "ui/FooterActionsConfig.hpp"
 #include "ui/RootKeyCapture.hpp"
@@ -121,6 +122,7 @@ private:
     Gtk::Label* saveSheetProblem_ = nullptr;
     SheetHost sheets_{*this};
     std::unique_ptr<RootKeyCapture> keys_;
+    std::unique_ptr<BookmarkSheets> bookmarkSheets_;  // when the window gives no bookmark actions
     sigc::connection panelsConnection_;
     sigc::connection profilesConnection_;
 };

@@ -1,0 +1,85 @@
+#include "library/BookmarkListRows.hpp"
+
+namespace tavrin {
+
+std::vector<BookmarkListRow> BookmarkListRow::build(const std::vector<BookmarksViewModel::GroupView>& groups,
+                                                    const std::set<std::int64_t>& collapsedFolderIds) {
+    std::vector<BookmarkListRow> rows;
+    std::size_t total = 0;
+    for (const auto& group : groups) total += group.items.size() + 1;
+    rows.reserve(total);
+    for (const auto& group : groups) {
+        BookmarkListRow header;
+        header.folder = group.folder;
+        header.count = group.items.size();
+        if (!group.folder) {
+            header.kind = Kind::unfiledHeader;
+            header.dropTarget = unfiledTarget;
+            rows.push_back(std::move(header));
+            for (const auto* item : group.items) {
+                BookmarkListRow row;
+                row.bookmark = item;
+                rows.push_back(row);
+            }
+            continue;
+        }
+        const auto folderId = group.folder->id;
+        header.kind = Kind::folderHeader;
+        header.dropTarget = folderId;
+        header.collapsed = folderId && collapsedFolderIds.count(*folderId) != 0;
+        const bool collapsed = header.collapsed;
+        rows.push_back(std::move(header));
+        if (collapsed) {
+            BookmarkListRow placeholder;
+            placeholder.kind = Kind::collapsedPlaceholder;
+            placeholder.folder = group.folder;
+            placeholder.dropTarget = folderId;
+            rows.push_back(std::move(placeholder));
+            continue;
+        }
+        for (const auto* item : group.items) {
+            BookmarkListRow row;
+            row.folder = group.folder;
+            row.bookmark = item;
+            row.dropTarget = folderId;
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+namespace BookmarkListTexts {
+
+std::string headerTitle(const std::string& name, std::size_t count) {
+    return name + " (" + std::to_string(count) + ")";
+}
+
+std::string deleteFolderMessage(const std::vector<BookmarksViewModel::Group>& groups, const BookmarkFolder& folder) {
+    std::string message = "Are you sure you want to delete '" + folder.name + "'?";
+    for (const auto& group : groups) {
+        if (!group.folder || group.folder->id != folder.id) continue;
+        if (!group.items.empty()) {
+            message += "\n\n" + std::to_string(group.items.size()) + " bookmark(s) in this folder will become unfiled.";
+        }
+        break;
+    }
+    return message;
+}
+
+std::string deleteBookmarkMessage(const std::string& title) {
+    return "Are you sure you want to delete '" + title + "'?\n\nThis action cannot be undone.";
+}
+
+std::string pinHelpText(bool isPinned, int pinnedCount) {
+    const auto limit = std::to_string(BookmarksViewModel::pinLimit);
+    const auto counted = std::to_string(pinnedCount) + "/" + limit + " pinned)";
+    if (isPinned) return "Unpin from menu bar (" + counted;
+    if (pinnedCount >= BookmarksViewModel::pinLimit) return "Maximum of " + limit + " pins reached";
+    return "Pin to menu bar (" + counted;
+}
+
+bool pinEnabled(bool isPinned, int pinnedCount) { return isPinned || pinnedCount < BookmarksViewModel::pinLimit; }
+
+}  // namespace BookmarkListTexts
+
+}  // namespace tavrin

@@ -1,0 +1,685 @@
+#include "library/views/BookmarksListContent.hpp"
+
+#include <ctime>
+#include <exception>
+
+#include <gdkmm/contentprovider.h>
+#include <gdkmm/cursor.h>
+#include <gtkmm/tooltip.h>
+#include <gtkmm/dragsource.h>
+#include <gtkmm/droptarget.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/eventcontrollermotion.h>
+#include <gtkmm/gestureclick.h>
+#include <gtkmm/noselection.h>
+#include <gtkmm/popover.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/signallistitemfactory.h>
+#include <gtkmm/spinner.h>
+#include <gtkmm/stringobject.h>
+
+#include "core/NotificationNames.hpp"
+#include "library/views/ConfirmSheet.hpp"
+#include "library/views/EditShortcutView.hpp"
+#include "library/views/FolderPickerView.hpp"
+#include "library/views/NewFolderView.hpp"
+#include "library/views/RenameBookmarkView.hpp"
+#include "library/views/ShortcutBadge.hpp"
+#include "library/views/SheetText.hpp"
+#include "storage/FolderColor.hpp"
+#include "ui/StyleSheet.hpp"
+#include "ui/SymbolIcons.hpp"
+
+namespace tavrin {
+
+namespace {
+
+const std::string& listStyles() {
+    static const std::string css = [] {
+        std::string text = R"(
+.bookmark-drop-highlight { border-radius: 4px; background: transparent; }
+.bookmark-drop-highlight.targeted { background: alpha(@accent_color, 0.15); }
+.bookmark-row { padding: 6px 4px; border-radius: 6px; }
+.bookmark-row.hovered { background: alpha(@accent_color, 0.08); }
+.bookmark-row button { min-height: 0; min-width: 0; padding: 2px; }
+.bookmark-pinned { color: #ff7800; }
+.bookmark-trash { color: alpha(#e01b24, 0.8); }
+.bookmark-hint { color: @accent_color; }
+.bookmark-placeholder { min-height: 1px; }
+button.folder-swatch { min-width: 10px; min-height: 10px; padding: 0; border-radius: 50%; border: none;
+  box-shadow: none; }
+button.folder-swatch.ringed { box-shadow: 0 0 0 1.5px @theme_fg_color; }
+.folder-header-name { font-weight: bold; }
+)";
+        for (auto color : allFolderColors) {
+            const std::string raw(rawValue(color));
+            const std::string hex(displayHex(color));
+            text += "button.folder-swatch.swatch-" + raw + " { background: " + hex + "; }\n";
+            text += "image.folder-" + raw + " { color: " + hex + "; }\n";
+        }
+        return text;
+    }();
+    return css;
+}
+
+std::string dateText(std::chrono::system_clock::time_point date) {
+    const auto time = std::chrono::system_clock::to_time_t(date);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char buffer[64];
+    std::strftime(buffer, sizeof buffer, "%x", &local);
+    return buffer;
+}
+
+// A tooltip given when asked: setting a tooltip's text asks the display for the pointer at
+// once, too dear for every row the list makes.
+void setHelp(Gtk::Widget& widget, const std::string& text) {
+    widget.set_has_tooltip(true);
+    widget.signal_query_tooltip().connect(
+        [text](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+            tooltip->set_text(text);
+            return true;
+        },
+        false);
+}
+
+Gtk::Button* iconButton(const std::string& symbol, const std::string& tooltip) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_child(*SymbolIcons::image(symbol, 14));
+    button->add_css_class("flat");
+    if (!tooltip.empty()) setHelp(*button, tooltip);
+    button->set_focus_on_click(false);
+    return button;
+}
+
+// A row with a context menu of its own, made on the first secondary click (a popover is a
+// surface of its own, too dear for every recycled row) and taken down with the row.
+class MenuRow : public Gtk::Box {
+public:
+    using Entry = std::pair<std::string, std::function<void()>>;  // an empty label is a divider
+
+    MenuRow() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
+        auto press = Gtk::GestureClick::create();
+        press->set_button(3);
+        press->signal_pressed().connect([this, press](int, double x, double y) {
+            press->set_state(Gtk::EventSequenceState::CLAIMED);
+            popup(x, y);
+        });
+        add_controller(press);
+    }
+    ~MenuRow() override {
+        if (menu_) menu_->unparent();
+    }
+
+    void setMenu(std::vector<Entry> entries) { entries_ = std::move(entries); }
+
+private:
+    void popup(double x, double y) {
+        if (!menu_) {
+            menu_ = std::make_unique<Gtk::Popover>();
+            menu_->set_parent(*this);
+            menu_->set_has_arrow(false);
+            auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+            for (const auto& [label, action] : entries_) {
+                if (label.empty()) {
+                    box->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+                    continue;
+                }
+                auto* item = Gtk::make_managed<Gtk::Button>(label);
+                item->add_css_class("flat");
+                if (auto* text = dynamic_cast<Gtk::Label*>(item->get_child())) text->set_xalign(0);
+                item->signal_clicked().connect([this, action = action]() {
+                    menu_->popdown();
+                    MainQueue::async(action);
+                });
+                box->append(*item);
+            }
+            menu_->set_child(*box);
+        }
+        Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
+        menu_->set_pointing_to(at);
+        menu_->popup();
+    }
+
+    std::vector<Entry> entries_;
+    std::unique_ptr<Gtk::Popover> menu_;
+};
+
+const Glib::RefPtr<Gdk::Cursor>& pointer() {
+    static const auto cursor = Gdk::Cursor::create("pointer");
+    return cursor;
+}
+
+void walk(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& visit) {
+    visit(widget);
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child, visit);
+}
+
+}  // namespace
+
+BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> viewModel, Actions actions)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), viewModel_(std::move(viewModel)), actions_(std::move(actions)) {
+    installStyleSheet(listStyles().c_str());
+    set_name("bookmarks-list");
+    stack_.set_vexpand(true);
+    stack_.set_hexpand(true);
+    append(stack_);
+
+    auto* loading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    loading->set_halign(Gtk::Align::CENTER);
+    loading->set_valign(Gtk::Align::CENTER);
+    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+    spinner->start();
+    loading->append(*spinner);
+    loading->append(*Gtk::make_managed<Gtk::Label>("Loading bookmarks..."));
+    stack_.add(*loading, "loading");
+
+    auto* error = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
+    error->set_valign(Gtk::Align::CENTER);
+    error->set_margin(12);
+    auto* warning = SymbolIcons::image("exclamationmark.triangle", 48);
+    warning->add_css_class("warning");
+    error->append(*warning);
+    errorText_.add_css_class("dim-label");
+    errorText_.set_wrap(true);
+    error->append(errorText_);
+    auto* retry = Gtk::make_managed<Gtk::Button>("Retry");
+    retry->set_halign(Gtk::Align::CENTER);
+    retry->signal_clicked().connect([this]() { viewModel_->loadBookmarks(false); });
+    error->append(*retry);
+    stack_.add(*error, "error");
+
+    auto* empty = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
+    empty->set_valign(Gtk::Align::CENTER);
+    empty->set_margin(12);
+    auto* emptyIcon = SymbolIcons::image("bookmark", 48);
+    emptyIcon->add_css_class("dim-label");
+    empty->append(*emptyIcon);
+    auto* emptyTitle = Gtk::make_managed<Gtk::Label>("No bookmarked chats");
+    emptyTitle->add_css_class("heading");
+    empty->append(*emptyTitle);
+    auto* emptyHint =
+        Gtk::make_managed<Gtk::Label>("Press Ctrl+D while viewing a chat to bookmark it for quick access.");
+    emptyHint->add_css_class("dim-label");
+    emptyHint->set_justify(Gtk::Justification::CENTER);
+    emptyHint->set_wrap(true);
+    empty->append(*emptyHint);
+    stack_.add(*empty, "empty");
+
+    auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    auto* searchBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    searchBar->set_margin(8);
+    auto* magnifier = SymbolIcons::image("magnifyingglass", 16);
+    magnifier->add_css_class("dim-label");
+    searchBar->append(*magnifier);
+    search_.set_placeholder_text("Search bookmarks...");
+    search_.set_hexpand(true);
+    search_.signal_changed().connect([this]() {
+        search_.set_icon_from_icon_name(search_.get_text().empty() ? "" : SymbolIcons::iconName("xmark.circle.fill"),
+                                        Gtk::Entry::IconPosition::SECONDARY);
+        if (!updatingSearch_) viewModel_->setSearchQuery(search_.get_text());
+    });
+    search_.signal_icon_press().connect([this](Gtk::Entry::IconPosition) { search_.set_text(""); });
+    searchBar->append(search_);
+    list->append(*searchBar);
+    list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+
+    items_ = RowIndexModel::create();
+    auto factory = Gtk::SignalListItemFactory::create();
+    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        item->set_activatable(false);
+        item->set_selectable(false);
+        item->set_child(*Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0));
+    });
+    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
+        if (!holder) return;
+        while (auto* child = holder->get_first_child()) holder->remove(*child);
+        const auto index = RowIndexModel::position(item->get_item());
+        if (index < rows_.size()) holder->append(*buildRow(rows_[index]));
+    });
+    listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
+    listView_->add_css_class("navigation-sidebar");
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller->set_vexpand(true);
+    scroller->set_child(*listView_);
+    list->append(*scroller);
+    stack_.add(*list, "list");
+
+    modelConnection_ = viewModel_->signalChanged().connect([this]() { refresh(); });
+    changeObserver_ = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange,
+                                                                  [this]() { viewModel_->loadBookmarks(false); });
+    signal_map().connect([this]() { viewModel_->loadBookmarks(false); });
+    refresh();
+}
+
+BookmarksListContent::~BookmarksListContent() {
+    modelConnection_.disconnect();
+    if (sheet_) sheet_->hide();
+}
+
+std::string BookmarksListContent::shownContent() const {
+    if (viewModel_->isLoading()) return "loading";
+    if (viewModel_->errorMessage()) return "error";
+    if (viewModel_->bookmarksWithShortcuts().empty()) return "empty";
+    return "list";
+}
+
+void BookmarksListContent::refresh() {
+    const auto content = shownContent();
+    if (content == "error") errorText_.set_text(*viewModel_->errorMessage());
+    stack_.set_visible_child(content);
+    if (std::string(search_.get_text()) != viewModel_->searchQuery()) {
+        updatingSearch_ = true;
+        search_.set_text(viewModel_->searchQuery());
+        updatingSearch_ = false;
+    }
+    refreshRows();
+    if (auto* picker = dynamic_cast<FolderPickerView*>(sheet_.get())) picker->setFolders(viewModel_->folders());
+}
+
+void BookmarksListContent::refreshRows() {
+    rows_ = BookmarkListRow::build(viewModel_->filteredGroupViews(), collapsedFolderIds_);
+    pinnedCount_ = viewModel_->pinnedCount();
+    items_->reset(static_cast<guint>(rows_.size()));
+}
+
+Gtk::Widget* BookmarksListContent::buildRow(const BookmarkListRow& row) {
+    switch (row.kind) {
+        case BookmarkListRow::Kind::folderHeader: return buildFolderHeader(row);
+        case BookmarkListRow::Kind::unfiledHeader: return buildUnfiledHeader(row);
+        case BookmarkListRow::Kind::collapsedPlaceholder: {
+            auto* placeholder = Gtk::make_managed<Gtk::Box>();
+            placeholder->add_css_class("bookmark-placeholder");
+            if (row.dropTarget) addDropTarget(*placeholder, *row.dropTarget);
+            return placeholder;
+        }
+        case BookmarkListRow::Kind::bookmark: break;
+    }
+    return buildBookmarkRow(row);
+}
+
+void BookmarksListContent::addDropTarget(Gtk::Widget& widget, std::int64_t target) {
+    auto drop = Gtk::DropTarget::create(G_TYPE_STRING, Gdk::DragAction::COPY | Gdk::DragAction::MOVE);
+    drop->signal_enter().connect(
+        [this, target](double, double) {
+            setDropTarget(target);
+            return Gdk::DragAction::MOVE;
+        },
+        false);
+    drop->signal_leave().connect([this]() { setDropTarget(std::nullopt); });
+    drop->signal_drop().connect(
+        [this, target](const Glib::ValueBase& value, double, double) {
+            setDropTarget(std::nullopt);
+            if (!G_VALUE_HOLDS_STRING(value.gobj())) return false;
+            const char* text = g_value_get_string(value.gobj());
+            if (!text || !g_utf8_validate(text, -1, nullptr)) return true;
+            handleDrop(text, target == BookmarkListRow::unfiledTarget ? std::nullopt : std::optional(target));
+            return true;
+        },
+        false);
+    widget.add_controller(drop);
+}
+
+Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row) {
+    const auto& folder = *row.folder;
+    auto* header = Gtk::make_managed<MenuRow>();
+    header->set_name("folder-header:" + std::to_string(folder.id.value_or(0)));
+    header->add_css_class("bookmark-drop-highlight");
+    if (dropTargetFolderId_ && dropTargetFolderId_ == folder.id) header->add_css_class("targeted");
+    header->set_margin_top(2);
+    header->set_margin_bottom(2);
+
+    auto* chevron = iconButton(row.collapsed ? "chevron.right" : "chevron.down", "");
+    chevron->set_size_request(10, -1);
+    if (folder.id) chevron->signal_clicked().connect([this, id = *folder.id]() { toggleFolderCollapsed(id); });
+    header->append(*chevron);
+
+    auto* icon = SymbolIcons::image("folder.fill", 14);
+    icon->add_css_class("folder-" + std::string(rawValue(folder.displayColor())));
+    header->append(*icon);
+
+    if (folder.id && editingFolderId_ == folder.id) {
+        auto* field = Gtk::make_managed<Gtk::Entry>();
+        field->set_name("folder-name-field");
+        field->set_placeholder_text("Folder name");
+        field->set_text(editingFolderName_);
+        field->add_css_class("folder-header-name");
+        field->set_hexpand(true);
+        field->signal_changed().connect([this, field]() { editingFolderName_ = field->get_text(); });
+        field->signal_activate().connect(
+            [this]() { MainQueue::async(lifetime_.wrap([this]() { commitFolderRename(); })); });
+        auto keys = Gtk::EventControllerKey::create();
+        keys->signal_key_pressed().connect(
+            [this](guint keyval, guint, Gdk::ModifierType) {
+                if (keyval != GDK_KEY_Escape) return false;
+                MainQueue::async(lifetime_.wrap([this]() { cancelFolderRename(); }));
+                return true;
+            },
+            false);
+        field->add_controller(keys);
+        header->append(*field);
+    } else {
+        auto* name = Gtk::make_managed<Gtk::Label>(BookmarkListTexts::headerTitle(folder.name, row.count));
+        name->add_css_class("folder-header-name");
+        name->set_xalign(0);
+        name->set_ellipsize(Pango::EllipsizeMode::END);
+        auto click = Gtk::GestureClick::create();
+        click->signal_released().connect([this, folder](int, double, double) {
+            MainQueue::async(lifetime_.wrap([this, folder]() { startRenamingFolder(folder); }));
+        });
+        name->add_controller(click);
+        header->append(*name);
+        auto* spacer = Gtk::make_managed<Gtk::Box>();
+        spacer->set_hexpand(true);
+        header->append(*spacer);
+    }
+
+    auto* swatches = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+    swatches->set_valign(Gtk::Align::CENTER);
+    for (auto color : allFolderColors) {
+        const std::string raw(rawValue(color));
+        auto* swatch = Gtk::make_managed<Gtk::Button>();
+        swatch->add_css_class("folder-swatch");
+        swatch->add_css_class("swatch-" + raw);
+        swatch->set_name("swatch-" + raw);
+        swatch->set_valign(Gtk::Align::CENTER);
+        swatch->set_focus_on_click(false);
+        if (folder.color == raw) swatch->add_css_class("ringed");
+        if (folder.id) {
+            swatch->signal_clicked().connect(
+                [this, id = *folder.id, raw]() { viewModel_->updateFolderColor(id, raw); });
+        }
+        swatches->append(*swatch);
+    }
+    header->append(*swatches);
+
+    header->setMenu({{"Rename Folder", lifetime_.wrap([this, folder]() { startRenamingFolder(folder); })},
+                     {"", {}},
+                     {"Delete Folder", lifetime_.wrap([this, folder]() { confirmDeleteFolder(folder); })}});
+    if (folder.id) addDropTarget(*header, *folder.id);
+    return header;
+}
+
+Gtk::Widget* BookmarksListContent::buildUnfiledHeader(const BookmarkListRow& row) {
+    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    header->set_name("folder-header:" + std::to_string(BookmarkListRow::unfiledTarget));
+    header->add_css_class("bookmark-drop-highlight");
+    if (dropTargetFolderId_ == BookmarkListRow::unfiledTarget) header->add_css_class("targeted");
+    header->set_margin_top(2);
+    header->set_margin_bottom(2);
+    auto* label = Gtk::make_managed<Gtk::Label>(BookmarkListTexts::headerTitle("Unfiled", row.count));
+    label->add_css_class("dim-label");
+    label->set_xalign(0);
+    label->set_hexpand(true);
+    header->append(*label);
+    addDropTarget(*header, BookmarkListRow::unfiledTarget);
+    return header;
+}
+
+Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) {
+    const auto& entry = *row.bookmark;
+    const auto& chat = entry.chat;
+    auto* box = Gtk::make_managed<MenuRow>();
+    box->set_spacing(12);
+    box->set_name("bookmark-row:" + chat.conversationId);
+    box->add_css_class("bookmark-row");
+    box->set_cursor(pointer());
+
+    auto* icon = SymbolIcons::image("bookmark.fill", 16);
+    icon->add_css_class("accent");
+    icon->set_size_request(20, -1);
+    box->append(*icon);
+
+    auto* titles = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+    auto* title = Gtk::make_managed<Gtk::Label>(chat.title);
+    title->set_xalign(0);
+    title->set_ellipsize(Pango::EllipsizeMode::END);
+    title->set_single_line_mode(true);
+    titles->append(*title);
+    auto* date = Gtk::make_managed<Gtk::Label>(dateText(chat.dateBookmarked));
+    date->set_xalign(0);
+    date->add_css_class("caption");
+    date->add_css_class("dim-label");
+    titles->append(*date);
+    titles->set_hexpand(true);
+    box->append(*titles);
+
+    auto* hint = SymbolIcons::image("arrow.up.forward.square", 14);
+    hint->add_css_class("bookmark-hint");
+    setHelp(*hint, "Open in new window");
+    box->append(*hint);
+
+    const int pinned = pinnedCount_;
+    auto* pin = iconButton(chat.isPinned ? "pin.fill" : "pin", BookmarkListTexts::pinHelpText(chat.isPinned, pinned));
+    pin->set_name("pin");
+    if (chat.isPinned) pin->add_css_class("bookmark-pinned");
+    pin->set_sensitive(BookmarkListTexts::pinEnabled(chat.isPinned, pinned));
+    pin->signal_clicked().connect([this, id = chat.conversationId]() { viewModel_->togglePin(id); });
+    box->append(*pin);
+
+    auto* move = iconButton("rectangle.portrait.and.arrow.forward", "Move to Folder...");
+    move->set_name("move");
+    move->signal_clicked().connect([this, entry]() { startMovingBookmark(entry); });
+    box->append(*move);
+
+    auto* rename = iconButton("pencil", "Rename bookmark");
+    rename->set_name("rename");
+    rename->signal_clicked().connect([this, entry]() { startRenamingBookmark(entry); });
+    box->append(*rename);
+
+    auto* badge = Gtk::make_managed<ShortcutBadge>(entry.shortcutKey, [this, entry]() { editShortcut(entry); });
+    badge->set_name("shortcut");
+    badge->set_size_request(32, -1);
+    setHelp(*badge, "Edit shortcut");
+    box->append(*badge);
+
+    auto* trash = iconButton("trash", "Delete bookmark");
+    trash->set_name("delete");
+    trash->add_css_class("bookmark-trash");
+    trash->signal_clicked().connect([this, entry]() { confirmDeleteBookmark(entry); });
+    box->append(*trash);
+
+    // Only the hovered row shows its hint and delete button and is highlighted.
+    const auto showHover = [box, hint, trash](bool hovered) {
+        hint->set_opacity(hovered ? 1.0 : 0.0);
+        trash->set_opacity(hovered ? 1.0 : 0.0);
+        trash->set_can_target(hovered);
+        if (hovered) {
+            box->add_css_class("hovered");
+        } else {
+            box->remove_css_class("hovered");
+        }
+    };
+    showHover(hoveredBookmarkId_ == entry.id());
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this, showHover, id = entry.id()](double, double) {
+        hoveredBookmarkId_ = id;
+        showHover(true);
+    });
+    motion->signal_leave().connect([this, showHover]() {
+        hoveredBookmarkId_.reset();
+        showHover(false);
+    });
+    box->add_controller(motion);
+
+    auto click = Gtk::GestureClick::create();
+    click->set_button(1);
+    click->signal_released().connect([this, entry, click](int, double x, double y) {
+        auto* widget = click->get_widget();
+        auto* picked = widget ? widget->pick(x, y) : nullptr;
+        for (auto* at = picked; at && at != widget; at = at->get_parent()) {
+            if (dynamic_cast<Gtk::Button*>(at)) return;  // the control's own action
+        }
+        MainQueue::async(lifetime_.wrap([this, entry]() { openBookmark(entry); }));
+    });
+    box->add_controller(click);
+
+    auto drag = Gtk::DragSource::create();
+    drag->set_actions(Gdk::DragAction::COPY | Gdk::DragAction::MOVE);
+    drag->signal_prepare().connect(
+        [id = chat.conversationId](double, double) {
+            Glib::Value<Glib::ustring> value;
+            value.init(Glib::Value<Glib::ustring>::value_type());
+            value.set(id);
+            return Gdk::ContentProvider::create(value);
+        },
+        false);
+    box->add_controller(drag);
+
+    box->setMenu({{"Move to Folder...", lifetime_.wrap([this, entry]() { startMovingBookmark(entry); })},
+                  {"", {}},
+                  {"Rename", lifetime_.wrap([this, entry]() { startRenamingBookmark(entry); })},
+                  {"Delete", lifetime_.wrap([this, entry]() { confirmDeleteBookmark(entry); })}});
+    if (row.dropTarget) addDropTarget(*box, *row.dropTarget);
+    return box;
+}
+
+void BookmarksListContent::setDropTarget(std::optional<std::int64_t> target) {
+    if (dropTargetFolderId_ == target) return;
+    dropTargetFolderId_ = target;
+    updateDropHighlight();
+}
+
+void BookmarksListContent::updateDropHighlight() {
+    const std::string prefix = "folder-header:";
+    walk(*listView_, [&](Gtk::Widget& widget) {
+        const std::string name = widget.get_name();
+        if (name.rfind(prefix, 0) != 0) return;
+        const auto target = std::stoll(name.substr(prefix.size()));
+        if (dropTargetFolderId_ == target) {
+            widget.add_css_class("targeted");
+        } else {
+            widget.remove_css_class("targeted");
+        }
+    });
+}
+
+void BookmarksListContent::handleDrop(const std::string& text, std::optional<std::int64_t> folderId) {
+    MainQueue::async(lifetime_.wrap([this, text, folderId]() { viewModel_->moveBookmark(text, folderId); }));
+}
+
+void BookmarksListContent::openBookmark(const BookmarkedChatWithShortcut& bookmark) {
+    if (actions_.openBookmarkInNewWindow) actions_.openBookmarkInNewWindow(bookmark.chat);
+}
+
+void BookmarksListContent::toggleFolderCollapsed(std::int64_t folderId) {
+    if (!collapsedFolderIds_.erase(folderId)) collapsedFolderIds_.insert(folderId);
+    refreshRows();
+}
+
+void BookmarksListContent::startRenamingFolder(const BookmarkFolder& folder) {
+    if (!folder.id) return;
+    editingFolderId_ = folder.id;
+    editingFolderName_ = folder.name;
+    refreshRows();
+    MainQueue::async(lifetime_.wrap([this]() {
+        walk(*listView_, [](Gtk::Widget& widget) {
+            if (widget.get_name() == "folder-name-field") widget.grab_focus();
+        });
+    }));
+}
+
+void BookmarksListContent::commitFolderRename() {
+    if (!editingFolderId_) return;
+    const auto id = *editingFolderId_;
+    const auto name = SheetText::trimmed(editingFolderName_);
+    editingFolderId_.reset();
+    if (!name.empty()) viewModel_->renameFolder(id, name);
+    refreshRows();
+}
+
+void BookmarksListContent::cancelFolderRename() {
+    editingFolderId_.reset();
+    refreshRows();
+}
+
+void BookmarksListContent::present(const std::string& name, std::unique_ptr<SheetWindow> sheet) {
+    if (sheet_) {
+        // It may be the one whose button asked for the new sheet: it goes a turn later.
+        sheet_->hide();
+        std::shared_ptr<SheetWindow> old(std::move(sheet_));
+        MainQueue::async([old]() {});
+    }
+    sheet_ = std::move(sheet);
+    sheetName_ = name;
+    auto* shown = sheet_.get();
+    sheet_->setOnClosed(lifetime_.wrap([this, shown]() {
+        if (sheet_.get() != shown) return;
+        sheet_.reset();
+        sheetName_.clear();
+    }));
+    sheet_->presentOver(this);
+}
+
+void BookmarksListContent::showNewFolder() {
+    present("newFolder",
+            std::make_unique<NewFolderView>([this](const std::string& name) { viewModel_->createFolder(name); }));
+}
+
+void BookmarksListContent::editShortcut(const BookmarkedChatWithShortcut& bookmark) {
+    const auto id = bookmark.chat.conversationId;
+    present("shortcut",
+            std::make_unique<EditShortcutView>(
+                bookmark.chat.title, "bookmark.fill", bookmark.shortcutKey, viewModel_->availableShortcutKeys(),
+                [this, id](const EditShortcutView::Key& key) -> std::optional<std::string> {
+                    try {
+                        viewModel_->updateShortcut(id, key);
+                    } catch (const std::exception& error) {
+                        return std::string(error.what());
+                    }
+                    return std::nullopt;
+                }));
+}
+
+void BookmarksListContent::startRenamingBookmark(const BookmarkedChatWithShortcut& bookmark) {
+    const auto id = bookmark.chat.conversationId;
+    present("rename", std::make_unique<RenameBookmarkView>(
+                          bookmark.chat.title, [this, id](const std::string& title) -> std::optional<std::string> {
+                              try {
+                                  viewModel_->renameBookmark(id, title);
+                              } catch (const std::exception& error) {
+                                  return std::string("Failed to rename bookmark: ") + error.what();
+                              }
+                              return std::nullopt;
+                          }));
+}
+
+void BookmarksListContent::startMovingBookmark(const BookmarkedChatWithShortcut& bookmark) {
+    auto info = FolderPickerInfo::make(bookmark.chat.conversationId, bookmark.chat.folderId);
+    present("move", std::make_unique<FolderPickerView>(
+                        viewModel_->folders(), info.currentFolderId,
+                        [this, id = info.conversationId](std::optional<std::int64_t> folderId) {
+                            viewModel_->moveBookmark(id, folderId);
+                        },
+                        [this](const std::string& name) { viewModel_->createFolder(name); }));
+}
+
+void BookmarksListContent::confirmDeleteFolder(const BookmarkFolder& folder) {
+    if (!folder.id) return;
+    present("deleteFolder",
+            std::make_unique<ConfirmSheet>(
+                "Delete Folder", BookmarkListTexts::deleteFolderMessage(viewModel_->groupedBookmarks(), folder),
+                "Delete Folder", [this, id = *folder.id]() { viewModel_->deleteFolder(id); }));
+}
+
+void BookmarksListContent::confirmDeleteBookmark(const BookmarkedChatWithShortcut& bookmark) {
+    present("deleteBookmark",
+            std::make_unique<ConfirmSheet>(
+                "Delete Bookmark", BookmarkListTexts::deleteBookmarkMessage(bookmark.chat.title), "Delete",
+                [this, bookmark]() {
+                    MainQueue::async(lifetime_.wrap([this, bookmark]() { deleteBookmark(bookmark); }));
+                }));
+}
+
+void BookmarksListContent::deleteBookmark(const BookmarkedChatWithShortcut& bookmark) {
+    try {
+        viewModel_->deleteBookmark(bookmark.chat.conversationId);
+    } catch (const std::exception& error) {
+        present("deleteError", std::make_unique<ConfirmSheet>("Cannot Delete Bookmark", error.what()));
+    }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <giomm/liststore.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/listview.h>
+#include <gtkmm/stack.h>
+
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
+#include "library/BookmarkListRows.hpp"
+#include "library/BookmarksViewModel.hpp"
+#include "library/views/RowIndexModel.hpp"
+#include "library/views/SheetWindow.hpp"
+
+namespace tavrin {
+
+// One profile's bookmark library as a list: a search field, collapsible folder sections with
+// inline rename, colour swatches and a delete question, the "Unfiled" section, drag and drop of
+// bookmarks onto folders, and the sheets and questions for a bookmark's key, title, folder and
+// deletion. Rows are recycled, so any number of bookmarks stays quick. Every rule and write is
+// the model's; the list keeps presentation state only.
+class BookmarksListContent : public Gtk::Box {
+public:
+    struct Actions {
+        // A click on a row: the conversation in a new window.
+        std::function<void(const BookmarkedChat& bookmark)> openBookmarkInNewWindow;
+    };
+
+    BookmarksListContent(std::shared_ptr<BookmarksViewModel> viewModel, Actions actions);
+    ~BookmarksListContent() override;
+
+    BookmarksViewModel& viewModel() { return *viewModel_; }
+    // "loading", "error", "empty" or "list".
+    std::string shownContent() const;
+    const std::vector<BookmarkListRow>& rows() const { return rows_; }
+    Gtk::Entry& searchField() { return search_; }
+    Gtk::ListView& listView() { return *listView_; }
+
+    // What the host pane asks for.
+    void showNewFolder();
+
+    // What a row, a header and their menus do.
+    void editShortcut(const BookmarkedChatWithShortcut& bookmark);
+    void startRenamingBookmark(const BookmarkedChatWithShortcut& bookmark);
+    void startMovingBookmark(const BookmarkedChatWithShortcut& bookmark);
+    void confirmDeleteBookmark(const BookmarkedChatWithShortcut& bookmark);
+    void confirmDeleteFolder(const BookmarkFolder& folder);
+    void toggleFolderCollapsed(std::int64_t folderId);
+    void startRenamingFolder(const BookmarkFolder& folder);
+    void commitFolderRename();
+    void cancelFolderRename();
+    void setDropTarget(std::optional<std::int64_t> target);
+    std::optional<std::int64_t> dropTarget() const { return dropTargetFolderId_; }
+    // A drop: the text is taken as a conversation id; the move lands a turn later.
+    void handleDrop(const std::string& text, std::optional<std::int64_t> folderId);
+    void openBookmark(const BookmarkedChatWithShortcut& bookmark);
+
+    std::optional<std::int64_t> editingFolderId() const { return editingFolderId_; }
+    void setEditingFolderName(const std::string& name) { editingFolderName_ = name; }
+    // The sheet or question on screen, and its name ("newFolder", "shortcut", "rename", "move",
+    // "deleteFolder", "deleteBookmark", "deleteError"); nullptr / "" when none.
+    SheetWindow* presentedSheet() const { return sheet_.get(); }
+    const std::string& presentedSheetName() const { return sheetName_; }
+
+private:
+    void refresh();
+    void refreshRows();
+    void present(const std::string& name, std::unique_ptr<SheetWindow> sheet);
+    void deleteBookmark(const BookmarkedChatWithShortcut& bookmark);
+    void updateDropHighlight();
+    Gtk::Widget* buildRow(const BookmarkListRow& row);
+    Gtk::Widget* buildFolderHeader(const BookmarkListRow& row);
+    Gtk::Widget* buildUnfiledHeader(const BookmarkListRow& row);
+    Gtk::Widget* buildBookmarkRow(const BookmarkListRow& row);
+    void addDropTarget(Gtk::Widget& widget, std::int64_t target);
+
+    std::shared_ptr<BookmarksViewModel> viewModel_;
+    Actions actions_;
+    std::vector<BookmarkListRow> rows_;
+    int pinnedCount_ = 0;
+    std::set<std::int64_t> collapsedFolderIds_;
+    std::optional<std::int64_t> hoveredBookmarkId_;
+    std::optional<std::int64_t> editingFolderId_;
+    std::string editingFolderName_;
+    std::optional<std::int64_t> dropTargetFolderId_;
+
+    Gtk::Stack stack_;
+    Gtk::Entry search_;
+    Gtk::Label errorText_;
+    Glib::RefPtr<RowIndexModel> items_;
+    Gtk::ListView* listView_ = nullptr;
+    std::unique_ptr<SheetWindow> sheet_;
+    std::string sheetName_;
+    sigc::connection modelConnection_;
+    ObserverToken changeObserver_;
+    bool updatingSearch_ = false;
+    LifetimeGuard lifetime_;
+};
+
+}  // namespace tavrin

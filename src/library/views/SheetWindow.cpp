@@ -1,0 +1,89 @@
+#include "library/views/SheetWindow.hpp"
+
+#include <gtkmm/button.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/label.h>
+#include <gtkmm/separator.h>
+
+#include "core/MainQueue.hpp"
+#include "ui/SymbolIcons.hpp"
+
+namespace tavrin {
+
+SheetWindow::SheetWindow(const std::string& title, const std::string& symbol, int width, int height)
+    : root_(Gtk::Orientation::VERTICAL, 0), body_(Gtk::Orientation::VERTICAL, 8) {
+    set_title(title);
+    set_modal(true);
+    set_resizable(false);
+    set_default_size(width, height);
+    set_size_request(width, height);
+
+    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    header->set_margin(12);
+    auto* icon = SymbolIcons::image(symbol, 16);
+    icon->add_css_class("accent");
+    header->append(*icon);
+    auto* heading = Gtk::make_managed<Gtk::Label>(title);
+    heading->add_css_class("heading");
+    heading->set_ellipsize(Pango::EllipsizeMode::END);
+    heading->set_xalign(0);
+    heading->set_hexpand(true);
+    header->append(*heading);
+    root_.append(*header);
+    root_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+    body_.set_vexpand(true);
+    body_.set_hexpand(true);
+    root_.append(body_);
+    set_child(root_);
+
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape) return false;
+            dismiss();
+            return true;
+        },
+        false);
+    add_controller(keys);
+    signal_close_request().connect(
+        [this]() {
+            dismiss();
+            return true;
+        },
+        false);
+}
+
+void SheetWindow::presentOver(Gtk::Widget* anchor) {
+    if (anchor) {
+        if (auto* parent = dynamic_cast<Gtk::Window*>(anchor->get_root())) set_transient_for(*parent);
+    }
+    present();
+}
+
+void SheetWindow::dismiss() {
+    if (closed_) return;
+    closed_ = true;
+    hide();
+    if (auto onClosed = onClosed_) MainQueue::async([onClosed]() { onClosed(); });
+}
+
+Gtk::Button& SheetWindow::addFooter(const std::string& defaultLabel, bool withCancel) {
+    root_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+    auto* footer = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    footer->set_margin(12);
+    auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
+    cancel->signal_clicked().connect([this]() { dismiss(); });
+    cancel->set_visible(withCancel);
+    footer->append(*cancel);
+    auto* spacer = Gtk::make_managed<Gtk::Box>();
+    spacer->set_hexpand(true);
+    footer->append(*spacer);
+    auto* confirm = Gtk::make_managed<Gtk::Button>(defaultLabel);
+    confirm->add_css_class("suggested-action");
+    footer->append(*confirm);
+    root_.append(*footer);
+    set_default_widget(*confirm);
+    return *confirm;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtkmm/window.h>
+
+#include "storage/database/DatabaseDate.hpp"
+#include "library/views/BookmarkSheets.hpp"
+#include "library/views/BookmarksListContent.hpp"
+#include "library/views/ConfirmSheet.hpp"
+#include "library/views/EditShortcutView.hpp"
+#include "library/views/FolderPickerView.hpp"
+#include "library/views/NewFolderView.hpp"
+#include "library/views/RenameBookmarkView.hpp"
+#include "library/views/ShortcutBadge.hpp"
+#include "storage/DatabaseManager.hpp"
+#include "storage/ProfileManager.hpp"
+#include "storage/ToastManager.hpp"
+#include "storage/database/DatabaseQueue.hpp"
+#include "support/LogCapture.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The bookmark list and its sheets on screen, over a real profile database.
+class BookmarksListContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
+        ProfileManager::resetSharedForTesting();
+        DatabaseManager::removeAllCachedForTesting();
+        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        work = folder("Work");
+        home = folder("Home");
+        bookmark("000000000000000a", "Alpha", work);
+        bookmark("000000000000000b", "Beta", work, "3");
+        bookmark("000000000000000c", "Gamma", home);
+        bookmark("000000000000000d", "Delta");
+    }
+    void TearDown() override {
+        if (window) window->destroy();
+        window.reset();
+        database.reset();
+        DatabaseManager::removeAllCachedForTesting();
+        ProfileManager::resetSharedForTesting();
+    }
+
+    std::int64_t folder(const std::string& name) {
+        BookmarkFolder folder;
+        folder.name = name;
+        folder.dateCreated = DatabaseDate::now();
+        return database->bookmarkFolderRepository().create(folder);
+    }
+    void bookmark(const std::string& id, const std::string& title, std::optional<std::int64_t> folderId = {},
+                  std::optional<std::string> key = {}) {
+        BookmarkedChat chat;
+        chat.conversationId = id;
+        chat.title = title;
+        chat.url = "/app/" + id;
+        chat.dateBookmarked = DatabaseDate::now();
+        chat.folderId = folderId;
+        chat.shortcutKey = key;
+        database->bookmarkedChatRepository().insert(chat);
+    }
+    std::optional<BookmarkedChatWithShortcut> stored(const std::string& id) {
+        for (auto& entry : database->bookmarkedChatRepository().fetchAllWithShortcuts()) {
+            if (entry.chat.conversationId == id) return entry;
+        }
+        return std::nullopt;
+    }
+    BookmarksListContent& show() {
+        window = std::make_unique<Gtk::Window>();
+        window->set_default_size(600, 500);
+        list = Gtk::make_managed<BookmarksListContent>(std::make_shared<BookmarksViewModel>(database),
+                                                       BookmarksListContent::Actions{});
+        window->set_child(*list);
+        window->present();
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return list->shownContent() == "list"; }));
+        return *list;
+    }
+    // The names of the row widgets the list has on screen.
+    std::vector<std::string> drawnRows() const {
+        std::vector<std::string> names;
+        std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+            const std::string name = widget.get_name();
+            if (name.rfind("bookmark-row:", 0) == 0 || name.rfind("folder-header:", 0) == 0) names.push_back(name);
+            for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+        };
+        walk(list->listView());
+        return names;
+    }
+    std::vector<std::string> headers() const {
+        std::vector<std::string> lines;
+        for (const auto& row : list->rows()) {
+            if (row.kind == BookmarkListRow::Kind::bookmark) {
+                lines.push_back("  " + row.bookmark->chat.title);
+            } else if (row.kind != BookmarkListRow::Kind::collapsedPlaceholder) {
+                lines.push_back(BookmarkListTexts::headerTitle(row.folder ? row.folder->name : "Unfiled", row.count));
+            }
+        }
+        return lines;
+    }
+    BookmarkedChatWithShortcut entry(const std::string& id) { return *stored(id); }
+    template <typename Sheet>
+    Sheet* sheet(const std::string& name) {
+        EXPECT_EQ(list->presentedSheetName(), name);
+        return dynamic_cast<Sheet*>(list->presentedSheet());
+    }
+    bool sheetCloses() {
+        return testing::runMainLoopUntil([&] { return list->presentedSheet() == nullptr; }, 3s);
+    }
+
+    testing::TempXdg home_;
+    testing::LogCapture logs;
+    std::shared_ptr<DatabaseManager> database;
+    std::int64_t work = 0;
+    std::int64_t home = 0;
+    std::unique_ptr<Gtk::Window> window;
+    BookmarksListContent* list = nullptr;
+};
+
+TEST_F(BookmarksListContentTest, SectionsByFolderThenRenameMoveKeyAndDelete) {
+    show();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return drawnRows().size() == 7; })) << drawnRows().size();
+    EXPECT_EQ(headers(), (std::vector<std::string>{"Home (1)", "  Gamma", "Work (2)", "  Alpha", "  Beta",
+                                                   "Unfiled (1)", "  Delta"}));
+
+    list->startRenamingBookmark(entry("000000000000000a"));
+    auto* rename = sheet<RenameBookmarkView>("rename");
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(std::string(rename->field().get_text()), "Alpha");
+    rename->field().set_text("   ");
+    EXPECT_FALSE(rename->saveButton().get_sensitive());
+    rename->field().set_text("  Alpha plans \n");
+    rename->save();
+    EXPECT_TRUE(sheetCloses());
+    EXPECT_EQ(stored("000000000000000a")->chat.title, "Alpha plans");
+
+    // A drop on the Unfiled header or a folder's row files the dropped conversation there.
+    list->handleDrop("000000000000000a", home);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return stored("000000000000000a")->chat.folderId == home; }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return headers().front() == "Home (2)"; })) << headers().front();
+
+    // The key the bookmark gets; a key a gem took after the sheet opened is refused in the sheet.
+    list->editShortcut(entry("000000000000000d"));
+    auto* shortcut = sheet<EditShortcutView>("shortcut");
+    ASSERT_TRUE(shortcut);
+    EXPECT_FALSE(shortcut->saveButton().get_sensitive());
+    shortcut->capture("3");  // Beta's
+    EXPECT_EQ(std::string(shortcut->noticeLabel().get_text()), "\u23183 is already assigned");
+    EXPECT_EQ(shortcut->selectedKey(), std::nullopt);
+    shortcut->capture("6");
+    database->gemShortcutRepository().setShortcut("a1b2c3d4e5f6", "6");
+    shortcut->save();
+    EXPECT_EQ(std::string(shortcut->statusLabel().get_text()), "Shortcut Ctrl+6 is already assigned to a gem.");
+    testing::runMainLoopFor(700ms);
+    EXPECT_EQ(list->presentedSheet(), shortcut);
+    shortcut->capture("4");
+    shortcut->save();
+    EXPECT_EQ(std::string(shortcut->statusLabel().get_text()), "\u2713 Shortcut saved!");
+    EXPECT_TRUE(sheetCloses());
+    EXPECT_EQ(stored("000000000000000d")->shortcutKey, std::optional<std::string>("4"));
+
+    list->confirmDeleteBookmark(entry("000000000000000d"));
+    auto* question = sheet<ConfirmSheet>("deleteBookmark");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->message(), "Are you sure you want to delete 'Delta'?\n\nThis action cannot be undone.");
+    question->confirm();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !stored("000000000000000d"); }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return headers().back() == "Unfiled (0)"; })) << headers().back();
+
+    // Deleting a folder unfiles its bookmarks.
+    for (const auto& folder : database->bookmarkFolderRepository().fetchAll()) {
+        if (folder.id == work) list->confirmDeleteFolder(folder);
+    }
+    question = sheet<ConfirmSheet>("deleteFolder");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->message(),
+              "Are you sure you want to delete 'Work'?\n\n1 bookmark(s) in this folder will become unfiled.");
+    question->confirm();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return headers().back() == "  Beta"; })) << headers().back();
+    EXPECT_EQ(stored("000000000000000b")->chat.folderId, std::nullopt);
+}
+
+TEST_F(BookmarksListContentTest, FailedWritesSayWhyAndKeepTheSheetOrShowTheAlert) {
+    show();
+    list->startMovingBookmark(entry("000000000000000c"));
+    auto* picker = sheet<FolderPickerView>("move");
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->rowTitles(), (std::vector<std::string>{"No Folder", "Home \u2713", "Work"}));
+    picker->openNewFolderField();
+    picker->newFolderField().set_text("   ");
+    EXPECT_FALSE(picker->addButton().get_sensitive());
+    picker->newFolderField().set_text(" Archive ");
+    picker->createFolder();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return picker->rowTitles().size() == 4; }));
+    EXPECT_EQ(picker->rowTitles()[1], "Archive");  // by name
+    EXPECT_FALSE(picker->isCreatingFolder());
+    EXPECT_EQ(stored("000000000000000c")->chat.folderId, home);  // not moved into the new folder
+
+    auto gamma = entry("000000000000000c");
+    {
+        SQLite::Database raw(database->dbQueue()->path().string(), SQLite::OPEN_READWRITE);
+        raw.exec("DROP TABLE bookmarked_chat");
+    }
+    list->startRenamingBookmark(gamma);
+    auto* rename = sheet<RenameBookmarkView>("rename");
+    ASSERT_TRUE(rename);
+    rename->field().set_text("Other");
+    rename->save();
+    testing::runMainLoopFor(50ms);
+    EXPECT_EQ(list->presentedSheet(), rename);
+    EXPECT_EQ(std::string(rename->errorLabel().get_text()).rfind("Failed to rename bookmark: ", 0), 0u);
+    EXPECT_TRUE(rename->errorLabel().get_visible());
+}
+
+TEST_F(BookmarksListContentTest, AFailedDeletionShowsCannotDeleteBookmark) {
+    show();
+    auto delta = entry("000000000000000d");
+    {
+        SQLite::Database raw(database->dbQueue()->path().string(), SQLite::OPEN_READWRITE);
+        raw.exec(
+            "CREATE TRIGGER keep BEFORE DELETE ON bookmarked_chat BEGIN SELECT RAISE(ABORT, 'locked by test'); END");
+    }
+    list->confirmDeleteBookmark(delta);
+    sheet<ConfirmSheet>("deleteBookmark")->confirm();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return list->presentedSheetName() == "deleteError"; }));
+    auto* alert = dynamic_cast<ConfirmSheet*>(list->presentedSheet());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->get_title(), "Cannot Delete Bookmark");
+    EXPECT_NE(alert->message().find("locked by test"), std::string::npos) << alert->message();
+    alert->confirm();
+    EXPECT_TRUE(sheetCloses());
+    EXPECT_TRUE(stored("000000000000000d"));
+}
+
+TEST_F(BookmarksListContentTest, TheSurfaceSheetsRenameAndFileThroughTheirActions) {
+    window = std::make_unique<Gtk::Window>();
+    window->present();
+    auto toasts = std::make_shared<ToastManager>();
+    BookmarkSheets sheets(*window, database, toasts);
+    sheets.organizeAction()("000000000000000b");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return dynamic_cast<FolderPickerView*>(sheets.sheet()) != nullptr; }));
+    auto* picker = dynamic_cast<FolderPickerView*>(sheets.sheet());
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return picker->rowTitles().size() == 3; }));
+    EXPECT_EQ(picker->rowTitles()[2], "Work \u2713");
+    picker->choose(home);
+    EXPECT_EQ(stored("000000000000000b")->chat.folderId, home);
+    ASSERT_FALSE(toasts->toasts().empty());
+    EXPECT_EQ(toasts->toasts().back().title, "Bookmark organized");
+
+    sheets.renameAction()("000000000000000b", "Beta");
+    auto* rename = dynamic_cast<RenameBookmarkView*>(sheets.sheet());
+    ASSERT_TRUE(rename);
+    rename->field().set_text("Beta notes");
+    rename->save();
+    EXPECT_EQ(stored("000000000000000b")->chat.title, "Beta notes");
+    EXPECT_EQ(toasts->toasts().back().title, "Bookmark renamed to 'Beta notes'");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return sheets.sheet() == nullptr; }));
+}
+
+TEST(ShortcutBadgeTest, ShowsTheKeyOrADashAndTapsOnlyWithAnAction) {
+    EXPECT_EQ(ShortcutBadge::text(std::string("0")), "\u23180");
+    EXPECT_EQ(ShortcutBadge::text(std::nullopt), "\u2014");
+    if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
+    int taps = 0;
+    Gtk::Window window;
+    auto* active = Gtk::make_managed<ShortcutBadge>(std::nullopt, [&] { ++taps; });
+    window.set_child(*active);
+    window.present();
+    testing::runMainLoopFor(50ms);
+    active->activate();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return taps == 1; }, 2s));
+    EXPECT_TRUE(active->has_css_class("empty"));
+    window.destroy();
+    ShortcutBadge passive(std::string("4"));
+    EXPECT_FALSE(passive.get_can_target());
+}
+
+}  // namespace
+}  // namespace tavrin
