@@ -4,6 +4,7 @@
 #include <glibmm/fileutils.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -77,7 +78,11 @@ std::filesystem::path UserDefaults::writtenFile() const {
 }
 
 void UserDefaults::removeStaleTemporaryFiles() {
-    // Left behind when the process ended in the middle of a write; only this store makes them.
+    // Left behind when a process ended in the middle of a write; only this store makes them. A
+    // recent one may be another running process's write in progress (a second `tavrin`, or the
+    // forwarder of `tavrin --toggle`), so only those older than a write could take are removed.
+    constexpr auto staleAfter = std::chrono::minutes(1);
+    const auto now = std::filesystem::file_time_type::clock::now();
     const auto written = writtenFile();
     std::error_code error;
     std::filesystem::directory_iterator entries(written.parent_path(), error);
@@ -86,6 +91,8 @@ void UserDefaults::removeStaleTemporaryFiles() {
         if (!isTemporaryFileOf(entry.path(), written) || !entry.is_regular_file(error) || entry.is_symlink(error)) {
             continue;
         }
+        const auto modified = entry.last_write_time(error);
+        if (error || now - modified < staleAfter) continue;
         std::filesystem::remove(entry.path(), error);
     }
 }

@@ -28,12 +28,18 @@
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
+#include "support/XSession.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using testing::saveScreenshot;
+using testing::windowsNamed;
+
+// Runs a command to its end; its standard output.
+std::string run(const std::vector<std::string>& argv) { return testing::runCommand(argv); }
 
 // Everything the running program wrote to its diagnostic log files so far.
 std::string diagnosticLog(const fs::path& logs) {
@@ -46,34 +52,6 @@ std::string diagnosticLog(const fs::path& logs) {
         text += buffer.str();
     }
     return text;
-}
-
-// Runs a command to its end; its standard output.
-std::string run(const std::vector<std::string>& argv) {
-    std::vector<const char*> args;
-    for (const auto& arg : argv) args.push_back(arg.c_str());
-    args.push_back(nullptr);
-    GError* error = nullptr;
-    GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
-    if (!process) {
-        g_clear_error(&error);
-        return {};
-    }
-    char* out = nullptr;
-    g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, nullptr, nullptr);
-    std::string result = out ? out : "";
-    g_free(out);
-    g_object_unref(process);
-    return result;
-}
-
-std::vector<std::string> windowsNamed(const std::string& name) {
-    std::vector<std::string> ids;
-    std::istringstream lines(run({"xdotool", "search", "--onlyvisible", "--name", name}));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) ids.push_back(line);
-    }
-    return ids;
 }
 
 // Runs the accessibility helper (tests/support/accessibility.py) once; true when it succeeded.
@@ -119,36 +97,6 @@ std::vector<ProfileRecord> storedProfiles() {
         if (auto record = ProfileRecord::fromJSON(element)) profiles.push_back(*record);
     }
     return profiles;
-}
-
-// The whole X screen as a PNG.
-bool saveScreenshot(const fs::path& file) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    bool saved = false;
-    if (image) {
-        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, attributes.width, attributes.height);
-        guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        for (int y = 0; y < attributes.height; ++y) {
-            for (int x = 0; x < attributes.width; ++x) {
-                unsigned long pixel = XGetPixel(image, x, y);
-                guchar* out = pixels + y * stride + x * 3;
-                out[0] = (pixel >> 16) & 0xff;
-                out[1] = (pixel >> 8) & 0xff;
-                out[2] = pixel & 0xff;
-            }
-        }
-        saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr);
-        g_object_unref(pixbuf);
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return saved;
 }
 
 // The real program in a home of its own, with the loopback Gemini origin and a tray host on the

@@ -46,7 +46,13 @@ TEST_F(DefaultsFileSafetyTest, AFileOverTheLimitIsMovedAsideUnreadAndUnchanged) 
 
 TEST_F(DefaultsFileSafetyTest, TemporaryFilesOfAnInterruptedWriteAreRemovedAtStart) {
     writeFile(file(), "[bool]\nkept=true\n");
-    for (const char* name : {"defaults.ini.Ab12Cd", "defaults.ini.XXXXXX"}) writeFile(xdg.appConfig() / name, "[");
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"defaults.ini.Ab12Cd", "defaults.ini.XXXXXX"}) {
+        writeFile(xdg.appConfig() / name, "[");
+        fs::last_write_time(xdg.appConfig() / name, anHourAgo);
+    }
+    // A write another running process has in progress: it stays.
+    writeFile(xdg.appConfig() / "defaults.ini.Fr3sh1", "[");
     // Not ours, or kept on purpose: these stay.
     for (const char* name :
          {"defaults.ini.corrupt", "defaults.ini.corrupt.1", "defaults.ini.Ab12C", "other.ini.Ab12Cd"})
@@ -56,8 +62,8 @@ TEST_F(DefaultsFileSafetyTest, TemporaryFilesOfAnInterruptedWriteAreRemovedAtSta
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(xdg.appConfig())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"defaults.ini", "defaults.ini.Ab12C", "defaults.ini.corrupt",
-                                               "defaults.ini.corrupt.1", "other.ini.Ab12Cd"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"defaults.ini", "defaults.ini.Ab12C", "defaults.ini.Fr3sh1",
+                                               "defaults.ini.corrupt", "defaults.ini.corrupt.1", "other.ini.Ab12Cd"}));
 }
 
 TEST_F(DefaultsFileSafetyTest, ALinkedFileIsWrittenThroughAndStaysALink) {
