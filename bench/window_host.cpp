@@ -51,9 +51,13 @@ int main(int argc, char* argv[]) {
         commands.openWorkspaceWindow = [](const tavrin::Workspace&, const std::string&) {};
         commands.confirmBookmarkRemoval = [](const tavrin::BookmarkedChat&, const auto&,
                                              std::function<void(bool)> answer) { answer(false); };
+        commands.showKeyboardShortcuts = []() {};
         tavrin::WindowServices services;
         services.commands = std::make_shared<const tavrin::SharedCommandActions>(std::move(commands));
         services.makeScreenshotCapture = []() { return std::make_unique<NoCapture>(); };
+        services.makeExporterFactory = [](std::function<Gtk::Window*()>) {
+            return tavrin::ConversationExporter::Factory{};
+        };
 
         tavrin::Workspace workspace;
         workspace.name = "Benchmark";
