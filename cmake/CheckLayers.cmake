@@ -1,13 +1,13 @@
 # Fails when a source under src/ includes a header of a layer above its own.
 # Layers, from the ground: core, storage, the models (windows, library, commands, export,
-# settings, onboarding), bridge, platform, views (ui/ and every views/ folder), app.
+# settings, onboarding), bridge, platform, views (ui/ and every views/ folder, app/views/ too), app.
 # Run as: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 
 function(tavrin_layer_of path out)
-  if(path MATCHES "^app/")
-    set(layer 6)
-  elseif(path MATCHES "^ui/" OR path MATCHES "/views/")
+  if(path MATCHES "^ui/" OR path MATCHES "/views/")
     set(layer 5)
+  elseif(path MATCHES "^app/")
+    set(layer 6)
   elseif(path MATCHES "^platform/")
     set(layer 4)
   elseif(path MATCHES "^bridge/")

@@ -14,7 +14,7 @@
 #include "app/views/BookmarkRemovalAlert.hpp"
 #include "app/views/MenuBarLayout.hpp"
 #include "library/views/BookmarksWindow.hpp"
-#include "app/MenuBarFooterViewModel.hpp"
+#include "bridge/MenuBarFooterViewModel.hpp"
 #include "bridge/WebsiteDataStore.hpp"
 #include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
@@ -112,6 +112,16 @@ AppServices AppDelegate::makeServices() {
     services.window.makeScreenshotCapture = []() { return PortalScreenshotCapture::makeDefault(); };
     services.window.makeExporterFactory = &makeConversationExporterFactory;
 
+    auto& presentation = services.menuBarPresentation;
+    presentation.isCommandPaletteVisible = []() { return MenuBarManager::shared().isCommandPaletteVisible(); };
+    presentation.setCommandPaletteVisible = [](bool visible) {
+        MenuBarManager::shared().setCommandPaletteVisible(visible);
+    };
+    presentation.observeCommandPalette = [](std::function<void()> changed) {
+        return MenuBarManager::shared().signalCommandPaletteVisibleChanged().connect(std::move(changed));
+    };
+    presentation.close = []() { MenuBarManager::shared().closePresentation(); };
+
     auto& footer = services.menuBarFooter;
     footer.isPinned = []() { return MenuBarManager::shared().isPinned(); };
     footer.setPinned = [](bool pinned) { MenuBarManager::shared().setPinned(pinned); };
@@ -159,8 +169,8 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     auto autocomplete = slashAutocompleteManager_;
     const AppServices* services = &services_;
     return [services, footer, store, setup, autocomplete, dataStoreIdentifier, toasts]() -> Gtk::Widget* {
-        auto* layout = Gtk::make_managed<MenuBarLayout>(*services, footer, store, setup, autocomplete,
-                                                        dataStoreIdentifier, toasts);
+        auto* layout = Gtk::make_managed<MenuBarLayout>(services->window, services->menuBarPresentation, footer, store,
+                                                        setup, autocomplete, dataStoreIdentifier, toasts);
         layout->signal_realize().connect([layout]() {
             if (auto* root = dynamic_cast<Gtk::Widget*>(layout->get_root())) installProfileSwitcherMonitor(*root);
         });

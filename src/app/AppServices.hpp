@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/views/MenuBarPresentation.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "windows/views/WindowServices.hpp"
@@ -9,14 +10,16 @@
 namespace tavrin {
 
 // The services the application builds once at launch and hands to every surface it makes: the
-// shared commands, what a main window needs, and what the menu-bar footer takes from the
-// presentation (pin state, new window, settings, quitting). A surface is made with them or
+// shared commands, what a main window needs, and what the menu-bar content takes from the
+// presentation (palette, closing, pin state, new window, settings, quitting). A surface is made with them or
 // not at all.
 struct AppServices {
     std::shared_ptr<const SharedCommandActions> commands;
     WindowServices window;
     // Everything but the screenshot tool, which belongs to each menu-bar content.
     FooterActionsView::Environment menuBarFooter;
+    // The popover or floating window the menu-bar content is shown in.
+    MenuBarPresentation menuBarPresentation;
 };
 
 }  // namespace tavrin

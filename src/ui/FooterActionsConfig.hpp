@@ -35,6 +35,9 @@ struct FooterActionsConfig {
     int horizontalPadding = 0;
     int verticalPadding = 0;
 
+    // The menu-bar footer's configuration.
+    static FooterActionsConfig menuBar();
+
     bool operator==(const FooterActionsConfig&) const = default;
 };
 

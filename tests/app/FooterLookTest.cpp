@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/MenuBarFooterViewModel.hpp"
+#include "ui/FooterActionsConfig.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
@@ -53,7 +53,7 @@ TEST_F(FooterLookTest, EverySymbolHasAnIconInTheDesktopTheme) {
 TEST_F(FooterLookTest, MenuBarFooterShowsThemedIconsAndTheActiveProfilesName) {
     ProfileManager::shared().createProfile("Work", "briefcase.fill");
     FooterActionsView::Inputs inputs;
-    inputs.config = MenuBarFooterViewModel::footerConfig();
+    inputs.config = FooterActionsConfig::menuBar();
     inputs.onSwitchProfile = [](const std::string&) {};
     auto* bar = Gtk::make_managed<FooterActionsView>(inputs, FooterActionsView::Environment{});
     Gtk::Window window;

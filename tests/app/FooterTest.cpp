@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ui/FooterShortcutBindings.hpp"
-#include "app/MenuBarFooterViewModel.hpp"
+#include "ui/FooterActionsConfig.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
@@ -20,14 +20,14 @@ constexpr KeyModifier Shift = KeyModifier::Shift;
 constexpr KeyModifier Alt = KeyModifier::Alt;
 
 FooterActionsConfig everythingOn() {
-    FooterActionsConfig c = MenuBarFooterViewModel::footerConfig();
+    FooterActionsConfig c = FooterActionsConfig::menuBar();
     c.enableSaveWorkspaceButton = c.enableNewTabButton = true;
     c.enableFocusPanelShortcuts = c.enableClosePanelShortcut = c.enableCloseAllPanelsShortcut = true;
     return c;
 }
 
 TEST(FooterConfig, MenuBarFooterShowsItsButtonsAndBindsItsKeys) {
-    const auto config = MenuBarFooterViewModel::footerConfig();
+    const auto config = FooterActionsConfig::menuBar();
     EXPECT_EQ(config.horizontalPadding, 10);
     EXPECT_EQ(config.verticalPadding, 8);
     const auto bindings = FooterShortcutBindings::bindings(config);
@@ -132,7 +132,7 @@ TEST_F(FooterActionsViewTest, KeysReachTheirCallbacksAndMissingOnesDoNothing) {
 
 TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
     FooterActionsView::Inputs inputs;
-    inputs.config = MenuBarFooterViewModel::footerConfig();
+    inputs.config = FooterActionsConfig::menuBar();
     FooterActionsView bar(inputs, {});
     using B = FooterActionsView::Button;
     for (auto shown : {B::settings, B::quit, B::shortcuts, B::slashCommands, B::workspaces, B::exportConversation,
@@ -151,7 +151,7 @@ TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
 
 TEST_F(FooterActionsViewTest, ProfileMenuNeedsTwoProfilesAndASwitchAction) {
     FooterActionsView::Inputs withAction;
-    withAction.config = MenuBarFooterViewModel::footerConfig();
+    withAction.config = FooterActionsConfig::menuBar();
     withAction.onSwitchProfile = [](const std::string&) {};
     FooterActionsView::Inputs withoutAction = withAction;
     withoutAction.onSwitchProfile = nullptr;

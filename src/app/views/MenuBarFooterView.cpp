@@ -1,6 +1,5 @@
 #include "app/views/MenuBarFooterView.hpp"
 
-#include "app/MenuBarManager.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "bridge/ProModelSwitch.hpp"
@@ -20,12 +19,13 @@ namespace tavrin {
 
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
                                      std::shared_ptr<ToastManager> toastManager, Surface surface,
-                                     FooterActionsView::Environment environment,
+                                     MenuBarPresentation presentation, FooterActionsView::Environment environment,
                                      std::shared_ptr<const SharedCommandActions> commands,
                                      std::function<void(const std::string&)> onSwitchProfile)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 4),
       viewModel_(std::move(webViewStore), std::move(toastManager)),
       surface_(std::move(surface)),
+      presentation_(presentation.required()),
       commands_(std::move(commands)),
       onSwitchProfile_(std::move(onSwitchProfile)) {
     if (!surface_.bookmarkRenameAction.action) {
@@ -35,14 +35,13 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
         surface_.bookmarkOrganizeAction = bookmarkSheets_->organizeAction();
     }
     FooterActionsView::Inputs inputs;
-    inputs.config = MenuBarFooterViewModel::footerConfig();
+    inputs.config = FooterActionsConfig::menuBar();
     inputs.showShortcutsSheet = [this]() { showShortcutsSheet(); };
     inputs.showSlashCommandsSheet = [this]() { showSlashCommandsSheet(); };
     inputs.showWorkspacesSheet = [this]() { showWorkspacesSheet(); };
     inputs.canAddPanel = true;
-    inputs.onCommandPalette = []() {
-        auto& manager = MenuBarManager::shared();
-        manager.setCommandPaletteVisible(!manager.isCommandPaletteVisible());
+    inputs.onCommandPalette = [this]() {
+        presentation_.setCommandPaletteVisible(!presentation_.isCommandPaletteVisible());
     };
     inputs.onGemShortcut = [this](int digit) { viewModel_.handleDigitShortcut(digit); };
     inputs.onReload = [this]() { viewModel_.webViewStore()->reload(); };
@@ -119,7 +118,7 @@ void MenuBarFooterView::showExportOptionsSheet() {
 
 void MenuBarFooterView::openWorkspace(const Workspace& workspace) {
     closeSheet("workspaces");
-    MenuBarManager::shared().closePresentation();
+    presentation_.close();
     commands_->openWorkspaceWindow(workspace, ProfileManager::shared().activeProfileId());
 }
 

@@ -7,7 +7,8 @@
 #include <gtkmm/box.h>
 #include <gtkmm/window.h>
 
-#include "app/MenuBarFooterViewModel.hpp"
+#include "app/views/MenuBarPresentation.hpp"
+#include "bridge/MenuBarFooterViewModel.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "ui/SheetHost.hpp"
 #include "export/ExportFormat.hpp"
@@ -38,7 +39,7 @@ public:
 
     // `environment` is the presentation's (pin state, new window, settings, quitting, screenshot).
     MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager,
-                      Surface surface, FooterActionsView::Environment environment,
+                      Surface surface, MenuBarPresentation presentation, FooterActionsView::Environment environment,
                       std::shared_ptr<const SharedCommandActions> commands,
                       std::function<void(const std::string&)> onSwitchProfile = {});
     ~MenuBarFooterView() override;
@@ -61,6 +62,7 @@ private:
 
     MenuBarFooterViewModel viewModel_;
     Surface surface_;
+    MenuBarPresentation presentation_;
     std::shared_ptr<const SharedCommandActions> commands_;
     std::function<void(const std::string&)> onSwitchProfile_;
     FooterActionsView* actionsBar_ = nullptr;

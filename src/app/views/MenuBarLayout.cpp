@@ -4,9 +4,6 @@
 
 #include <gtkmm/gestureclick.h>
 
-#include "app/ConversationExportServices.hpp"
-#include "app/ManagementWindowManager.hpp"
-#include "app/MenuBarManager.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "ui/MainContentView.hpp"
 #include "app/views/MenuBarFooterView.hpp"
@@ -27,18 +24,20 @@
 
 namespace tavrin {
 
-MenuBarLayout::MenuBarLayout(const AppServices& services, FooterActionsView::Environment footerEnvironment,
+MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation presentation,
+                             FooterActionsView::Environment footerEnvironment,
                              std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
                              std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
                              std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
-      commands_(services.commands),
+      commands_(services.required().commands),
+      presentation_(presentation.required()),
       webViewStore_(std::move(webViewStore)),
       appSetup_(std::move(appSetup)),
       toastManager_(toastManager ? std::move(toastManager) : std::make_shared<ToastManager>()) {
     webViewStore_->toastManager = toastManager_;
     exportController_ = std::make_unique<WebViewExportController>(
-        webViewStore_, makeConversationExporterFactory([this] { return dynamic_cast<Gtk::Window*>(get_root()); }));
+        webViewStore_, services.makeExporterFactory([this] { return dynamic_cast<Gtk::Window*>(get_root()); }));
 
     // The page, exactly the popover's size there, growing with the floating window.
     MainContentView::Inputs inputs;
@@ -66,12 +65,14 @@ MenuBarLayout::MenuBarLayout(const AppServices& services, FooterActionsView::Env
     auto store = webViewStore_;
     auto toasts = toastManager_;
     auto commands = commands_;
+    auto showPalette = presentation_.setCommandPaletteVisible;
     sidebarOverlay_ = Gtk::make_managed<SidebarOverlayModifier>(
         pageArea_, sidebarViewModel_, [store]() { return store; },
-        [store, toasts, commands, database](SidebarViewModel& viewModel, std::function<void()> close) -> Gtk::Widget* {
+        [store, toasts, commands, database, showPalette](SidebarViewModel& viewModel,
+                                                         std::function<void()> close) -> Gtk::Widget* {
             auto callbacks = SidebarView::forPage(
                 commands, [store]() { return store; }, database, toasts, close,
-                []() { MainQueue::async([]() { MenuBarManager::shared().setCommandPaletteVisible(true); }); });
+                [showPalette]() { MainQueue::async([showPalette]() { showPalette(true); }); });
             return Gtk::make_managed<SidebarView>(viewModel, std::move(callbacks));
         });
     sidebarOverlay_->set_vexpand(true);
@@ -84,23 +85,22 @@ MenuBarLayout::MenuBarLayout(const AppServices& services, FooterActionsView::Env
         exportConversation(format, style);
     };
     surface.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
-    footer_ = Gtk::make_managed<MenuBarFooterView>(webViewStore_, toastManager_, std::move(surface),
+    footer_ = Gtk::make_managed<MenuBarFooterView>(webViewStore_, toastManager_, std::move(surface), presentation_,
                                                    std::move(footerEnvironment), commands_);
     append(*footer_);
 
-    paletteConnection_ =
-        MenuBarManager::shared().signalCommandPaletteVisibleChanged().connect([this]() { refreshPalette(); });
+    paletteConnection_ = presentation_.observeCommandPalette([this]() { refreshPalette(); });
     refreshPalette();
 }
 
 MenuBarLayout::~MenuBarLayout() { paletteConnection_.disconnect(); }
 
 void MenuBarLayout::refreshPalette() {
-    const bool visible = MenuBarManager::shared().isCommandPaletteVisible();
+    const bool visible = presentation_.isCommandPaletteVisible();
     if (visible && !paletteLayer_) {
         CommandPaletteView::Callbacks callbacks;
         callbacks.onSelectCommand = [this](const Command& command) { handleCommand(command); };
-        callbacks.onClose = []() { MenuBarManager::shared().setCommandPaletteVisible(false); };
+        callbacks.onClose = [this]() { presentation_.setCommandPaletteVisible(false); };
         auto* layer = Gtk::make_managed<CommandPaletteLayer>(
             PresentationContext::menuBar, DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
             webViewStore_, std::move(callbacks));
@@ -114,8 +114,7 @@ void MenuBarLayout::refreshPalette() {
 
 void MenuBarLayout::handleCommand(const Command& command) {
     using Kind = CommandAction::Kind;
-    auto& manager = MenuBarManager::shared();
-    manager.setCommandPaletteVisible(false);
+    presentation_.setCommandPaletteVisible(false);
     const auto kind = command.action.kind();
     if (commands_->execute(command, webViewStore_, nullptr, toastManager_)) {
         switch (kind) {
@@ -124,7 +123,7 @@ void MenuBarLayout::handleCommand(const Command& command) {
             case Kind::manageGems:
             case Kind::manageBookmarks:
             case Kind::manageSlashCommands:
-            case Kind::manageWorkspaces: manager.closePresentation(); break;
+            case Kind::manageWorkspaces: presentation_.close(); break;
             default: break;
         }
         return;
@@ -132,14 +131,14 @@ void MenuBarLayout::handleCommand(const Command& command) {
     switch (kind) {
         case Kind::showExportOptions: showExportOptions(); break;
         case Kind::manageShortcuts:
-            ManagementWindowManager::shared().showShortcutsWindow();
-            manager.closePresentation();
+            commands_->showKeyboardShortcuts();
+            presentation_.close();
             break;
         case Kind::loadWorkspace:
             if (command.action.workspace()) {
                 commands_->openWorkspaceWindow(*command.action.workspace(), ProfileManager::shared().activeProfileId());
             }
-            manager.closePresentation();
+            presentation_.close();
             break;
         default: break;
     }

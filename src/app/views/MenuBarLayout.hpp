@@ -8,7 +8,9 @@
 #include <gtkmm/overlay.h>
 #include <sigc++/connection.h>
 
-#include "app/AppServices.hpp"
+#include "app/views/MenuBarPresentation.hpp"
+#include "ui/FooterActionsView.hpp"
+#include "windows/views/WindowServices.hpp"
 #include "commands/Command.hpp"
 #include "export/ExportFormat.hpp"
 #include "export/PDFExportStyle.hpp"
@@ -32,9 +34,11 @@ class WebViewStore;
 // toasts over it and the slide-in sidebar beside it, a divider, and the menu-bar footer.
 class MenuBarLayout : public Gtk::Box {
 public:
-    // `footerEnvironment`: the presentation's side of the footer bar, its screenshot tool included.
-    MenuBarLayout(const AppServices& services, FooterActionsView::Environment footerEnvironment,
-                  std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
+    // `services`: the shared commands and the page's exporters; `footerEnvironment`: the
+    // presentation's side of the footer bar, its screenshot tool included.
+    MenuBarLayout(const WindowServices& services, MenuBarPresentation presentation,
+                  FooterActionsView::Environment footerEnvironment, std::shared_ptr<WebViewStore> webViewStore,
+                  std::shared_ptr<AppSetup> appSetup,
                   std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
                   std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager);
     ~MenuBarLayout() override;
@@ -56,6 +60,7 @@ private:
     void closeExportOptions();
 
     std::shared_ptr<const SharedCommandActions> commands_;
+    MenuBarPresentation presentation_;
     std::shared_ptr<WebViewStore> webViewStore_;
     std::shared_ptr<AppSetup> appSetup_;
     std::shared_ptr<ToastManager> toastManager_;

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "ui/FooterActionsConfig.hpp"
-
 namespace tavrin {
 
 class DatabaseManager;
@@ -16,9 +14,6 @@ class WebViewStore;
 // it was when the footer was made) for the Ctrl-digit keys, the bookmark toggle and exports.
 class MenuBarFooterViewModel {
 public:
-    // The menu-bar configuration of the footer bar.
-    static FooterActionsConfig footerConfig();
-
     MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager);
     ~MenuBarFooterViewModel();
 

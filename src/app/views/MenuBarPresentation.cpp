@@ -1,0 +1,14 @@
+#include "app/views/MenuBarPresentation.hpp"
+
+#include <stdexcept>
+
+namespace tavrin {
+
+const MenuBarPresentation& MenuBarPresentation::required() const {
+    if (!isCommandPaletteVisible || !setCommandPaletteVisible || !observeCommandPalette || !close) {
+        throw std::invalid_argument("The menu-bar views need every part of their presentation");
+    }
+    return *this;
+}
+
+}  // namespace tavrin
