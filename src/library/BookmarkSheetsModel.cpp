@@ -2,23 +2,13 @@
 
 #include <exception>
 
+#include "core/TextTrim.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ToastManager.hpp"
 
 namespace tavrin {
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* blank = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blank) - first + 1);
-}
-
-}  // namespace
 
 BookmarkSheetsModel::BookmarkSheetsModel(std::shared_ptr<DatabaseManager> database,
                                          std::shared_ptr<ToastManager> toasts)

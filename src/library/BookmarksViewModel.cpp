@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
 #include <unordered_map>
 
+#include "core/TextTrim.hpp"
 #include "commands/UnicodeText.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
@@ -13,21 +13,12 @@
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/ProfileManager.hpp"
-#include "storage/database/DatabaseConnection.hpp"
-#include "storage/database/DatabaseQueue.hpp"
 
 namespace tavrin {
 
 namespace {
 
 const Logger& log() { return Logger::shared(); }
-
-std::string trimmed(const std::string& text) {
-    const char* blank = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blank) - first + 1);
-}
 
 std::shared_ptr<DatabaseManager> databaseOrActive(std::shared_ptr<DatabaseManager> database) {
     if (database) return database;
@@ -184,17 +175,8 @@ void BookmarksViewModel::deleteFolder(std::int64_t folderId) {
 }
 
 bool BookmarksViewModel::moveBookmark(const std::string& conversationId, std::optional<std::int64_t> folderId) {
-    return write(
-        [&] {
-            bookmarks_.dbQueue()->write([&](DatabaseConnection& db) {
-                if (folderId && !db.fetchValue("SELECT 1 FROM bookmark_folder WHERE id = ?", {*folderId})) {
-                    throw std::runtime_error("The folder no longer exists.");
-                }
-                db.execute("UPDATE bookmarked_chat SET folder_id = ? WHERE conversation_id = ?",
-                           {folderId, conversationId});
-            });
-        },
-        "Failed to assign folder: ", "Failed to move bookmark.");
+    return write([&] { bookmarks_.moveToFolder(conversationId, folderId); },
+                 "Failed to assign folder: ", "Failed to move bookmark.");
 }
 
 void BookmarksViewModel::deleteBookmark(const std::string& conversationId) {

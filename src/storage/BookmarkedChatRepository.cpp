@@ -1,5 +1,7 @@
 #include "storage/BookmarkedChatRepository.hpp"
 
+#include <stdexcept>
+
 #include "core/Logger.hpp"
 #include "storage/database/ColumnDefinition.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -102,6 +104,16 @@ std::optional<BookmarkedChat> BookmarkedChatRepository::bookmarkForShortcutKey(c
 bool BookmarkedChatRepository::isBookmarked(const std::string& conversationId) const {
     return dbQueue_->read([&](DatabaseConnection& db) {
         return db.fetchCount<BookmarkedChat>(RecordQuery().filter(Columns::conversationId, conversationId)) > 0;
+    });
+}
+
+void BookmarkedChatRepository::moveToFolder(const std::string& conversationId,
+                                            std::optional<std::int64_t> folderId) const {
+    dbQueue_->write([&](DatabaseConnection& db) {
+        if (folderId && !db.fetchValue("SELECT 1 FROM bookmark_folder WHERE id = ?", {*folderId})) {
+            throw std::runtime_error("The folder no longer exists.");
+        }
+        db.execute("UPDATE bookmarked_chat SET folder_id = ? WHERE conversation_id = ?", {folderId, conversationId});
     });
 }
 

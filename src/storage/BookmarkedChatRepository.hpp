@@ -41,6 +41,9 @@ public:
     bool isBookmarked(const std::string& conversationId) const;
     // Stores any folder id (not checked); absent unfiles the bookmark.
     void updateFolder(const std::string& conversationId, std::optional<std::int64_t> folderId) const;
+    // Files the bookmark in a folder that still exists (checked in the same write), or unfiles it.
+    // Throws, and changes nothing, when the folder is gone.
+    void moveToFolder(const std::string& conversationId, std::optional<std::int64_t> folderId) const;
     void togglePin(const std::string& conversationId) const;
     // Up to `limit` bookmarks: the pinned ones by title, then unpinned ones chosen at random.
     std::vector<BookmarkedChat> fetchMenuSelection(std::size_t limit) const;

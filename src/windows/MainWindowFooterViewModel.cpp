@@ -1,5 +1,6 @@
 #include "windows/MainWindowFooterViewModel.hpp"
 
+#include "core/TextTrim.hpp"
 #include "core/Logger.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/Workspace.hpp"
@@ -7,18 +8,6 @@
 #include "windows/SplitPanelViewModel.hpp"
 
 namespace tavrin {
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* blank = " \t\n\r\f\v";
-    auto first = text.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    auto last = text.find_last_not_of(blank);
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 MainWindowFooterViewModel::MainWindowFooterViewModel(std::shared_ptr<SplitPanelViewModel> panels,
                                                      std::shared_ptr<DatabaseManager> database)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/TextTrim.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
 
@@ -98,17 +99,6 @@ void SidebarViewModel::showMoreHistory() {
     visibleHistoryCount_ += historyPageSize;
     changed_.emit();
 }
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* blank = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blank) - first + 1);
-}
-
-}  // namespace
 
 void SidebarViewModel::createFolder(const std::string& name) {
     BookmarkFolder folder;

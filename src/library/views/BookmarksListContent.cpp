@@ -26,7 +26,7 @@
 #include "library/views/NewFolderView.hpp"
 #include "library/views/RenameBookmarkView.hpp"
 #include "library/views/ShortcutBadge.hpp"
-#include "library/views/SheetText.hpp"
+#include "core/TextTrim.hpp"
 #include "storage/FolderColor.hpp"
 #include "ui/StyleSheet.hpp"
 #include "ui/SymbolIcons.hpp"
@@ -585,7 +585,7 @@ void BookmarksListContent::startRenamingFolder(const BookmarkFolder& folder) {
 void BookmarksListContent::commitFolderRename() {
     if (!editingFolderId_) return;
     const auto id = *editingFolderId_;
-    const auto name = SheetText::trimmed(editingFolderName_);
+    const auto name = trimmed(editingFolderName_);
     editingFolderId_.reset();
     if (!name.empty()) viewModel_->renameFolder(id, name);
     refreshRows();

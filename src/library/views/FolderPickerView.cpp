@@ -5,7 +5,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
-#include "library/views/SheetText.hpp"
+#include "core/TextTrim.hpp"
 #include "ui/SymbolIcons.hpp"
 
 namespace tavrin {
@@ -69,7 +69,7 @@ FolderPickerView::FolderPickerView(std::vector<BookmarkFolder> folders, std::opt
     add_.add_css_class("suggested-action");
     newFolderRow_.append(add_);
     newFolderName_.signal_changed().connect(
-        [this]() { add_.set_sensitive(!SheetText::trimmed(newFolderName_.get_text()).empty()); });
+        [this]() { add_.set_sensitive(!trimmed(newFolderName_.get_text()).empty()); });
     newFolderName_.signal_activate().connect([this]() { createFolder(); });
     add_.signal_clicked().connect([this]() { createFolder(); });
     add_.set_sensitive(false);
@@ -111,7 +111,7 @@ void FolderPickerView::openNewFolderField() {
 }
 
 void FolderPickerView::createFolder() {
-    const auto name = SheetText::trimmed(newFolderName_.get_text());
+    const auto name = trimmed(newFolderName_.get_text());
     if (name.empty()) return;
     if (onCreateFolder_) onCreateFolder_(name);
     newFolderName_.set_text("");

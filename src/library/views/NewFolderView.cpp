@@ -1,6 +1,6 @@
 #include "library/views/NewFolderView.hpp"
 
-#include "library/views/SheetText.hpp"
+#include "core/TextTrim.hpp"
 
 namespace tavrin {
 
@@ -12,7 +12,7 @@ NewFolderView::NewFolderView(std::function<void(const std::string& name)> onSave
     body().append(field_);
     create_ = &addFooter("Create");
     create_->signal_clicked().connect([this]() { create(); });
-    const auto refresh = [this]() { create_->set_sensitive(!SheetText::trimmed(field_.get_text()).empty()); };
+    const auto refresh = [this]() { create_->set_sensitive(!trimmed(field_.get_text()).empty()); };
     field_.signal_changed().connect(refresh);
     field_.signal_activate().connect([this]() { create(); });
     refresh();
@@ -20,7 +20,7 @@ NewFolderView::NewFolderView(std::function<void(const std::string& name)> onSave
 }
 
 void NewFolderView::create() {
-    const auto name = SheetText::trimmed(field_.get_text());
+    const auto name = trimmed(field_.get_text());
     if (name.empty()) return;
     if (onSave_) onSave_(name);
     dismiss();

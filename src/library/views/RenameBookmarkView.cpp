@@ -1,6 +1,6 @@
 #include "library/views/RenameBookmarkView.hpp"
 
-#include "library/views/SheetText.hpp"
+#include "core/TextTrim.hpp"
 
 namespace tavrin {
 
@@ -17,14 +17,14 @@ RenameBookmarkView::RenameBookmarkView(const std::string& currentTitle, Save onS
     body().append(error_);
     save_ = &addFooter("Save");
     save_->signal_clicked().connect([this]() { save(); });
-    const auto refresh = [this]() { save_->set_sensitive(!SheetText::trimmed(field_.get_text()).empty()); };
+    const auto refresh = [this]() { save_->set_sensitive(!trimmed(field_.get_text()).empty()); };
     field_.signal_changed().connect(refresh);
     field_.signal_activate().connect([this]() { save(); });
     refresh();
 }
 
 void RenameBookmarkView::save() {
-    const auto title = SheetText::trimmed(field_.get_text());
+    const auto title = trimmed(field_.get_text());
     if (title.empty()) return;
     if (auto failure = onSave_ ? onSave_(title) : std::nullopt) {
         error_.set_text(*failure);

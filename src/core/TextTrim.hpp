@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace tavrin::SheetText {
+namespace tavrin {
 
-// The text without white space and line breaks at either end.
+// The text without white space and line breaks at either end (names and titles the user typed).
 inline std::string trimmed(const std::string& text) {
     const char* blank = " \t\n\r\f\v";
     const auto first = text.find_first_not_of(blank);
@@ -12,4 +12,4 @@ inline std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blank) - first + 1);
 }
 
-}  // namespace tavrin::SheetText
+}  // namespace tavrin
