@@ -290,7 +290,9 @@ void MenuBarManager::removeKeyMonitor() {
 }
 
 void MenuBarManager::focusPrompt() {
-    MainQueue::after(focusPromptDelay, lifetime_.wrap([]() {
+    MainQueue::after(focusPromptDelay, lifetime_.wrap([this]() {
+        // A palette opened in the meantime keeps the keys the user is typing into it.
+        if (isCommandPaletteVisible_) return;
         Logger::shared().debug("Posting focusPromptField notification");
         NotificationCenter::defaultCenter().post(notifications::focusPromptField);
     }));

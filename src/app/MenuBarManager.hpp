@@ -94,7 +94,7 @@ public:
     void removeKeyMonitor();
     bool hasKeyMonitor() const { return static_cast<bool>(eventMonitor_); }
 
-    // 0.15 seconds from now, posts "focusPromptField".
+    // 0.15 seconds from now, posts "focusPromptField", unless the palette has opened by then.
     void focusPrompt();
 
     void setToastManager(std::shared_ptr<ToastManager> toasts) { toastManager_ = std::move(toasts); }

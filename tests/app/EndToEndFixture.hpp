@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
+#include <signal.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <chrono>
 #include <filesystem>
@@ -35,32 +38,53 @@ inline std::string diagnosticLog(const std::filesystem::path& logs) {
     return text;
 }
 
-// The end-to-end rig: the real program started in a home of its own, with the loopback Gemini
-// origin, a tray host on the session bus, and its diagnostic log to read.
-class SettingsEndToEndTest : public ::testing::Test {
+// The real program in a home of its own, with the loopback Gemini origin and a tray host on the
+// private bus.
+class TavrinProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
-        // A returning user with diagnostic logging on and a second profile.
-        UserDefaults::standard().setBool("hasSeenOnboarding", true);
-        UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
-        ProfileManager::shared().createProfile("Work", "briefcase.fill");
     }
     void TearDown() override {
-        if (process_) {
-            g_subprocess_send_signal(process_, SIGTERM);
-            g_subprocess_wait(process_, nullptr, nullptr);
-            g_object_unref(process_);
-        }
+        quit();
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
+    }
+
+    // Ctrl+Shift+P, then Down and Return: the picker switches to the other profile.
+    void switchProfileWithThePicker() {
+        focusPresentation();
+        testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Switch Profile$").empty(); }, std::chrono::seconds(30)));
+        testing::runCommand({"xdotool", "windowfocus", "--sync", testing::windowsNamed("^Switch Profile$").front()});
+        testing::runCommand({"xdotool", "key", "Down"});
+        testing::runCommand({"xdotool", "key", "Return"});
     }
 
     void launch() {
         GError* error = nullptr;
         process_ = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
         ASSERT_NE(process_, nullptr) << (error ? error->message : "");
+    }
+
+    void quit() {
+        if (!process_) return;
+        g_subprocess_send_signal(process_, SIGTERM);
+        g_subprocess_wait(process_, nullptr, nullptr);
+        g_object_unref(process_);
+        process_ = nullptr;
+    }
+
+    // How often the running program has logged `line` so far.
+    std::size_t logCount(const std::string& line) {
+        const std::string text = diagnosticLog(home_.appData() / "Logs");
+        std::size_t count = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++count;
+        return count;
+    }
+    bool waitForLogCount(const std::string& line, std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        return testing::runMainLoopUntil([&] { return logCount(line) >= count; }, timeout);
     }
 
     bool waitForLog(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
@@ -78,15 +102,88 @@ protected:
     // Gives the presentation the keyboard (there is no window manager on the test display).
     void focusPresentation() {
         std::vector<std::string> ids;
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(ids = testing::windowsNamed("^Tavrin$")).empty(); },
-                                              std::chrono::seconds(30)));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(ids = testing::windowsNamed("^Tavrin$")).empty(); }, std::chrono::seconds(30)));
         testing::runCommand({"xdotool", "windowfocus", "--sync", ids.front()});
+    }
+
+    // Runs `tavrin` again, as a user does from the launcher: the running one opens a main window.
+    void launchAgain() {
+        GError* error = nullptr;
+        GSubprocess* again = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
+        ASSERT_NE(again, nullptr) << (error ? error->message : "");
+        g_subprocess_wait(again, nullptr, nullptr);
+        g_object_unref(again);
+    }
+
+    // One value read from the default profile's database as the running program left it.
+    std::vector<std::string> column(const std::string& query) {
+        std::vector<std::string> values;
+        try {
+            SQLite::Database db((home_.appData() / "db.sqlite").string(), SQLite::OPEN_READONLY);
+            db.setBusyTimeout(2000);
+            SQLite::Statement statement(db, query);
+            while (statement.executeStep()) values.push_back(statement.getColumn(0).getString());
+        } catch (const std::exception&) {
+            values.clear();
+        }
+        return values;
+    }
+
+    // Presses a control, or types into a window, through the accessibility tree.
+    bool accessibility(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"/usr/bin/python3", TAVRIN_ATSPI_CONTROL};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<const char*> args;
+        for (const auto& arg : argv) args.push_back(arg.c_str());
+        args.push_back(nullptr);
+        GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_NONE, nullptr);
+        if (!process) return false;
+        g_subprocess_wait(process, nullptr, nullptr);
+        const bool ok = g_subprocess_get_if_exited(process) && g_subprocess_get_exit_status(process) == 0;
+        g_object_unref(process);
+        return ok;
+    }
+
+    // Exports the open conversation as a user does: Ctrl+E, the format by its key (Alt+P, Alt+J),
+    // Save, then the file's name in the save dialog and Save there.
+    void exportConversation(const std::string& formatKey, const std::filesystem::path& file) {
+        // The presentation may have closed while the save dialog had the focus: bring it back.
+        if (!testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Tavrin$").empty(); }, std::chrono::seconds(5))) activate();
+        focusPresentation();
+        testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Export Conversation$").empty(); }, std::chrono::seconds(30)));
+        testing::runCommand({"xdotool", "windowfocus", "--sync", testing::windowsNamed("^Export Conversation$").front()});
+        testing::runCommand({"xdotool", "key", "--clearmodifiers", formatKey});
+        ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
+        // The sheet closes; the export reads the page, then the save dialog asks for the file.
+        ASSERT_TRUE(waitForLog("Showing save dialog with ", std::chrono::seconds(120)));
+        ASSERT_TRUE(accessibility({"type", "Export Conversation", file.string()}));
+        ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
     }
 
     testing::TempXdg home_;
     testing::FixtureServer server_;
     testing::BusHarness bus_;
     GSubprocess* process_ = nullptr;
+};
+
+class EndToEndTest : public TavrinProcessTest {
+protected:
+    void SetUp() override {
+        TavrinProcessTest::SetUp();
+        // A returning user with diagnostic logging on.
+        UserDefaults::standard().setBool("hasSeenOnboarding", true);
+        UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
+    }
+};
+
+// A returning user with a second profile, "Work".
+class SettingsEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    }
 };
 
 }  // namespace tavrin

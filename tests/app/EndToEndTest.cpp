@@ -29,6 +29,7 @@
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 #include "support/XSession.hpp"
+#include "app/EndToEndFixture.hpp"
 
 namespace tavrin {
 namespace {
@@ -40,19 +41,6 @@ using testing::windowsNamed;
 
 // Runs a command to its end; its standard output.
 std::string run(const std::vector<std::string>& argv) { return testing::runCommand(argv); }
-
-// Everything the running program wrote to its diagnostic log files so far.
-std::string diagnosticLog(const fs::path& logs) {
-    std::string text;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(logs, error)) {
-        std::ifstream in(entry.path());
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        text += buffer.str();
-    }
-    return text;
-}
 
 // Runs the accessibility helper (tests/support/accessibility.py) once; true when it succeeded.
 bool accessibility(const std::vector<std::string>& args) {
@@ -99,144 +87,6 @@ std::vector<ProfileRecord> storedProfiles() {
     return profiles;
 }
 
-// The real program in a home of its own, with the loopback Gemini origin and a tray host on the
-// private bus.
-class TavrinProcessTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
-    }
-    void TearDown() override {
-        quit();
-        DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
-    }
-
-    // Ctrl+Shift+P, then Down and Return: the picker switches to the other profile.
-    void switchProfileWithThePicker() {
-        focusPresentation();
-        run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
-        run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
-        run({"xdotool", "key", "Down"});
-        run({"xdotool", "key", "Return"});
-    }
-
-    void launch() {
-        GError* error = nullptr;
-        process_ = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
-        ASSERT_NE(process_, nullptr) << (error ? error->message : "");
-    }
-
-    void quit() {
-        if (!process_) return;
-        g_subprocess_send_signal(process_, SIGTERM);
-        g_subprocess_wait(process_, nullptr, nullptr);
-        g_object_unref(process_);
-        process_ = nullptr;
-    }
-
-    // How often the running program has logged `line` so far.
-    std::size_t logCount(const std::string& line) {
-        const std::string text = diagnosticLog(home_.appData() / "Logs");
-        std::size_t count = 0;
-        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++count;
-        return count;
-    }
-    bool waitForLogCount(const std::string& line, std::size_t count, std::chrono::milliseconds timeout = 60s) {
-        return testing::runMainLoopUntil([&] { return logCount(line) >= count; }, timeout);
-    }
-
-    bool waitForLog(const std::string& line, std::chrono::milliseconds timeout = 60s) {
-        return testing::runMainLoopUntil(
-            [&] { return diagnosticLog(home_.appData() / "Logs").find(line) != std::string::npos; }, timeout);
-    }
-
-    void activate() {
-        GVariant* reply = bus_.call(bus_.registeredItems().back(), "/StatusNotifierItem", "org.kde.StatusNotifierItem",
-                                    "Activate", g_variant_new("(ii)", 640, 24));
-        ASSERT_NE(reply, nullptr);
-        g_variant_unref(reply);
-    }
-
-    // Gives the presentation the keyboard (there is no window manager on the test display).
-    void focusPresentation() {
-        std::vector<std::string> ids;
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(ids = windowsNamed("^Tavrin$")).empty(); }, 30s));
-        run({"xdotool", "windowfocus", "--sync", ids.front()});
-    }
-
-    // Runs `tavrin` again, as a user does from the launcher: the running one opens a main window.
-    void launchAgain() {
-        GError* error = nullptr;
-        GSubprocess* again = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
-        ASSERT_NE(again, nullptr) << (error ? error->message : "");
-        g_subprocess_wait(again, nullptr, nullptr);
-        g_object_unref(again);
-    }
-
-    // One value read from the default profile's database as the running program left it.
-    std::vector<std::string> column(const std::string& query) {
-        std::vector<std::string> values;
-        try {
-            SQLite::Database db((home_.appData() / "db.sqlite").string(), SQLite::OPEN_READONLY);
-            db.setBusyTimeout(2000);
-            SQLite::Statement statement(db, query);
-            while (statement.executeStep()) values.push_back(statement.getColumn(0).getString());
-        } catch (const std::exception&) {
-            values.clear();
-        }
-        return values;
-    }
-
-    // Presses a control, or types into a window, through the accessibility tree.
-    bool accessibility(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {"/usr/bin/python3", TAVRIN_ATSPI_CONTROL};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<const char*> args;
-        for (const auto& arg : argv) args.push_back(arg.c_str());
-        args.push_back(nullptr);
-        GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_NONE, nullptr);
-        if (!process) return false;
-        g_subprocess_wait(process, nullptr, nullptr);
-        const bool ok = g_subprocess_get_if_exited(process) && g_subprocess_get_exit_status(process) == 0;
-        g_object_unref(process);
-        return ok;
-    }
-
-    // Exports the open conversation as a user does: Ctrl+E, the format by its key (Alt+P, Alt+J),
-    // Save, then the file's name in the save dialog and Save there.
-    void exportConversation(const std::string& formatKey, const fs::path& file) {
-        // The presentation may have closed while the save dialog had the focus: bring it back.
-        if (!testing::runMainLoopUntil([&] { return !windowsNamed("^Tavrin$").empty(); }, 5s)) activate();
-        focusPresentation();
-        run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Export Conversation$").empty(); }, 30s));
-        run({"xdotool", "windowfocus", "--sync", windowsNamed("^Export Conversation$").front()});
-        run({"xdotool", "key", "--clearmodifiers", formatKey});
-        ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
-        // The sheet closes; the export reads the page, then the save dialog asks for the file.
-        ASSERT_TRUE(waitForLog("Showing save dialog with ", 120s));
-        ASSERT_TRUE(accessibility({"type", "Export Conversation", file.string()}));
-        ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
-    }
-
-    testing::TempXdg home_;
-    testing::FixtureServer server_;
-    testing::BusHarness bus_;
-    GSubprocess* process_ = nullptr;
-};
-
-class EndToEndTest : public TavrinProcessTest {
-protected:
-    void SetUp() override {
-        TavrinProcessTest::SetUp();
-        // A returning user with diagnostic logging on.
-        UserDefaults::standard().setBool("hasSeenOnboarding", true);
-        UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
-    }
-};
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
     // A user who made a second profile earlier.

@@ -64,6 +64,12 @@ TEST_F(MenuBarManagerTest, PopoverShowsFocusesThePromptLaterAndHides) {
     EXPECT_FALSE(manager->hasKeyMonitor());
     testing::runMainLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(focusRequests, 1);
+
+    // A palette opened before the prompt's turn keeps the focus.
+    manager->togglePopover();
+    manager->setCommandPaletteVisible(true);
+    testing::runMainLoopFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(focusRequests, 1);
 }
 
 TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
