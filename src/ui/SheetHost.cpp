@@ -29,15 +29,7 @@ void SheetHost::present(const std::string& name, std::unique_ptr<Gtk::Window> wi
             return false;
         },
         false);
-    auto keys = Gtk::EventControllerKey::create();
-    keys->signal_key_pressed().connect(
-        [this, name](guint keyval, guint, Gdk::ModifierType) {
-            if (keyval != GDK_KEY_Escape) return false;
-            MainQueue::async(lifetime_.wrap([this, name]() { close(name); }));
-            return true;
-        },
-        false);
-    window->add_controller(keys);
+    WindowCloseKeys::onEscape(*window, [this, name]() { MainQueue::async(lifetime_.wrap([this, name]() { close(name); })); });
     window->present();
     sheets_.emplace_back(name, std::move(window));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 namespace Gtk {
+class Widget;
 class Window;
-}
+}  // namespace Gtk
 
 namespace tavrin {
 
@@ -12,6 +15,8 @@ namespace tavrin {
 class WindowCloseKeys {
 public:
     static void install(Gtk::Window& window);
+    // A sheet's Escape: runs `cancel` (once per press) after the focused widget has declined the key.
+    static void onEscape(Gtk::Widget& sheet, std::function<void()> cancel);
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
@@ -16,15 +17,7 @@ void LibrarySheet::present(Gtk::Widget& anchor, const std::string& title, Gtk::W
     window.set_default_size(width, height);
     if (auto* parent = dynamic_cast<Gtk::Window*>(anchor.get_root())) window.set_transient_for(*parent);
     window.set_child(content);
-    auto keys = Gtk::EventControllerKey::create();
-    keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType) {
-            if (keyval != GDK_KEY_Escape) return false;
-            MainQueue::async(lifetime_.wrap([this] { close(); }));
-            return true;
-        },
-        false);
-    window.add_controller(keys);
+    WindowCloseKeys::onEscape(window, [this]() { MainQueue::async(lifetime_.wrap([this] { close(); })); });
     window.signal_close_request().connect(
         [this]() {
             MainQueue::async(lifetime_.wrap([this] { close(); }));

@@ -11,6 +11,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/listbox.h>
 
+#include "ui/StepsCard.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "commands/AddSlashCommandForm.hpp"
@@ -87,24 +88,11 @@ SlashCommandsListContent::SlashCommandsListContent(std::shared_ptr<SlashCommands
     auto* heading = Gtk::make_managed<Gtk::Label>("No slash commands yet");
     heading->add_css_class("heading");
     emptyState_.append(*heading);
-    auto* steps = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
-    steps->add_css_class("card");
-    for (const char* line : {"Slash commands let you quickly insert predefined prompts into your conversations.",
-                             "1. Click the <b>+</b> button above to create a new command.",
-                             "2. Give it a name (e.g. &quot;summarize&quot;) and a prompt template.",
-                             "3. Type <b>/</b> in a chat to see your commands and pick one."}) {
-        auto* label = Gtk::make_managed<Gtk::Label>();
-        label->set_markup(line);
-        label->set_xalign(0.0f);
-        label->set_wrap(true);
-        label->set_max_width_chars(48);
-        label->add_css_class("dim-label");
-        label->set_margin_start(12);
-        label->set_margin_end(12);
-        steps->append(*label);
-    }
-    steps->get_first_child()->set_margin_top(12);
-    steps->get_last_child()->set_margin_bottom(12);
+    auto* steps = StepsCard::make({"Slash commands let you quickly insert predefined prompts into your conversations.",
+                                   "1. Click the <b>+</b> button above to create a new command.",
+                                   "2. Give it a name (e.g. &quot;summarize&quot;) and a prompt template.",
+                                   "3. Type <b>/</b> in a chat to see your commands and pick one."},
+                                  true, 48);
     emptyState_.append(*steps);
     auto* create = Gtk::make_managed<Gtk::Button>();
     auto* createLabel = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);

@@ -6,6 +6,7 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/image.h>
 
+#include "ui/StepsCard.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "commands/views/RowContextMenu.hpp"
@@ -60,22 +61,8 @@ WorkspacesListContent::WorkspacesListContent(std::shared_ptr<WorkspacesViewModel
     auto* title = Gtk::make_managed<Gtk::Label>("No Workspaces Yet");
     title->add_css_class("title-2");
     emptyState_.append(*title);
-    auto* steps = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
-    steps->add_css_class("card");
-    steps->set_halign(Gtk::Align::CENTER);
-    for (const std::string& line :
-         {std::string("1. Open a window"), "2. Add new tabs with " + AppShortcuts::newTab.displayText(),
-          std::string("3. Open gems and conversations you want"),
-          std::string("4. Click the icon to save your workspace")}) {
-        auto* label = Gtk::make_managed<Gtk::Label>(line);
-        label->set_xalign(0.0f);
-        label->add_css_class("dim-label");
-        label->set_margin_start(12);
-        label->set_margin_end(12);
-        steps->append(*label);
-    }
-    steps->get_first_child()->set_margin_top(12);
-    steps->get_last_child()->set_margin_bottom(12);
+    auto* steps = StepsCard::make({"1. Open a window", "2. Add new tabs with " + AppShortcuts::newTab.displayText(),
+                                   "3. Open gems and conversations you want", "4. Click the icon to save your workspace"});
     emptyState_.append(*steps);
     append(emptyState_);
 

@@ -7,6 +7,7 @@
 
 #include "core/MainQueue.hpp"
 #include "ui/SymbolIcons.hpp"
+#include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
@@ -36,15 +37,7 @@ SheetWindow::SheetWindow(const std::string& title, const std::string& symbol, in
     root_.append(body_);
     set_child(root_);
 
-    auto keys = Gtk::EventControllerKey::create();
-    keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType) {
-            if (keyval != GDK_KEY_Escape) return false;
-            dismiss();
-            return true;
-        },
-        false);
-    add_controller(keys);
+    WindowCloseKeys::onEscape(*this, [this]() { dismiss(); });
     signal_close_request().connect(
         [this]() {
             dismiss();

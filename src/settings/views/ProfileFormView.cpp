@@ -5,6 +5,7 @@
 #include "ui/SymbolIcons.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
+#include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
@@ -91,15 +92,7 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
     set_child(content_);
     set_default_widget(confirmButton_);
 
-    auto keys = Gtk::EventControllerKey::create();
-    keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType) {
-            if (keyval != GDK_KEY_Escape) return false;
-            cancel();
-            return true;
-        },
-        false);
-    add_controller(keys);
+    WindowCloseKeys::onEscape(*this, [this]() { cancel(); });
     signal_close_request().connect(
         [this]() {
             dismiss();
