@@ -28,6 +28,8 @@
 #include "storage/ScrapedGem.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
+#include "BenchSupport.hpp"
+
 namespace {
 
 using namespace tavrin;
@@ -72,18 +74,12 @@ void fill(const std::shared_ptr<DatabaseManager>& database) {
     });
     const auto root = AppDirectories::slashCommandsDirectory();
     for (int i = 0; i < perKind; ++i) {
-        std::string name = std::string(i % 3 == 0 ? "folder" + std::to_string(i % 40) + "/" : "") + "command-" +
-                           std::to_string(i);
+        std::string name =
+            std::string(i % 3 == 0 ? "folder" + std::to_string(i % 40) + "/" : "") + "command-" + std::to_string(i);
         const auto path = root / (name + ".txt");
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << "Prompt text number " << i;
     }
-}
-
-void report(const char* title, std::vector<double> micros) {
-    std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
-    std::printf("%-52s p50 %9.1f us   p99 %9.1f us   (n=%zu)\n", title, at(0.50), at(0.99), micros.size());
 }
 
 }  // namespace
@@ -94,25 +90,14 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--iterations") == 0) iterations = std::max(2, std::atoi(argv[i + 1]));
     }
 
-    gchar* dir = g_dir_make_tmp("tavrin-bench-XXXXXX", nullptr);
-    if (!dir) return 1;
-    const std::filesystem::path home = dir;
-    g_free(dir);
-    for (const char* sub : {"data", "config", "cache"}) std::filesystem::create_directories(home / sub);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    AppDirectories::resetForTesting();
-    UserDefaults::resetStandardForTesting();
-    ProfileManager::resetSharedForTesting();
-    DatabaseManager::removeAllCachedForTesting();
+    const bench::TemporaryHome home;
     {
         auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
         fill(database);
         auto conversations = std::make_shared<ListedConversations>();
         for (int i = 0; i < perKind; ++i) {
-            conversations->list.push_back({"c" + std::to_string(i), title("conversation", i),
-                                           "/app/" + std::to_string(i), i < 10});
+            conversations->list.push_back(
+                {"c" + std::to_string(i), title("conversation", i), "/app/" + std::to_string(i), i < 10});
         }
 
         // The first opening indexes the 5,000 command files; later ones find nothing new.
@@ -132,14 +117,14 @@ int main(int argc, char** argv) {
                 opens.push_back(elapsed);
             }
         }
-        report("opening the palette", opens);
+        bench::reportPercentiles("opening the palette", opens);
         std::vector<double> loads;
         for (int i = 0; i < std::max(3, iterations / 5); ++i) {
             const auto start = Clock::now();
             model->loadCommands();
             loads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
-        report("of which one load of the library", loads);
+        bench::reportPercentiles("of which one load of the library", loads);
         struct Case {
             const char* title;
             std::vector<std::string> typed;
@@ -162,11 +147,8 @@ int main(int argc, char** argv) {
                 }
                 model->setSearchQuery("\x01");  // the next round starts from another text
             }
-            report(c.title, times);
+            bench::reportPercentiles(c.title, times);
         }
     }
-    DatabaseManager::removeAllCachedForTesting();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
     return 0;
 }

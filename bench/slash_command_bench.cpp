@@ -32,6 +32,8 @@
 #include "core/UserDefaults.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
+#include "BenchSupport.hpp"
+
 namespace {
 
 using namespace tavrin;
@@ -77,12 +79,6 @@ struct Case {
     std::vector<std::string> texts;  // typed in turn; each one changes what is published
 };
 
-void report(const char* title, std::vector<double> micros) {
-    std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
-    std::printf("%-58s p50 %8.1f us   p99 %8.1f us   (n=%zu)\n", title, at(0.50), at(0.99), micros.size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,18 +87,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--iterations") == 0) iterations = std::max(10, std::atoi(argv[i + 1]));
     }
 
-    gchar* dir = g_dir_make_tmp("tavrin-bench-XXXXXX", nullptr);
-    if (!dir) return 1;
-    const std::filesystem::path home = dir;
-    g_free(dir);
-    for (const char* sub : {"data", "config", "cache"}) std::filesystem::create_directories(home / sub);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    AppDirectories::resetForTesting();
-    UserDefaults::resetStandardForTesting();
-    ProfileManager::resetSharedForTesting();
-    DatabaseManager::removeAllCachedForTesting();
+    const bench::TemporaryHome home;
     {
         auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
         fill(database);
@@ -132,7 +117,7 @@ int main(int argc, char** argv) {
             store->loadSlashCommands();
             afterLoad.push_back(deliver(inputMessage("/")));
         }
-        report("first input after a reload", afterLoad);
+        bench::reportPercentiles("first input after a reload", afterLoad, 58);
 
         const std::string prose(2000, 'w');
         const Case cases[] = {
@@ -149,11 +134,8 @@ int main(int argc, char** argv) {
             times.reserve(static_cast<std::size_t>(iterations));
             for (int i = 0; i < iterations; ++i)
                 times.push_back(deliver(messages[static_cast<std::size_t>(i) % messages.size()]));
-            report(c.title, times);
+            bench::reportPercentiles(c.title, times, 58);
         }
     }
-    DatabaseManager::removeAllCachedForTesting();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
     return 0;
 }
