@@ -89,10 +89,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 AppServices AppDelegate::makeServices() {
-    ProfileManager::shared().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
-    ProfileManager::shared().retryPendingWebsiteDataRemovals();
-
     AppServices services;
+    services.profileDeletion = {&ProfileBoundWindow::closeWindows, &WebsiteDataStore::removeDataStoreForIdentifier};
+    ProfileManager::shared().retryPendingWebsiteDataRemovals(services.profileDeletion.removeWebsiteData);
+
     SharedCommandActions::Services commands;
     auto bookmarksWindow = std::make_shared<std::unique_ptr<BookmarksWindow>>();
     commands.showSettings = [this, bookmarksWindow]() {

@@ -4,6 +4,7 @@
 
 #include "app/views/MenuBarPresentation.hpp"
 #include "bridge/SharedCommandActions.hpp"
+#include "storage/ProfileManager.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "windows/views/WindowServices.hpp"
 
@@ -11,8 +12,8 @@ namespace tavrin {
 
 // The services the application builds once at launch and hands to every surface it makes: the
 // shared commands, what a main window needs, and what the menu-bar content takes from the
-// presentation (palette, closing, pin state, new window, settings, quitting). A surface is made with them or
-// not at all.
+// presentation (palette, closing, pin state, new window, settings, quitting), and what deleting a profile
+// takes down. A surface is made with them or not at all.
 struct AppServices {
     std::shared_ptr<const SharedCommandActions> commands;
     WindowServices window;
@@ -20,6 +21,8 @@ struct AppServices {
     FooterActionsView::Environment menuBarFooter;
     // The popover or floating window the menu-bar content is shown in.
     MenuBarPresentation menuBarPresentation;
+    // What deleting a profile takes down beside its record: its windows and its website data.
+    ProfileManager::DeletionServices profileDeletion;
 };
 
 }  // namespace tavrin

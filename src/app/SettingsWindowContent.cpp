@@ -85,7 +85,11 @@ Gtk::Widget* SettingsWindowContent::make() {
 SettingsPanes SettingsWindowContent::entryPanes() {
     using Entry = SettingsEntryPane::Entry;
     SettingsPanes panes;
-    panes.profiles = []() -> Gtk::Widget* { return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared()); };
+    panes.profiles = []() -> Gtk::Widget* {
+        auto* delegate = AppDelegate::current();
+        return Gtk::make_managed<ProfilesSettingsView>(
+            ProfileManager::shared(), delegate ? delegate->services().profileDeletion : ProfileManager::DeletionServices{});
+    };
     panes.shortcuts = []() -> Gtk::Widget* {
         ShortcutsSettingsView::WindowStyle style;
         style.isFloatingWindowMode = []() { return UserDefaults::standard().boolForKey("useFloatingWindowMode"); };

@@ -30,7 +30,6 @@ ColumnDefinition pinColumn() { return ColumnDefinition("is_pinned", Type::boolea
 std::shared_ptr<DatabaseManager> DatabaseManager::forProfile(const std::string& profileId) {
     auto& managers = cache();
     if (auto found = managers.find(profileId); found != managers.end()) return found->second;
-    ProfileManager::shared().setDatabaseCacheDropper([](const std::string& id) { DatabaseManager::removeCached(id); });
     auto manager = std::make_shared<DatabaseManager>(Passkey{}, profileId);
     managers.emplace(profileId, manager);
     return manager;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AppDirectories.hpp"
+#include "storage/DatabaseManager.hpp"
 #include "storage/ProfileListReader.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
@@ -177,17 +178,17 @@ void ProfileManager::updateProfile(const ProfileRecord& record) {
     }
 }
 
-void ProfileManager::deleteProfile(std::string id) {
+void ProfileManager::deleteProfile(std::string id, const DeletionServices& services) {
     auto record = profile(id);
     if (!record || record->isDefault) return;
 
-    closeWindows(id);
-    if (databaseCacheDropper_) databaseCacheDropper_(id);
+    if (services.closeWindows) services.closeWindows(id);
+    DatabaseManager::removeCached(id);
 
     std::error_code ignored;
     std::filesystem::remove_all(AppDirectories::profilesDirectory() / id, ignored);
 
-    if (auto storeId = dataStoreIdentifier(id)) removeWebsiteData(*storeId, record->name);
+    if (auto storeId = dataStoreIdentifier(id)) removeWebsiteData(services.removeWebsiteData, *storeId, record->name);
 
     std::erase_if(profiles_, [&](const ProfileRecord& r) { return r.id == id; });
     profilesChanged_.emit();
@@ -226,13 +227,9 @@ void ProfileManager::save() {
     defaults_.setData(userDefaultsKey, UserDefaults::Data(text.begin(), text.end()));
 }
 
-void ProfileManager::closeWindows(const std::string& id) {
-    if (windowCloser_) windowCloser_(id);
-}
-
-void ProfileManager::removeWebsiteData(const std::string& identifier, const std::string& name) {
-    if (!websiteDataRemover_) return;
-    auto remover = websiteDataRemover_;
+void ProfileManager::removeWebsiteData(const WebsiteDataRemover& remover, const std::string& identifier,
+                                       const std::string& name) {
+    if (!remover) return;
     auto finished = lifetime_.wrap(std::function<void(bool)>(
         [this, identifier, name](bool succeeded) { websiteDataRemovalFinished(identifier, name, succeeded); }));
     MainQueue::async([remover, identifier, finished]() { remover(identifier, finished); });
@@ -296,12 +293,12 @@ void ProfileManager::storePendingRemovals(const std::vector<PendingRemoval>& pen
     defaults_.setData(pendingRemovalsUserDefaultsKey, UserDefaults::Data(text.begin(), text.end()));
 }
 
-void ProfileManager::retryPendingWebsiteDataRemovals() {
+void ProfileManager::retryPendingWebsiteDataRemovals(const WebsiteDataRemover& remover) {
     for (const auto& entry : pendingWebsiteDataRemovals()) {
         // A profile that exists under that identifier keeps its data.
         if (profile(entry.identifier)) continue;
         Logger::shared().info("[ProfileManager] Retrying the removal of the website data of profile: " + entry.name);
-        removeWebsiteData(entry.identifier, entry.name);
+        removeWebsiteData(remover, entry.identifier, entry.name);
     }
 }
 

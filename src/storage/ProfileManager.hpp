@@ -27,12 +27,15 @@ public:
     // Store identifiers of deleted profiles whose website data could not be removed yet.
     static constexpr const char* pendingRemovalsUserDefaultsKey = "pendingWebsiteDataRemovals";
 
-    // Seams to the layers above: closing a profile's windows, dropping its cached
-    // database, and removing its website data store (reports success).
+    // What deleting a profile needs of the layers above: closing the profile's windows, and
+    // removing its website data store (reports success, possibly later).
     using WindowCloser = std::function<void(const std::string& profileId)>;
-    using DatabaseCacheDropper = std::function<void(const std::string& profileId)>;
     using WebsiteDataRemover =
         std::function<void(const std::string& profileId, std::function<void(bool succeeded)> done)>;
+    struct DeletionServices {
+        WindowCloser closeWindows;
+        WebsiteDataRemover removeWebsiteData;
+    };
 
     explicit ProfileManager(UserDefaults& defaults);
 
@@ -61,21 +64,18 @@ public:
 
     void createProfile(const std::string& name, const std::string& iconName);
     void updateProfile(const ProfileRecord& record);
+    // Closes the profile's windows, drops its cached database, removes its folder and record,
+    // and removes its website data (a failed removal waits for the next launch).
     // Takes the identifier by value: a caller may pass the id of a record in profiles().
-    void deleteProfile(std::string id);
+    void deleteProfile(std::string id, const DeletionServices& services);
     void switchProfile(const std::string& id);
     std::optional<std::string> dataStoreIdentifier(const std::string& id) const;
     void save();
-    void closeWindows(const std::string& id);
 
     // The deleted profiles whose website data waits for another try, oldest first.
     std::vector<PendingRemoval> pendingWebsiteDataRemovals() const;
     // Tries each waiting removal again; call at launch, before any web view exists.
-    void retryPendingWebsiteDataRemovals();
-
-    void setWindowCloser(WindowCloser closer) { windowCloser_ = std::move(closer); }
-    void setDatabaseCacheDropper(DatabaseCacheDropper dropper) { databaseCacheDropper_ = std::move(dropper); }
-    void setWebsiteDataRemover(WebsiteDataRemover remover) { websiteDataRemover_ = std::move(remover); }
+    void retryPendingWebsiteDataRemovals(const WebsiteDataRemover& remover);
 
 private:
     void load();
@@ -85,7 +85,7 @@ private:
     // with their names from the kept damaged copies where those still hold them.
     void recoverUnlistedFolders();
     void setActiveProfileId(const std::string& id);
-    void removeWebsiteData(const std::string& identifier, const std::string& name);
+    void removeWebsiteData(const WebsiteDataRemover& remover, const std::string& identifier, const std::string& name);
     void websiteDataRemovalFinished(const std::string& identifier, const std::string& name, bool succeeded);
     void storePendingRemovals(const std::vector<PendingRemoval>& pending);
 
@@ -95,9 +95,6 @@ private:
     sigc::signal<void()> profilesChanged_;
     sigc::signal<void()> activeProfileIdChanged_;
     sigc::signal<void()> pendingRemovalsChanged_;
-    WindowCloser windowCloser_;
-    DatabaseCacheDropper databaseCacheDropper_;
-    WebsiteDataRemover websiteDataRemover_;
     LifetimeGuard lifetime_;
 };
 

@@ -88,7 +88,7 @@ TEST_F(SchemaTest, DeletingAProfileDropsItsCachedManager) {
     const auto id = ProfileManager::shared().profiles().back().id;
     std::weak_ptr<DatabaseManager> weak = DatabaseManager::forProfile(id);
     ASSERT_FALSE(weak.expired());
-    ProfileManager::shared().deleteProfile(id);
+    ProfileManager::shared().deleteProfile(id, {});
     EXPECT_TRUE(weak.expired());
 }
 

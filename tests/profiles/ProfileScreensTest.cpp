@@ -94,7 +94,13 @@ protected:
     testing::TempXdg xdg;
     FreshServices services;
     Gtk::Window window;
-    ProfilesSettingsView pane{ProfileManager::shared()};
+    bool websiteDataRemovalFails = false;
+    ProfilesSettingsView pane{
+        ProfileManager::shared(),
+        {&ProfileBoundWindow::closeWindows, [this](const std::string& id, std::function<void(bool)> done) {
+             if (websiteDataRemovalFails) return done(false);
+             WebsiteDataStore::removeDataStoreForIdentifier(id, std::move(done));
+         }}};
 };
 
 TEST_F(ProfileScreensTest, ThePaneListsEveryProfileWithBadgeCheckAndEditingOnlyForOthers) {
@@ -191,7 +197,6 @@ TEST_F(ProfileScreensTest, TheEditSheetOpensOnTheProfileAndSavesInPlace) {
 }
 
 TEST_F(ProfileScreensTest, DeletingRemovesTheDatabaseWebsiteDataAndWindowsOfThatProfileOnly) {
-    manager().setWebsiteDataRemover(&WebsiteDataStore::removeDataStoreForIdentifier);
     const auto id = workId();
     const fs::path folder = xdg.appData() / "Profiles" / id;
     ASSERT_TRUE(DatabaseManager::forProfile(id));
@@ -227,13 +232,13 @@ TEST_F(ProfileScreensTest, DeletingRemovesTheDatabaseWebsiteDataAndWindowsOfThat
 }
 
 TEST_F(ProfileScreensTest, AWebSessionThatCouldNotBeRemovedIsToldInThePane) {
-    manager().setWebsiteDataRemover([](const std::string&, std::function<void(bool)> done) { done(false); });
+    websiteDataRemovalFails = true;
     click(buttonsWithTooltip(pane, "Delete profile").front());
     pane.alert()->confirm();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return pane.removalNotice().get_visible(); }));
     EXPECT_EQ(pane.removalNotice().get_text().raw(), ProfileAlertTexts::websiteDataRemovalFailed("Work"));
     // A pane opened later still says so.
-    ProfilesSettingsView later(manager());
+    ProfilesSettingsView later(manager(), {});
     EXPECT_TRUE(later.removalNotice().get_visible());
 }
 

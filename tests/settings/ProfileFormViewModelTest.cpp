@@ -102,7 +102,7 @@ TEST_F(ProfileFormViewModelTest, AnIconOutsideTheGridIsKeptAndAVanishedProfileIs
     EXPECT_EQ(manager.profile(old.id)->iconName, "tortoise.fill");
 
     ProfileFormViewModel late(manager, *manager.profile(old.id));
-    manager.deleteProfile(old.id);
+    manager.deleteProfile(old.id, {});
     late.setName("Ghost");
     EXPECT_TRUE(late.confirm());
     EXPECT_FALSE(manager.profile(old.id));

@@ -84,8 +84,8 @@ TEST_F(ProfilePickerViewModelTest, AHighlightPastAShrunkListDoesNothing) {
     model.appear();
     model.moveDown();
     model.moveDown();
-    manager.deleteProfile(id(2));
-    manager.deleteProfile(id(1));
+    manager.deleteProfile(id(2), {});
+    manager.deleteProfile(id(1), {});
     model.activate();
     EXPECT_TRUE(selected.empty());
     EXPECT_EQ(dismissed, 0);

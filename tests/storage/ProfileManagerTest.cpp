@@ -9,6 +9,7 @@
 #include "core/AppDirectories.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
+#include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
@@ -321,20 +322,17 @@ TEST_F(ProfileManagerTest, DataStoreIdentifiers) {
 class ProfileDeletionTest : public ProfileManagerTest {
 protected:
     std::vector<std::string> closedWindows;
-    std::vector<std::string> droppedDatabases;
     std::vector<std::string> removedStores;
     bool removalSucceeds = true;
 
-    ProfileManager& manager() {
-        auto& m = ProfileManager::shared();
-        m.setWindowCloser([this](const std::string& id) { closedWindows.push_back(id); });
-        m.setDatabaseCacheDropper([this](const std::string& id) { droppedDatabases.push_back(id); });
-        m.setWebsiteDataRemover([this](const std::string& id, std::function<void(bool)> done) {
-            removedStores.push_back(id);
-            // WebKit answers later, on the main loop.
-            MainQueue::after(5ms, [done, ok = removalSucceeds] { done(ok); });
-        });
-        return m;
+    ProfileManager& manager() { return ProfileManager::shared(); }
+    ProfileManager::DeletionServices services() {
+        return {[this](const std::string& id) { closedWindows.push_back(id); },
+                [this](const std::string& id, std::function<void(bool)> done) {
+                    removedStores.push_back(id);
+                    // WebKit answers later, on the main loop.
+                    MainQueue::after(5ms, [done, ok = removalSucceeds] { done(ok); });
+                }};
     }
 };
 
@@ -344,13 +342,14 @@ TEST_F(ProfileDeletionTest, DeletingANonActiveProfileRemovesEverythingAndPostsNo
     m.createProfile("Home", "house");
     const std::string workId = m.profiles()[1].id;
     const fs::path folder = xdg.appData() / "Profiles" / workId;
-    std::ofstream(folder / "db.sqlite") << "database";
+    const std::weak_ptr<DatabaseManager> database = DatabaseManager::forProfile(workId);
+    ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
     PostCounter posts(notifications::activeProfileDidChange);
 
-    m.deleteProfile(workId);
+    m.deleteProfile(workId, services());
 
     EXPECT_EQ(closedWindows, std::vector<std::string>{workId});
-    EXPECT_EQ(droppedDatabases, std::vector<std::string>{workId});
+    EXPECT_TRUE(database.expired());  // no cached connection keeps the deleted file open
     EXPECT_FALSE(fs::exists(folder));
     ASSERT_EQ(m.profiles().size(), 2u);
     EXPECT_EQ(m.profiles()[1].name, "Home");
@@ -358,7 +357,7 @@ TEST_F(ProfileDeletionTest, DeletingANonActiveProfileRemovesEverythingAndPostsNo
     EXPECT_EQ(storedList()[1]["name"], "Home");
     // The website data goes after the call has returned.
     EXPECT_TRUE(removedStores.empty());
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("for profile: Work"); }));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("WKWebsiteDataStore for profile: Work"); }));
     EXPECT_EQ(removedStores, std::vector<std::string>{workId});
     EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: Work"));
     EXPECT_EQ(posts.count, 0);
@@ -368,7 +367,7 @@ TEST_F(ProfileDeletionTest, AFailedWebsiteDataRemovalIsLoggedAsAnError) {
     removalSucceeds = false;
     auto& m = manager();
     m.createProfile("Work", "briefcase");
-    m.deleteProfile(m.profiles()[1].id);
+    m.deleteProfile(m.profiles()[1].id, services());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("for profile: Work"); }));
     EXPECT_TRUE(logs.contains("3", "Failed to remove WKWebsiteDataStore for profile: Work"));
     EXPECT_FALSE(logs.containsText("Removed WKWebsiteDataStore"));
@@ -384,17 +383,16 @@ TEST_F(ProfileDeletionTest, AFailedRemovalIsKeptAndToldThenRetriedAtTheNextLaunc
     int told = 0;
     m.signalPendingRemovalsChanged().connect([&] { ++told; });
 
-    m.deleteProfile(workId);
+    m.deleteProfile(workId, services());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return told == 1; }));
-    EXPECT_EQ(m.pendingWebsiteDataRemovals(),
-              (std::vector<ProfileManager::PendingRemoval>{{workId, "Work"}}));
+    EXPECT_EQ(m.pendingWebsiteDataRemovals(), (std::vector<ProfileManager::PendingRemoval>{{workId, "Work"}}));
 
     // The next launch tries again and fails again: still waiting, told once only.
     relaunch();
     removedStores.clear();
     auto& second = manager();
     second.signalPendingRemovalsChanged().connect([&] { ++told; });
-    second.retryPendingWebsiteDataRemovals();
+    second.retryPendingWebsiteDataRemovals(services().removeWebsiteData);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return removedStores.size() == 1; }));
     testing::runMainLoopFor(30ms);
     EXPECT_EQ(removedStores, std::vector<std::string>{workId});
@@ -402,13 +400,13 @@ TEST_F(ProfileDeletionTest, AFailedRemovalIsKeptAndToldThenRetriedAtTheNextLaunc
     EXPECT_EQ(told, 1);
 
     // Another failure joins the list; then a launch where removal works clears both.
-    second.deleteProfile(homeId);
+    second.deleteProfile(homeId, services());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return second.pendingWebsiteDataRemovals().size() == 2; }));
     relaunch();
     removalSucceeds = true;
     removedStores.clear();
     auto& third = manager();
-    third.retryPendingWebsiteDataRemovals();
+    third.retryPendingWebsiteDataRemovals(services().removeWebsiteData);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return third.pendingWebsiteDataRemovals().empty(); }));
     EXPECT_EQ(removedStores, (std::vector<std::string>{workId, homeId}));
     EXPECT_FALSE(defaults().contains(ProfileManager::pendingRemovalsUserDefaultsKey));
@@ -422,7 +420,7 @@ TEST_F(ProfileDeletionTest, ARetryNeverTouchesTheStoreOfAnExistingProfile) {
     // A list that names a live profile (hand-edited, or an identifier used again).
     defaults().setData(ProfileManager::pendingRemovalsUserDefaultsKey,
                        bytes(json::array({{{"id", workId}, {"name", "Work"}}}).dump()));
-    m.retryPendingWebsiteDataRemovals();
+    m.retryPendingWebsiteDataRemovals(services().removeWebsiteData);
     testing::runMainLoopFor(30ms);
     EXPECT_TRUE(removedStores.empty());
 }
@@ -435,7 +433,7 @@ TEST_F(ProfileDeletionTest, DeletingTheActiveProfileMakesTheDefaultActiveAndPost
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return m.activeProfileId() == workId; }));
     PostCounter posts(notifications::activeProfileDidChange);
 
-    m.deleteProfile(workId);
+    m.deleteProfile(workId, services());
     EXPECT_EQ(m.activeProfileId(), m.defaultProfile().id);
     EXPECT_EQ(posts.count, 1);
     testing::runMainLoopFor(50ms);
@@ -450,24 +448,23 @@ TEST_F(ProfileDeletionTest, DeletingTheDefaultOrAnUnknownProfileChangesNothing) 
     const std::string storedBefore = storedText();
     PostCounter posts(notifications::activeProfileDidChange);
 
-    m.deleteProfile(m.defaultProfile().id);
-    m.deleteProfile(idA);
+    m.deleteProfile(m.defaultProfile().id, services());
+    m.deleteProfile(idA, services());
     testing::runMainLoopFor(30ms);
 
     EXPECT_EQ(m.profiles(), before);
     EXPECT_EQ(storedText(), storedBefore);
     EXPECT_TRUE(closedWindows.empty());
-    EXPECT_TRUE(droppedDatabases.empty());
     EXPECT_TRUE(removedStores.empty());
     EXPECT_EQ(posts.count, 0);
     EXPECT_TRUE(fs::exists(xdg.appData()));
 }
 
-TEST_F(ProfileDeletionTest, WithoutSeamsDeletionStillRemovesTheRecordAndFolder) {
+TEST_F(ProfileDeletionTest, WithoutServicesDeletionStillRemovesTheRecordAndFolder) {
     auto& m = ProfileManager::shared();
     m.createProfile("Work", "briefcase");
     const std::string workId = m.profiles()[1].id;
-    m.deleteProfile(workId);
+    m.deleteProfile(workId, {});
     testing::runMainLoopFor(20ms);
     EXPECT_EQ(m.profiles().size(), 1u);
     EXPECT_FALSE(fs::exists(xdg.appData() / "Profiles" / workId));

@@ -321,7 +321,7 @@ TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
         return count;
     };
     EXPECT_EQ(openWindowsOf(workId), 1);
-    profiles.deleteProfile(workId);
+    profiles.deleteProfile(workId, {&ProfileBoundWindow::closeWindows, {}});
     EXPECT_EQ(openWindowsOf(workId), 0);
     EXPECT_EQ(openWindowsOf(defaultId), 1);
 }

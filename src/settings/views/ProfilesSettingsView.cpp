@@ -57,8 +57,8 @@ void releaseLater(std::unique_ptr<Window>& held) {
 
 }  // namespace
 
-ProfilesSettingsView::ProfilesSettingsView(ProfileManager& profileManager)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), profileManager_(profileManager) {
+ProfilesSettingsView::ProfilesSettingsView(ProfileManager& profileManager, ProfileManager::DeletionServices deletion)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), profileManager_(profileManager), deletion_(std::move(deletion)) {
     installStyleSheet(paneStyles);
     add_css_class("tavrin-profiles-pane");
 
@@ -241,7 +241,8 @@ void ProfilesSettingsView::askToDeleteProfile(const std::string& profileId) {
     const std::string id = profile->id;
     presentAlert(std::make_unique<ProfileConfirmationDialog>(
         parentWindow(), ProfileAlertTexts::deleteTitle, ProfileAlertTexts::deleteMessage(profile->name), "Delete",
-        ProfileConfirmationDialog::Role::destructive, [&manager, id]() { manager.deleteProfile(id); }));
+        ProfileConfirmationDialog::Role::destructive,
+        [&manager, id, deletion = deletion_]() { manager.deleteProfile(id, deletion); }));
 }
 
 void ProfilesSettingsView::showCreateSheet() {

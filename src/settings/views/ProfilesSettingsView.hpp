@@ -11,11 +11,11 @@
 
 #include "settings/views/ProfileConfirmationDialog.hpp"
 #include "settings/views/ProfileFormView.hpp"
+#include "storage/ProfileManager.hpp"
 #include "storage/ProfileRecord.hpp"
 
 namespace tavrin {
 
-class ProfileManager;
 
 // The Profiles pane: every profile with its icon, the "Default" badge and the active profile's
 // check mark; a click on a row asks to switch to it, the pencil and the trash of a non-default
@@ -24,7 +24,7 @@ class ProfileManager;
 // also tells the user when a deleted profile's web session could not be removed.
 class ProfilesSettingsView : public Gtk::Box {
 public:
-    explicit ProfilesSettingsView(ProfileManager& profileManager);
+    ProfilesSettingsView(ProfileManager& profileManager, ProfileManager::DeletionServices deletion);
     ~ProfilesSettingsView() override;
 
     // What the rows and buttons do.
@@ -49,6 +49,7 @@ private:
     void presentAlert(std::unique_ptr<ProfileConfirmationDialog> alert);
 
     ProfileManager& profileManager_;
+    ProfileManager::DeletionServices deletion_;
     Gtk::Label removalNotice_;
     Gtk::ListBox list_;
     std::unique_ptr<ProfileFormView> sheet_;

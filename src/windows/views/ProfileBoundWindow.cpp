@@ -12,9 +12,6 @@
 namespace tavrin {
 
 ProfileBoundWindow::ProfileBoundWindow(std::string profileId) : profileId_(std::move(profileId)) {
-    // Deleting a profile closes its windows; the shared manager is told how on every new window,
-    // so a manager made later (or again, in tests) knows it too.
-    ProfileManager::shared().setWindowCloser(&ProfileBoundWindow::closeWindows);
     set_resizable(true);
     set_deletable(true);
     // Closing hides the window and then frees it; a plain hide (a screenshot steps the window
