@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "core/UserDefaults.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/AccessibilityTree.hpp"
 #include "support/BusHarness.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
@@ -56,7 +59,8 @@ protected:
     void switchProfileWithThePicker() {
         focusPresentation();
         testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Switch Profile$").empty(); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Switch Profile$").empty(); },
+                                              std::chrono::seconds(30)));
         testing::runCommand({"xdotool", "windowfocus", "--sync", testing::windowsNamed("^Switch Profile$").front()});
         testing::runCommand({"xdotool", "key", "Down"});
         testing::runCommand({"xdotool", "key", "Return"});
@@ -83,7 +87,8 @@ protected:
         for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++count;
         return count;
     }
-    bool waitForLogCount(const std::string& line, std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    bool waitForLogCount(const std::string& line, std::size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
         return testing::runMainLoopUntil([&] { return logCount(line) >= count; }, timeout);
     }
 
@@ -102,7 +107,8 @@ protected:
     // Gives the presentation the keyboard (there is no window manager on the test display).
     void focusPresentation() {
         std::vector<std::string> ids;
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(ids = testing::windowsNamed("^Tavrin$")).empty(); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(ids = testing::windowsNamed("^Tavrin$")).empty(); },
+                                              std::chrono::seconds(30)));
         testing::runCommand({"xdotool", "windowfocus", "--sync", ids.front()});
     }
 
@@ -129,30 +135,37 @@ protected:
         return values;
     }
 
-    // Presses a control, or types into a window, through the accessibility tree.
+    // Presses a control ({"click", window, name}) or types into a window's text field
+    // ({"type", window, text}) through the accessibility tree, once it is there (20 seconds at most).
     bool accessibility(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {"/usr/bin/python3", TAVRIN_ATSPI_CONTROL};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<const char*> args;
-        for (const auto& arg : argv) args.push_back(arg.c_str());
-        args.push_back(nullptr);
-        GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_NONE, nullptr);
-        if (!process) return false;
-        g_subprocess_wait(process, nullptr, nullptr);
-        const bool ok = g_subprocess_get_if_exited(process) && g_subprocess_get_exit_status(process) == 0;
-        g_object_unref(process);
-        return ok;
+        if (arguments.size() != 3) return false;
+        const auto& [command, window, value] = std::tie(arguments[0], arguments[1], arguments[2]);
+        const bool done = testing::runMainLoopUntil(
+            [&] {
+                if (command == "click") return testing::AccessibilityTree::click(window, value);
+                if (command == "type") return testing::AccessibilityTree::type(window, value);
+                return false;
+            },
+            std::chrono::seconds(20));
+        if (!done)
+            std::cerr << "Could not " << command << " \"" << value << "\" in " << window << ":\n"
+                      << testing::AccessibilityTree::dump(".*");
+        return done;
     }
 
     // Exports the open conversation as a user does: Ctrl+E, the format by its key (Alt+P, Alt+J),
     // Save, then the file's name in the save dialog and Save there.
     void exportConversation(const std::string& formatKey, const std::filesystem::path& file) {
         // The presentation may have closed while the save dialog had the focus: bring it back.
-        if (!testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Tavrin$").empty(); }, std::chrono::seconds(5))) activate();
+        if (!testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Tavrin$").empty(); },
+                                       std::chrono::seconds(5)))
+            activate();
         focusPresentation();
         testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Export Conversation$").empty(); }, std::chrono::seconds(30)));
-        testing::runCommand({"xdotool", "windowfocus", "--sync", testing::windowsNamed("^Export Conversation$").front()});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Export Conversation$").empty(); },
+                                              std::chrono::seconds(30)));
+        testing::runCommand(
+            {"xdotool", "windowfocus", "--sync", testing::windowsNamed("^Export Conversation$").front()});
         testing::runCommand({"xdotool", "key", "--clearmodifiers", formatKey});
         ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
         // The sheet closes; the export reads the page, then the save dialog asks for the file.

@@ -30,48 +30,29 @@
 #include "support/TempXdg.hpp"
 #include "support/XSession.hpp"
 #include "app/EndToEndFixture.hpp"
+#include "support/AccessibilityTree.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using testing::AccessibilityTree;
 using testing::saveScreenshot;
 using testing::windowsNamed;
 
 // Runs a command to its end; its standard output.
 std::string run(const std::vector<std::string>& argv) { return testing::runCommand(argv); }
 
-// Runs the accessibility helper (tests/support/accessibility.py) once; true when it succeeded.
-bool accessibility(const std::vector<std::string>& args) {
-    const char* fixtures = std::getenv("TAVRIN_FIXTURES");
-    if (!fixtures) return false;
-    std::vector<std::string> argv{"/usr/bin/python3",
-                                  (fs::path(fixtures).parent_path() / "support" / "accessibility.py").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<const char*> raw;
-    for (const auto& arg : argv) raw.push_back(arg.c_str());
-    raw.push_back(nullptr);
-    GSubprocess* process = g_subprocess_newv(raw.data(), G_SUBPROCESS_FLAGS_STDERR_SILENCE, nullptr);
-    if (!process) return false;
-    const bool ok = g_subprocess_wait_check(process, nullptr, nullptr);
-    g_object_unref(process);
-    return ok;
-}
-
 // Presses the named control of a window of the app, as a screen reader's user would, once it is there.
 // On failure the windows' trees go to the test's output.
 bool press(const std::string& window, const std::string& name) {
-    if (testing::runMainLoopUntil([&] { return accessibility({"click", window, name}); }, 30s)) return true;
-    const char* fixtures = std::getenv("TAVRIN_FIXTURES");
-    std::cerr << "No control \"" << name << "\" in " << window << ":\n"
-              << run({"/usr/bin/python3",
-                      (fs::path(fixtures ? fixtures : ".").parent_path() / "support" / "accessibility.py").string(),
-                      "dump", "."});
+    if (testing::runMainLoopUntil([&] { return AccessibilityTree::click(window, name); }, 30s)) return true;
+    std::cerr << "No control \"" << name << "\" in " << window << ":\n" << AccessibilityTree::dump(".*");
     return false;
 }
 
-bool shows(const std::string& window, const std::string& name) { return accessibility({"exists", window, name}); }
+bool shows(const std::string& window, const std::string& name) { return AccessibilityTree::exists(window, name); }
 
 // The profiles as the app stored them.
 std::vector<ProfileRecord> storedProfiles() {
@@ -86,7 +67,6 @@ std::vector<ProfileRecord> storedProfiles() {
     }
     return profiles;
 }
-
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
     // A user who made a second profile earlier.

@@ -1,5 +1,7 @@
 #include "RunningApp.hpp"
 
+#include "support/AccessibilityTree.hpp"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -36,24 +38,7 @@ int occurrences(const std::string& text, const std::string& line) {
 }  // namespace
 
 bool accessibleTextShown(const std::string& text, std::chrono::milliseconds timeout) {
-    // A walk of the desktop's accessibility tree, the way a screen reader reads it.
-    static const char* const script = R"(
-import sys, pyatspi
-def walk(node, depth=0):
-    if node is None or depth > 40: return False
-    try:
-        if sys.argv[1] in (node.name or ''): return True
-        return any(walk(node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
-    except Exception:
-        return False
-desktop = pyatspi.Registry.getDesktop(0)
-print('found' if any(walk(desktop.getChildAtIndex(i)) for i in range(desktop.childCount)) else 'missing')
-)";
-    return runMainLoopUntil(
-        [&] {
-            return runCommand({"/usr/bin/python3", "-c", script, text}).find("found") != std::string::npos;
-        },
-        timeout);
+    return runMainLoopUntil([&] { return AccessibilityTree::containsPart(".*", text); }, timeout);
 }
 
 void RunningAppTest::SetUp() {

@@ -4,6 +4,5 @@
 # the loopback origin, the tray watcher's name and the key grabs to themselves).
 set(folder_test_properties RUN_SERIAL TRUE)
 target_compile_definitions(${target} PRIVATE TAVRIN_BINARY="$<TARGET_FILE:tavrin>"
-                           TAVRIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}"
-                           TAVRIN_ATSPI_CONTROL="${CMAKE_CURRENT_SOURCE_DIR}/app/atspi_control.py")
+                           TAVRIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(${target} tavrin)

@@ -19,7 +19,7 @@ struct Answer {
 // The system's Python, which carries the AT-SPI bindings.
 Answer ask(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {"/usr/bin/python3",
-                                     std::string(build::sourceDir) + "/tests/support/accessibility_tree.py"};
+                                     std::string(build::sourceDir) + "/tests/support/accessibility.py"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<const char*> args;
     for (const auto& arg : argv) args.push_back(arg.c_str());
@@ -68,9 +68,29 @@ bool AccessibilityTree::contains(const std::string& window, const std::string& t
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
-bool AccessibilityTree::press(const std::string& window, const std::string& role, const std::string& name) {
-    return ask({"press", window, role, name}).ok;
+bool AccessibilityTree::containsPart(const std::string& window, const std::string& part) {
+    const auto lines = texts(window);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
+
+bool AccessibilityTree::press(const std::string& window, const std::string& role, const std::string& name) {
+    return ask({"click", window, name, role}).ok;
+}
+
+bool AccessibilityTree::click(const std::string& window, const std::string& name) {
+    return ask({"click", window, name}).ok;
+}
+
+bool AccessibilityTree::exists(const std::string& window, const std::string& name) {
+    return ask({"exists", window, name}).ok;
+}
+
+bool AccessibilityTree::type(const std::string& window, const std::string& text) {
+    return ask({"type", window, text}).ok;
+}
+
+std::string AccessibilityTree::dump(const std::string& window) { return ask({"dump", window}).out; }
 
 std::optional<bool> AccessibilityTree::isChecked(const std::string& window, const std::string& role,
                                                  const std::string& name) {

@@ -7,18 +7,29 @@
 namespace tavrin::testing {
 
 // The running program as a screen reader sees it, through AT-SPI on the session bus: the names
-// shown in one of its windows, and its controls found by role and accessible name and pressed
-// through their own actions. Roles are AT-SPI role names: "push button", "check box" (GTK's
-// switches and check buttons), "frame" (a window; its action closes it).
+// shown in its windows, and its controls found by accessible name (and role) and pressed through
+// their own actions. `window` is a regular expression matching a window's whole name (".*": every
+// window). Roles are AT-SPI role names: "push button", "check box" (GTK's switches and check
+// buttons), "frame" (a window; its action closes it). Each call reads the tree once: callers wait
+// with runMainLoopUntil, since the tree changes while it is read.
 class AccessibilityTree {
 public:
-    // Every name shown in the window; empty when there is no such window.
+    // Every name shown in the windows; empty when there is no such window.
     static std::vector<std::string> texts(const std::string& window);
     static bool contains(const std::string& window, const std::string& text);
-    // Runs the control's first action; false when there is no such control.
+    // Whether some name shown in the windows holds `part`.
+    static bool containsPart(const std::string& window, const std::string& part);
+    // Presses the control of that role and name; false when there is no such control.
     static bool press(const std::string& window, const std::string& role, const std::string& name);
+    // Presses the control of that name that has a press action, whatever its role.
+    static bool click(const std::string& window, const std::string& name);
+    static bool exists(const std::string& window, const std::string& name);
     // Whether the check box or switch is on; none when there is no such control.
     static std::optional<bool> isChecked(const std::string& window, const std::string& role, const std::string& name);
+    // Puts `text` in the window's focused text field, or its first one.
+    static bool type(const std::string& window, const std::string& text);
+    // The windows' trees, for a failing test's output.
+    static std::string dump(const std::string& window);
 };
 
 }  // namespace tavrin::testing

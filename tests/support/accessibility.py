@@ -1,89 +1,160 @@
 #!/usr/bin/python3
-"""What a screen reader sees of the running Tavrin, for the end-to-end tests.
+"""The running Tavrin as a screen reader sees it, for the end-to-end tests.
 
-  accessibility.py click  WINDOW NAME [ROLE]   runs the first action of the named control
-  accessibility.py exists WINDOW NAME [ROLE]   exits 0 when the control is there
-  accessibility.py dump   WINDOW               prints the window's tree
+  accessibility.py windows                      the program's window names, one a line
+  accessibility.py texts  WINDOW                every name shown in the windows, one a line
+  accessibility.py click  WINDOW NAME [ROLE]    runs the control's press action
+  accessibility.py exists WINDOW NAME [ROLE]    exits 0 when the control is there
+  accessibility.py state  WINDOW ROLE NAME      prints "checked" or "unchecked"
+  accessibility.py type   WINDOW TEXT           puts TEXT in the focused text field (or the first one)
+  accessibility.py dump   WINDOW                prints the windows' trees
 
-WINDOW is a regular expression matched against the titles of Tavrin's windows; NAME is the
-control's accessible name, matched whole. Exits 1 when nothing matches.
+WINDOW is a regular expression that matches a window's whole name (".*" for every window of the
+application named "tavrin"); NAME a control's accessible name; ROLE an AT-SPI role name such as
+"push button", "check box" (GTK's switches and check buttons) or "frame" (a window, whose action
+closes it). Without a ROLE, only controls with a press action count. Exits 1 when nothing
+matches; the callers retry, since the tree changes while it is read.
 """
 import re
 import sys
 
 import pyatspi
 
-
-def windows(pattern):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None or app.name != "tavrin":
-            continue
-        for j in range(app.childCount):
-            window = app.getChildAtIndex(j)
-            if window is not None and re.search(pattern, window.name or ""):
-                yield window
+PRESS_ACTIONS = ("click", "press", "activate", "toggle")
+TEXT_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
 
 
-def descendants(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-PRESS_ACTIONS = {"click", "activate", "press", "toggle"}
-
-
-def pressable(node):
+def children(node):
+    found = []
     try:
-        action = node.queryAction()
-        return action.nActions > 0 and action.getName(0) in PRESS_ACTIONS
-    except NotImplementedError:
+        count = node.childCount
+    except Exception:
+        return found
+    for index in range(count):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:
+            continue
+        if child is not None:
+            found.append(child)
+    return found
+
+
+def walk(node, depth=0):
+    if depth > 60:
+        return
+    yield node
+    for child in children(node):
+        yield from walk(child, depth + 1)
+
+
+def has_state(node, state):
+    try:
+        return node.getState().contains(state)
+    except Exception:
         return False
 
 
+def windows(pattern):
+    """The program's windows whose whole name matches, shown ones first."""
+    found = []
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        if (app.name or "") != "tavrin":
+            continue
+        found.extend(top for top in children(app) if re.fullmatch(pattern, top.name or ""))
+    return sorted(found, key=lambda top: not has_state(top, pyatspi.STATE_SHOWING))
+
+
 def named(node, name):
-    # GTK names a button with a mnemonic twice: "Switch Switch".
-    return node.name == name or node.name == name + " " + name
+    # GTK names a control with a mnemonic twice: "Switch Switch", "_Save Save".
+    shown = (node.name or "").replace("_", "")
+    return shown == name or shown == name + " " + name
 
 
-def find(pattern, name, role=None, need_action=False):
-    for window in windows(pattern):
-        for node in descendants(window):
-            if not named(node, name) or (role is not None and node.getRoleName() != role):
-                continue
-            if need_action and not pressable(node):
-                continue  # a label, or a wrapper such as a menu button around its toggle
-            return node
+def press_action(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return None
+    for index in range(action.nActions):
+        if action.getName(index) in PRESS_ACTIONS:
+            return index
     return None
 
 
-def dump(node, depth=0):
-    print("  " * depth + "[%s] %r" % (node.getRoleName(), node.name))
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            dump(child, depth + 1)
+def find(pattern, name, role=None, pressable=False):
+    """The matching control, visible ones first."""
+    hidden = None
+    for top in windows(pattern):
+        for node in walk(top):
+            if not named(node, name) or (role is not None and node.getRoleName() != role):
+                continue
+            if pressable and press_action(node) is None:
+                continue  # a label, or a wrapper such as a menu button around its toggle
+            if has_state(node, pyatspi.STATE_VISIBLE):
+                return node
+            hidden = hidden or node
+    return hidden
+
+
+def click(pattern, name, role=None):
+    node = find(pattern, name, role, pressable=role is None)
+    if node is None:
+        return False
+    index = press_action(node)
+    node.queryAction().doAction(0 if index is None else index)
+    return True
+
+
+def type_text(pattern, text):
+    for top in windows(pattern):
+        fields = [node for node in walk(top) if node.getRole() in TEXT_ROLES]
+        focused = [node for node in fields if has_state(node, pyatspi.STATE_FOCUSED)]
+        for node in focused or fields:
+            try:
+                node.queryEditableText().setTextContents(text)
+                return True
+            except NotImplementedError:
+                continue
+    return False
 
 
 def main(argv):
-    command, pattern = argv[1], argv[2]
+    command = argv[1]
+    if command == "windows":
+        for app in children(pyatspi.Registry.getDesktop(0)):
+            if (app.name or "") == "tavrin":
+                for top in children(app):
+                    print(top.name)
+        return 0
+    pattern = argv[2]
+    if command == "texts":
+        tops = windows(pattern)
+        for top in tops:
+            for node in walk(top):
+                if node.name and has_state(node, pyatspi.STATE_VISIBLE):
+                    print(node.name)
+        return 0 if tops else 1
     if command == "dump":
-        found = False
-        for window in windows(pattern):
-            dump(window)
-            found = True
-        return 0 if found else 1
-    node = find(pattern, argv[3], argv[4] if len(argv) > 4 else None, need_action=command == "click")
-    if node is None:
-        return 1
+        tops = windows(pattern)
+        for top in tops:
+            for node in walk(top):
+                print("[%s] %r visible=%s" % (node.getRoleName(), node.name, has_state(node, pyatspi.STATE_VISIBLE)))
+        return 0 if tops else 1
     if command == "click":
-        node.queryAction().doAction(0)
-    return 0
+        return 0 if click(pattern, argv[3], argv[4] if len(argv) > 4 else None) else 1
+    if command == "exists":
+        return 0 if find(pattern, argv[3], argv[4] if len(argv) > 4 else None) else 1
+    if command == "state":
+        node = find(pattern, argv[4], argv[3])
+        if node is None:
+            return 1
+        print("checked" if has_state(node, pyatspi.STATE_CHECKED) else "unchecked")
+        return 0
+    if command == "type":
+        return 0 if type_text(pattern, argv[3]) else 1
+    print(__doc__, file=sys.stderr)
+    return 2
 
 
 if __name__ == "__main__":
