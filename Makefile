@@ -18,7 +18,7 @@ PACKAGES := cmake ninja-build g++ pkg-config make \
 	libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libicu-dev \
 	libportal-gtk4-dev libx11-dev adwaita-icon-theme \
-	xvfb xauth dbus-daemon dbus-x11 xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
+	xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
 	clang libclang-rt-14-dev
 
 .PHONY: deps run build test check fuzz clean

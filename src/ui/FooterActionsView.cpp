@@ -1,5 +1,7 @@
 #include "ui/FooterActionsView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gdkmm/display.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
@@ -114,6 +116,12 @@ FooterActionsView::~FooterActionsView() {
     profilesConnection_.disconnect();
 }
 
+// An icon-only button says what it does in its tooltip, and to screen readers by the same words.
+void FooterActionsView::describe(Gtk::Button& button, const std::string& text) {
+    button.set_tooltip_text(text);
+    setAccessibleLabel(button, text);
+}
+
 Gtk::Button* FooterActionsView::addButton(Button which, const std::string& symbol, const std::string& tooltip,
                                           std::function<void()> action) {
     auto* image = SymbolIcons::image(symbol, 16);
@@ -122,7 +130,7 @@ Gtk::Button* FooterActionsView::addButton(Button which, const std::string& symbo
     button->set_has_frame(false);
     button->add_css_class("tavrin-footer-button");
     button->set_focus_on_click(false);
-    if (!tooltip.empty()) button->set_tooltip_text(tooltip);
+    if (!tooltip.empty()) describe(*button, tooltip);
     button->signal_clicked().connect(std::move(action));
     append(*button);
     buttons_.emplace_back(which, button);
@@ -153,15 +161,15 @@ void FooterActionsView::refreshPin() {
         pin->remove_css_class("accent");
     }
     const bool floating = environment_.isFloatingWindowMode && environment_.isFloatingWindowMode();
-    pin->set_tooltip_text(floating ? "Keep window on top" : "Pin to Menu Bar");
+    describe(*pin, floating ? "Keep window on top" : "Pin to Menu Bar");
 }
 
 void FooterActionsView::refreshAddPanel() {
     auto* add = button(Button::addPanel);
     if (!add) return;
     add->set_sensitive(inputs_.canAddPanel);
-    add->set_tooltip_text(inputs_.canAddPanel ? "Add Panel (" + AppShortcuts::newTab.displayText() + ")"
-                                              : "Maximum panels reached");
+    describe(*add,
+             inputs_.canAddPanel ? "Add Panel (" + AppShortcuts::newTab.displayText() + ")" : "Maximum panels reached");
     if (inputs_.canAddPanel) {
         add->remove_css_class("dim-label");
     } else {

@@ -107,6 +107,7 @@ public:
     void showQuitConfirmation();
 
 private:
+    static void describe(Gtk::Button& button, const std::string& text);
     Gtk::Button* addButton(Button which, const std::string& symbol, const std::string& tooltip,
                            std::function<void()> action);
     void refreshPin();

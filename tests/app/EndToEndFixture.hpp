@@ -42,7 +42,7 @@ inline std::string diagnosticLog(const std::filesystem::path& logs) {
 }
 
 // The real program in a home of its own, with the loopback Gemini origin and a tray host on the
-// private bus.
+// private bus. (The desktop behaviour tests add a window manager: tests/app/RunningApp.hpp.)
 class TavrinProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,7 +104,7 @@ protected:
         g_variant_unref(reply);
     }
 
-    // Gives the presentation the keyboard (there is no window manager on the test display).
+    // Gives the presentation the keyboard.
     void focusPresentation() {
         std::vector<std::string> ids;
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(ids = testing::windowsNamed("^Tavrin$")).empty(); },

@@ -5,6 +5,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <nlohmann/json.hpp>
 
+#include "settings/AppShortcuts.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "support/BusHarness.hpp"
 #include "storage/ScrapedGem.hpp"
@@ -449,41 +451,38 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-new-panel.png");
 }
 
-// The position and size of an X window, as xdotool reports them.
+// The position on the screen and the size of an X window, as xwininfo reports them (xdotool
+// counts a window manager's frame twice).
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
 Geometry geometryOf(const std::string& window) {
     Geometry geometry;
-    std::istringstream lines(run({"xdotool", "getwindowgeometry", "--shell", window}));
+    std::istringstream lines(run({"xwininfo", "-id", window}));
     for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const auto key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X") geometry.x = value;
-        if (key == "Y") geometry.y = value;
-        if (key == "WIDTH") geometry.width = value;
-        if (key == "HEIGHT") geometry.height = value;
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const auto key = line.substr(0, colon);
+        const int value = std::atoi(line.c_str() + colon + 1);
+        if (key.find("Absolute upper-left X") != std::string::npos) geometry.x = value;
+        if (key.find("Absolute upper-left Y") != std::string::npos) geometry.y = value;
+        if (key == "  Width") geometry.width = value;
+        if (key == "  Height") geometry.height = value;
+    }
+    // GTK draws its own frame with a shadow around it inside the X window; the content starts
+    // inside those extents.
+    const std::string extents = run({"xprop", "-id", window, "_GTK_FRAME_EXTENTS"});
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (const auto equals = extents.find('=');
+        equals != std::string::npos &&
+        std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) == 4) {
+        geometry.x += left;
+        geometry.y += top;
+        geometry.width -= left + right;
+        geometry.height -= top + bottom;
     }
     return geometry;
-}
-
-// The footer's icon buttons, by their distance from the window's bottom-right corner (the
-// footer packs them from the trailing edge: add panel, screenshot, save workspace, ...).
-struct FooterButton {
-    int fromRight;
-    int fromBottom;
-};
-constexpr FooterButton addPanelButton{25, 25};
-constexpr FooterButton saveWorkspaceButton{89, 25};
-
-void clickFooterButton(const std::string& window, FooterButton button) {
-    const Geometry frame = geometryOf(window);
-    run({"xdotool", "mousemove", "--sync", std::to_string(frame.x + frame.width - button.fromRight),
-         std::to_string(frame.y + frame.height - button.fromBottom)});
-    run({"xdotool", "click", "1"});
 }
 
 // The id of the first dbusmenu item labelled `label` below `node`, or 0.
@@ -534,7 +533,7 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
     for (int panels = 2; panels <= 4; ++panels) {
         run({"xdotool", "windowfocus", "--sync", window});
         if (panels == 2) {
-            clickFooterButton(window, addPanelButton);
+            ASSERT_TRUE(press("^Tavrin$", "Add Panel (" + AppShortcuts::newTab.displayText() + ")"));
         } else {
             run({"xdotool", "key", "--clearmodifiers", "ctrl+t"});
         }
@@ -581,7 +580,7 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
     for (char c : testing::FixtureServer::url("/")) page += c == '/' ? std::string("\\/") : std::string(1, c);
     const auto saved = [&] { return column("SELECT urls FROM workspace WHERE name = 'Duo'"); };
     const auto typeName = [&](const std::string& name) {
-        clickFooterButton(window, saveWorkspaceButton);
+        ASSERT_TRUE(press("^Tavrin$", "Save current panels as a workspace"));
         std::vector<std::string> sheets;
         ASSERT_TRUE(
             testing::runMainLoopUntil([&] { return !(sheets = windowsNamed("^Save Workspace$")).empty(); }, 30s));
@@ -622,7 +621,8 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
                                   g_variant_new("(isvu)", item, "clicked", g_variant_new_int32(0), 0u));
     ASSERT_NE(clicked, nullptr);
     g_variant_unref(clicked);
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Tavrin$").size() == 2; }, 30s));
+    // A window of its own, under the workspace's name.
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Duo$").empty(); }, 30s));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= pagesBefore + 2; }, 60s));
     EXPECT_TRUE(waitForLog("Workspace loaded with 2 panels."));
 }
