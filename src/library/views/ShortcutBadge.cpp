@@ -1,5 +1,6 @@
 #include "library/views/ShortcutBadge.hpp"
 
+#include "library/GemShortcutHandler.hpp"
 #include "ui/StyleSheet.hpp"
 
 namespace tavrin {
@@ -30,7 +31,7 @@ ShortcutBadge::ShortcutBadge(std::optional<std::string> shortcutKey, std::functi
 }
 
 std::string ShortcutBadge::text(const std::optional<std::string>& shortcutKey) {
-    return shortcutKey ? "\u2318" + *shortcutKey : "\u2014";
+    return shortcutKey ? GemShortcutHandler::displayName(*shortcutKey) : "\u2014";
 }
 
 }  // namespace tavrin
