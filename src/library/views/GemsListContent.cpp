@@ -27,6 +27,7 @@ namespace {
 
 const char* listStyles = R"(
 .gem-row { padding: 6px 4px; }
+.gem-symbol { color: @theme_selected_bg_color; }
 .gem-row button { min-height: 0; min-width: 0; padding: 2px; }
 .gem-pinned { color: #ff7800; }
 .gem-trash { color: alpha(#e01b24, 0.8); }
@@ -173,7 +174,7 @@ Gtk::Widget* GemsListContent::buildRow(const GemWithShortcut& entry) {
     row->add_css_class("gem-row");
 
     auto* icon = SymbolIcons::image("sparkles", 16);
-    icon->add_css_class("accent");
+    icon->add_css_class("gem-symbol");
     icon->set_size_request(24, -1);
     row->append(*icon);
 

@@ -9,8 +9,8 @@ namespace {
 
 const char* badgeStyles = R"(
 button.shortcut-badge { min-height: 0; min-width: 0; padding: 4px 8px; border-radius: 4px; border: none;
-  box-shadow: none; font-size: smaller; font-weight: 500; color: @accent_color;
-  background: alpha(@accent_color, 0.2); }
+  box-shadow: none; font-size: smaller; font-weight: 500; color: @theme_selected_bg_color;
+  background: alpha(@theme_selected_bg_color, 0.2); }
 button.shortcut-badge.empty { color: alpha(currentColor, 0.55); background: alpha(currentColor, 0.12); }
 )";
 

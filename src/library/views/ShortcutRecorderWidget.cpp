@@ -14,8 +14,8 @@ namespace {
 const char* recorderStyles = R"(
 box.shortcut-recorder { min-height: 80px; border-radius: 12px; border: 1px solid alpha(currentColor, 0.3);
   transition: all 200ms ease-in-out; }
-box.shortcut-recorder.listening { border: 2px solid @accent_color; background: alpha(@accent_color, 0.08); }
-label.shortcut-recorder-key { font-size: x-large; font-weight: bold; color: @accent_color; }
+box.shortcut-recorder.listening { border: 2px solid @theme_selected_bg_color; background: alpha(@theme_selected_bg_color, 0.08); }
+label.shortcut-recorder-key { font-size: x-large; font-weight: bold; color: @theme_selected_bg_color; }
 .shortcut-recorder-notice { color: @error_color; font-size: smaller; }
 )";
 
@@ -54,7 +54,11 @@ ShortcutRecorderWidget::ShortcutRecorderWidget(std::vector<std::string> availabl
     noticeRow_.append(notice_);
     append(noticeRow_);
 
-    clear_.set_label("Clear Shortcut");
+    auto* clearContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+    clearContent->append(*SymbolIcons::image("xmark.circle", 12));
+    clearContent->append(*Gtk::make_managed<Gtk::Label>("Clear Shortcut"));
+    clear_.set_child(*clearContent);
+    setAccessibleLabel(clear_, "Clear Shortcut");
     clear_.add_css_class("flat");
     clear_.add_css_class("dim-label");
     clear_.set_halign(Gtk::Align::CENTER);
