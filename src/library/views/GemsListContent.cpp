@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/noselection.h>
 #include <gtkmm/scrolledwindow.h>
@@ -229,6 +230,11 @@ Gtk::Widget* GemsListContent::buildRow(const GemWithShortcut& entry) {
         showHover(false);
     });
     row->add_controller(motion);
+    // The keyboard reaches them too: a row with the focus inside shows them as well.
+    auto focus = Gtk::EventControllerFocus::create();
+    focus->signal_enter().connect([showHover]() { showHover(true); });
+    focus->signal_leave().connect([this, showHover, id = gem.gemId]() { showHover(hoveredGemId_ == id); });
+    row->add_controller(focus);
     return row;
 }
 
