@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/EndToEndFixture.hpp"
 #include "support/AccessibilityTree.hpp"
 
@@ -16,19 +18,29 @@ bool shows(const std::string& window, const std::string& text, std::chrono::mill
     return testing::runMainLoopUntil([&] { return AccessibilityTree::contains(window, text); }, timeout);
 }
 
+// Runs a control through the accessibility tree until `done` (an action can be lost while the
+// tree is still being read); a few attempts at most.
+bool pressUntil(const std::string& window, const std::string& name, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (AccessibilityTree::press(window, "push button", name) && testing::runMainLoopUntil(done, 10s)) return true;
+        if (done()) return true;
+    }
+    return false;
+}
+
 // The shortcut sheet of a gem, opened from its badge in the Settings window's gem list, with the
 // keyboard given to it.
 void openShortcutSheet(const std::string& gem) {
-    ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::press("Settings", "push button", "Edit shortcut of " + gem); }, 20s));
     std::vector<std::string> sheets;
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(sheets = windowsNamed("^" + gem + "$")).empty(); }, 20s));
+    ASSERT_TRUE(pressUntil("Settings", "Edit shortcut of " + gem,
+                           [&] { return !(sheets = windowsNamed("^" + gem + "$")).empty(); }));
     runCommand({"xdotool", "windowfocus", "--sync", sheets.front()});
     testing::runMainLoopFor(300ms);
 }
 
 // The gems the page's first sync stored are listed in the Settings window; a key recorded there
-// opens its gem from the page, and a key another gem holds is refused in the sheet.
+// opens its gem from the page, and a key another gem holds is refused in the sheet; a row's
+// pencil opens the gem's edit page.
 TEST_F(EndToEndTest, AKeyRecordedInTheGemListOpensThatGemFromThePage) {
     launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
@@ -51,10 +63,10 @@ TEST_F(EndToEndTest, AKeyRecordedInTheGemListOpensThatGemFromThePage) {
     runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+3"});
     ASSERT_TRUE(shows("Code Helper", "Ctrl+3"));
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "gem-shortcut-sheet.png");
-    ASSERT_TRUE(AccessibilityTree::press("Code Helper", "push button", "Save"));
     const auto keyOf = [&](const std::string& gemId) {
         return column("SELECT shortcut_key FROM gem_shortcut WHERE gem_id = '" + gemId + "'");
     };
+    runCommand({"xdotool", "key", "Return"});  // Save
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return keyOf("0f1e2d3c4b5a") == std::vector<std::string>{"3"}; }, 20s));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Code Helper$").empty(); }, 20s));
 
@@ -75,6 +87,11 @@ TEST_F(EndToEndTest, AKeyRecordedInTheGemListOpensThatGemFromThePage) {
     runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+3"});
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/gem/0f1e2d3c4b5a") >= 1; }, 30s));
     EXPECT_EQ(server_.requestCount("/gem/a1b2c3d4e5f6"), 0);
+
+    // A row's pencil opens the gem's edit page in a window of its own.
+    EXPECT_TRUE(
+        pressUntil("Settings", "Edit gem on Gemini", [] { return !windowsNamed("^Edit: Code Helper$").empty(); }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/gems/edit/0f1e2d3c4b5a") >= 1; }, 30s));
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);  // still running
 }
 

@@ -199,6 +199,8 @@ Gtk::Widget* GemsListContent::buildRow(const GemWithShortcut& entry) {
     badge->set_size_request(32, -1);
     badge->set_tooltip_text("Edit shortcut");
     setAccessibleLabel(*badge, "Edit shortcut of " + gem.title);
+    const auto key = entry.shortcutKey ? ShortcutBadge::text(entry.shortcutKey) : std::string("No shortcut");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(badge->gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, key.c_str(), -1);
     row->append(*badge);
 
     auto* edit = iconButton("pencil", "Edit gem on Gemini");
