@@ -18,14 +18,17 @@ bool shows(const std::string& window, const std::string& text, std::chrono::mill
     return testing::runMainLoopUntil([&] { return AccessibilityTree::contains(window, text); }, timeout);
 }
 
-// Runs a control through the accessibility tree until `done` (an action can be lost while the
-// tree is still being read); a few attempts at most.
+// Runs a control through the accessibility tree until `done` (the control may not be there yet,
+// or its action lost while the tree is still being read); a few attempts at most.
 bool pressUntil(const std::string& window, const std::string& name, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (AccessibilityTree::press(window, "push button", name) && testing::runMainLoopUntil(done, 10s)) return true;
-        if (done()) return true;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!AccessibilityTree::press(window, "push button", name)) {
+            testing::runMainLoopFor(1s);
+            continue;
+        }
+        if (testing::runMainLoopUntil(done, 10s)) return true;
     }
-    return false;
+    return done();
 }
 
 // The shortcut sheet of a gem, opened from its badge in the Settings window's gem list, with the
