@@ -11,6 +11,7 @@
 #include "commands/SlashCommandsViewModel.hpp"
 #include "library/BookmarksViewModel.hpp"
 #include "library/views/BookmarksListContent.hpp"
+#include "library/views/GemsSettingsView.hpp"
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "commands/views/WorkspacesListContent.hpp"
 #include "core/NotificationNames.hpp"
@@ -36,17 +37,6 @@
 namespace tavrin {
 
 namespace {
-
-// A Gemini page of the active profile in a window of its own.
-void openPageWindow(const std::string& path, const std::string& title) {
-    Workspace page;
-    page.name = title;
-    page.urls = {geminiHomeURL + path};
-    if (auto* delegate = AppDelegate::current()) {
-        WorkspaceLauncher::openWindow(delegate->services().window, page, ProfileManager::shared().activeProfileId(),
-                                      title);
-    }
-}
 
 void openWithDefaultHandler(const std::string& uri) {
     g_app_info_launch_default_for_uri_async(
@@ -83,7 +73,6 @@ Gtk::Widget* SettingsWindowContent::make() {
 }
 
 SettingsPanes SettingsWindowContent::entryPanes() {
-    using Entry = SettingsEntryPane::Entry;
     SettingsPanes panes;
     panes.profiles = []() -> Gtk::Widget* {
         auto* delegate = AppDelegate::current();
@@ -102,12 +91,12 @@ SettingsPanes SettingsWindowContent::entryPanes() {
                                                         std::move(style));
     };
     panes.gems = []() -> Gtk::Widget* {
-        return Gtk::make_managed<SettingsEntryPane>(
-            "Gems Management", "Manage your custom Gems and assign keyboard shortcuts",
-            std::vector<Entry>{{"sparkles.rectangle.stack", "All Gems", "Open the Gemini page of all your Gems.",
-                                "View All Gems", []() { openPageWindow("/gems/view", "All Gems"); }},
-                               {"plus", "Create Gem", "Start a new Gem on the Gemini page.", "Create Gem",
-                                []() { openPageWindow("/gems/create", "Create Gem"); }}});
+        GemsListContent::Actions actions;
+        actions.openGemEditor = [](const Workspace& editor) {
+            if (auto* delegate = AppDelegate::current())
+                delegate->services().commands->openWorkspaceWindow(editor, ProfileManager::shared().activeProfileId());
+        };
+        return Gtk::make_managed<GemsSettingsView>(std::move(actions));
     };
     panes.bookmarks = []() -> Gtk::Widget* {
         auto* pane = Gtk::make_managed<SettingsPane>("Bookmarks Management",

@@ -113,6 +113,31 @@ void GemRepository::remove(const std::string& gemId) const {
     Logger::shared().info("Deleted gem " + gemId);
 }
 
+bool GemRepository::removeUnlessShortcut(const std::string& gemId) const {
+    const bool removed = dbQueue_->write([&](DatabaseConnection& db) {
+        auto keys = db.fetchValue(
+            "SELECT COUNT(*) FROM gem_shortcut WHERE gem_id = ? AND shortcut_key IS NOT NULL", {gemId});
+        if (keys && keys->integer() && *keys->integer() > 0) return false;
+        db.execute("DELETE FROM gem_shortcut WHERE gem_id = ?", {gemId});
+        db.execute("DELETE FROM gem WHERE gem_id = ?", {gemId});
+        return true;
+    });
+    if (removed) Logger::shared().info("Deleted gem " + gemId + " and its shortcut row");
+    return removed;
+}
+
+bool GemRepository::setPinned(const std::string& gemId, bool pinned, std::size_t limit) const {
+    return dbQueue_->write([&](DatabaseConnection& db) {
+        if (pinned) {
+            auto others = db.fetchValue("SELECT COUNT(*) FROM gem WHERE is_pinned AND gem_id != ?", {gemId});
+            const std::int64_t count = others && others->integer() ? *others->integer() : 0;
+            if (count >= static_cast<std::int64_t>(limit)) return false;
+        }
+        db.execute("UPDATE gem SET is_pinned = ? WHERE gem_id = ?", {pinned, gemId});
+        return true;
+    });
+}
+
 void GemRepository::togglePin(const std::string& gemId) const {
     dbQueue_->write([&](DatabaseConnection& db) {
         db.execute("UPDATE gem SET is_pinned = NOT is_pinned WHERE gem_id = ?", {gemId});

@@ -39,7 +39,14 @@ public:
     std::optional<Gem> gemForShortcutKey(const std::string& key) const;
     // Deletes the gem's row; its shortcut row stays.
     void remove(const std::string& gemId) const;
+    // Deletes the gem's row and its shortcut row in one write, unless the shortcut row holds a
+    // key: then nothing is deleted and the answer is false. A gem already gone is no failure.
+    bool removeUnlessShortcut(const std::string& gemId) const;
     void togglePin(const std::string& gemId) const;
+    // Sets the gem's pin to `pinned`. Pinning is refused (false, nothing written) while `limit`
+    // other gems are pinned; the count and the write are one transaction. True when the row
+    // holds `pinned` afterwards (also when it already did, or when no row has the id).
+    bool setPinned(const std::string& gemId, bool pinned, std::size_t limit) const;
     // Up to `limit` gems: the pinned ones by title, then unpinned ones chosen at random.
     std::vector<Gem> fetchMenuSelection(std::size_t limit) const;
 

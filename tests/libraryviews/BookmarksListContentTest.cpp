@@ -150,7 +150,7 @@ TEST_F(BookmarksListContentTest, SectionsByFolderThenRenameMoveKeyAndDelete) {
     ASSERT_TRUE(shortcut);
     EXPECT_FALSE(shortcut->saveButton().get_sensitive());
     shortcut->capture("3");  // Beta's
-    EXPECT_EQ(std::string(shortcut->noticeLabel().get_text()), "\u23183 is already assigned");
+    EXPECT_EQ(std::string(shortcut->noticeLabel().get_text()), "Ctrl+3 is already assigned");
     EXPECT_EQ(shortcut->selectedKey(), std::nullopt);
     shortcut->capture("6");
     database->gemShortcutRepository().setShortcut("a1b2c3d4e5f6", "6");
@@ -263,7 +263,7 @@ TEST_F(BookmarksListContentTest, TheSurfaceSheetsRenameAndFileThroughTheirAction
 }
 
 TEST(ShortcutBadgeTest, ShowsTheKeyOrADashAndTapsOnlyWithAnAction) {
-    EXPECT_EQ(ShortcutBadge::text(std::string("0")), "\u23180");
+    EXPECT_EQ(ShortcutBadge::text(std::string("0")), "Ctrl+0");
     EXPECT_EQ(ShortcutBadge::text(std::nullopt), "\u2014");
     if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
     int taps = 0;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
 #include "core/MainQueue.hpp"
 #include "library/views/SheetWindow.hpp"
+#include "library/views/ShortcutRecorderWidget.hpp"
 
 namespace tavrin {
 
@@ -20,38 +20,32 @@ namespace tavrin {
 // sheet, which stays open; a stored key shows "Shortcut saved!" and closes half a second later.
 class EditShortcutView : public SheetWindow {
 public:
-    using Key = std::optional<std::string>;
+    using Key = ShortcutRecorderWidget::Key;
     // Answers none when the key was stored, or the reason it wasn't.
     using Save = std::function<std::optional<std::string>(const Key& key)>;
 
     EditShortcutView(const std::string& title, const std::string& icon, Key currentShortcutKey,
                      std::vector<std::string> availableKeys, Save onSave);
 
-    // A Ctrl+digit press: accepted when the key is free or the item's own.
+    // Ctrl and a digit pressed while the sheet is on screen.
     void capture(const std::string& key);
     void clear();
     void save();
 
-    const Key& selectedKey() const { return selectedKey_; }
-    bool hasChanges() const { return selectedKey_ != currentKey_; }
+    const Key& selectedKey() const { return recorder_->recorder().selectedKey(); }
+    bool hasChanges() const { return recorder_->recorder().hasChanges(); }
     Gtk::Button& saveButton() { return *save_; }
-    Gtk::Label& noticeLabel() { return notice_; }
+    Gtk::Label& noticeLabel() { return recorder_->noticeLabel(); }
     Gtk::Label& statusLabel() { return status_; }
+    ShortcutRecorderWidget& recorder() { return *recorder_; }
 
 private:
     void refresh();
 
-    Key currentKey_;
-    std::vector<std::string> validKeys_;
     Save onSave_;
-    Key selectedKey_;
-    Gtk::Box box_;
-    Gtk::Label keyLabel_;
-    Gtk::Label notice_;
+    ShortcutRecorderWidget* recorder_ = nullptr;
     Gtk::Label status_;
-    Gtk::Button clear_;
     Gtk::Button* save_ = nullptr;
-    ScheduledTask noticeTimer_;
     ScheduledTask closeTimer_;
     LifetimeGuard lifetime_;
 };

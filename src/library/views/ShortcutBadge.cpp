@@ -1,5 +1,6 @@
 #include "library/views/ShortcutBadge.hpp"
 
+#include "library/GemShortcutHandler.hpp"
 #include "ui/StyleSheet.hpp"
 
 namespace tavrin {
@@ -8,8 +9,8 @@ namespace {
 
 const char* badgeStyles = R"(
 button.shortcut-badge { min-height: 0; min-width: 0; padding: 4px 8px; border-radius: 4px; border: none;
-  box-shadow: none; font-size: smaller; font-weight: 500; color: @accent_color;
-  background: alpha(@accent_color, 0.2); }
+  box-shadow: none; font-size: smaller; font-weight: 500; color: @theme_selected_bg_color;
+  background: alpha(@theme_selected_bg_color, 0.2); }
 button.shortcut-badge.empty { color: alpha(currentColor, 0.55); background: alpha(currentColor, 0.12); }
 )";
 
@@ -30,7 +31,7 @@ ShortcutBadge::ShortcutBadge(std::optional<std::string> shortcutKey, std::functi
 }
 
 std::string ShortcutBadge::text(const std::optional<std::string>& shortcutKey) {
-    return shortcutKey ? "\u2318" + *shortcutKey : "\u2014";
+    return shortcutKey ? GemShortcutHandler::displayName(*shortcutKey) : "\u2014";
 }
 
 }  // namespace tavrin

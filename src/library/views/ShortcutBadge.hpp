@@ -8,7 +8,7 @@
 
 namespace tavrin {
 
-// The tag that shows the Ctrl+digit key of a bookmark or gem ("⌘5"), or "—" without one; a
+// The tag that shows the Ctrl+digit key of a bookmark or gem ("Ctrl+5"), or "—" without one; a
 // click anywhere on it runs its tap action, when it has one.
 class ShortcutBadge : public Gtk::Button {
 public:

@@ -1,0 +1,292 @@
+#include "library/views/GemsListContent.hpp"
+
+#include <exception>
+
+#include <gtkmm/eventcontrollerfocus.h>
+#include <gtkmm/eventcontrollermotion.h>
+#include <gtkmm/noselection.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/signallistitemfactory.h>
+#include <gtkmm/spinner.h>
+
+#include "library/BookmarkListRows.hpp"
+#include "library/BookmarksViewModel.hpp"
+#include "library/views/ConfirmSheet.hpp"
+#include "library/views/EditShortcutView.hpp"
+#include "library/views/ShortcutBadge.hpp"
+#include "ui/AccessibleLabel.hpp"
+#include "ui/StyleSheet.hpp"
+#include "ui/SymbolIcons.hpp"
+
+namespace tavrin {
+
+// The bookmark and gem lists share their row texts.
+static_assert(GemsViewModel::pinLimit == BookmarksViewModel::pinLimit);
+
+namespace {
+
+const char* listStyles = R"(
+.gem-row { padding: 6px 4px; }
+.gem-symbol { color: @theme_selected_bg_color; }
+.gem-row button { min-height: 0; min-width: 0; padding: 2px; }
+.gem-pinned { color: #ff7800; }
+.gem-trash { color: alpha(#e01b24, 0.8); }
+)";
+
+Gtk::Button* iconButton(const std::string& symbol, const std::string& help) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_child(*SymbolIcons::image(symbol, 14));
+    button->add_css_class("flat");
+    button->set_tooltip_text(help);
+    setAccessibleLabel(*button, help);
+    button->set_focus_on_click(false);
+    return button;
+}
+
+Gtk::Box* stateBox(const std::string& symbol, const char* symbolClass) {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
+    box->set_valign(Gtk::Align::CENTER);
+    box->set_margin(12);
+    auto* icon = SymbolIcons::image(symbol, 48);
+    icon->add_css_class(symbolClass);
+    box->append(*icon);
+    return box;
+}
+
+}  // namespace
+
+GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actions actions)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
+      viewModel_(std::move(viewModel)),
+      actions_(std::move(actions)),
+      sheets_(*this) {
+    installStyleSheet(listStyles);
+    set_name("gems-list");
+    stack_.set_vexpand(true);
+    stack_.set_hexpand(true);
+    append(stack_);
+
+    auto* loading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    loading->set_halign(Gtk::Align::CENTER);
+    loading->set_valign(Gtk::Align::CENTER);
+    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+    spinner->start();
+    loading->append(*spinner);
+    loading->append(*Gtk::make_managed<Gtk::Label>("Loading gems..."));
+    stack_.add(*loading, "loading");
+
+    auto* error = stateBox("exclamationmark.triangle", "warning");
+    errorText_.add_css_class("dim-label");
+    errorText_.set_wrap(true);
+    error->append(errorText_);
+    auto* retry = Gtk::make_managed<Gtk::Button>("Retry");
+    retry->set_halign(Gtk::Align::CENTER);
+    retry->signal_clicked().connect([this]() { viewModel_->loadGems(); });
+    error->append(*retry);
+    stack_.add(*error, "error");
+
+    auto* empty = stateBox("sparkles", "dim-label");
+    auto* emptyTitle = Gtk::make_managed<Gtk::Label>("No gems available");
+    emptyTitle->add_css_class("heading");
+    empty->append(*emptyTitle);
+    auto* emptyHint = Gtk::make_managed<Gtk::Label>("Gems will appear here after they are synced from Gemini.");
+    emptyHint->add_css_class("dim-label");
+    emptyHint->set_justify(Gtk::Justification::CENTER);
+    emptyHint->set_wrap(true);
+    empty->append(*emptyHint);
+    stack_.add(*empty, "empty");
+
+    auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    auto* searchBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    searchBar->set_margin(8);
+    auto* magnifier = SymbolIcons::image("magnifyingglass", 16);
+    magnifier->add_css_class("dim-label");
+    searchBar->append(*magnifier);
+    search_.set_placeholder_text("Search gems...");
+    setAccessibleLabel(search_, "Search gems");
+    search_.set_hexpand(true);
+    search_.signal_changed().connect([this]() {
+        search_.set_icon_from_icon_name(search_.get_text().empty() ? "" : SymbolIcons::iconName("xmark.circle.fill"),
+                                        Gtk::Entry::IconPosition::SECONDARY);
+        if (!updatingSearch_) viewModel_->setSearchQuery(search_.get_text());
+    });
+    search_.signal_icon_press().connect([this](Gtk::Entry::IconPosition) { search_.set_text(""); });
+    searchBar->append(search_);
+    list->append(*searchBar);
+    list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+
+    items_ = RowIndexModel::create();
+    auto factory = Gtk::SignalListItemFactory::create();
+    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        item->set_activatable(false);
+        item->set_selectable(false);
+        item->set_child(*Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0));
+    });
+    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
+        if (!holder) return;
+        while (auto* child = holder->get_first_child()) holder->remove(*child);
+        const auto index = RowIndexModel::position(item->get_item());
+        if (index < rows_.size()) holder->append(*buildRow(rows_[index]));
+    });
+    listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
+    listView_->add_css_class("rich-list");
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller->set_vexpand(true);
+    scroller->set_child(*listView_);
+    list->append(*scroller);
+    stack_.add(*list, "list");
+
+    modelConnection_ = viewModel_->signalChanged().connect([this]() { refresh(); });
+    signal_map().connect([this]() { viewModel_->loadGems(); });
+    refresh();
+}
+
+GemsListContent::~GemsListContent() { modelConnection_.disconnect(); }
+
+std::string GemsListContent::shownContent() const {
+    // A reload keeps the gems on screen; only a list with nothing to show yet waits visibly.
+    if (viewModel_->isLoading() && viewModel_->gemsWithShortcuts().empty()) return "loading";
+    if (viewModel_->errorMessage()) return "error";
+    if (viewModel_->gemsWithShortcuts().empty()) return "empty";
+    return "list";
+}
+
+void GemsListContent::refresh() {
+    const auto content = shownContent();
+    if (content == "error") errorText_.set_text(*viewModel_->errorMessage());
+    stack_.set_visible_child(content);
+    if (std::string(search_.get_text()) != viewModel_->searchQuery()) {
+        updatingSearch_ = true;
+        search_.set_text(viewModel_->searchQuery());
+        updatingSearch_ = false;
+    }
+    rows_ = viewModel_->filteredGems();
+    pinnedCount_ = viewModel_->pinnedCount();
+    items_->reset(static_cast<guint>(rows_.size()));
+}
+
+Gtk::Widget* GemsListContent::buildRow(const GemWithShortcut& entry) {
+    const auto& gem = entry.gem;
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
+    row->set_name("gem-row:" + gem.gemId);
+    row->add_css_class("gem-row");
+
+    auto* icon = SymbolIcons::image("sparkles", 16);
+    icon->add_css_class("gem-symbol");
+    icon->set_size_request(24, -1);
+    row->append(*icon);
+
+    auto* title = Gtk::make_managed<Gtk::Label>(gem.title);
+    title->set_xalign(0);
+    title->set_ellipsize(Pango::EllipsizeMode::END);
+    title->set_single_line_mode(true);
+    title->set_hexpand(true);
+    row->append(*title);
+
+    const int pinned = pinnedCount_;
+    auto* pin = iconButton(gem.isPinned ? "pin.fill" : "pin", BookmarkListTexts::pinHelpText(gem.isPinned, pinned));
+    pin->set_name("pin");
+    if (gem.isPinned) pin->add_css_class("gem-pinned");
+    pin->set_sensitive(BookmarkListTexts::pinEnabled(gem.isPinned, pinned));
+    pin->signal_clicked().connect([this, id = gem.gemId]() { viewModel_->togglePin(id); });
+    row->append(*pin);
+
+    auto* badge = Gtk::make_managed<ShortcutBadge>(entry.shortcutKey, [this, entry]() { editShortcut(entry); });
+    badge->set_name("shortcut");
+    badge->set_size_request(32, -1);
+    badge->set_tooltip_text("Edit shortcut");
+    setAccessibleLabel(*badge, "Edit shortcut of " + gem.title);
+    const auto key = entry.shortcutKey ? ShortcutBadge::text(entry.shortcutKey) : std::string("No shortcut");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(badge->gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, key.c_str(), -1);
+    row->append(*badge);
+
+    auto* edit = iconButton("pencil", "Edit gem on Gemini");
+    edit->set_name("edit");
+    edit->signal_clicked().connect([this, entry]() { openGemEditor(entry); });
+    row->append(*edit);
+
+    auto* trash = iconButton("trash", "Delete gem");
+    trash->set_name("delete");
+    trash->add_css_class("gem-trash");
+    trash->signal_clicked().connect([this, entry]() { confirmDeleteGem(entry); });
+    row->append(*trash);
+
+    // Only the hovered row shows its edit and delete buttons.
+    const auto showHover = [edit, trash](bool hovered) {
+        for (auto* button : {edit, trash}) {
+            button->set_opacity(hovered ? 1.0 : 0.0);
+            button->set_can_target(hovered);
+        }
+    };
+    showHover(hoveredGemId_ == gem.gemId);
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this, showHover, id = gem.gemId](double, double) {
+        hoveredGemId_ = id;
+        showHover(true);
+    });
+    motion->signal_leave().connect([this, showHover]() {
+        hoveredGemId_.reset();
+        showHover(false);
+    });
+    row->add_controller(motion);
+    // The keyboard reaches them too: a row with the focus inside shows them as well.
+    auto focus = Gtk::EventControllerFocus::create();
+    focus->signal_enter().connect([showHover]() { showHover(true); });
+    focus->signal_leave().connect([this, showHover, id = gem.gemId]() { showHover(hoveredGemId_ == id); });
+    row->add_controller(focus);
+    return row;
+}
+
+SheetWindow* GemsListContent::presentedSheet() const {
+    return sheetName_.empty() ? nullptr : dynamic_cast<SheetWindow*>(sheets_.sheet(sheetName_));
+}
+
+void GemsListContent::present(const std::string& name, std::unique_ptr<SheetWindow> sheet) {
+    // One sheet at a time; the one asking for the new sheet goes a turn later.
+    sheets_.closeAll();
+    auto* shown = sheet.get();
+    sheet->setOnClosed(lifetime_.wrap([this, name, shown]() {
+        if (sheets_.sheet(name) != shown) return;
+        sheets_.close(name);
+        sheetName_.clear();
+    }));
+    sheetName_ = name;
+    sheets_.present(name, std::move(sheet));
+}
+
+void GemsListContent::editShortcut(const GemWithShortcut& gem) {
+    const auto id = gem.gem.gemId;
+    present("shortcut", std::make_unique<EditShortcutView>(
+                            gem.gem.title, "sparkles", gem.shortcutKey, viewModel_->availableShortcutKeys(),
+                            [this, id](const EditShortcutView::Key& key) -> std::optional<std::string> {
+                                try {
+                                    viewModel_->updateShortcut(id, key);
+                                } catch (const std::exception& error) {
+                                    return std::string(error.what());
+                                }
+                                return std::nullopt;
+                            }));
+}
+
+void GemsListContent::openGemEditor(const GemWithShortcut& gem) {
+    if (actions_.openGemEditor) actions_.openGemEditor(GemsViewModel::editorWorkspace(gem.gem.gemId, gem.gem.title));
+}
+
+void GemsListContent::confirmDeleteGem(const GemWithShortcut& gem) {
+    present("deleteGem", std::make_unique<ConfirmSheet>(
+                             "Delete Gem", BookmarkListTexts::deleteBookmarkMessage(gem.gem.title), "Delete",
+                             [this, gem]() { MainQueue::async(lifetime_.wrap([this, gem]() { deleteGem(gem); })); }));
+}
+
+void GemsListContent::deleteGem(const GemWithShortcut& gem) {
+    try {
+        viewModel_->deleteGem(gem.gem.gemId);
+    } catch (const std::exception& error) {
+        present("deleteError", std::make_unique<ConfirmSheet>("Cannot Delete Gem", error.what()));
+    }
+}
+
+}  // namespace tavrin
