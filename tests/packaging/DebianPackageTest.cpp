@@ -23,6 +23,7 @@ TEST_F(DebianPackageTest, HoldsTheProgramAndItsDesktopFilesUnderUsrWithComputedD
     }
     const std::set<std::string> expected = {
         "usr/bin/tavrin",
+        "usr/libexec/tavrin/tavrin",
         "usr/share/applications/org.tavrin.Tavrin.desktop",
         "usr/share/icons/hicolor/scalable/apps/org.tavrin.Tavrin.svg",
         "usr/share/icons/hicolor/symbolic/apps/org.tavrin.Tavrin-symbolic.svg",
@@ -30,7 +31,9 @@ TEST_F(DebianPackageTest, HoldsTheProgramAndItsDesktopFilesUnderUsrWithComputedD
         "usr/share/org.tavrin.Tavrin/update.conf",
     };
     EXPECT_EQ(files, expected);
-    EXPECT_NE(fs::status(usr() / "bin/tavrin").permissions() & fs::perms::others_exec, fs::perms::none);
+    for (const char* program : {"bin/tavrin", "libexec/tavrin/tavrin"}) {
+        EXPECT_NE(fs::status(usr() / program).permissions() & fs::perms::others_exec, fs::perms::none) << program;
+    }
 
     EXPECT_EQ(field("Package"), "tavrin");
     EXPECT_EQ(field("Version"), build::version);
