@@ -19,7 +19,8 @@ PACKAGES := cmake ninja-build g++ pkg-config make \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libicu-dev \
 	libportal-gtk4-dev libx11-dev adwaita-icon-theme \
 	xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
-	clang libclang-rt-14-dev
+	clang libclang-rt-14-dev \
+	dpkg-dev file appstream desktop-file-utils
 
 .PHONY: deps run build test check fuzz clean
 
@@ -38,6 +39,16 @@ run: build
 	./$(BUILD_DIR)/tavrin
 
 test: deps check fuzz
+
+# Installs the program and its desktop files under PREFIX (/usr/local unless given).
+PREFIX ?= /usr/local
+.PHONY: install deb
+install: build
+	$(SUDO) cmake --install $(BUILD_DIR) --strip --prefix $(PREFIX)
+
+# Makes the Debian package in $(BUILD_DIR)/package, with its dependencies computed.
+deb: build
+	cpack -G DEB --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/package
 
 # Builds and runs the tests without touching the packages.
 check:

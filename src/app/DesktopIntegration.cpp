@@ -1,11 +1,14 @@
 #include "app/DesktopIntegration.hpp"
 
+#include <gtkmm/window.h>
+
 #include "app/CarbonHotKey.hpp"
 
 #include "platform/hotkey/HotKeyCenter.hpp"
 #include "platform/updates/UpdateManager.hpp"
 #include "settings/ShortcutPreferences.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
+#include "core/BuildConfig.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationNames.hpp"
 
@@ -20,6 +23,8 @@ DesktopIntegration& DesktopIntegration::shared() {
 }
 
 void DesktopIntegration::start(MenuBarManager::ContentFactory content, MenuBarContextMenu::Actions menuActions) {
+    // Every window carries the launcher's icon, so docks and window switchers match them to it.
+    Gtk::Window::set_default_icon_name(build::appId);
     menuBar_.setup(std::move(content), std::move(menuActions));
     Logger::shared().info("Starting the software updater");
     UpdateManager::shared().startUpdater();

@@ -1,70 +1,18 @@
-#include <gdkmm/display.h>
-#include <gtkmm/application.h>
-#include <gtkmm/messagedialog.h>
+#include <iostream>
 
-#include <memory>
-
-#include "app/AppDelegate.hpp"
-#include "app/MenuBarManager.hpp"
-#include "app/RemoteToggle.hpp"
-#include "core/AppDirectories.hpp"
+#include "app/ApplicationProgram.hpp"
+#include "app/CommandLine.hpp"
+#include "app/RunningInstance.hpp"
 #include "core/BuildConfig.hpp"
-#include "core/DiagnosticLogWriter.hpp"
-#include "core/FatalError.hpp"
-#include "storage/ProfileManager.hpp"
 
-namespace {
-
-// A set-up failure that stops the program is also shown in an error dialog when there is a
-// display; the message is on stderr in any case.
-void showFatalError(const std::string& message) {
-    if (!Gdk::Display::get_default()) return;
-    Gtk::MessageDialog dialog("Tavrin cannot start", false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
-    dialog.set_secondary_text(message);
-    bool done = false;
-    dialog.signal_response().connect([&done](int) { done = true; });
-    dialog.show();
-    while (!done && dialog.get_visible()) g_main_context_iteration(nullptr, TRUE);
-}
-
-}  // namespace
-
+// The `tavrin` command. It links GLib's D-Bus only: --help, --version and a --toggle that a
+// running instance takes are answered here, in a few milliseconds and a few megabytes; anything
+// else starts the full program in this process's place.
 int main(int argc, char* argv[]) {
-    auto app = Gtk::Application::create(tavrin::build::appId);
-    std::unique_ptr<tavrin::AppDelegate> delegate;
-    bool launched = false;
-
-    app->signal_startup().connect([&app, &delegate]() {
-        tavrin::setFatalErrorPresenter(showFatalError);
-        // Folders first: everything else writes into them.
-        tavrin::AppDirectories::baseDirectory();
-        tavrin::AppDirectories::profilesDirectory();
-        tavrin::AppDirectories::slashCommandsDirectory();
-        tavrin::AppDirectories::logsDirectory();
-        // The header only while diagnostic logging is on; old files go at every launch.
-        auto& writer = tavrin::DiagnosticLogWriter::shared();
-        writer.writeSessionHeader();
-        writer.cleanupOldLogs();
-        tavrin::ProfileManager::shared();
-        // A tray application: it keeps running with no window open.
-        app->hold();
-        app->add_action("settings", []() {
-            if (auto* current = tavrin::AppDelegate::current()) current->openSettings();
-        });
-        app->set_accels_for_action("app.settings", {"<Control>comma"});
-        delegate = std::make_unique<tavrin::AppDelegate>(app);
-        delegate->applicationDidFinishLaunching();
-    });
-    // The launch's own activation shows nothing; a later "tavrin" opens a new main window.
-    app->signal_activate().connect([&delegate, &launched]() {
-        if (!launched) {
-            launched = true;
-            return;
-        }
-        if (delegate) delegate->openMainWindow();
-    });
-    tavrin::RemoteToggle::install(app, []() { tavrin::MenuBarManager::shared().togglePopover(); });
-    const int status = app->run(argc, argv);
-    delegate.reset();
-    return status;
+    const tavrin::CommandLine commandLine(argc, argv);
+    tavrin::RunningInstance instance(tavrin::build::appId);
+    if (auto status = commandLine.handleEarly(std::cout, std::cerr, &instance)) return *status;
+    const tavrin::ApplicationProgram program({TAVRIN_PROGRAM_IN_BUILD_TREE, TAVRIN_PROGRAM_INSTALLED});
+    std::cerr << "tavrin: " << program.exec(argv) << '\n';
+    return 1;
 }

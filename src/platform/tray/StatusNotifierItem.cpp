@@ -52,12 +52,14 @@ GDBusInterfaceInfo* interfaceInfo() {
 
 GVariant* emptyPixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
-// Our themed icon when the installed theme has it; otherwise hosts draw the pixmap.
+// The installed symbolic icon, which the tray host recolours to match its panel; without it
+// (running from the build folder) hosts draw the pixmap.
 std::string themedIconName() {
     GdkDisplay* display = gdk_display_get_default();
     if (!display) return {};
     GtkIconTheme* theme = gtk_icon_theme_get_for_display(display);
-    return gtk_icon_theme_has_icon(theme, build::appId) ? build::appId : "";
+    const std::string symbolic = std::string(build::appId) + "-symbolic";
+    return gtk_icon_theme_has_icon(theme, symbolic.c_str()) ? symbolic : "";
 }
 
 int itemCounter = 0;
