@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
+#include <thread>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include "DatabaseTestSupport.hpp"
 #include "storage/database/DatabaseDate.hpp"
@@ -91,6 +94,25 @@ TEST_F(DatabaseQueueTest, WriteCommitsOnReturnAndRollsBackWhenTheBlockThrows) {
         EXPECT_NE(error.message().find("UNIQUE constraint failed: slash_command.name"), std::string::npos);
     }
     EXPECT_EQ(texts("SELECT name FROM slash_command"), std::vector<std::string>{"kept"});
+}
+
+TEST_F(DatabaseQueueTest, AWriteWaitsForAnotherProgramsReadInsteadOfFailing) {
+    auto& queue = *manager->dbQueue();
+    // Another program (a backup, a database browser) reads the file while the user saves.
+    SQLite::Database other(defaultDatabasePath().string(), SQLite::OPEN_READONLY);
+    other.exec("BEGIN");
+    SQLite::Statement reading(other, "SELECT COUNT(*) FROM slash_command");
+    ASSERT_TRUE(reading.executeStep());
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reading.reset();
+        other.exec("COMMIT");
+    });
+    EXPECT_NO_THROW(queue.write([](DatabaseConnection& db) {
+        db.execute("INSERT INTO slash_command (name, filePath) VALUES (?, ?)", {"saved", "saved.txt"});
+    }));
+    reader.join();
+    EXPECT_EQ(texts("SELECT name FROM slash_command"), std::vector<std::string>{"saved"});
 }
 
 TEST_F(DatabaseQueueTest, ReadIsReadOnlyAndTheQueueIsNotReentrant) {

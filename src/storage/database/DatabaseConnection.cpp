@@ -102,6 +102,9 @@ DatabaseConnection::DatabaseConnection(const std::filesystem::path& path) {
         // The queue already runs one access at a time, so SQLite's own per-call mutex is left out.
         database_ = std::make_unique<SQLite::Database>(
             path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        // Another program reading the file (a backup, a database browser) holds its lock for a
+        // moment: a write waits for it rather than failing what the user asked for.
+        database_->setBusyTimeout(busyTimeoutMilliseconds);
     } catch (const SQLite::Exception& error) {
         throw translate(error, {});
     }

@@ -29,6 +29,9 @@ namespace tavrin {
 // record types); every value is a bound parameter. Errors are thrown as DatabaseError.
 class DatabaseConnection {
 public:
+    // How long a statement waits for another connection's lock before it fails.
+    static constexpr int busyTimeoutMilliseconds = 5000;
+
     using Arguments = std::vector<DatabaseValue>;
     using RowHandler = std::function<void(const DatabaseRow&)>;
 
