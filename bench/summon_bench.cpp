@@ -3,7 +3,9 @@
 // fixture page (read back from the X server). Prints, in one run:
 //   - the first summon after launch beside the warm summons (goal: first at most 2x warm);
 //   - "tavrin --toggle" to page shown, and the command's peak memory, beside the same
-//     GApplication action sent with `gdbus call` (goal: 30 ms or less, 15 MiB or less).
+//     GApplication action sent with `gdbus call` (goal: 30 ms or less, 15 MiB or less);
+//   - the memory (PSS) of the whole process tree with the popover shown, beside WebKitGTK's
+//     MiniBrowser on the same fixture page.
 //
 //   summon_bench [--runs N] [--settle SECONDS]
 //
@@ -168,6 +170,16 @@ public:
 private:
     GDBusConnection* bus_;
 };
+
+// WebKitGTK's own small browser, where the distribution puts it.
+std::optional<fs::path> miniBrowserPath() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/usr/lib", error)) {
+        const auto candidate = entry.path() / "webkitgtk-6.0" / "MiniBrowser";
+        if (fs::exists(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
 
 struct CommandRun {
     double milliseconds = 0;
@@ -346,7 +358,24 @@ int main(int argc, char* argv[]) {
         if (theirs.ok) gdbusTimes.push_back(theirs.milliseconds);
         gdbusPeak = std::max(gdbusPeak, theirs.peakKilobytes);
     }
+    // The popover shown and settled: the program and WebKit's processes.
+    std::optional<tavrin::bench::TreeMemory> shownTree;
+    if (toggle.call() && waitUntil([&] { return screen.shown(); }, 30s)) {
+        waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));
+        shownTree = tavrin::bench::measureTree(program);
+    }
     tavrin::bench::stop(program);
+    const auto miniBrowser = miniBrowserPath();
+    std::optional<tavrin::bench::TreeMemory> peerTree;
+    if (miniBrowser) {
+        const int before = server.requestCount("/");
+        const pid_t peer = tavrin::bench::spawn({miniBrowser->string(), tavrin::testing::FixtureServer::url("/")});
+        if (peer > 0 && waitUntil([&] { return server.requestCount("/") > before; }, 60s)) {
+            waitUntil([] { return false; }, std::chrono::seconds(settleSeconds + 1));
+            peerTree = tavrin::bench::measureTree(peer);
+        }
+        if (peer > 0) tavrin::bench::stop(peer);
+    }
     if (!first || warm.empty() || forwarderTimes.empty() || gdbusTimes.empty()) {
         std::cerr << "A summon did not show the page" << std::endl;
         return 1;
@@ -360,5 +389,16 @@ int main(int argc, char* argv[]) {
                 median(forwarderTimes), static_cast<double>(forwarderPeak) / 1024.0);
     std::printf("  gdbus call, same action     %7.1f ms   peak %5.1f MiB\n", median(gdbusTimes),
                 static_cast<double>(gdbusPeak) / 1024.0);
+    std::printf("shown popover, whole process tree (PSS)\n");
+    if (shownTree) {
+        std::printf("  tavrin                      %7.1f MiB  (%d processes)\n",
+                    static_cast<double>(shownTree->pssKilobytes) / 1024.0, shownTree->processes);
+    }
+    if (peerTree) {
+        std::printf("  MiniBrowser, same page      %7.1f MiB  (%d processes)\n",
+                    static_cast<double>(peerTree->pssKilobytes) / 1024.0, peerTree->processes);
+    } else {
+        std::printf("  MiniBrowser                 %s\n", miniBrowser ? "did not load the page" : "not installed");
+    }
     return 0;
 }
