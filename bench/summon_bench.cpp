@@ -58,7 +58,7 @@ double median(std::vector<double> values) {
 }
 
 // Runs the main loop (the fixture server answers on it) until `done` holds, checking about
-// every half millisecond.
+// every millisecond.
 template <typename Done>
 bool waitUntil(Done done, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
@@ -66,7 +66,7 @@ bool waitUntil(Done done, std::chrono::milliseconds timeout) {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         if (done()) return true;
-        usleep(500);
+        usleep(1000);
     }
     return false;
 }
@@ -118,9 +118,15 @@ public:
         return differing > 40;
     }
 
+    // Reading the window back costs the X server work while the program draws: once the
+    // window is up, its pixels are read every 4 ms at most.
     bool shown() {
         auto window = shownWindow();
-        return window && pageDrawn(*window);
+        if (!window) return false;
+        const auto now = Clock::now();
+        if (now - lastRead_ < 4ms) return false;
+        lastRead_ = now;
+        return pageDrawn(*window);
     }
     bool hidden() { return !shownWindow(); }
 
@@ -148,6 +154,7 @@ private:
 
     Display* display_;
     std::optional<Window> popover_;
+    Clock::time_point lastRead_;
 };
 
 // Asks the running program to toggle its presentation, as the tray item and the hot key do.
