@@ -80,6 +80,10 @@ TEST_F(EndToEndTest, ToggleStartsThenForwardsToTheRunningInstance) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Tavrin$").empty(); }, 30s));
     // The page has loaded before the next toggle, as after a real launch.
     ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    // The test display has no GPU: GTK draws with cairo (unless the run chose a renderer).
+    if (!g_getenv("GSK_RENDERER")) {
+        EXPECT_TRUE(waitForLog("Renderer: cairo", 5s));
+    }
 
     const auto hide = runTavrin({"--toggle"}, true);
     EXPECT_EQ(hide.status, 0) << hide.err;
