@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/EndToEndFixture.hpp"
+#include "app/RunningInstance.hpp"
 #include "core/BuildConfig.hpp"
 
 namespace tavrin {
@@ -67,6 +68,20 @@ TEST(CommandLineTest, HelpAndVersionAnswerWithoutADisplay) {
             EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
         }
     }
+}
+
+// What "tavrin --toggle" makes of the bus: nobody owns the name (start the program), or the
+// owner is no Tavrin and refuses the action (an error that says so, nothing started).
+TEST(RunningInstanceTest, TellsNoInstanceFromARefusal) {
+    EXPECT_EQ(RunningInstance::objectPathFor("org.tavrin.Tavrin"), "/org/tavrin/Tavrin");
+    EXPECT_EQ(RunningInstance::objectPathFor("org.example.my-app"), "/org/example/my_app");
+
+    RunningInstance absent("org.tavrin.NobodyOwnsThis");
+    EXPECT_EQ(absent.activateAction("toggle"), RunningInstance::Delivery::noInstance) << absent.error();
+
+    RunningInstance notTavrin("org.freedesktop.DBus");
+    EXPECT_EQ(notTavrin.activateAction("toggle"), RunningInstance::Delivery::failed);
+    EXPECT_NE(notTavrin.error().find("did not take \"toggle\""), std::string::npos) << notTavrin.error();
 }
 
 // The first "tavrin --toggle" starts the program and shows the page; the next ones reach the
