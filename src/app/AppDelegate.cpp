@@ -160,6 +160,7 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     footer.takeScreenshot = [screenshot]() { screenshot->takeScreenshot(); };
 
     slashAutocompleteManager_ = WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
+    menuBarStore_->signalPageLoaded().connect([]() { MenuBarManager::shared().preparePresentation(); });
     const auto& profiles = ProfileManager::shared();
     auto dataStoreIdentifier = profiles.dataStoreIdentifier(profiles.activeProfileId());
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles.activeProfileId()));

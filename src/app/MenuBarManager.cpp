@@ -103,6 +103,10 @@ void MenuBarManager::rebuildContent(ContentFactory content) {
     }
 }
 
+void MenuBarManager::preparePresentation() {
+    if (!floatingMode() && popover_) popover_->prepareForFirstShow();
+}
+
 void MenuBarManager::dropPresentations() {
     removeKeyMonitor();
     if (popover_) popover_->set_visible(false);

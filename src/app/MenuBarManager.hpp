@@ -60,6 +60,9 @@ public:
     void createFloatingWindow(ContentFactory content);
     // Gives the presentation of the current mode a new root; nothing when it doesn't exist.
     void rebuildContent(ContentFactory content);
+    // Gets the popover ready for its first show, once the main loop is idle (call it when its
+    // page has loaded). Nothing in floating-window mode.
+    void preparePresentation();
     // Closes both presentations and drops them; the tray item and its menu stay.
     void dropPresentations();
 

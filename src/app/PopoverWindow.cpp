@@ -8,12 +8,21 @@
 
 #include "platform/x11/X11Window.hpp"
 #include "core/AppConstants.hpp"
+#include "core/Logger.hpp"
 
 namespace tavrin {
 
 namespace {
 constexpr int screenMargin = 8;
+
+void realizeShownDescendants(Gtk::Widget& widget) {
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (!child->get_visible()) continue;
+        gtk_widget_realize(child->gobj());
+        realizeShownDescendants(*child);
+    }
 }
+}  // namespace
 
 PopoverWindow::PopoverWindow() {
     set_title("Tavrin");
@@ -57,6 +66,7 @@ PopoverWindow::PopoverWindow() {
 
 PopoverWindow::~PopoverWindow() {
     focusCheck_.disconnect();
+    prepare_.disconnect();
     for (auto& watched : watched_) {
         for (auto& connection : watched.connections) connection.disconnect();
     }
@@ -167,6 +177,26 @@ bool PopoverWindow::wasShownAt(std::uint32_t time) {
 }
 
 void PopoverWindow::setRoot(Gtk::Widget* root) { set_child(*root); }
+
+void PopoverWindow::prepareForFirstShow() {
+    if (get_realized() || prepare_.connected()) return;
+    prepare_ = Glib::signal_idle().connect(
+        [this]() {
+            if (get_realized()) return false;
+            // The X window, and with it the renderer (a GL context and its shaders, where GL
+            // draws); then every widget the page's first frame draws, down to the web view.
+            gtk_widget_realize(Gtk::Widget::gobj());
+            realizeShownDescendants(*this);
+            // Styles, fonts and icons are resolved by measuring the whole tree.
+            int minimum = 0;
+            int natural = 0;
+            int baseline = 0;
+            measure(Gtk::Orientation::VERTICAL, popoverWidth, minimum, natural, baseline, baseline);
+            Logger::shared().info("Popover prepared for its first show");
+            return false;
+        },
+        Glib::PRIORITY_LOW);
+}
 
 void PopoverWindow::showAt(std::optional<Point> anchor) {
     anchor_ = anchor;

@@ -31,6 +31,11 @@ public:
     void showAt(std::optional<Point> anchor);
     bool isShown() const { return get_visible(); }
 
+    // Once the main loop is idle, gets the window ready for its first show without showing it:
+    // its X window and renderer, its widgets' styles and sizes. The first summon then costs
+    // about what later ones do. Nothing once it has been realized.
+    void prepareForFirstShow();
+
     // Transient: hides when a window that is not its own takes the focus. Pinned popovers are
     // not transient.
     void setTransient(bool transient) { transient_ = transient; }
@@ -75,6 +80,7 @@ private:
     std::optional<Point> placement_;
     sigc::connection mapConnection_;
     sigc::connection focusCheck_;
+    sigc::connection prepare_;
     std::vector<WatchedWindow> watched_;
 };
 

@@ -13,6 +13,8 @@
 #include "core/BuildConfig.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "core/FatalError.hpp"
+#include "core/Logger.hpp"
+#include "platform/graphics/RendererChoice.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace {
@@ -29,12 +31,12 @@ void showFatalError(const std::string& message) {
     while (!done && dialog.get_visible()) g_main_context_iteration(nullptr, TRUE);
 }
 
-int runApplication(int argc, char* argv[]) {
+int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     auto app = Gtk::Application::create(tavrin::build::appId);
     std::unique_ptr<tavrin::AppDelegate> delegate;
     bool launched = false;
 
-    app->signal_startup().connect([&app, &delegate]() {
+    app->signal_startup().connect([&app, &delegate, &rendererNote]() {
         tavrin::setFatalErrorPresenter(showFatalError);
         // Folders first: everything else writes into them.
         tavrin::AppDirectories::baseDirectory();
@@ -46,6 +48,7 @@ int runApplication(int argc, char* argv[]) {
         writer.writeSessionHeader();
         writer.cleanupOldLogs();
         tavrin::ProfileManager::shared();
+        tavrin::Logger::shared().info(rendererNote);
         // A tray application: it keeps running with no window open.
         app->hold();
         app->add_action("settings", []() {
@@ -76,5 +79,7 @@ int runApplication(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     const tavrin::CommandLine commandLine(argc, argv);
     if (auto status = commandLine.handleEarly(std::cout, std::cerr, nullptr)) return *status;
-    return runApplication(argc, argv);
+    // Before GTK starts: it reads its renderer from the environment.
+    const std::string rendererNote = tavrin::RendererChoice::applyBeforeGtkStarts();
+    return runApplication(argc, argv, rendererNote);
 }

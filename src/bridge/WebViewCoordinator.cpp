@@ -279,6 +279,7 @@ bool WebViewCoordinator::pageIsOnGeminiOrigin() const {
 void WebViewCoordinator::didFinishLoad() {
     log().info("[WebView] Page finished loading: " + orUnknown(webView_ ? webkit_web_view_get_uri(webView_) : nullptr));
     if (parent_.onWebViewReady) parent_.onWebViewReady(webView_);
+    if (parent_.store) parent_.store->signalPageLoaded().emit();
 
     auto view = GObjectRef<WebKitWebView>::retain(webView_);
     auto run = [this, view](std::chrono::milliseconds delay, std::string_view script,

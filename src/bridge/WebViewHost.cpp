@@ -1,6 +1,8 @@
 #include "bridge/PageMessageToken.hpp"
 #include "bridge/WebViewHost.hpp"
 
+#include <string_view>
+
 #include <webkit/webkit.h>
 
 #include "bridge/PageScripts.hpp"
@@ -27,6 +29,11 @@ WebViewHost::WebViewHost(WebView description) {
 #endif
     // The Gemini page's voice input asks for the microphone (granted to the Gemini origin only).
     webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+    // WebKit draws as GTK does: where GTK was set to draw with cairo (no GPU, or the user's
+    // GSK_RENDERER), without GL as well.
+    if (const char* renderer = g_getenv("GSK_RENDERER"); renderer && std::string_view(renderer) == "cairo") {
+        webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
 
     WebKitNetworkSession* session = WebsiteDataStore::forIdentifier(parent.dataStoreIdentifier);
 

@@ -51,6 +51,9 @@ public:
     // The window that shows the page, for dialogs over it; null while it is not on screen.
     GtkWindow* window() const;
 
+    // Fires each time the page has finished loading (the view's host reports it).
+    sigc::signal<void()>& signalPageLoaded() { return pageLoaded_; }
+
     // The toast queue of the surface that shows this page; set by the creator.
     std::shared_ptr<ToastManager> toastManager;
 
@@ -105,6 +108,7 @@ private:
     unsigned long rootHandler_ = 0;
     unsigned long activeHandler_ = 0;
     sigc::signal<void()> exportStateChanged_;
+    sigc::signal<void()> pageLoaded_;
 };
 
 }  // namespace tavrin

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/EndToEndFixture.hpp"
+#include "app/RunningInstance.hpp"
 #include "core/BuildConfig.hpp"
 
 namespace tavrin {
@@ -69,6 +70,20 @@ TEST(CommandLineTest, HelpAndVersionAnswerWithoutADisplay) {
     }
 }
 
+// What "tavrin --toggle" makes of the bus: nobody owns the name (start the program), or the
+// owner is no Tavrin and refuses the action (an error that says so, nothing started).
+TEST(RunningInstanceTest, TellsNoInstanceFromARefusal) {
+    EXPECT_EQ(RunningInstance::objectPathFor("org.tavrin.Tavrin"), "/org/tavrin/Tavrin");
+    EXPECT_EQ(RunningInstance::objectPathFor("org.example.my-app"), "/org/example/my_app");
+
+    RunningInstance absent("org.tavrin.NobodyOwnsThis");
+    EXPECT_EQ(absent.activateAction("toggle"), RunningInstance::Delivery::noInstance) << absent.error();
+
+    RunningInstance notTavrin("org.freedesktop.DBus");
+    EXPECT_EQ(notTavrin.activateAction("toggle"), RunningInstance::Delivery::failed);
+    EXPECT_NE(notTavrin.error().find("did not take \"toggle\""), std::string::npos) << notTavrin.error();
+}
+
 // The first "tavrin --toggle" starts the program and shows the page; the next ones reach the
 // running program over the session bus alone (no display in their environment) and hide it,
 // then show it again.
@@ -80,6 +95,10 @@ TEST_F(EndToEndTest, ToggleStartsThenForwardsToTheRunningInstance) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Tavrin$").empty(); }, 30s));
     // The page has loaded before the next toggle, as after a real launch.
     ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    // The test display has no GPU: GTK draws with cairo (unless the run chose a renderer).
+    if (!g_getenv("GSK_RENDERER")) {
+        EXPECT_TRUE(waitForLog("Renderer: cairo", 5s));
+    }
 
     const auto hide = runTavrin({"--toggle"}, true);
     EXPECT_EQ(hide.status, 0) << hide.err;

@@ -72,6 +72,24 @@ TEST_F(MenuBarManagerTest, PopoverShowsFocusesThePromptLaterAndHides) {
     EXPECT_EQ(focusRequests, 1);
 }
 
+// Once its page has loaded, the popover gets its window and widgets ready without coming on
+// screen; the first show then finds them ready and places the window as usual.
+TEST_F(MenuBarManagerTest, PreparedPopoverStaysHiddenUntilShown) {
+    setUpIn(false);
+    auto* popover = manager->popover();
+    EXPECT_FALSE(popover->get_realized());
+    manager->preparePresentation();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return popover->get_realized(); }));
+    EXPECT_TRUE(popover->get_child()->get_realized());
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_FALSE(popover->get_mapped());
+    EXPECT_EQ(toggles, 0);
+
+    manager->togglePopover();
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return popover->placement().has_value(); }));
+}
+
 TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
     setUpIn(false);
     manager->setPinned(true);

@@ -1,0 +1,73 @@
+#include "platform/graphics/RendererChoice.hpp"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tavrin {
+
+namespace {
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
+}
+
+bool truthy(const std::optional<std::string>& value) {
+    return value && *value != "0" && *value != "false" && *value != "no";
+}
+
+// Mesa on X11 renders on the GPU through DRI3 (or DRI2); NVIDIA's own driver through its GLX.
+// Without any of them Mesa falls back to its software rasteriser.
+std::optional<bool> x11DirectRendering() {
+    if (!environment("DISPLAY")) return std::nullopt;
+    // On a Wayland session GTK draws through Wayland, whatever Xwayland offers.
+    const auto backend = environment("GDK_BACKEND");
+    if (environment("WAYLAND_DISPLAY") && (!backend || backend->rfind("x11", 0) != 0)) return std::nullopt;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::nullopt;
+    bool direct = false;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        if (XQueryExtension(display, extension, &opcode, &event, &error)) direct = true;
+    }
+    XCloseDisplay(display);
+    return direct;
+}
+
+}  // namespace
+
+bool RendererChoice::isSoftwareRenderer(const std::string& glRenderer) {
+    return glRenderer.find("llvmpipe") != std::string::npos || glRenderer.find("softpipe") != std::string::npos;
+}
+
+std::optional<std::string> RendererChoice::chooseFor(const Facts& facts) {
+    if (facts.userRenderer) return std::nullopt;
+    if (facts.softwareForced || facts.directRendering == false) return std::string("cairo");
+    return std::nullopt;
+}
+
+RendererChoice::Facts RendererChoice::readFacts() {
+    Facts facts;
+    facts.userRenderer = environment("GSK_RENDERER");
+    const auto gallium = environment("GALLIUM_DRIVER");
+    facts.softwareForced = truthy(environment("LIBGL_ALWAYS_SOFTWARE")) || (gallium && isSoftwareRenderer(*gallium));
+    if (!facts.userRenderer && !facts.softwareForced) facts.directRendering = x11DirectRendering();
+    return facts;
+}
+
+std::string RendererChoice::applyBeforeGtkStarts() {
+    const Facts facts = readFacts();
+    if (facts.userRenderer) return "Renderer: GSK_RENDERER=" + *facts.userRenderer + ", as set by the user";
+    const auto chosen = chooseFor(facts);
+    if (!chosen) return "Renderer: GL (GTK's own choice)";
+    setenv("GSK_RENDERER", chosen->c_str(), 1);
+    return "Renderer: " + *chosen + ", GL would run on the software rasteriser" +
+           (facts.softwareForced ? " (forced by the environment)" : " (the display offers no direct rendering)");
+}
+
+}  // namespace tavrin
