@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
+#include "commands/UnicodeText.hpp"
 #include "core/TextTrim.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
@@ -51,17 +53,19 @@ void SidebarViewModel::loadBookmarks() {
         changed_.emit();
         return;
     }
+    std::unordered_map<std::int64_t, std::size_t> byFolder;
     std::vector<BookmarkGroup> groups;
+    groups.reserve(folders_.size() + 1);
     for (const auto& folder : folders_) {
-        BookmarkGroup group{folder, {}};
-        for (const auto& bookmark : bookmarks) {
-            if (bookmark.folderId && folder.id && *bookmark.folderId == *folder.id) group.items.push_back(bookmark);
-        }
-        groups.push_back(std::move(group));
+        if (folder.id) byFolder.emplace(*folder.id, groups.size());
+        groups.push_back(BookmarkGroup{folder, {}, {}});
     }
-    BookmarkGroup unfiled{std::nullopt, {}};
-    for (const auto& bookmark : bookmarks) {
-        if (!bookmark.folderId) unfiled.items.push_back(bookmark);
+    BookmarkGroup unfiled{std::nullopt, {}, {}};
+    for (auto& bookmark : bookmarks) {
+        auto found = bookmark.folderId ? byFolder.find(*bookmark.folderId) : byFolder.end();
+        auto& group = found != byFolder.end() ? groups[found->second] : unfiled;
+        group.lowercasedTitles.push_back(UnicodeText::lowercased(bookmark.title));
+        group.items.push_back(std::move(bookmark));
     }
     if (!unfiled.items.empty()) groups.push_back(std::move(unfiled));
     bookmarkGroups_ = std::move(groups);
@@ -136,7 +140,7 @@ void SidebarViewModel::deleteFolder(std::int64_t folderId) {
 
 void SidebarViewModel::assignFolder(const std::string& conversationId, std::optional<std::int64_t> folderId) {
     try {
-        databaseManager_->bookmarkedChatRepository().updateFolder(conversationId, folderId);
+        databaseManager_->bookmarkedChatRepository().moveToFolder(conversationId, folderId);
     } catch (const std::exception& error) {
         logger_.error(std::string("Failed to assign folder: ") + error.what());
         return;

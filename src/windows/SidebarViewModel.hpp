@@ -29,6 +29,7 @@ public:
     struct BookmarkGroup {
         std::optional<BookmarkFolder> folder;  // none: the unfiled bookmarks
         std::vector<BookmarkedChat> items;
+        std::vector<std::string> lowercasedTitles;  // the items' titles for matching, in their order
     };
 
     // What the model needs of the page bridge: its own cache of the page's recent
@@ -65,6 +66,8 @@ public:
     void setWebViewStore(const std::shared_ptr<WebViewStore>& store) { webViewStore_ = store; }
 
     void loadGems();
+    // One group per folder (by name), then the unfiled bookmarks, with those whose folder is
+    // gone among them, so that they can still be opened and filed again.
     void loadBookmarks();
     // Points the cache at the followed page and starts reading its list.
     void refreshConversations();
@@ -83,7 +86,8 @@ public:
     void updateFolderColor(std::int64_t folderId, const std::optional<std::string>& color);
     // The folder's bookmarks become unfiled.
     void deleteFolder(std::int64_t folderId);
-    // Moves the bookmark into the folder, or out of any folder.
+    // Moves the bookmark into the folder, or out of any folder; a folder that is gone by now is
+    // refused in the same write (logged) and the bookmark stays where it was.
     void assignFolder(const std::string& conversationId, std::optional<std::int64_t> folderId);
     // The question that confirms deleting `folder`, with the number of its bookmarks that
     // become unfiled when it holds any.
