@@ -29,17 +29,17 @@ struct SidebarViewState {
 // (`group`, `item`) instead of copying them, so a long library costs little to lay out.
 struct SidebarRow {
     enum class Kind {
-        header,         // the application icon and the close button
-        navigation,     // "New chat", "My stuff", "Command Palette" (`item` 0..2)
+        header,      // the application icon and the close button
+        navigation,  // "New chat", "My stuff", "Command Palette" (`item` 0..2)
         divider,
         sectionHeader,  // the section's title and buttons
         searchField,    // the section's search field
         emptyState,
-        gem,            // `item`: index into the displayed gems
-        conversation,   // `item`: index into the displayed conversations
+        gem,           // `item`: index into the displayed gems
+        conversation,  // `item`: index into the displayed conversations
         viewMore,
-        folderHeader,   // `group`: index into the model's bookmark groups
-        bookmark,       // `group`, `item`: a bookmark of the model's groups
+        folderHeader,  // `group`: index into the model's bookmark groups
+        bookmark,      // `group`, `item`: a bookmark of the model's groups
     };
     enum class Section { none, gems, history, bookmarks };
 
@@ -47,11 +47,11 @@ struct SidebarRow {
     Section section = Section::none;
     std::size_t group = 0;
     std::size_t item = 0;
-    std::size_t count = 0;    // folder header: the bookmarks it shows (matches during a search)
-    bool collapsed = false;   // folder header
-    bool indented = false;    // bookmark inside a folder
-    bool hasSearch = false;   // section header: whether it offers its search toggle
-    bool searching = false;   // section header: whether its search is on
+    std::size_t count = 0;   // folder header: the bookmarks it shows (matches during a search)
+    bool collapsed = false;  // folder header
+    bool indented = false;   // bookmark inside a folder
+    bool hasSearch = false;  // section header: whether it offers its search toggle
+    bool searching = false;  // section header: whether its search is on
 
     bool operator==(const SidebarRow&) const = default;
 };

@@ -16,15 +16,15 @@ TEST(SidebarDragTest, TheEndOfADragDecidesByDistanceOrFlickWithStrictComparisons
     };
     // The flick is the velocity carried over the spring's 0.3 s: 100 points take 333.3 pt/s.
     const Case table[] = {
-        {true, -100, 0, Outcome::springBack},     // a slow short drag springs back
-        {true, -128, 0, Outcome::springBack},     // exactly the threshold is not past it
+        {true, -100, 0, Outcome::springBack},  // a slow short drag springs back
+        {true, -128, 0, Outcome::springBack},  // exactly the threshold is not past it
         {true, -130, 0, Outcome::close},
-        {true, -40, -400, Outcome::close},        // a fast flick to the left closes a short drag
+        {true, -40, -400, Outcome::close},                // a fast flick to the left closes a short drag
         {true, -40, -1000.0 / 3.0, Outcome::springBack},  // a flick of exactly 100 points does not
-        {true, 200, 2000, Outcome::springBack},   // to the right an open panel stays in place
+        {true, 200, 2000, Outcome::springBack},           // to the right an open panel stays in place
         {false, 100, 0, Outcome::springBack},
         {false, 130, 0, Outcome::open},
-        {false, 500, 0, Outcome::open},           // limited to the panel's width, still past the threshold
+        {false, 500, 0, Outcome::open},  // limited to the panel's width, still past the threshold
         {false, 20, 400, Outcome::open},
         {false, 20, -400, Outcome::springBack},
     };

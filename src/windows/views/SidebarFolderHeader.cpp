@@ -122,6 +122,8 @@ SidebarFolderHeader::SidebarFolderHeader(const BookmarkFolder& folder, std::size
     menu_.set_child(*items);
     menu_.set_has_arrow(false);
     menu_.set_parent(*this);
+    // GTK checks for children before this object's destructor runs: let go of the menu on destroy.
+    signal_destroy().connect([this]() { releaseMenu(); });
 
     auto secondary = Gtk::GestureClick::create();
     secondary->set_button(GDK_BUTTON_SECONDARY);
@@ -130,7 +132,8 @@ SidebarFolderHeader::SidebarFolderHeader(const BookmarkFolder& folder, std::size
     auto keys = Gtk::EventControllerKey::create();
     keys->signal_key_pressed().connect(
         [this](guint keyval, guint, Gdk::ModifierType state) {
-            const bool shiftF10 = keyval == GDK_KEY_F10 && (state & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{};
+            const bool shiftF10 =
+                keyval == GDK_KEY_F10 && (state & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{};
             if (keyval != GDK_KEY_Menu && !shiftF10) return false;
             showMenu();
             return true;
@@ -139,7 +142,13 @@ SidebarFolderHeader::SidebarFolderHeader(const BookmarkFolder& folder, std::size
     add_controller(keys);
 }
 
-SidebarFolderHeader::~SidebarFolderHeader() { menu_.unparent(); }
+SidebarFolderHeader::~SidebarFolderHeader() { releaseMenu(); }
+
+void SidebarFolderHeader::releaseMenu() {
+    if (menuReleased_) return;
+    menuReleased_ = true;
+    menu_.unparent();
+}
 
 void SidebarFolderHeader::showMenu() { menu_.popup(); }
 

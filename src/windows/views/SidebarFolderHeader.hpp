@@ -33,7 +33,10 @@ public:
     static std::string colorTitle(const std::string& raw);
 
 private:
+    void releaseMenu();
+
     Actions actions_;
+    bool menuReleased_ = false;
     std::optional<std::string> storedColor_;
     Gtk::Popover menu_;
 };

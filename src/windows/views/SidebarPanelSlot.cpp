@@ -11,11 +11,17 @@ namespace tavrin {
 SidebarPanelSlot::SidebarPanelSlot(Gtk::Widget& panel) : panel_(panel) {
     set_overflow(Gtk::Overflow::HIDDEN);
     panel_.set_parent(*this);
+    // GTK checks for children before this object's destructor runs: let go of them on destroy.
+    signal_destroy().connect([this]() { release(); });
 }
 
-SidebarPanelSlot::~SidebarPanelSlot() {
+SidebarPanelSlot::~SidebarPanelSlot() { release(); }
+
+void SidebarPanelSlot::release() {
+    if (released_) return;
+    released_ = true;
     stopAnimation();
-    panel_.unparent();
+    if (panel_.get_parent() == this) panel_.unparent();
 }
 
 Gtk::SizeRequestMode SidebarPanelSlot::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::CONSTANT_SIZE; }

@@ -31,6 +31,7 @@ protected:
 
 private:
     void stopAnimation();
+    void release();
 
     Gtk::Widget& panel_;
     double offset_ = 0;
@@ -39,6 +40,7 @@ private:
     double damping_ = 1;
     gint64 startTime_ = -1;
     guint tick_ = 0;
+    bool released_ = false;
     std::function<void()> settled_;
     sigc::signal<void(double)> moved_;
 };

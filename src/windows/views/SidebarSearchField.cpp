@@ -8,8 +8,8 @@
 
 namespace tavrin {
 
-SidebarSearchField::SidebarSearchField(const std::string& placeholder,
-                                       std::function<void(const std::string&)> onChange, std::function<void()> onExit)
+SidebarSearchField::SidebarSearchField(const std::string& placeholder, std::function<void(const std::string&)> onChange,
+                                       std::function<void()> onExit)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6), onChange_(std::move(onChange)) {
     installStyleSheet(
         "box.sidebar-search { padding: 6px 10px; border-radius: 6px; background-color: alpha(currentColor, 0.06); }"

@@ -217,9 +217,11 @@ Gtk::Widget* SidebarView::buildRow(const SidebarRow& row) {
         case Kind::conversation: {
             if (row.item >= layout_.conversations.size()) return nullptr;
             const auto conversation = layout_.conversations[row.item];
-            return Gtk::make_managed<StyledSidebarRow>("bubble.left", conversation.title, false, [this, conversation]() {
-                if (callbacks_.onSelectConversation) callbacks_.onSelectConversation(conversation);
-            });
+            return Gtk::make_managed<StyledSidebarRow>("bubble.left", conversation.title, false,
+                                                       [this, conversation]() {
+                                                           if (callbacks_.onSelectConversation)
+                                                               callbacks_.onSelectConversation(conversation);
+                                                       });
         }
         case Kind::viewMore: return buildViewMore();
         case Kind::folderHeader: return buildFolderHeader(row);
@@ -259,7 +261,8 @@ Gtk::Widget* SidebarView::buildHeader() {
 
 Gtk::Widget* SidebarView::buildSectionHeader(const SidebarRow& row) {
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    const char* title = row.section == Section::gems ? "Gems" : (row.section == Section::history ? "History" : "Bookmarks");
+    const char* title =
+        row.section == Section::gems ? "Gems" : (row.section == Section::history ? "History" : "Bookmarks");
     auto* label = Gtk::make_managed<StyledSectionHeader>(title);
     label->set_hexpand(true);
     header->append(*label);
@@ -302,7 +305,8 @@ Gtk::Widget* SidebarView::buildSectionHeader(const SidebarRow& row) {
 }
 
 Gtk::Widget* SidebarView::buildEmptyState(Section section) {
-    const char* symbol = section == Section::gems ? "diamond" : (section == Section::history ? "bubble.left" : "bookmark");
+    const char* symbol =
+        section == Section::gems ? "diamond" : (section == Section::history ? "bubble.left" : "bookmark");
     const char* message = section == Section::gems
                               ? gemsEmptyMessage
                               : (section == Section::history ? historyEmptyMessage : bookmarksEmptyMessage);
@@ -506,7 +510,8 @@ std::vector<std::string> SidebarView::folderHeaders() const {
     std::vector<std::string> headers;
     const auto& groups = viewModel_.bookmarkGroups();
     for (const auto& row : layout_.rows) {
-        if (row.kind == Kind::folderHeader) headers.push_back(groups[row.group].folder->name + " " + std::to_string(row.count));
+        if (row.kind == Kind::folderHeader)
+            headers.push_back(groups[row.group].folder->name + " " + std::to_string(row.count));
     }
     return headers;
 }
