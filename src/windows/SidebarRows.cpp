@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "commands/UnicodeText.hpp"
 #include "windows/SidebarViewModel.hpp"
 
 namespace tavrin {
@@ -35,9 +34,10 @@ void addGems(const SidebarViewModel& model, const SidebarViewState& state, Sideb
     } else {
         if (searching) layout.rows.push_back(row(Kind::searchField, Section::gems));
         if (searching && !state.gemSearchQuery.empty()) {
-            const auto query = UnicodeText::lowercased(state.gemSearchQuery);
+            const auto query = SidebarViewModel::lowercasedForMatching(state.gemSearchQuery);
             for (const auto& gem : model.allGems()) {
-                if (UnicodeText::lowercased(gem.title).find(query) != std::string::npos) layout.gems.push_back(gem);
+                if (SidebarViewModel::lowercasedForMatching(gem.title).find(query) != std::string::npos)
+                    layout.gems.push_back(gem);
             }
         } else {
             layout.gems = model.pinnedGems();
@@ -53,9 +53,9 @@ void addHistory(const SidebarViewModel& model, const SidebarViewState& state, Si
     layout.rows.push_back(sectionHeader(Section::history, !unpinned.empty(), searching));
     if (searching) layout.rows.push_back(row(Kind::searchField, Section::history));
     if (searching && !state.historySearchQuery.empty()) {
-        const auto query = UnicodeText::lowercased(state.historySearchQuery);
+        const auto query = SidebarViewModel::lowercasedForMatching(state.historySearchQuery);
         for (const auto& conversation : unpinned) {
-            if (UnicodeText::lowercased(conversation.title).find(query) != std::string::npos) {
+            if (SidebarViewModel::lowercasedForMatching(conversation.title).find(query) != std::string::npos) {
                 layout.conversations.push_back(conversation);
             }
         }
@@ -82,14 +82,15 @@ void addBookmarks(const SidebarViewModel& model, const SidebarViewState& state, 
     }
     if (state.isSearchingBookmarks) layout.rows.push_back(row(Kind::searchField, Section::bookmarks));
     const auto& rawQuery = state.bookmarkSearchQuery;
-    const auto query = UnicodeText::lowercased(rawQuery);
+    const auto query = SidebarViewModel::lowercasedForMatching(rawQuery);
     std::vector<std::size_t> matches;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& group = groups[g];
         matches.clear();
+        const auto* titles = query.empty() ? nullptr : &model.lowercasedTitles(g);
         for (std::size_t i = 0; i < group.items.size(); ++i) {
             // Folder names are not searched: only the titles of the bookmarks.
-            if (query.empty() || group.lowercasedTitles[i].find(query) != std::string::npos) matches.push_back(i);
+            if (!titles || (*titles)[i].find(query) != std::string::npos) matches.push_back(i);
         }
         if (group.folder) {
             if (!query.empty() && matches.empty()) continue;

@@ -29,7 +29,6 @@ public:
     struct BookmarkGroup {
         std::optional<BookmarkFolder> folder;  // none: the unfiled bookmarks
         std::vector<BookmarkedChat> items;
-        std::vector<std::string> lowercasedTitles;  // the items' titles for matching, in their order
     };
 
     // What the model needs of the page bridge: its own cache of the page's recent
@@ -72,6 +71,14 @@ public:
     // Points the cache at the followed page and starts reading its list.
     void refreshConversations();
 
+    // Whether each list was read at least once.
+    bool hasLoadedGems() const { return hasLoadedGems_; }
+    bool hasLoadedBookmarks() const { return hasLoadedBookmarks_; }
+    // The titles of the group's bookmarks lower-cased for matching, made on the first search.
+    const std::vector<std::string>& lowercasedTitles(std::size_t group) const;
+    // Lower case for matching; plain ASCII text takes the short way.
+    static std::string lowercasedForMatching(const std::string& text);
+
     std::vector<ChatConversation> visibleConversations() const;
     std::vector<ChatConversation> unpinnedConversations() const;
     bool hasMoreHistory() const;
@@ -101,6 +108,9 @@ private:
     std::vector<Gem> allGems_;
     std::vector<BookmarkGroup> bookmarkGroups_;
     std::vector<BookmarkFolder> folders_;
+    mutable std::vector<std::vector<std::string>> lowercasedTitles_;  // per group, filled on demand
+    bool hasLoadedGems_ = false;
+    bool hasLoadedBookmarks_ = false;
     ConversationCache conversationCache_;
     std::shared_ptr<ChatConversationCacheManager> chatCacheManager_;
     int visibleHistoryCount_ = historyPageSize;

@@ -140,9 +140,11 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
         viewModel_.refreshConversations();
     });
     bookmarksObserver_ = center.observe(notifications::bookmarksDidChange, [this]() { viewModel_.loadBookmarks(); });
+    // Entering the window reads the lists, unless they were just read (an overlay reads them
+    // each time it opens the sidebar, which is when the sidebar first enters the window).
     signal_realize().connect([this]() {
-        viewModel_.loadGems();
-        viewModel_.loadBookmarks();
+        if (!viewModel_.hasLoadedGems()) viewModel_.loadGems();
+        if (!viewModel_.hasLoadedBookmarks()) viewModel_.loadBookmarks();
         viewModel_.refreshConversations();
     });
     refresh(true);
