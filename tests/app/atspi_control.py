@@ -2,6 +2,7 @@
 
     atspi_control.py click  <window name> <control name>   presses a button, radio button or check box
     atspi_control.py type   <window name> <text>           puts text in the window's focused text field
+    atspi_control.py fill   <window name> <field name> <text>   puts text in the named text field
     atspi_control.py dump   <window name>                  prints the window's controls
 
 Retries for up to 20 seconds; exits 1 when the window or control never shows.
@@ -79,6 +80,12 @@ def attempt_in(top, command, args):
                 return True
             except NotImplementedError:
                 continue
+        return False
+    if command == 'fill':
+        for node in walk(top):
+            if node.getRole() in TEXT and node.name == args[1]:
+                node.queryEditableText().setTextContents(args[2])
+                return True
         return False
     raise SystemExit('unknown command ' + command)
 

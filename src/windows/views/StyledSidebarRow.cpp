@@ -2,6 +2,7 @@
 
 #include <gtkmm/eventcontrollermotion.h>
 
+#include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
 #include "ui/SymbolIcons.hpp"
 
@@ -39,6 +40,7 @@ StyledSidebarRow::StyledSidebarRow(const std::string& icon, const std::string& t
     set_child(row_);
     set_hexpand(true);
     set_tooltip_text(title);
+    setAccessibleLabel(*this, title);
     if (action) signal_clicked().connect(std::move(action));
 
     auto motion = Gtk::EventControllerMotion::create();
