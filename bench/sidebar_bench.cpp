@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
         const auto keystroke = Clock::now();
         sidebar->setSearchQuery(SidebarRow::Section::bookmarks, typed);
         filters.push_back(millisecondsSince(keystroke));
+        if (std::getenv("SIDEBAR_BENCH_EACH"))
+            std::printf("'%s' %.2f ms, %zu rows\n", typed.c_str(), filters.back(), sidebar->rows().size());
         drawn = false;
         window.queue_draw();
         testing::runMainLoopUntil([&] { return drawn; });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include "bridge/ChatConversationCacheManager.hpp"
@@ -18,6 +20,7 @@
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 #include "windows/SidebarViewModel.hpp"
+#include "windows/views/SidebarFolderHeader.hpp"
 #include "windows/views/SidebarOverlayModifier.hpp"
 #include "windows/views/SidebarSearchField.hpp"
 #include "windows/views/SidebarView.hpp"
@@ -178,6 +181,39 @@ TEST_F(SidebarViewTest, FolderSheetsMoveCreateAndDeleteAndTheListsFollowTheNotif
     EXPECT_EQ(picker->rowTitles(), (std::vector<std::string>{"No Folder ✓", "Later", "Work"}));
     picker->choose(work);
     EXPECT_EQ(sidebar->folderHeaders(), (std::vector<std::string>{"Later 0", "Work 2"}));
+
+    // The folder's menu recolours it; its checkmark follows the stored colour.
+    std::function<Gtk::Widget*(Gtk::Widget&, const std::function<bool(Gtk::Widget&)>&)> find =
+        [&](Gtk::Widget& widget, const std::function<bool(Gtk::Widget&)>& matches) -> Gtk::Widget* {
+        if (matches(widget)) return &widget;
+        for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+            if (auto* found = find(*child, matches)) return found;
+        }
+        return nullptr;
+    };
+    SidebarFolderHeader* header = nullptr;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            header = dynamic_cast<SidebarFolderHeader*>(find(*sidebar, [](Gtk::Widget& widget) {
+                auto* candidate = dynamic_cast<SidebarFolderHeader*>(&widget);
+                return candidate && candidate->folder().name == "Work" && candidate->get_mapped();
+            }));
+            return header != nullptr;
+        },
+        5s));
+    auto* purple = dynamic_cast<Gtk::Button*>(find(header->menu(), [](Gtk::Widget& widget) {
+                                                  auto* label = dynamic_cast<Gtk::Label*>(&widget);
+                                                  return label && label->get_text() == "Purple";
+                                              })->get_ancestor(GTK_TYPE_BUTTON));
+    ASSERT_NE(purple, nullptr);
+    g_signal_emit_by_name(purple->gobj(), "clicked");
+    const auto workColor = [&]() -> std::optional<std::string> {
+        for (const auto& f : model->folders()) {
+            if (f.name == "Work") return f.color;
+        }
+        return std::nullopt;
+    };
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return workColor() == std::optional<std::string>("purple"); }, 5s));
 
     // Deleting asks with the count, and the folder's bookmarks become unfiled.
     BookmarkFolder shown;

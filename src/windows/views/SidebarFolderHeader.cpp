@@ -54,9 +54,7 @@ std::string SidebarFolderHeader::colorTitle(const std::string& raw) {
     return title;
 }
 
-SidebarFolderHeader::SidebarFolderHeader(const BookmarkFolder& folder, std::size_t count, bool collapsed,
-                                         Actions actions)
-    : actions_(std::move(actions)), storedColor_(folder.color) {
+SidebarFolderHeader::SidebarFolderHeader(Actions actions) : actions_(std::move(actions)) {
     installStyleSheet(headerStyles);
     installColorStyles();
     add_css_class("sidebar-folder-header");
@@ -64,64 +62,24 @@ SidebarFolderHeader::SidebarFolderHeader(const BookmarkFolder& folder, std::size
     set_hexpand(true);
 
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    auto* chevron = SymbolIcons::image(collapsed ? "chevron.right" : "chevron.down", 10);
-    chevron->set_size_request(12, -1);
-    chevron->add_css_class("dim-label");
-    row->append(*chevron);
-    auto* icon = SymbolIcons::image("folder.fill", 13);
-    icon->add_css_class(colorClass(folder.color));
-    row->append(*icon);
-    auto* name = Gtk::make_managed<Gtk::Label>(folder.name);
-    name->add_css_class("folder-name");
-    name->set_single_line_mode(true);
-    name->set_ellipsize(Pango::EllipsizeMode::END);
-    name->set_xalign(0);
-    row->append(*name);
-    auto* number = Gtk::make_managed<Gtk::Label>(std::to_string(count));
-    number->add_css_class("folder-count");
-    number->add_css_class("dim-label");
-    row->append(*number);
+    chevron_ = SymbolIcons::image("chevron.down", 10);
+    chevron_->set_size_request(12, -1);
+    chevron_->add_css_class("dim-label");
+    row->append(*chevron_);
+    icon_ = SymbolIcons::image("folder.fill", 13);
+    row->append(*icon_);
+    name_.add_css_class("folder-name");
+    name_.set_single_line_mode(true);
+    name_.set_ellipsize(Pango::EllipsizeMode::END);
+    name_.set_xalign(0);
+    row->append(name_);
+    count_.add_css_class("folder-count");
+    count_.add_css_class("dim-label");
+    row->append(count_);
     set_child(*row);
-    setAccessibleLabel(*this, folder.name + " " + std::to_string(count));
     signal_clicked().connect([this]() {
-        if (actions_.onToggle) actions_.onToggle();
+        if (actions_.onToggle) actions_.onToggle(folder_);
     });
-
-    // The context menu: the nine colours (a checkmark beside the stored one), then "Delete Folder".
-    auto* items = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-    for (auto color : allFolderColors) {
-        const std::string raw(rawValue(color));
-        auto* item = Gtk::make_managed<Gtk::Button>();
-        item->set_has_frame(false);
-        item->add_css_class("sidebar-folder-menu-item");
-        auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-        auto* label = Gtk::make_managed<Gtk::Label>(colorTitle(raw));
-        label->set_xalign(0);
-        label->set_hexpand(true);
-        line->append(*label);
-        const bool checked = storedColor_ == raw;
-        if (checked) line->append(*SymbolIcons::image("checkmark"));
-        item->set_child(*line);
-        setAccessibleLabel(*item, checked ? colorTitle(raw) + " ✓" : colorTitle(raw));
-        item->signal_clicked().connect([this, raw]() {
-            menu_.popdown();
-            if (actions_.onColor) actions_.onColor(raw);
-        });
-        items->append(*item);
-    }
-    items->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
-    auto* remove = Gtk::make_managed<Gtk::Button>("Delete Folder");
-    remove->set_has_frame(false);
-    remove->add_css_class("destructive-action");
-    remove->add_css_class("sidebar-folder-menu-item");
-    remove->signal_clicked().connect([this]() {
-        menu_.popdown();
-        if (actions_.onDelete) actions_.onDelete();
-    });
-    items->append(*remove);
-    menu_.set_child(*items);
-    menu_.set_has_arrow(false);
-    menu_.set_parent(*this);
     // GTK checks for children before this object's destructor runs: let go of the menu on destroy.
     signal_destroy().connect([this]() { releaseMenu(); });
 
@@ -144,12 +102,74 @@ SidebarFolderHeader::SidebarFolderHeader(const BookmarkFolder& folder, std::size
 
 SidebarFolderHeader::~SidebarFolderHeader() { releaseMenu(); }
 
-void SidebarFolderHeader::releaseMenu() {
-    if (menuReleased_) return;
-    menuReleased_ = true;
-    menu_.unparent();
+// The context menu: the nine colours (a checkmark beside the stored one), then "Delete Folder".
+// Made on first use: a popover is a surface of its own, too dear for every header on screen.
+void SidebarFolderHeader::show(const BookmarkFolder& folder, std::size_t count, bool collapsed) {
+    const bool recoloured = !menu_ || folder.color != folder_.color || folder.id != folder_.id;
+    if (!colorClass_.empty()) icon_->remove_css_class(colorClass_);
+    colorClass_ = colorClass(folder.color);
+    icon_->add_css_class(colorClass_);
+    chevron_->set_from_icon_name(SymbolIcons::iconName(collapsed ? "chevron.right" : "chevron.down"));
+    folder_ = folder;
+    name_.set_text(folder.name);
+    count_.set_text(std::to_string(count));
+    setAccessibleLabel(*this, folder.name + " " + std::to_string(count));
+    // The menu's checkmark follows the stored colour: made again when it changes.
+    if (recoloured) releaseMenu();
 }
 
-void SidebarFolderHeader::showMenu() { menu_.popup(); }
+void SidebarFolderHeader::buildMenu() {
+    menu_ = std::make_unique<Gtk::Popover>();
+    auto* items = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    for (auto color : allFolderColors) {
+        const std::string raw(rawValue(color));
+        auto* item = Gtk::make_managed<Gtk::Button>();
+        item->set_has_frame(false);
+        item->add_css_class("sidebar-folder-menu-item");
+        auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+        auto* label = Gtk::make_managed<Gtk::Label>(colorTitle(raw));
+        label->set_xalign(0);
+        label->set_hexpand(true);
+        line->append(*label);
+        const bool checked = folder_.color == raw;
+        if (checked) line->append(*SymbolIcons::image("checkmark"));
+        item->set_child(*line);
+        setAccessibleLabel(*item, checked ? colorTitle(raw) + " ✓" : colorTitle(raw));
+        item->signal_clicked().connect([this, raw]() {
+            menu_->popdown();
+            if (actions_.onColor) actions_.onColor(folder_, raw);
+        });
+        items->append(*item);
+    }
+    items->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+    auto* remove = Gtk::make_managed<Gtk::Button>("Delete Folder");
+    remove->set_has_frame(false);
+    remove->add_css_class("destructive-action");
+    remove->add_css_class("sidebar-folder-menu-item");
+    remove->signal_clicked().connect([this]() {
+        menu_->popdown();
+        if (actions_.onDelete) actions_.onDelete(folder_);
+    });
+    items->append(*remove);
+    menu_->set_child(*items);
+    menu_->set_has_arrow(false);
+    menu_->set_parent(*this);
+}
+
+void SidebarFolderHeader::releaseMenu() {
+    if (!menu_) return;
+    menu_->unparent();
+    menu_.reset();
+}
+
+void SidebarFolderHeader::showMenu() {
+    if (!get_mapped()) return;  // a header off screen has nothing to point a menu at
+    menu().popup();
+}
+
+Gtk::Popover& SidebarFolderHeader::menu() {
+    if (!menu_) buildMenu();
+    return *menu_;
+}
 
 }  // namespace tavrin

@@ -70,6 +70,46 @@ Gtk::Widget* divider() {
     return separator;
 }
 
+// One bookmark of the list: the row that opens it and the button that files it elsewhere. Shows
+// whichever bookmark the list binds to it.
+class SidebarBookmarkRow : public Gtk::Box {
+public:
+    SidebarBookmarkRow(std::function<void(const BookmarkedChat&)> onOpen,
+                       std::function<void(const BookmarkedChat&)> onMove)
+        : Gtk::Box(Gtk::Orientation::HORIZONTAL, 0) {
+        row_ = Gtk::make_managed<StyledSidebarRow>("bookmark", "", false, nullptr);
+        append(*row_);
+        auto* image = SymbolIcons::image("rectangle.portrait.and.arrow.forward", 11);
+        image->add_css_class("dim-label");
+        move_.set_child(*image);
+        move_.set_has_frame(false);
+        move_.add_css_class("sidebar-header-button");
+        move_.set_size_request(24, 24);
+        move_.set_valign(Gtk::Align::CENTER);
+        move_.set_tooltip_text("Move to Folder...");
+        move_.signal_clicked().connect([this, onMove = std::move(onMove)]() {
+            if (onMove) onMove(bookmark_);
+        });
+        append(move_);
+        onOpen_ = std::move(onOpen);
+    }
+
+    void show(const BookmarkedChat& bookmark, bool indented) {
+        bookmark_ = bookmark;
+        set_margin_start(indented ? 20 : 0);
+        row_->setContent("bookmark", bookmark.title, [this]() {
+            if (onOpen_) onOpen_(bookmark_);
+        });
+        setAccessibleLabel(move_, "Move " + bookmark.title + " to Folder...");
+    }
+
+private:
+    BookmarkedChat bookmark_;
+    StyledSidebarRow* row_ = nullptr;
+    Gtk::Button move_;
+    std::function<void(const BookmarkedChat&)> onOpen_;
+};
+
 void removeFromParent(Gtk::Widget& widget) {
     if (auto* box = dynamic_cast<Gtk::Box*>(widget.get_parent())) box->remove(widget);
 }
@@ -106,9 +146,11 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
     });
     factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) { bindRow(item); });
     factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        if (auto* holder = dynamic_cast<Gtk::Box*>(item->get_child())) {
-            while (auto* child = holder->get_first_child()) holder->remove(*child);
-        }
+        // The search fields belong to the view: a list item lets go of them when it shows
+        // another row. Other rows stay for the next bind to reuse.
+        auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
+        auto* child = holder ? holder->get_first_child() : nullptr;
+        if (child && dynamic_cast<SidebarSearchField*>(child)) holder->remove(*child);
     });
     listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
     listView_->set_margin_top(8);
@@ -183,10 +225,29 @@ void SidebarView::refresh(bool modelChanged) {
 void SidebarView::bindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
     auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
     if (!holder) return;
-    while (auto* child = holder->get_first_child()) holder->remove(*child);
     const auto index = RowIndexModel::position(item->get_item());
     if (index >= layout_.rows.size()) return;
-    auto* widget = buildRow(layout_.rows[index]);
+    const auto& row = layout_.rows[index];
+    // The rows of long lists take the widget the list item already holds, when it is of their kind.
+    auto* current = holder->get_first_child();
+    if (row.kind == Kind::bookmark) {
+        if (auto* reused = dynamic_cast<SidebarBookmarkRow*>(current)) {
+            const auto& groups = viewModel_.bookmarkGroups();
+            if (row.group < groups.size() && row.item < groups[row.group].items.size()) {
+                reused->show(groups[row.group].items[row.item], row.indented);
+                return;
+            }
+        }
+    } else if (row.kind == Kind::folderHeader) {
+        const auto& groups = viewModel_.bookmarkGroups();
+        auto* reused = dynamic_cast<SidebarFolderHeader*>(current);
+        if (reused && row.group < groups.size() && groups[row.group].folder) {
+            reused->show(*groups[row.group].folder, row.count, row.collapsed);
+            return;
+        }
+    }
+    while (auto* child = holder->get_first_child()) holder->remove(*child);
+    auto* widget = buildRow(row);
     if (!widget) return;
     removeFromParent(*widget);
     holder->append(*widget);
@@ -353,39 +414,28 @@ Gtk::Widget* SidebarView::buildViewMore() {
 Gtk::Widget* SidebarView::buildFolderHeader(const SidebarRow& row) {
     const auto& groups = viewModel_.bookmarkGroups();
     if (row.group >= groups.size() || !groups[row.group].folder) return nullptr;
-    const auto folder = *groups[row.group].folder;
     SidebarFolderHeader::Actions actions;
-    actions.onToggle = [this, folder]() {
+    actions.onToggle = [this](const BookmarkFolder& folder) {
         if (folder.id) toggleFolder(*folder.id);
     };
-    actions.onColor = [this, folder](const std::string& color) {
+    actions.onColor = [this](const BookmarkFolder& folder, const std::string& color) {
         if (folder.id) viewModel_.updateFolderColor(*folder.id, color);
     };
-    actions.onDelete = [this, folder]() { confirmDeleteFolder(folder); };
-    return Gtk::make_managed<SidebarFolderHeader>(folder, row.count, row.collapsed, std::move(actions));
+    actions.onDelete = [this](const BookmarkFolder& folder) { confirmDeleteFolder(folder); };
+    auto* header = Gtk::make_managed<SidebarFolderHeader>(std::move(actions));
+    header->show(*groups[row.group].folder, row.count, row.collapsed);
+    return header;
 }
 
 Gtk::Widget* SidebarView::buildBookmarkRow(const SidebarRow& row) {
     const auto& groups = viewModel_.bookmarkGroups();
     if (row.group >= groups.size() || row.item >= groups[row.group].items.size()) return nullptr;
-    const auto& bookmark = groups[row.group].items[row.item];
-    auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
-    if (row.indented) line->set_margin_start(20);
-    line->append(*Gtk::make_managed<StyledSidebarRow>("bookmark", bookmark.title, false, [this, bookmark]() {
-        if (callbacks_.onSelectBookmark) callbacks_.onSelectBookmark(bookmark);
-    }));
-    auto* move = Gtk::make_managed<Gtk::Button>();
-    auto* image = SymbolIcons::image("rectangle.portrait.and.arrow.forward", 11);
-    image->add_css_class("dim-label");
-    move->set_child(*image);
-    move->set_has_frame(false);
-    move->add_css_class("sidebar-header-button");
-    move->set_size_request(24, 24);
-    move->set_valign(Gtk::Align::CENTER);
-    move->set_tooltip_text("Move to Folder...");
-    setAccessibleLabel(*move, "Move " + bookmark.title + " to Folder...");
-    move->signal_clicked().connect([this, bookmark]() { organize(bookmark); });
-    line->append(*move);
+    auto* line = Gtk::make_managed<SidebarBookmarkRow>(
+        [this](const BookmarkedChat& bookmark) {
+            if (callbacks_.onSelectBookmark) callbacks_.onSelectBookmark(bookmark);
+        },
+        [this](const BookmarkedChat& bookmark) { organize(bookmark); });
+    line->show(groups[row.group].items[row.item], row.indented);
     return line;
 }
 
