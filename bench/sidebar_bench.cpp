@@ -92,13 +92,27 @@ int main(int argc, char** argv) {
         const auto rows = SidebarRows::build(model, SidebarViewState{});
         layOut = millisecondsSince(started);
     }
+    bool drawn = false;
+    g_signal_connect(window.get_frame_clock()->gobj(), "after-paint",
+                     G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &drawn);
+    // The first sidebar of the process also loads the icon theme and styles; a running app has
+    // them already, so the sidebar is shown twice and both times are printed.
+    double coldShow = 0;
+    {
+        const auto start = Clock::now();
+        SidebarViewModel cold(database, nullptr, SidebarViewModel::ConversationCache{});
+        window.set_child(*Gtk::make_managed<SidebarView>(cold, SidebarView::Callbacks{}));
+        drawn = false;
+        testing::runMainLoopUntil([&] { return drawn && !cold.bookmarkGroups().empty(); });
+        coldShow = millisecondsSince(start);
+        window.unset_child();
+        testing::runMainLoopFor(std::chrono::milliseconds(50));
+    }
     const auto start = Clock::now();
     SidebarViewModel model(database, nullptr, SidebarViewModel::ConversationCache{});
     auto* sidebar = Gtk::make_managed<SidebarView>(model, SidebarView::Callbacks{});
     window.set_child(*sidebar);
-    bool drawn = false;
-    g_signal_connect(window.get_frame_clock()->gobj(), "after-paint",
-                     G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &drawn);
+    drawn = false;
     testing::runMainLoopUntil([&] { return drawn && !model.bookmarkGroups().empty(); });
     const double firstShow = millisecondsSince(start);
 
@@ -112,8 +126,6 @@ int main(int argc, char** argv) {
         const auto keystroke = Clock::now();
         sidebar->setSearchQuery(SidebarRow::Section::bookmarks, typed);
         filters.push_back(millisecondsSince(keystroke));
-        if (std::getenv("SIDEBAR_BENCH_EACH"))
-            std::printf("'%s' %.2f ms, %zu rows\n", typed.c_str(), filters.back(), sidebar->rows().size());
         drawn = false;
         window.queue_draw();
         testing::runMainLoopUntil([&] { return drawn; });
@@ -122,9 +134,9 @@ int main(int argc, char** argv) {
     std::sort(filters.begin(), filters.end());
     std::sort(frames.begin(), frames.end());
     std::printf(
-        "sidebar, 10000 bookmarks in 50 folders: first show %.1f ms (goal < 50); of it reading the library "
-        "%.1f ms and laying out its rows %.1f ms\n",
-        firstShow, readLibrary, layOut);
+        "sidebar, 10000 bookmarks in 50 folders: first show %.1f ms (goal < 50), the process's very first %.1f ms; "
+        "of it reading the library %.1f ms and laying out its rows %.1f ms\n",
+        firstShow, coldShow, readLibrary, layOut);
     std::printf(
         "bookmark search keystroke: filter p50 %.2f ms, max %.2f ms; with its frame p50 %.2f ms, max %.2f ms "
         "over %d keystrokes (goal < 10)\n",
