@@ -190,21 +190,27 @@ void SharedCommandActions::checkOpenedBookmark(const BookmarkedChat& bookmark, c
 }
 
 void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr& store, const ToastsPtr& toasts) const {
+    syncGems(database, store, [toasts](int count, std::exception_ptr error) {
+        showToast(toasts, error ? std::string("Sync failed") : "Synced " + std::to_string(count) + " gems");
+    });
+}
+
+void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr& store,
+                                    std::function<void(int count, std::exception_ptr error)> done) const {
     WebKitWebView* page = store ? store->webView() : nullptr;
     if (!page) {
         log().error("[SharedCommandActions] Sync failed: no page to read the gems from");
-        showToast(toasts, "Sync failed");
+        if (done) done(0, std::make_exception_ptr(std::runtime_error("There is no page to read the gems from.")));
         return;
     }
     GemSyncManager(databaseOrActive(database)->gemRepository())
-        .syncGems(page, [toasts](int count, std::exception_ptr error) {
+        .syncGems(page, [done](int count, std::exception_ptr error) {
             if (error) {
                 log().error("[SharedCommandActions] Sync failed: " + describeError(error));
-                showToast(toasts, "Sync failed");
             } else {
                 log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
-                showToast(toasts, "Synced " + std::to_string(count) + " gems");
             }
+            if (done) done(count, error);
         });
 }
 

@@ -61,6 +61,9 @@ public:
     void viewAllGems(const StorePtr& store, const ToastsPtr& toasts) const;
     // Syncs the account's gems from the page into the database (the active profile's when none).
     void syncGems(const DatabasePtr& database, const StorePtr& store, const ToastsPtr& toasts) const;
+    // The same sync, telling `done` the number of gems or the error instead of showing a toast.
+    void syncGems(const DatabasePtr& database, const StorePtr& store,
+                  std::function<void(int count, std::exception_ptr error)> done) const;
     void openBookmarkInNewWindow(const BookmarkedChat& bookmark) const;
     void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) const;
     void showSettings() const;

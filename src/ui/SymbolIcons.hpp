@@ -59,6 +59,7 @@ public:
             {"arrow.triangle.turn.up.right.diamond", "send-to-symbolic"},
             // Panels, lists and sheets.
             {"xmark.circle.fill", "window-close-symbolic"},
+            {"xmark", "window-close-symbolic"},
             {"xmark.circle", "window-close-symbolic"},
             {"plus.circle", "list-add-symbolic"},
             {"plus.circle.fill", "list-add-symbolic"},

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
+#include "commands/UnicodeText.hpp"
 #include "core/TextTrim.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
@@ -30,6 +32,7 @@ void SidebarViewModel::loadGems() {
         pinnedGems_.clear();
         std::copy_if(gems.begin(), gems.end(), std::back_inserter(pinnedGems_),
                      [](const Gem& g) { return g.isPinned; });
+        hasLoadedGems_ = true;
         changed_.emit();
     } catch (const std::exception& error) {
         logger_.error(std::string("Failed to load pinned gems: ") + error.what());
@@ -51,21 +54,49 @@ void SidebarViewModel::loadBookmarks() {
         changed_.emit();
         return;
     }
+    std::unordered_map<std::int64_t, std::size_t> byFolder;
     std::vector<BookmarkGroup> groups;
+    groups.reserve(folders_.size() + 1);
     for (const auto& folder : folders_) {
-        BookmarkGroup group{folder, {}};
-        for (const auto& bookmark : bookmarks) {
-            if (bookmark.folderId && folder.id && *bookmark.folderId == *folder.id) group.items.push_back(bookmark);
-        }
-        groups.push_back(std::move(group));
+        if (folder.id) byFolder.emplace(*folder.id, groups.size());
+        groups.push_back(BookmarkGroup{folder, {}});
     }
     BookmarkGroup unfiled{std::nullopt, {}};
-    for (const auto& bookmark : bookmarks) {
-        if (!bookmark.folderId) unfiled.items.push_back(bookmark);
+    for (auto& bookmark : bookmarks) {
+        auto found = bookmark.folderId ? byFolder.find(*bookmark.folderId) : byFolder.end();
+        auto& group = found != byFolder.end() ? groups[found->second] : unfiled;
+        group.items.push_back(std::move(bookmark));
     }
     if (!unfiled.items.empty()) groups.push_back(std::move(unfiled));
     bookmarkGroups_ = std::move(groups);
+    lowercasedTitles_.clear();
+    hasLoadedBookmarks_ = true;
     changed_.emit();
+}
+
+const std::vector<std::string>& SidebarViewModel::lowercasedTitles(std::size_t group) const {
+    if (lowercasedTitles_.size() != bookmarkGroups_.size()) {
+        lowercasedTitles_.assign(bookmarkGroups_.size(), {});
+    }
+    auto& titles = lowercasedTitles_[group];
+    const auto& items = bookmarkGroups_[group].items;
+    if (titles.size() != items.size()) {
+        titles.clear();
+        titles.reserve(items.size());
+        for (const auto& item : items) titles.push_back(lowercasedForMatching(item.title));
+    }
+    return titles;
+}
+
+std::string SidebarViewModel::lowercasedForMatching(const std::string& text) {
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return UnicodeText::lowercased(text);
+    }
+    std::string lower = text;
+    for (auto& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
 }
 
 void SidebarViewModel::refreshConversations() {
@@ -136,7 +167,7 @@ void SidebarViewModel::deleteFolder(std::int64_t folderId) {
 
 void SidebarViewModel::assignFolder(const std::string& conversationId, std::optional<std::int64_t> folderId) {
     try {
-        databaseManager_->bookmarkedChatRepository().updateFolder(conversationId, folderId);
+        databaseManager_->bookmarkedChatRepository().moveToFolder(conversationId, folderId);
     } catch (const std::exception& error) {
         logger_.error(std::string("Failed to assign folder: ") + error.what());
         return;

@@ -65,9 +65,19 @@ public:
     void setWebViewStore(const std::shared_ptr<WebViewStore>& store) { webViewStore_ = store; }
 
     void loadGems();
+    // One group per folder (by name), then the unfiled bookmarks, with those whose folder is
+    // gone among them, so that they can still be opened and filed again.
     void loadBookmarks();
     // Points the cache at the followed page and starts reading its list.
     void refreshConversations();
+
+    // Whether each list was read at least once.
+    bool hasLoadedGems() const { return hasLoadedGems_; }
+    bool hasLoadedBookmarks() const { return hasLoadedBookmarks_; }
+    // The titles of the group's bookmarks lower-cased for matching, made on the first search.
+    const std::vector<std::string>& lowercasedTitles(std::size_t group) const;
+    // Lower case for matching; plain ASCII text takes the short way.
+    static std::string lowercasedForMatching(const std::string& text);
 
     std::vector<ChatConversation> visibleConversations() const;
     std::vector<ChatConversation> unpinnedConversations() const;
@@ -83,7 +93,8 @@ public:
     void updateFolderColor(std::int64_t folderId, const std::optional<std::string>& color);
     // The folder's bookmarks become unfiled.
     void deleteFolder(std::int64_t folderId);
-    // Moves the bookmark into the folder, or out of any folder.
+    // Moves the bookmark into the folder, or out of any folder; a folder that is gone by now is
+    // refused in the same write (logged) and the bookmark stays where it was.
     void assignFolder(const std::string& conversationId, std::optional<std::int64_t> folderId);
     // The question that confirms deleting `folder`, with the number of its bookmarks that
     // become unfiled when it holds any.
@@ -97,6 +108,9 @@ private:
     std::vector<Gem> allGems_;
     std::vector<BookmarkGroup> bookmarkGroups_;
     std::vector<BookmarkFolder> folders_;
+    mutable std::vector<std::vector<std::string>> lowercasedTitles_;  // per group, filled on demand
+    bool hasLoadedGems_ = false;
+    bool hasLoadedBookmarks_ = false;
     ConversationCache conversationCache_;
     std::shared_ptr<ChatConversationCacheManager> chatCacheManager_;
     int visibleHistoryCount_ = historyPageSize;

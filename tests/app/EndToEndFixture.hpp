@@ -135,21 +135,28 @@ protected:
         return values;
     }
 
-    // Presses a control ({"click", window, name}) or types into a window's text field
-    // ({"type", window, text}) through the accessibility tree, once it is there (20 seconds at most).
+    // Presses a control ({"click", window, name}), types into a window's focused text field
+    // ({"type", window, text}) or a named one ({"fill", window, field, text}) through the
+    // accessibility tree, once it is there (20 seconds at most).
     bool accessibility(const std::vector<std::string>& arguments) {
-        if (arguments.size() != 3) return false;
-        const auto& [command, window, value] = std::tie(arguments[0], arguments[1], arguments[2]);
+        using testing::AccessibilityTree;
+        const auto& command = arguments.empty() ? std::string() : arguments[0];
         const bool done = testing::runMainLoopUntil(
             [&] {
-                if (command == "click") return testing::AccessibilityTree::click(window, value);
-                if (command == "type") return testing::AccessibilityTree::type(window, value);
+                if (command == "click" && arguments.size() == 3)
+                    return AccessibilityTree::click(arguments[1], arguments[2]);
+                if (command == "type" && arguments.size() == 3)
+                    return AccessibilityTree::type(arguments[1], arguments[2]);
+                if (command == "fill" && arguments.size() == 4)
+                    return AccessibilityTree::fill(arguments[1], arguments[2], arguments[3]);
                 return false;
             },
             std::chrono::seconds(20));
-        if (!done)
-            std::cerr << "Could not " << command << " \"" << value << "\" in " << window << ":\n"
-                      << testing::AccessibilityTree::dump(".*");
+        if (!done) {
+            std::cerr << "Could not";
+            for (const auto& argument : arguments) std::cerr << " \"" << argument << "\"";
+            std::cerr << ":\n" << AccessibilityTree::dump(".*");
+        }
         return done;
     }
 

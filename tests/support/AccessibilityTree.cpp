@@ -90,6 +90,10 @@ bool AccessibilityTree::type(const std::string& window, const std::string& text)
     return ask({"type", window, text}).ok;
 }
 
+bool AccessibilityTree::fill(const std::string& window, const std::string& field, const std::string& text) {
+    return ask({"fill", window, field, text}).ok;
+}
+
 std::string AccessibilityTree::dump(const std::string& window) { return ask({"dump", window}).out; }
 
 std::optional<bool> AccessibilityTree::isChecked(const std::string& window, const std::string& role,

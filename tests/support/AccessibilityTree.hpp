@@ -28,6 +28,8 @@ public:
     static std::optional<bool> isChecked(const std::string& window, const std::string& role, const std::string& name);
     // Puts `text` in the window's focused text field, or its first one.
     static bool type(const std::string& window, const std::string& text);
+    // Puts `text` in the window's text field of that accessible name.
+    static bool fill(const std::string& window, const std::string& field, const std::string& text);
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };

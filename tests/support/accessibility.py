@@ -7,6 +7,7 @@
   accessibility.py exists WINDOW NAME [ROLE]    exits 0 when the control is there
   accessibility.py state  WINDOW ROLE NAME      prints "checked" or "unchecked"
   accessibility.py type   WINDOW TEXT           puts TEXT in the focused text field (or the first one)
+  accessibility.py fill   WINDOW FIELD TEXT     puts TEXT in the text field named FIELD
   accessibility.py dump   WINDOW                prints the windows' trees
 
 WINDOW is a regular expression that matches a window's whole name (".*" for every window of the
@@ -106,9 +107,10 @@ def click(pattern, name, role=None):
     return True
 
 
-def type_text(pattern, text):
+def type_text(pattern, text, field=None):
     for top in windows(pattern):
-        fields = [node for node in walk(top) if node.getRole() in TEXT_ROLES]
+        fields = [node for node in walk(top)
+                  if node.getRole() in TEXT_ROLES and (field is None or named(node, field))]
         focused = [node for node in fields if has_state(node, pyatspi.STATE_FOCUSED)]
         for node in focused or fields:
             try:
@@ -153,6 +155,8 @@ def main(argv):
         return 0
     if command == "type":
         return 0 if type_text(pattern, argv[3]) else 1
+    if command == "fill":
+        return 0 if type_text(pattern, argv[4], field=argv[3]) else 1
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -1,5 +1,6 @@
 #include "library/views/RowIndexModel.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -15,6 +16,13 @@ void RowIndexModel::reset(guint count) {
     const auto removed = count_;
     count_ = count;
     items_changed(0, removed, count);
+}
+
+void RowIndexModel::replaceFrom(guint position, guint count) {
+    position = std::min({position, count_, count});
+    const auto removed = count_ - position;
+    count_ = count;
+    items_changed(position, removed, count - position);
 }
 
 guint RowIndexModel::position(const Glib::RefPtr<Glib::ObjectBase>& item) {

@@ -14,6 +14,9 @@ public:
 
     // The rows were replaced by `count` new ones.
     void reset(guint count);
+    // The rows from `position` on were replaced; the list now holds `count` rows. The rows
+    // before `position` stay as they are, with the widgets that show them.
+    void replaceFrom(guint position, guint count);
     // The position an item of this model names.
     static guint position(const Glib::RefPtr<Glib::ObjectBase>& item);
 

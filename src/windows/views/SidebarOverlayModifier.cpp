@@ -1,12 +1,17 @@
 #include "windows/views/SidebarOverlayModifier.hpp"
 
+#include <cmath>
+
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/stylecontext.h>
+#include <gtkmm/text.h>
 #include <gtkmm/window.h>
 
 #include "core/AppConstants.hpp"
 #include "core/MainQueue.hpp"
+#include "windows/SidebarDrag.hpp"
+#include "windows/views/SidebarPanelSlot.hpp"
 
 namespace tavrin {
 
@@ -19,7 +24,9 @@ void installStyle() {
     if (!display) return;
     installed = true;
     auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(".tavrin-sidebar-dimming { background-color: rgba(0, 0, 0, 0.15); }");
+    provider->load_from_data(
+        ".tavrin-sidebar-dimming { background-color: rgba(0, 0, 0, 0); transition: background-color 300ms ease-out; }"
+        ".tavrin-sidebar-dimming.shown { background-color: rgba(0, 0, 0, 0.15); }");
     Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
@@ -33,8 +40,6 @@ SidebarOverlayModifier::SidebarOverlayModifier(Gtk::Widget& content, std::shared
     set_child(content);
     // The layers belong to the overlay (managed), which lets go of them with itself.
     dimming_ = Gtk::make_managed<Gtk::Box>();
-    revealer_ = Gtk::make_managed<Gtk::Revealer>();
-
     dimming_->add_css_class("tavrin-sidebar-dimming");
     dimming_->set_hexpand(true);
     dimming_->set_vexpand(true);
@@ -46,18 +51,16 @@ SidebarOverlayModifier::SidebarOverlayModifier(Gtk::Widget& content, std::shared
     dimming_->add_controller(click);
     add_overlay(*dimming_);
 
-    revealer_->set_transition_type(Gtk::RevealerTransitionType::SLIDE_RIGHT);
-    revealer_->set_transition_duration(slideDurationMs);
-    revealer_->set_halign(Gtk::Align::START);
-    revealer_->set_valign(Gtk::Align::FILL);
-    if (sidebarContent) {
-        sidebar_ = sidebarContent(*sidebarViewModel_, [this]() { closeSidebar(); });
-        if (sidebar_) {
-            sidebar_->set_size_request(sidebarWidth, -1);
-            revealer_->set_child(*sidebar_);
-        }
-    }
-    add_overlay(*revealer_);
+    if (sidebarContent) sidebar_ = sidebarContent(*sidebarViewModel_, [this]() { closeSidebar(); });
+    if (!sidebar_) sidebar_ = Gtk::make_managed<Gtk::Box>();
+    sidebar_->set_size_request(sidebarWidth, -1);
+    slot_ = Gtk::make_managed<SidebarPanelSlot>(*sidebar_);
+    slot_->set_halign(Gtk::Align::START);
+    slot_->set_valign(Gtk::Align::FILL);
+    slot_->setOffset(-static_cast<double>(sidebarWidth));
+    slot_->set_visible(false);
+    add_overlay(*slot_);
+    trackDrag();
 
     actions_ = Gio::SimpleActionGroup::create();
     actions_->add_action(ToggleSidebarAction::actionName, [this]() { toggleSidebar(); });
@@ -82,6 +85,9 @@ void SidebarOverlayModifier::watchEscape() {
     escapeKeys_->signal_key_pressed().connect(
         [this](guint keyval, guint, Gdk::ModifierType) {
             if (keyval != GDK_KEY_Escape || !isSidebarVisible_) return false;
+            // A search field of the sidebar closes its search first.
+            auto* focus = escapeWindow_ ? escapeWindow_->get_focus() : nullptr;
+            if (focus && dynamic_cast<Gtk::Text*>(focus) && focus->is_ancestor(*sidebar_)) return false;
             closeSidebar();
             return true;
         },
@@ -114,19 +120,94 @@ void SidebarOverlayModifier::openSidebar() {
     sidebarViewModel_->loadBookmarks();
     sidebarViewModel_->refreshConversations();
     isSidebarVisible_ = true;
+    sidebarDragOffset_ = 0;
     applyVisibility();
+    placePanel(SidebarDrag::slideDamping);
 }
 
 void SidebarOverlayModifier::closeSidebar() {
     isSidebarVisible_ = false;
+    sidebarDragOffset_ = 0;
     applyVisibility();
+    placePanel(SidebarDrag::slideDamping);
 }
 
 void SidebarOverlayModifier::applyVisibility() {
-    dimming_->set_visible(isSidebarVisible_);
-    revealer_->set_reveal_child(isSidebarVisible_);
+    if (isSidebarVisible_) {
+        dimming_->add_css_class("shown");
+        slot_->set_visible(true);
+    } else {
+        dimming_->remove_css_class("shown");
+    }
     // A hidden sidebar takes no clicks; the content beneath gets them.
-    revealer_->set_can_target(isSidebarVisible_);
+    dimming_->set_can_target(isSidebarVisible_);
+    slot_->set_can_target(isSidebarVisible_);
+}
+
+void SidebarOverlayModifier::placePanel(double damping) {
+    const double base = isSidebarVisible_ ? 0.0 : -static_cast<double>(sidebarWidth);
+    slot_->animateTo(base + sidebarDragOffset_, damping, [this]() {
+        // Out of sight, the panel is neither drawn nor read out.
+        if (!isSidebarVisible_) slot_->set_visible(false);
+    });
+}
+
+double SidebarOverlayModifier::panelOffset() const { return slot_->target(); }
+
+void SidebarOverlayModifier::handleDragChanged(double translation) {
+    sidebarDragOffset_ = SidebarDrag::followOffset(isSidebarVisible_, translation);
+    const double base = isSidebarVisible_ ? 0.0 : -static_cast<double>(sidebarWidth);
+    slot_->setOffset(base + sidebarDragOffset_);
+}
+
+void SidebarOverlayModifier::handleDragEnded(double velocity) {
+    switch (SidebarDrag::decide(isSidebarVisible_, sidebarDragOffset_, velocity)) {
+        case SidebarDrag::Outcome::close: closeSidebar(); break;
+        case SidebarDrag::Outcome::open: openSidebar(); break;
+        case SidebarDrag::Outcome::springBack:
+            sidebarDragOffset_ = 0;
+            placePanel(SidebarDrag::springBackDamping);
+            break;
+    }
+}
+
+void SidebarOverlayModifier::trackDrag() {
+    drag_ = Gtk::GestureDrag::create();
+    // Capture phase: a drag that starts on a row or button still moves the panel once it has
+    // gone far enough; a plain click reaches the row.
+    drag_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    const auto now = []() { return static_cast<double>(g_get_monotonic_time()) / 1e6; };
+    drag_->signal_drag_begin().connect([this](double, double) {
+        dragging_ = false;
+        dragSamples_.clear();
+    });
+    drag_->signal_drag_update().connect([this, now](double x, double y) {
+        if (!dragging_) {
+            if (std::hypot(x, y) < SidebarDrag::minimumDistance || std::abs(x) < std::abs(y)) return;
+            dragging_ = true;
+            drag_->set_state(Gtk::EventSequenceState::CLAIMED);
+        }
+        dragSamples_.emplace_back(now(), x);
+        if (dragSamples_.size() > 64) dragSamples_.erase(dragSamples_.begin(), dragSamples_.begin() + 32);
+        handleDragChanged(x);
+    });
+    drag_->signal_drag_end().connect([this, now](double x, double) {
+        if (!dragging_) return;
+        dragging_ = false;
+        // The release velocity: the motion over the last tenth of a second.
+        const double end = now();
+        dragSamples_.emplace_back(end, x);
+        double velocity = 0;
+        for (const auto& [time, position] : dragSamples_) {
+            if (end - time > 0.1) continue;
+            if (end - time > 0.005) velocity = (x - position) / (end - time);
+            break;
+        }
+        dragSamples_.clear();
+        handleDragChanged(x);
+        handleDragEnded(velocity);
+    });
+    slot_->add_controller(drag_);
 }
 
 ToggleSidebarAction SidebarOverlayModifier::toggleSidebarAction() {

@@ -1,14 +1,31 @@
 #include "windows/views/SidebarView.hpp"
 
+#include <exception>
+
+#include <gtkmm/icontheme.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/noselection.h>
 #include <gtkmm/separator.h>
+#include <gtkmm/signallistitemfactory.h>
 
-#include "ui/SymbolIcons.hpp"
-#include "bridge/WebViewStore.hpp"
 #include "bridge/SharedCommandActions.hpp"
+#include "bridge/WebViewStore.hpp"
 #include "core/AppConstants.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/ErrorDescription.hpp"
+#include "core/Logger.hpp"
 #include "core/NotificationNames.hpp"
+#include "library/views/ConfirmSheet.hpp"
+#include "library/views/FolderPickerView.hpp"
+#include "library/views/NewFolderView.hpp"
+#include "library/views/RowIndexModel.hpp"
+#include "storage/ToastManager.hpp"
+#include "ui/AccessibleLabel.hpp"
+#include "ui/StyleSheet.hpp"
+#include "ui/SymbolIcons.hpp"
+#include "windows/views/SidebarFolderHeader.hpp"
+#include "windows/views/SidebarSearchField.hpp"
 #include "windows/views/StyledSectionHeader.hpp"
 #include "windows/views/StyledSidebarRow.hpp"
 
@@ -16,81 +33,148 @@ namespace tavrin {
 
 namespace {
 
-void clear(Gtk::Box& box) {
-    while (auto* child = box.get_first_child()) box.remove(*child);
+using Kind = SidebarRow::Kind;
+using Section = SidebarRow::Section;
+
+const char* const sidebarStyles = R"(
+.tavrin-sidebar listview, .tavrin-sidebar listview > row { background: none; padding: 0; }
+.tavrin-sidebar listview > row { margin: 2px 0; }
+.tavrin-sidebar .sidebar-header-button { padding: 0; min-width: 0; min-height: 0; }
+.tavrin-sidebar .sidebar-empty label { font-size: 12px; }
+.tavrin-sidebar .sidebar-view-more { padding: 6px 10px; }
+.tavrin-sidebar .sidebar-view-more label { font-size: 12px; }
+)";
+
+Gtk::Button* iconButton(const std::string& symbol, const std::string& help, std::function<void()> action) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    auto* image = SymbolIcons::image(symbol, 12);
+    image->add_css_class("dim-label");
+    button->set_child(*image);
+    button->set_has_frame(false);
+    button->add_css_class("sidebar-header-button");
+    button->set_valign(Gtk::Align::CENTER);
+    button->set_margin_top(10);
+    button->set_tooltip_text(help);
+    setAccessibleLabel(*button, help);
+    button->signal_clicked().connect(std::move(action));
+    return button;
+}
+
+// The divider of the scrolling column.
+Gtk::Widget* divider() {
+    auto* separator = Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL);
+    separator->set_margin_start(10);
+    separator->set_margin_end(10);
+    separator->set_margin_top(6);
+    separator->set_margin_bottom(6);
+    return separator;
+}
+
+// One bookmark of the list: the row that opens it and the button that files it elsewhere. Shows
+// whichever bookmark the list binds to it.
+class SidebarBookmarkRow : public Gtk::Box {
+public:
+    SidebarBookmarkRow(std::function<void(const BookmarkedChat&)> onOpen,
+                       std::function<void(const BookmarkedChat&)> onMove)
+        : Gtk::Box(Gtk::Orientation::HORIZONTAL, 0) {
+        row_ = Gtk::make_managed<StyledSidebarRow>("bookmark", "", false, nullptr);
+        append(*row_);
+        auto* image = SymbolIcons::image("rectangle.portrait.and.arrow.forward", 11);
+        image->add_css_class("dim-label");
+        move_.set_child(*image);
+        move_.set_has_frame(false);
+        move_.add_css_class("sidebar-header-button");
+        move_.set_size_request(24, 24);
+        move_.set_valign(Gtk::Align::CENTER);
+        move_.set_tooltip_text("Move to Folder...");
+        move_.signal_clicked().connect([this, onMove = std::move(onMove)]() {
+            if (onMove) onMove(bookmark_);
+        });
+        append(move_);
+        onOpen_ = std::move(onOpen);
+    }
+
+    void show(const BookmarkedChat& bookmark, bool indented) {
+        bookmark_ = bookmark;
+        set_margin_start(indented ? 20 : 0);
+        row_->setContent("bookmark", bookmark.title, [this]() {
+            if (onOpen_) onOpen_(bookmark_);
+        });
+        setAccessibleLabel(move_, "Move " + bookmark.title + " to Folder...");
+    }
+
+private:
+    BookmarkedChat bookmark_;
+    StyledSidebarRow* row_ = nullptr;
+    Gtk::Button move_;
+    std::function<void(const BookmarkedChat&)> onOpen_;
+};
+
+void removeFromParent(Gtk::Widget& widget) {
+    if (auto* box = dynamic_cast<Gtk::Box*>(widget.get_parent())) box->remove(widget);
 }
 
 }  // namespace
 
 SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
-      viewModel_(viewModel),
-      callbacks_(std::move(callbacks)),
-      content_(Gtk::Orientation::VERTICAL, 4),
-      gems_(Gtk::Orientation::VERTICAL, 4),
-      history_(Gtk::Orientation::VERTICAL, 4),
-      bookmarks_(Gtk::Orientation::VERTICAL, 4) {
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), viewModel_(viewModel), callbacks_(std::move(callbacks)) {
+    installStyleSheet(sidebarStyles);
     add_css_class("background");
     add_css_class("tavrin-sidebar");
     set_size_request(sidebarWidth, -1);
     set_vexpand(true);
 
-    // Header: the application's name and the close button.
-    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    header->set_margin_start(10);
-    header->set_margin_end(10);
-    header->set_margin_top(8);
-    header->set_margin_bottom(4);
-    auto* title = Gtk::make_managed<Gtk::Label>("Tavrin");
-    title->add_css_class("heading");
-    title->set_hexpand(true);
-    title->set_xalign(0);
-    header->append(*title);
-    auto* close = Gtk::make_managed<Gtk::Button>();
-    close->set_child(*SymbolIcons::image("sidebar.left"));
-    close->set_has_frame(false);
-    close->set_tooltip_text("Close sidebar");
-    close->signal_clicked().connect([this]() {
-        if (callbacks_.onClose) callbacks_.onClose();
-    });
-    header->append(*close);
-    append(*header);
+    gemSearch_ = std::make_unique<SidebarSearchField>(
+        "Search gems...", [this](const std::string& query) { setSearchQuery(Section::gems, query); },
+        [this]() { closeSearch(Section::gems); });
+    historySearch_ = std::make_unique<SidebarSearchField>(
+        "Search history...", [this](const std::string& query) { setSearchQuery(Section::history, query); },
+        [this]() { closeSearch(Section::history); });
+    bookmarkSearch_ = std::make_unique<SidebarSearchField>(
+        "Search bookmarks...", [this](const std::string& query) { setSearchQuery(Section::bookmarks, query); },
+        [this]() { closeSearch(Section::bookmarks); });
 
-    content_.set_margin_start(14);
-    content_.set_margin_end(14);
-    content_.set_margin_top(8);
-    content_.set_margin_bottom(8);
-    content_.append(*makeRow("square.and.pencil", "New chat", [this]() {
-        if (callbacks_.onNewChat) callbacks_.onNewChat();
-    }));
-    content_.append(*makeRow("star", "My stuff", [this]() {
-        if (callbacks_.onMyStuff) callbacks_.onMyStuff();
-    }));
-    content_.append(*makeRow("command", "Command Palette", [this]() {
-        if (callbacks_.onCommandPalette) callbacks_.onCommandPalette();
-    }));
-    content_.append(*Gtk::make_managed<Gtk::Separator>());
-    content_.append(gems_);
-    content_.append(*Gtk::make_managed<Gtk::Separator>());
-    content_.append(history_);
-    content_.append(*Gtk::make_managed<Gtk::Separator>());
-    content_.append(bookmarks_);
-    scroller_.set_child(content_);
+    items_ = RowIndexModel::create();
+    auto factory = Gtk::SignalListItemFactory::create();
+    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        item->set_activatable(false);
+        item->set_selectable(false);
+        auto* holder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+        holder->set_margin_start(14);
+        holder->set_margin_end(14);
+        item->set_child(*holder);
+    });
+    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) { bindRow(item); });
+    factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        // The search fields belong to the view: a list item lets go of them when it shows
+        // another row. Other rows stay for the next bind to reuse.
+        auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
+        auto* child = holder ? holder->get_first_child() : nullptr;
+        if (child && dynamic_cast<SidebarSearchField*>(child)) holder->remove(*child);
+    });
+    listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
+    listView_->set_margin_top(8);
+    listView_->set_margin_bottom(8);
+    scroller_.set_child(*listView_);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
     append(scroller_);
 
     // Footer: the settings window on the tab stored last.
-    append(*Gtk::make_managed<Gtk::Separator>());
-    auto* settings = makeRow("gearshape", "Settings", [this]() {
+    auto* footerDivider = Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL);
+    footerDivider->set_margin_start(14);
+    footerDivider->set_margin_end(14);
+    append(*footerDivider);
+    auto* settings = Gtk::make_managed<StyledSidebarRow>("gearshape", "Settings", false, [this]() {
         if (callbacks_.onSettings) callbacks_.onSettings();
     });
     settings->set_margin_start(14);
     settings->set_margin_end(14);
+    settings->set_margin_top(2);
     settings->set_margin_bottom(10);
     append(*settings);
 
-    modelConnection_ = viewModel_.signalChanged().connect([this]() { rebuild(); });
+    modelConnection_ = viewModel_.signalChanged().connect([this]() { refresh(true); });
     auto& center = NotificationCenter::defaultCenter();
     syncObserver_ = center.observe(notifications::webContentDidSync, [this]() {
         viewModel_.loadGems();
@@ -98,95 +182,390 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
         viewModel_.refreshConversations();
     });
     bookmarksObserver_ = center.observe(notifications::bookmarksDidChange, [this]() { viewModel_.loadBookmarks(); });
+    // Entering the window reads the lists, unless they were just read (an overlay reads them
+    // each time it opens the sidebar, which is when the sidebar first enters the window).
     signal_realize().connect([this]() {
-        viewModel_.loadGems();
-        viewModel_.loadBookmarks();
+        if (!viewModel_.hasLoadedGems()) viewModel_.loadGems();
+        if (!viewModel_.hasLoadedBookmarks()) viewModel_.loadBookmarks();
         viewModel_.refreshConversations();
     });
-    rebuild();
+    refresh(true);
 }
 
-SidebarView::~SidebarView() { modelConnection_.disconnect(); }
-
-Gtk::Button* SidebarView::makeRow(const std::string& symbol, const std::string& title, std::function<void()> action) {
-    return Gtk::make_managed<StyledSidebarRow>(symbol, title, false, std::move(action));
+SidebarView::~SidebarView() {
+    modelConnection_.disconnect();
+    if (sheet_) sheet_->hide();
+    // The search fields belong to this view, not to the rows that show them.
+    for (auto* field : {gemSearch_.get(), historySearch_.get(), bookmarkSearch_.get()}) removeFromParent(*field);
 }
 
-void SidebarView::addSectionHeader(Gtk::Box& into, const std::string& title, Gtk::Widget* trailing) {
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+void SidebarView::refresh(bool modelChanged) {
+    auto next = SidebarRows::build(viewModel_, state_);
+    auto first = SidebarRows::firstDifference(layout_.rows, next.rows);
+    if (modelChanged) {
+        // Rows that show the model's records may have changed under the same place.
+        for (std::size_t i = 0; i < first; ++i) {
+            const auto kind = layout_.rows[i].kind;
+            if (kind == Kind::gem || kind == Kind::conversation || kind == Kind::folderHeader ||
+                kind == Kind::bookmark) {
+                first = i;
+                break;
+            }
+        }
+    }
+    const auto unchanged = first == layout_.rows.size() && first == next.rows.size();
+    layout_ = std::move(next);
+    // Rows above the first change stay bound, so a search field keeps the focus while typing.
+    if (!unchanged) items_->replaceFrom(static_cast<guint>(first), static_cast<guint>(layout_.rows.size()));
+    gemSearch_->setText(state_.gemSearchQuery);
+    historySearch_->setText(state_.historySearchQuery);
+    bookmarkSearch_->setText(state_.bookmarkSearchQuery);
+}
+
+void SidebarView::bindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
+    auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
+    if (!holder) return;
+    const auto index = RowIndexModel::position(item->get_item());
+    if (index >= layout_.rows.size()) return;
+    const auto& row = layout_.rows[index];
+    // The rows of long lists take the widget the list item already holds, when it is of their kind.
+    auto* current = holder->get_first_child();
+    if (row.kind == Kind::bookmark) {
+        if (auto* reused = dynamic_cast<SidebarBookmarkRow*>(current)) {
+            const auto& groups = viewModel_.bookmarkGroups();
+            if (row.group < groups.size() && row.item < groups[row.group].items.size()) {
+                reused->show(groups[row.group].items[row.item], row.indented);
+                return;
+            }
+        }
+    } else if (row.kind == Kind::folderHeader) {
+        const auto& groups = viewModel_.bookmarkGroups();
+        auto* reused = dynamic_cast<SidebarFolderHeader*>(current);
+        if (reused && row.group < groups.size() && groups[row.group].folder) {
+            reused->show(*groups[row.group].folder, row.count, row.collapsed);
+            return;
+        }
+    }
+    while (auto* child = holder->get_first_child()) holder->remove(*child);
+    auto* widget = buildRow(row);
+    if (!widget) return;
+    removeFromParent(*widget);
+    holder->append(*widget);
+}
+
+Gtk::Widget* SidebarView::buildRow(const SidebarRow& row) {
+    switch (row.kind) {
+        case Kind::header: return buildHeader();
+        case Kind::navigation: {
+            static const char* const symbols[] = {"square.and.pencil", "star", "command"};
+            static const char* const titles[] = {"New chat", "My stuff", "Command Palette"};
+            const auto i = row.item % 3;
+            return Gtk::make_managed<StyledSidebarRow>(symbols[i], titles[i], false, [this, i]() {
+                const auto& action =
+                    i == 0 ? callbacks_.onNewChat : (i == 1 ? callbacks_.onMyStuff : callbacks_.onCommandPalette);
+                if (action) action();
+            });
+        }
+        case Kind::divider: return divider();
+        case Kind::sectionHeader: return buildSectionHeader(row);
+        case Kind::searchField: return searchField(row.section);
+        case Kind::emptyState: return buildEmptyState(row.section);
+        case Kind::gem: {
+            if (row.item >= layout_.gems.size()) return nullptr;
+            const auto gem = layout_.gems[row.item];
+            return Gtk::make_managed<StyledSidebarRow>("diamond.fill", gem.title, false, [this, gem]() {
+                if (callbacks_.onSelectGem) callbacks_.onSelectGem(gem);
+            });
+        }
+        case Kind::conversation: {
+            if (row.item >= layout_.conversations.size()) return nullptr;
+            const auto conversation = layout_.conversations[row.item];
+            return Gtk::make_managed<StyledSidebarRow>("bubble.left", conversation.title, false,
+                                                       [this, conversation]() {
+                                                           if (callbacks_.onSelectConversation)
+                                                               callbacks_.onSelectConversation(conversation);
+                                                       });
+        }
+        case Kind::viewMore: return buildViewMore();
+        case Kind::folderHeader: return buildFolderHeader(row);
+        case Kind::bookmark: return buildBookmarkRow(row);
+    }
+    return nullptr;
+}
+
+Gtk::Widget* SidebarView::buildHeader() {
+    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
+    header->set_margin_bottom(4);
+    auto* icon = Gtk::make_managed<Gtk::Image>();
+    auto theme = Gtk::IconTheme::get_for_display(get_display());
+    if (theme && theme->has_icon(build::appId)) {
+        icon->set_from_icon_name(build::appId);
+    } else {
+        icon->set_from_icon_name(SymbolIcons::iconName("sparkles"));
+    }
+    icon->set_pixel_size(30);
+    icon->set_hexpand(true);
+    icon->set_halign(Gtk::Align::START);
+    header->append(*icon);
+    auto* close = Gtk::make_managed<Gtk::Button>();
+    auto* symbol = SymbolIcons::image("sidebar.left", 14);
+    symbol->add_css_class("dim-label");
+    close->set_child(*symbol);
+    close->set_has_frame(false);
+    close->set_size_request(24, 24);
+    close->set_tooltip_text("Close Sidebar");
+    setAccessibleLabel(*close, "Close Sidebar");
+    close->signal_clicked().connect([this]() {
+        if (callbacks_.onClose) callbacks_.onClose();
+    });
+    header->append(*close);
+    return header;
+}
+
+Gtk::Widget* SidebarView::buildSectionHeader(const SidebarRow& row) {
+    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    const char* title =
+        row.section == Section::gems ? "Gems" : (row.section == Section::history ? "History" : "Bookmarks");
     auto* label = Gtk::make_managed<StyledSectionHeader>(title);
     label->set_hexpand(true);
-    row->append(*label);
-    if (trailing) row->append(*trailing);
-    into.append(*row);
+    header->append(*label);
+    const auto section = row.section;
+    auto searchToggle = [&]() {
+        return iconButton(row.searching ? "xmark" : "magnifyingglass",
+                          std::string(row.searching ? "Close Search " : "Search ") + title,
+                          [this, section]() { toggleSearch(section); });
+    };
+    Gtk::Button* last = nullptr;
+    switch (section) {
+        case Section::gems:
+            header->append(*iconButton("arrow.clockwise", "Sync Gems", [this]() { syncGems(); }));
+            if (row.hasSearch) header->append(*searchToggle());
+            last = iconButton("slider.horizontal.3", "Manage Gems", [this]() {
+                if (callbacks_.onManageGems) callbacks_.onManageGems();
+            });
+            break;
+        case Section::history:
+            last = iconButton("arrow.clockwise", "Refresh History", [this]() { viewModel_.refreshConversations(); });
+            if (row.hasSearch) {
+                header->append(*last);
+                last = searchToggle();
+            }
+            break;
+        case Section::bookmarks:
+            header->append(*iconButton("folder.badge.plus", "New Folder", [this]() { showNewFolder(); }));
+            if (row.hasSearch) header->append(*searchToggle());
+            last = iconButton("slider.horizontal.3", "Manage Bookmarks", [this]() {
+                if (callbacks_.onManageBookmarks) callbacks_.onManageBookmarks();
+            });
+            break;
+        case Section::none: break;
+    }
+    if (last) {
+        last->set_margin_end(4);
+        header->append(*last);
+    }
+    return header;
 }
 
-void SidebarView::addEmptyState(Gtk::Box& into, const std::string& symbol, const std::string& message) {
+Gtk::Widget* SidebarView::buildEmptyState(Section section) {
+    const char* symbol =
+        section == Section::gems ? "diamond" : (section == Section::history ? "bubble.left" : "bookmark");
+    const char* message = section == Section::gems
+                              ? gemsEmptyMessage
+                              : (section == Section::history ? historyEmptyMessage : bookmarksEmptyMessage);
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    row->add_css_class("sidebar-empty");
     row->set_margin_start(10);
     row->set_margin_end(10);
     row->set_margin_top(8);
     row->set_margin_bottom(8);
-    row->append(*SymbolIcons::image(symbol));
+    auto* image = SymbolIcons::image(symbol, 13);
+    image->add_css_class("dim-label");
+    row->append(*image);
     auto* label = Gtk::make_managed<Gtk::Label>(message);
     label->set_wrap(true);
     label->set_lines(2);
+    label->set_ellipsize(Pango::EllipsizeMode::END);
     label->set_xalign(0);
     label->add_css_class("dim-label");
     row->append(*label);
-    into.append(*row);
+    return row;
 }
 
-void SidebarView::rebuild() {
-    clear(gems_);
-    clear(history_);
-    clear(bookmarks_);
-    gemTitles_.clear();
-    historyTitles_.clear();
-    bookmarkTitles_.clear();
+Gtk::Widget* SidebarView::buildViewMore() {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_has_frame(false);
+    button->add_css_class("sidebar-view-more");
+    auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    auto* chevron = SymbolIcons::image("chevron.down", 10);
+    chevron->add_css_class("dim-label");
+    line->append(*chevron);
+    auto* label = Gtk::make_managed<Gtk::Label>("View more");
+    label->add_css_class("dim-label");
+    label->set_xalign(0);
+    label->set_hexpand(true);
+    line->append(*label);
+    button->set_child(*line);
+    setAccessibleLabel(*button, "View more");
+    button->signal_clicked().connect([this]() { viewModel_.showMoreHistory(); });
+    return button;
+}
 
-    addSectionHeader(gems_, "Gems");
-    if (viewModel_.pinnedGems().empty() && viewModel_.allGems().empty()) {
-        addEmptyState(gems_, "diamond", gemsEmptyMessage);
-    }
-    for (const auto& gem : viewModel_.pinnedGems()) {
-        gemTitles_.push_back(gem.title);
-        gems_.append(*makeRow("diamond.fill", gem.title, [this, gem]() {
-            if (callbacks_.onSelectGem) callbacks_.onSelectGem(gem);
-        }));
-    }
+Gtk::Widget* SidebarView::buildFolderHeader(const SidebarRow& row) {
+    const auto& groups = viewModel_.bookmarkGroups();
+    if (row.group >= groups.size() || !groups[row.group].folder) return nullptr;
+    SidebarFolderHeader::Actions actions;
+    actions.onToggle = [this](const BookmarkFolder& folder) {
+        if (folder.id) toggleFolder(*folder.id);
+    };
+    actions.onColor = [this](const BookmarkFolder& folder, const std::string& color) {
+        if (folder.id) viewModel_.updateFolderColor(*folder.id, color);
+    };
+    actions.onDelete = [this](const BookmarkFolder& folder) { confirmDeleteFolder(folder); };
+    auto* header = Gtk::make_managed<SidebarFolderHeader>(std::move(actions));
+    header->show(*groups[row.group].folder, row.count, row.collapsed);
+    return header;
+}
 
-    auto* refresh = Gtk::make_managed<Gtk::Button>();
-    refresh->set_child(*SymbolIcons::image("arrow.clockwise"));
-    refresh->set_has_frame(false);
-    refresh->set_tooltip_text("Refresh history");
-    refresh->signal_clicked().connect([this]() { viewModel_.refreshConversations(); });
-    addSectionHeader(history_, "History", refresh);
-    auto conversations = viewModel_.visibleConversations();
-    if (conversations.empty()) addEmptyState(history_, "bubble.left", historyEmptyMessage);
-    for (const auto& conversation : conversations) {
-        historyTitles_.push_back(conversation.title);
-        history_.append(*makeRow("bubble.left", conversation.title, [this, conversation]() {
-            if (callbacks_.onSelectConversation) callbacks_.onSelectConversation(conversation);
-        }));
-    }
-    if (viewModel_.hasMoreHistory()) {
-        history_.append(*makeRow("chevron.down", "View more", [this]() { viewModel_.showMoreHistory(); }));
-    }
+Gtk::Widget* SidebarView::buildBookmarkRow(const SidebarRow& row) {
+    const auto& groups = viewModel_.bookmarkGroups();
+    if (row.group >= groups.size() || row.item >= groups[row.group].items.size()) return nullptr;
+    auto* line = Gtk::make_managed<SidebarBookmarkRow>(
+        [this](const BookmarkedChat& bookmark) {
+            if (callbacks_.onSelectBookmark) callbacks_.onSelectBookmark(bookmark);
+        },
+        [this](const BookmarkedChat& bookmark) { organize(bookmark); });
+    line->show(groups[row.group].items[row.item], row.indented);
+    return line;
+}
 
-    addSectionHeader(bookmarks_, "Bookmarks");
-    for (const auto& group : viewModel_.bookmarkGroups()) {
-        auto* folder = Gtk::make_managed<Gtk::Label>(group.folder ? group.folder->name : "Unfiled");
-        folder->set_xalign(0);
-        folder->add_css_class("caption");
-        bookmarks_.append(*folder);
-        for (const auto& bookmark : group.items) {
-            bookmarkTitles_.push_back(bookmark.title);
-            bookmarks_.append(*makeRow("bookmark.fill", bookmark.title, [this, bookmark]() {
-                if (callbacks_.onSelectBookmark) callbacks_.onSelectBookmark(bookmark);
-            }));
-        }
+SidebarSearchField* SidebarView::searchField(Section section) const {
+    switch (section) {
+        case Section::gems: return gemSearch_.get();
+        case Section::history: return historySearch_.get();
+        case Section::bookmarks: return bookmarkSearch_.get();
+        case Section::none: break;
     }
+    return nullptr;
+}
+
+void SidebarView::toggleSearch(Section section) {
+    auto flip = [](bool& searching, std::string& query) {
+        searching = !searching;
+        if (!searching) query.clear();
+    };
+    switch (section) {
+        case Section::gems: flip(state_.isSearchingGems, state_.gemSearchQuery); break;
+        case Section::history: flip(state_.isSearchingHistory, state_.historySearchQuery); break;
+        case Section::bookmarks: flip(state_.isSearchingBookmarks, state_.bookmarkSearchQuery); break;
+        case Section::none: return;
+    }
+    refresh(false);
+}
+
+void SidebarView::closeSearch(Section section) {
+    switch (section) {
+        case Section::gems: state_.gemSearchQuery.clear(), state_.isSearchingGems = false; break;
+        case Section::history: state_.historySearchQuery.clear(), state_.isSearchingHistory = false; break;
+        case Section::bookmarks: state_.bookmarkSearchQuery.clear(), state_.isSearchingBookmarks = false; break;
+        case Section::none: return;
+    }
+    refresh(false);
+}
+
+void SidebarView::setSearchQuery(Section section, const std::string& query) {
+    switch (section) {
+        case Section::gems: state_.gemSearchQuery = query; break;
+        case Section::history: state_.historySearchQuery = query; break;
+        case Section::bookmarks: state_.bookmarkSearchQuery = query; break;
+        case Section::none: return;
+    }
+    refresh(false);
+}
+
+void SidebarView::toggleFolder(std::int64_t folderId) {
+    if (!state_.collapsedFolders.erase(folderId)) state_.collapsedFolders.insert(folderId);
+    refresh(false);
+}
+
+void SidebarView::syncGems() {
+    auto page = viewModel_.webViewStore();
+    if (!page) return;
+    if (!page->hasWebView()) {
+        Logger::shared().error("[SharedCommandActions] Cannot sync gems: WebView is nil");
+        return;
+    }
+    if (callbacks_.onSyncGems) callbacks_.onSyncGems(page);
+}
+
+void SidebarView::present(std::unique_ptr<SheetWindow> sheet) {
+    if (sheet_) {
+        // It may be the one whose button asked for the new sheet: it goes a turn later.
+        sheet_->hide();
+        std::shared_ptr<SheetWindow> old(std::move(sheet_));
+        MainQueue::async([old]() {});
+    }
+    sheet_ = std::move(sheet);
+    auto* shown = sheet_.get();
+    sheet_->setOnClosed(lifetime_.wrap([this, shown]() {
+        if (sheet_.get() == shown) sheet_.reset();
+    }));
+    sheet_->presentOver(this);
+}
+
+void SidebarView::showNewFolder() {
+    present(std::make_unique<NewFolderView>([this](const std::string& name) { viewModel_.createFolder(name); }));
+}
+
+void SidebarView::organize(const BookmarkedChat& bookmark) {
+    auto info = FolderPickerInfo::make(bookmark.conversationId, bookmark.folderId);
+    auto picker = std::make_unique<FolderPickerView>(
+        viewModel_.folders(), info.currentFolderId,
+        [this, info](std::optional<std::int64_t> folderId) { viewModel_.assignFolder(info.conversationId, folderId); },
+        [this](const std::string& name) {
+            viewModel_.createFolder(name);
+            // The bookmark stays where it was; the new folder joins the list.
+            if (auto* shown = dynamic_cast<FolderPickerView*>(sheet_.get())) shown->setFolders(viewModel_.folders());
+        });
+    present(std::move(picker));
+}
+
+void SidebarView::confirmDeleteFolder(const BookmarkFolder& folder) {
+    if (!folder.id) return;
+    const auto id = *folder.id;
+    present(std::make_unique<ConfirmSheet>("Delete Folder", viewModel_.deleteFolderMessage(folder), "Delete Folder",
+                                           [this, id]() { viewModel_.deleteFolder(id); }));
+}
+
+std::vector<std::string> SidebarView::gemRowTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& gem : layout_.gems) titles.push_back(gem.title);
+    return titles;
+}
+
+std::vector<std::string> SidebarView::historyRowTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& conversation : layout_.conversations) titles.push_back(conversation.title);
+    return titles;
+}
+
+std::vector<std::string> SidebarView::bookmarkRowTitles() const {
+    std::vector<std::string> titles;
+    const auto& groups = viewModel_.bookmarkGroups();
+    for (const auto& row : layout_.rows) {
+        if (row.kind == Kind::bookmark) titles.push_back(groups[row.group].items[row.item].title);
+    }
+    return titles;
+}
+
+std::vector<std::string> SidebarView::folderHeaders() const {
+    std::vector<std::string> headers;
+    const auto& groups = viewModel_.bookmarkGroups();
+    for (const auto& row : layout_.rows) {
+        if (row.kind == Kind::folderHeader)
+            headers.push_back(groups[row.group].folder->name + " " + std::to_string(row.count));
+    }
+    return headers;
 }
 
 SidebarView::Callbacks SidebarView::forPage(std::shared_ptr<const SharedCommandActions> commands,
@@ -219,12 +598,16 @@ SidebarView::Callbacks SidebarView::forPage(std::shared_ptr<const SharedCommandA
         if (commandPalette) commandPalette();
     };
     callbacks.onSettings = [commands]() { commands->showSettings(); };
+    callbacks.onManageGems = [commands]() { commands->openSettingsTab("gems"); };
+    callbacks.onManageBookmarks = [commands]() { commands->openSettingsTab("bookmarks"); };
+    callbacks.onSyncGems = [commands, database, toasts](const std::shared_ptr<WebViewStore>& store) {
+        // Nothing to say when it worked (the lists fill); a failure the user asked for says why.
+        commands->syncGems(database, store, [toasts](int, std::exception_ptr error) {
+            if (error && toasts) toasts->show("Sync failed: " + describeError(error));
+        });
+    };
     callbacks.onClose = close;
     return callbacks;
 }
-
-std::vector<std::string> SidebarView::gemRowTitles() const { return gemTitles_; }
-std::vector<std::string> SidebarView::historyRowTitles() const { return historyTitles_; }
-std::vector<std::string> SidebarView::bookmarkRowTitles() const { return bookmarkTitles_; }
 
 }  // namespace tavrin

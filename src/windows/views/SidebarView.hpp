@@ -2,27 +2,36 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtkmm/box.h>
-#include <gtkmm/button.h>
+#include <gtkmm/listitem.h>
+#include <gtkmm/listview.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "core/MainQueue.hpp"
+#include "core/NotificationCenter.hpp"
 #include "storage/BookmarkedChat.hpp"
 #include "storage/ChatConversation.hpp"
 #include "storage/Gem.hpp"
-#include "core/NotificationCenter.hpp"
+#include "windows/SidebarRows.hpp"
 #include "windows/SidebarViewModel.hpp"
 
 namespace tavrin {
 
 class DatabaseManager;
+class RowIndexModel;
 class SharedCommandActions;
+class SheetWindow;
+class SidebarSearchField;
 class ToastManager;
 class WebViewStore;
 
 // The content of the slide-in sidebar: new chat, "My stuff" and the command palette, the
-// pinned gems, the recent conversations of the followed page, the bookmarks by folder and the
-// settings entry. It hands every choice to its host through the callbacks.
+// gems, the recent conversations of the followed page, the bookmarks by folder and the settings
+// entry. One recycling list holds the whole column, so a library of thousands of bookmarks
+// costs only the rows on screen. It hands every choice to its host through the callbacks.
 class SidebarView : public Gtk::Box {
 public:
     struct Callbacks {
@@ -33,12 +42,17 @@ public:
         std::function<void()> onMyStuff;
         std::function<void()> onCommandPalette;
         std::function<void()> onSettings;
+        // The settings window on the Gems tab, and on the Bookmarks tab.
+        std::function<void()> onManageGems;
+        std::function<void()> onManageBookmarks;
+        // Reads the account's gems from the page (which has a web view) into the database.
+        std::function<void(const std::shared_ptr<WebViewStore>& page)> onSyncGems;
         std::function<void()> onClose;
     };
 
     // The callbacks of a sidebar that acts on the page `page()` gives at the time of the choice
     // (the surface's page, or a window's focused panel): each choice runs the shared command
-    // there and closes the sidebar.
+    // there and closes the sidebar. A gem sync that fails says why in a toast.
     static Callbacks forPage(std::shared_ptr<const SharedCommandActions> commands,
                              std::function<std::shared_ptr<WebViewStore>()> page,
                              std::shared_ptr<DatabaseManager> database, std::shared_ptr<ToastManager> toasts,
@@ -46,34 +60,60 @@ public:
 
     static constexpr const char* gemsEmptyMessage = "Sync your gems from Gemini to access them here";
     static constexpr const char* historyEmptyMessage = "Your recent conversations will show up here";
+    static constexpr const char* bookmarksEmptyMessage = "Use Ctrl+D to bookmark conversations for quick access";
 
     SidebarView(SidebarViewModel& viewModel, Callbacks callbacks);
     ~SidebarView() override;
 
-    // The rows as shown, for tests: titles of the gem, history and bookmark rows.
+    // The rows as laid out (also those scrolled out of sight), for tests: titles of the gem,
+    // history and bookmark rows, and the folder headers as "name count".
     std::vector<std::string> gemRowTitles() const;
     std::vector<std::string> historyRowTitles() const;
     std::vector<std::string> bookmarkRowTitles() const;
+    std::vector<std::string> folderHeaders() const;
+    const std::vector<SidebarRow>& rows() const { return layout_.rows; }
+    const SidebarViewState& viewState() const { return state_; }
+
+    // The user's actions, as the controls run them.
+    void toggleSearch(SidebarRow::Section section);
+    void closeSearch(SidebarRow::Section section);
+    void setSearchQuery(SidebarRow::Section section, const std::string& query);
+    void toggleFolder(std::int64_t folderId);
+    void syncGems();
+    void showNewFolder();
+    void organize(const BookmarkedChat& bookmark);
+    void confirmDeleteFolder(const BookmarkFolder& folder);
+    // The sheet shown over the sidebar (new folder, folder picker, delete confirmation), if any.
+    SheetWindow* sheet() const { return sheet_.get(); }
 
 private:
-    void rebuild();
-    Gtk::Button* makeRow(const std::string& symbol, const std::string& title, std::function<void()> action);
-    void addSectionHeader(Gtk::Box& into, const std::string& title, Gtk::Widget* trailing = nullptr);
-    void addEmptyState(Gtk::Box& into, const std::string& symbol, const std::string& message);
+    void refresh(bool modelChanged);
+    void bindRow(const Glib::RefPtr<Gtk::ListItem>& item);
+    Gtk::Widget* buildRow(const SidebarRow& row);
+    Gtk::Widget* buildHeader();
+    Gtk::Widget* buildSectionHeader(const SidebarRow& row);
+    Gtk::Widget* buildEmptyState(SidebarRow::Section section);
+    Gtk::Widget* buildBookmarkRow(const SidebarRow& row);
+    Gtk::Widget* buildFolderHeader(const SidebarRow& row);
+    Gtk::Widget* buildViewMore();
+    SidebarSearchField* searchField(SidebarRow::Section section) const;
+    void present(std::unique_ptr<SheetWindow> sheet);
 
     SidebarViewModel& viewModel_;
     Callbacks callbacks_;
+    SidebarViewState state_;
+    SidebarRows::Layout layout_;
+    Glib::RefPtr<RowIndexModel> items_;
+    Gtk::ListView* listView_ = nullptr;
     Gtk::ScrolledWindow scroller_;
-    Gtk::Box content_;
-    Gtk::Box gems_;
-    Gtk::Box history_;
-    Gtk::Box bookmarks_;
-    std::vector<std::string> gemTitles_;
-    std::vector<std::string> historyTitles_;
-    std::vector<std::string> bookmarkTitles_;
+    std::unique_ptr<SidebarSearchField> gemSearch_;
+    std::unique_ptr<SidebarSearchField> historySearch_;
+    std::unique_ptr<SidebarSearchField> bookmarkSearch_;
+    std::unique_ptr<SheetWindow> sheet_;
     ObserverToken syncObserver_;
     ObserverToken bookmarksObserver_;
     sigc::connection modelConnection_;
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <gtkmm/eventcontrollermotion.h>
 
+#include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
 #include "ui/SymbolIcons.hpp"
 
@@ -23,13 +24,18 @@ button.styled-sidebar-row.selected image, button.styled-sidebar-row.selected lab
 
 StyledSidebarRow::StyledSidebarRow(const std::string& icon, const std::string& title, bool isSelected,
                                    std::function<void()> action)
-    : title_(title), isSelected_(isSelected), row_(Gtk::Orientation::HORIZONTAL, 10), label_(title) {
+    : title_(title),
+      icon_(icon),
+      action_(std::move(action)),
+      isSelected_(isSelected),
+      row_(Gtk::Orientation::HORIZONTAL, 10),
+      label_(title) {
     installStyleSheet(rowStyles);
     add_css_class("styled-sidebar-row");
     set_has_frame(false);
-    auto* image = SymbolIcons::image(icon, 15);
-    image->set_size_request(20, -1);
-    row_.append(*image);
+    image_ = SymbolIcons::image(icon, 15);
+    image_->set_size_request(20, -1);
+    row_.append(*image_);
     label_.set_xalign(0);
     label_.set_hexpand(true);
     label_.set_single_line_mode(true);
@@ -39,13 +45,30 @@ StyledSidebarRow::StyledSidebarRow(const std::string& icon, const std::string& t
     set_child(row_);
     set_hexpand(true);
     set_tooltip_text(title);
-    if (action) signal_clicked().connect(std::move(action));
+    setAccessibleLabel(*this, title);
+    signal_clicked().connect([this]() {
+        if (action_) action_();
+    });
 
     auto motion = Gtk::EventControllerMotion::create();
     motion->signal_enter().connect([this](double, double) { setHovered(true); });
     motion->signal_leave().connect([this]() { setHovered(false); });
     add_controller(motion);
     setSelected(isSelected);
+}
+
+void StyledSidebarRow::setContent(const std::string& icon, const std::string& title, std::function<void()> action) {
+    action_ = std::move(action);
+    if (icon != icon_) {
+        icon_ = icon;
+        image_->set_from_icon_name(SymbolIcons::iconName(icon));
+    }
+    if (title != title_) {
+        title_ = title;
+        label_.set_text(title);
+        set_tooltip_text(title);
+        setAccessibleLabel(*this, title);
+    }
 }
 
 void StyledSidebarRow::setSelected(bool selected) {

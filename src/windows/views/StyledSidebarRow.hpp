@@ -22,11 +22,16 @@ public:
     bool isHovered() const { return isHovered_; }
     const std::string& title() const { return title_; }
     Gtk::Label& titleLabel() { return label_; }
+    // Shows another icon, title and action in the same row (a recycled row of a long list).
+    void setContent(const std::string& icon, const std::string& title, std::function<void()> action);
 
 private:
     void setHovered(bool hovered);
 
     std::string title_;
+    std::string icon_;
+    std::function<void()> action_;
+    Gtk::Image* image_ = nullptr;
     bool isSelected_;
     bool isHovered_ = false;
     Gtk::Box row_;
