@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "app/EndToEndFixture.hpp"
 #include "support/AccessibilityTree.hpp"
@@ -64,6 +66,14 @@ TEST_F(SettingsEndToEndTest, SettingsWindowShowsEveryTabAndKeepsTheChosenOne) {
     EXPECT_EQ(AccessibilityTree::isChecked(settings, "check box", "Launch at Login"), false);
     ASSERT_TRUE(AccessibilityTree::press(settings, "check box", "Launch at Login"));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return fs::exists(entry); }, 10s));
+    {
+        // It starts the `tavrin` command, as the launcher does.
+        std::ifstream in(entry);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("Exec=" + fs::canonical(TAVRIN_BINARY).string() + "\n"), std::string::npos)
+            << text.str();
+    }
     EXPECT_TRUE(testing::runMainLoopUntil(
         [&] { return AccessibilityTree::isChecked(settings, "check box", "Launch at Login") == true; }, 10s));
     ASSERT_TRUE(AccessibilityTree::press(settings, "check box", "Launch at Login"));

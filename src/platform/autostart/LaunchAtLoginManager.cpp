@@ -13,10 +13,17 @@ namespace tavrin {
 
 namespace {
 
-std::string runningExecutable() {
+// The `tavrin` command that starts this program: the program lives in libexec/tavrin/ below
+// the prefix or the build tree, the command in the prefix's bin/ or at the build tree's top.
+std::string launchCommand() {
     std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("tavrin") : path.string();
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "tavrin";
+    const auto prefix = program.parent_path().parent_path().parent_path();
+    for (const auto& command : {prefix / "bin" / "tavrin", prefix / "tavrin"}) {
+        if (std::filesystem::is_regular_file(command, error)) return command.string();
+    }
+    return program.string();
 }
 
 // The Exec key's quoting rules: plain when nothing needs escaping, else double quotes with
@@ -41,7 +48,7 @@ std::string execArgument(const std::string& path) {
 }  // namespace
 
 LaunchAtLoginManager::LaunchAtLoginManager(std::optional<std::filesystem::path> entryFile, std::string executable)
-    : entryFile_(std::move(entryFile)), executable_(executable.empty() ? runningExecutable() : std::move(executable)) {}
+    : entryFile_(std::move(entryFile)), executable_(executable.empty() ? launchCommand() : std::move(executable)) {}
 
 LaunchAtLoginManager& LaunchAtLoginManager::shared() {
     static LaunchAtLoginManager* instance = [] {
