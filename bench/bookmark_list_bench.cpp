@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     window.set_child(*list);
     bool drawn = false;
     testing::runMainLoopUntil([&] { return list->shownContent() == "list"; });
+    const double loaded = millisecondsSince(start);
     g_signal_connect(window.get_frame_clock()->gobj(), "after-paint",
                      G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &drawn);
     testing::runMainLoopUntil([&] { return drawn; });
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
         if (std::string(widget.get_name()).rfind("bookmark-row:", 0) == 0) ++bound;
         for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
     };
-    walk(list->listView());
+    walk(list->rowsView());
     std::printf("row widgets made for the screen: %d\n", bound);
 
     const std::string query = "topic 12345";
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     std::printf("bookmark list, 10000 bookmarks in 50 folders (%zu rows): open to first frame %.1f ms (goal < 100)\n",
                 list->rows().size(), open);
+    std::printf("  of which the model's load (database read and search index): %.1f ms\n", loaded);
     std::printf("search keystroke: p50 %.2f ms, max %.2f ms over %d keystrokes (goal < 10)\n", times[times.size() / 2],
                 times.back(), keystrokes);
     window.destroy();

@@ -85,11 +85,12 @@ protected:
     std::vector<std::string> drawnRows() const {
         std::vector<std::string> names;
         std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+            if (!widget.get_visible()) return;  // a recycled row waiting for its next bookmark
             const std::string name = widget.get_name();
             if (name.rfind("bookmark-row:", 0) == 0 || name.rfind("folder-header:", 0) == 0) names.push_back(name);
             for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
         };
-        walk(list->listView());
+        walk(list->rowsView());
         return names;
     }
     std::vector<std::string> headers() const {
