@@ -170,7 +170,17 @@ void BM_BookmarkSortedAfterAChange(benchmark::State& state) {
 }
 BENCHMARK(BM_BookmarkSortedAfterAChange)->Unit(benchmark::kMillisecond);
 // What the bookmark views read when nothing changed since the last read: the kept list.
-TAVRIN_LIST_BENCHMARK(BM_BookmarkSortedKept, *db.bookmarkedChatRepository().sortedWithShortcuts());
+void BM_BookmarkSortedKept(benchmark::State& state) {
+    auto db = manager();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        auto list = db->bookmarkedChatRepository().sortedWithShortcuts();
+        count = list->size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["rows"] = static_cast<double>(count);
+}
+BENCHMARK(BM_BookmarkSortedKept)->Unit(benchmark::kMillisecond);
 // The same with a copy for the caller.
 TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAllWithShortcuts, db.bookmarkedChatRepository().fetchAllWithShortcuts());
 TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAll, db.bookmarkedChatRepository().fetchAll());
