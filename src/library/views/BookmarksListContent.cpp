@@ -49,6 +49,7 @@ const std::string& listStyles() {
 .bookmark-trash { color: alpha(#e01b24, 0.8); }
 .bookmark-hint { color: @accent_color; }
 .bookmark-placeholder { min-height: 1px; }
+.bookmark-list-row { margin: 0 8px; }
 button.folder-swatch { min-width: 10px; min-height: 10px; padding: 0; border-radius: 50%; border: none;
   box-shadow: none; }
 button.folder-swatch.ringed { box-shadow: 0 0 0 1.5px @theme_fg_color; }
@@ -228,7 +229,9 @@ int BookmarksListContent::kindOf(const BookmarkListRow& row) const {
 Gtk::Widget* BookmarksListContent::makeRow(int kind) {
     if (kind != bookmarkKind) {
         // Headers are few on screen: their holder gets its content made anew on every bind.
-        return Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+        auto* holder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+        holder->add_css_class("bookmark-list-row");
+        return holder;
     }
     auto guarded = [this](auto action) {
         return lifetime_.wrap(std::function<void(const BookmarkedChatWithShortcut&)>(std::move(action)));
@@ -241,6 +244,7 @@ Gtk::Widget* BookmarksListContent::makeRow(int kind) {
         guarded([this](const BookmarkedChatWithShortcut& entry) { confirmDeleteBookmark(entry); }),
         guarded([this](const BookmarkedChatWithShortcut& entry) { openBookmark(entry); }),
         [this](std::optional<std::int64_t> id) { hoveredBookmarkId_ = id; }});
+    row->add_css_class("bookmark-list-row");
     addDropTarget(*row, [row]() { return row->dropTarget(); });
     return row;
 }
