@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glibmm/main.h>
+
 namespace tavrin {
 
 RecyclingRowList::RecyclingRowList(Rows rows) : Glib::ObjectBase("TavrinRecyclingRowList"), rows_(std::move(rows)) {
@@ -9,12 +11,20 @@ RecyclingRowList::RecyclingRowList(Rows rows) : Glib::ObjectBase("TavrinRecyclin
     offsets_.assign(1, 0);
     // A managed list is finalized before its destructor runs: the rows go when it is destroyed.
     signal_destroy().connect([this]() { releaseRows(); });
+    // Heights are learnt from styled widgets: once the list is on screen.
+    signal_map().connect([this]() {
+        if (learnHeights()) {
+            computeOffsets();
+            queue_resize();
+        }
+    });
 }
 
 RecyclingRowList::~RecyclingRowList() { releaseRows(); }
 
 void RecyclingRowList::releaseRows() {
     scrolled_.disconnect();
+    remeasure_.disconnect();
     auto slots = std::move(slots_);
     slots_.clear();
     for (auto& slot : slots) slot.widget->unparent();
@@ -32,6 +42,7 @@ void RecyclingRowList::reload() {
     firstOfKind_.clear();
     const auto count = rows_.count();
     for (std::size_t row = 0; row < count; ++row) firstOfKind_.emplace(rows_.kind(row), row);
+    if (get_mapped()) learnHeights();
     computeOffsets();
     queue_resize();
 }
@@ -63,7 +74,7 @@ int RecyclingRowList::rowTop(std::size_t row) const { return row < offsets_.size
 std::vector<Gtk::Widget*> RecyclingRowList::shownWidgets() const {
     std::vector<const Slot*> shown;
     for (const auto& slot : slots_) {
-        if (slot.row != none && slot.widget->get_visible()) shown.push_back(&slot);
+        if (slot.placed) shown.push_back(&slot);
     }
     std::sort(shown.begin(), shown.end(), [](const Slot* a, const Slot* b) { return a->row < b->row; });
     std::vector<Gtk::Widget*> widgets;
@@ -94,7 +105,7 @@ RecyclingRowList::Slot& RecyclingRowList::freeSlot(int kind, std::size_t firstSh
     return slots_.back();
 }
 
-void RecyclingRowList::learnHeights() {
+bool RecyclingRowList::learnHeights() {
     bool learnt = false;
     for (const auto& [kind, row] : firstOfKind_) {
         if (heights_.count(kind)) continue;
@@ -110,14 +121,19 @@ void RecyclingRowList::learnHeights() {
         minimumWidth_ = std::max(minimumWidth_, minimum);
         learnt = true;
     }
-    if (learnt) {
-        computeOffsets();
-        queue_resize();
-    }
+    return learnt;
 }
 
 void RecyclingRowList::size_allocate_vfunc(int width, int height, int) {
-    learnHeights();
+    if (learnHeights()) {
+        // A kind seen first here: the new total height is asked for after this allocation.
+        computeOffsets();
+        remeasure_.disconnect();
+        remeasure_ = Glib::signal_idle().connect([this]() {
+            queue_resize();
+            return false;
+        });
+    }
     const auto count = offsets_.size() - 1;
     double top = 0;
     double bottom = height;
@@ -149,7 +165,8 @@ void RecyclingRowList::size_allocate_vfunc(int width, int height, int) {
         rows_.bind(*slot.widget, row);
     }
     for (auto& slot : slots_) {
-        if (slot.row == none) {
+        slot.placed = slot.row != none;
+        if (!slot.placed) {
             if (slot.widget->get_visible()) slot.widget->set_visible(false);
             continue;
         }

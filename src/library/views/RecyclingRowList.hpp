@@ -34,7 +34,7 @@ public:
     void followScrolling(const Glib::RefPtr<Gtk::Adjustment>& vertical);
     // The rows were replaced or changed: the rows in view are shown again.
     void reload();
-    // The widgets showing rows now, in row order.
+    // The widgets the last allocation placed in view, in row order.
     std::vector<Gtk::Widget*> shownWidgets() const;
     // The top of a row in this widget's coordinates.
     int rowTop(std::size_t row) const;
@@ -50,6 +50,7 @@ private:
         Gtk::Widget* widget = nullptr;
         int kind = 0;
         std::size_t row = none;
+        bool placed = false;  // shown in the last allocation
     };
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
     static constexpr int estimatedHeight = 40;
@@ -57,12 +58,14 @@ private:
     void releaseRows();
     int heightOf(int kind) const;
     Slot& freeSlot(int kind, std::size_t firstShown, std::size_t endShown);
-    void learnHeights();
+    // Learns the height of every kind not known yet; whether it learnt one.
+    bool learnHeights();
     void computeOffsets();
 
     Rows rows_;
     Glib::RefPtr<Gtk::Adjustment> vertical_;
     sigc::connection scrolled_;
+    sigc::connection remeasure_;
     std::vector<Slot> slots_;
     std::map<int, int> heights_;              // by kind, learnt from a widget of that kind
     std::map<int, std::size_t> firstOfKind_;  // a row of each kind present
