@@ -100,8 +100,13 @@ protected:
     std::vector<std::string> stored(const std::string& column) {
         return this->column("SELECT " + column + " FROM bookmarked_chat WHERE conversation_id = '00000000000000b3'");
     }
+    // Looks every 200 ms, as a person would, not in a tight loop over the app's file.
     bool storedBecomes(const std::string& column, const std::string& value) {
-        return testing::runMainLoopUntil([&] { return stored(column) == std::vector<std::string>{value}; }, 20s);
+        for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+            if (stored(column) == std::vector<std::string>{value}) return true;
+            testing::runMainLoopFor(200ms);
+        }
+        return false;
     }
     bool listShows(const std::string& text) {
         return testing::runMainLoopUntil([&] { return AccessibilityTree::contains(list, text); }, 20s);
@@ -168,7 +173,7 @@ TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPi
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Delete Bookmark$").empty(); }, 20s));
     EXPECT_EQ(stored("title"), std::vector<std::string>{"Tidy desk"});
     ASSERT_TRUE(accessibility({"click", "Delete Bookmark", "Delete"}));
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return stored("title").empty(); }, 20s));
+    EXPECT_TRUE(storedBecomes("COUNT(*)", "0"));
     EXPECT_TRUE(listShows("Work (2)"));
     EXPECT_EQ(column("SELECT COUNT(*) FROM bookmarked_chat"), std::vector<std::string>{"4"});
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-after-delete.png");

@@ -98,11 +98,18 @@ private:
     SQLite::Statement* statement_ = nullptr;
 };
 
+namespace {
+constexpr int busyTimeoutMilliseconds = 3000;
+}  // namespace
+
 DatabaseConnection::DatabaseConnection(const std::filesystem::path& path) {
     try {
         // The queue already runs one access at a time, so SQLite's own per-call mutex is left out.
         database_ = std::make_unique<SQLite::Database>(
             path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        // Another program reading the file (a backup, the sqlite3 shell) holds its lock for a
+        // moment: a write waits for it rather than failing the user's change.
+        database_->setBusyTimeout(busyTimeoutMilliseconds);
     } catch (const SQLite::Exception& error) {
         throw translate(error, {});
     }
