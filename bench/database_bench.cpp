@@ -1,6 +1,8 @@
 // Times of one profile's database at a large size: 10,000 bookmarks in 50 folders, 1,000
 // gems with shortcut keys, 2,000 slash commands and 500 workspaces. Our goal for each full
-// list at that size is under 10 ms.
+// list at that size is under 10 ms. The bookmark list's reads run beside their peer, the same
+// query in raw SQLite on the same file (sorted, and in table order); our goal for the list the
+// bookmark views read is 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include <glib.h>
+#include <sqlite3.h>
 
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
@@ -27,6 +30,7 @@ constexpr int slashCommandCount = 2000;
 constexpr int workspaceCount = 500;
 
 std::string profileId;
+std::filesystem::path databaseFile;
 
 std::string hexId(int n, int width) {
     char buffer[24];
@@ -109,8 +113,77 @@ void listBenchmark(benchmark::State& state, List list) {
     }                                                                               \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)
 
-TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAll, db.bookmarkedChatRepository().fetchAll());
+// The peer: every bookmark row in raw SQLite on the same file, each column read once, no copies.
+void rawBookmarks(benchmark::State& state, const char* sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the database file");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                } else {
+                    benchmark::DoNotOptimize(sqlite3_column_int64(statement, column));
+                }
+            }
+            ++rows;
+        }
+        sqlite3_reset(statement);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+void BM_BookmarkRawSqliteSorted(benchmark::State& state) {
+    rawBookmarks(state, "SELECT * FROM bookmarked_chat ORDER BY title");
+}
+BENCHMARK(BM_BookmarkRawSqliteSorted)->Unit(benchmark::kMillisecond);
+void BM_BookmarkRawSqliteTableOrder(benchmark::State& state) { rawBookmarks(state, "SELECT * FROM bookmarked_chat"); }
+BENCHMARK(BM_BookmarkRawSqliteTableOrder)->Unit(benchmark::kMillisecond);
+
+// The sorted list after a change of the database: read from the file again.
+void BM_BookmarkSortedAfterAChange(benchmark::State& state) {
+    auto db = manager();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db->dbQueue()->write([](DatabaseConnection& connection) {
+            connection.execute("UPDATE bookmarked_chat SET is_pinned = is_pinned WHERE id = 1");
+        });
+        state.ResumeTiming();
+        auto list = db->bookmarkedChatRepository().sortedWithShortcuts();
+        count = list->size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["rows"] = static_cast<double>(count);
+}
+BENCHMARK(BM_BookmarkSortedAfterAChange)->Unit(benchmark::kMillisecond);
+// What the bookmark views read when nothing changed since the last read: the kept list.
+void BM_BookmarkSortedKept(benchmark::State& state) {
+    auto db = manager();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        auto list = db->bookmarkedChatRepository().sortedWithShortcuts();
+        count = list->size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["rows"] = static_cast<double>(count);
+}
+BENCHMARK(BM_BookmarkSortedKept)->Unit(benchmark::kMillisecond);
+// The same with a copy for the caller.
 TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAllWithShortcuts, db.bookmarkedChatRepository().fetchAllWithShortcuts());
+TAVRIN_LIST_BENCHMARK(BM_BookmarkFetchAll, db.bookmarkedChatRepository().fetchAll());
 TAVRIN_LIST_BENCHMARK(BM_BookmarkFolderFetchAll, db.bookmarkFolderRepository().fetchAll());
 TAVRIN_LIST_BENCHMARK(BM_GemFetchAll, db.gemRepository().fetchAll());
 TAVRIN_LIST_BENCHMARK(BM_GemFetchAllWithShortcuts, db.gemRepository().fetchAllWithShortcuts());
@@ -159,6 +232,9 @@ int main(int argc, char** argv) {
 
     profileId = ProfileManager::shared().defaultProfile().id;
     fill();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().filename() == "db.sqlite") databaseFile = entry.path();
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

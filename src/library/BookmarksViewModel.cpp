@@ -38,7 +38,8 @@ BookmarksViewModel::BookmarksViewModel(std::shared_ptr<DatabaseManager> database
     : BookmarksViewModel(*databaseOrActive(std::move(databaseManager))) {}
 
 BookmarksViewModel::BookmarksViewModel(const DatabaseManager& database)
-    : bookmarks_(database.bookmarkedChatRepository()),
+    : bookmarksWithShortcuts_(std::make_shared<std::vector<BookmarkedChatWithShortcut>>()),
+      bookmarks_(database.bookmarkedChatRepository()),
       folderRepository_(database.bookmarkFolderRepository()),
       gemShortcuts_(database.gemShortcutRepository()) {}
 
@@ -54,16 +55,20 @@ void BookmarksViewModel::setError(std::optional<std::string> message) {
 }
 
 void BookmarksViewModel::loadBookmarks(bool post) {
-    if (bookmarksWithShortcuts_.empty() && folders_.empty()) isLoading_ = true;
+    if (bookmarksWithShortcuts_->empty() && folders_.empty()) isLoading_ = true;
     setError(std::nullopt);
     MainQueue::async(lifetime_.wrap([this, post]() {
         try {
-            bookmarksWithShortcuts_ = bookmarks_.fetchAllWithShortcuts();
+            auto loaded = bookmarks_.sortedWithShortcuts();
             folders_ = folderRepository_.fetchAll();
-            lowercasedTitles_.clear();
-            lowercasedTitles_.reserve(bookmarksWithShortcuts_.size());
-            for (const auto& entry : bookmarksWithShortcuts_) {
-                lowercasedTitles_.push_back(UnicodeText::lowercased(entry.chat.title));
+            // The same kept list as last time needs no new search index.
+            if (loaded != bookmarksWithShortcuts_) {
+                bookmarksWithShortcuts_ = std::move(loaded);
+                lowercasedTitles_.clear();
+                lowercasedTitles_.reserve(bookmarksWithShortcuts_->size());
+                for (const auto& entry : *bookmarksWithShortcuts_) {
+                    lowercasedTitles_.push_back(UnicodeText::lowercased(entry.chat.title));
+                }
             }
         } catch (const std::exception& error) {
             log().error(std::string("Failed to load bookmarks: ") + error.what());
@@ -102,20 +107,25 @@ void BookmarksViewModel::renameBookmark(const std::string& conversationId, const
 }
 
 int BookmarksViewModel::pinnedCount() const {
-    return static_cast<int>(std::count_if(bookmarksWithShortcuts_.begin(), bookmarksWithShortcuts_.end(),
+    return static_cast<int>(std::count_if(bookmarksWithShortcuts_->begin(), bookmarksWithShortcuts_->end(),
                                           [](const auto& entry) { return entry.chat.isPinned; }));
 }
 
 void BookmarksViewModel::togglePin(const std::string& conversationId) {
-    auto found = std::find_if(bookmarksWithShortcuts_.begin(), bookmarksWithShortcuts_.end(),
+    const auto& entries = *bookmarksWithShortcuts_;
+    auto found = std::find_if(entries.begin(), entries.end(),
                               [&](const auto& entry) { return entry.chat.conversationId == conversationId; });
-    if (found != bookmarksWithShortcuts_.end() && !found->chat.isPinned && pinnedCount() >= pinLimit) {
+    if (found != entries.end() && !found->chat.isPinned && pinnedCount() >= pinLimit) {
         MainQueue::async(lifetime_.wrap(
             [this]() { setError("Maximum of " + std::to_string(pinLimit) + " pinned bookmarks reached."); }));
         return;
     }
-    if (found != bookmarksWithShortcuts_.end()) {
-        found->chat.isPinned = !found->chat.isPinned;
+    if (found != entries.end()) {
+        // The kept list is shared: the model flips the pin in a copy of its own.
+        auto changed = std::make_shared<std::vector<BookmarkedChatWithShortcut>>(entries);
+        auto& entry = (*changed)[static_cast<std::size_t>(found - entries.begin())];
+        entry.chat.isPinned = !entry.chat.isPinned;
+        bookmarksWithShortcuts_ = std::move(changed);
         changed_.emit();
     }
     try {
@@ -193,7 +203,7 @@ std::vector<BookmarksViewModel::GroupView> BookmarksViewModel::groupViews() cons
         folderGroups.push_back(GroupView{&folder, {}});
     }
     GroupView unfiled;
-    for (const auto& entry : bookmarksWithShortcuts_) {
+    for (const auto& entry : *bookmarksWithShortcuts_) {
         auto found = entry.chat.folderId ? byFolder.find(*entry.chat.folderId) : byFolder.end();
         if (found != byFolder.end()) {
             folderGroups[found->second].items.push_back(&entry);
@@ -214,7 +224,7 @@ std::vector<BookmarksViewModel::GroupView> BookmarksViewModel::filteredGroupView
     const auto query = UnicodeText::lowercased(trimmed(searchQuery_));
     auto groups = groupViews();
     if (query.empty()) return groups;
-    const auto* first = bookmarksWithShortcuts_.data();
+    const auto* first = bookmarksWithShortcuts_->data();
     const auto titleMatches = [&](const BookmarkedChatWithShortcut* entry) {
         const auto index = static_cast<std::size_t>(entry - first);
         const auto& title =
@@ -254,7 +264,7 @@ std::vector<BookmarksViewModel::Group> BookmarksViewModel::filteredGroupedBookma
 
 std::vector<std::string> BookmarksViewModel::availableShortcutKeys() const {
     std::vector<std::string> held;
-    for (const auto& entry : bookmarksWithShortcuts_) {
+    for (const auto& entry : *bookmarksWithShortcuts_) {
         if (entry.shortcutKey) held.push_back(*entry.shortcutKey);
     }
     try {

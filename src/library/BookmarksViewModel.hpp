@@ -38,7 +38,7 @@ public:
     BookmarksViewModel(const BookmarksViewModel&) = delete;
     BookmarksViewModel& operator=(const BookmarksViewModel&) = delete;
 
-    const std::vector<BookmarkedChatWithShortcut>& bookmarksWithShortcuts() const { return bookmarksWithShortcuts_; }
+    const std::vector<BookmarkedChatWithShortcut>& bookmarksWithShortcuts() const { return *bookmarksWithShortcuts_; }
     const std::vector<BookmarkFolder>& folders() const { return folders_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
@@ -104,7 +104,8 @@ private:
 
     static std::vector<Group> copied(const std::vector<GroupView>& views);
 
-    std::vector<BookmarkedChatWithShortcut> bookmarksWithShortcuts_;
+    // Shared with the repository's kept list until the model changes an entry itself.
+    BookmarkedChatRepository::SortedList bookmarksWithShortcuts_;
     std::vector<std::string> lowercasedTitles_;  // in the order of bookmarksWithShortcuts_
     std::vector<BookmarkFolder> folders_;
     bool isLoading_ = false;

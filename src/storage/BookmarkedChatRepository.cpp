@@ -1,5 +1,6 @@
 #include "storage/BookmarkedChatRepository.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/Logger.hpp"
@@ -14,8 +15,13 @@ using Columns = BookmarkedChat::Columns;
 using Type = ColumnDefinition::Type;
 }  // namespace
 
+struct BookmarkedChatRepository::KeptList {
+    DatabaseConnection::ChangeStamp stamp;
+    SortedList list;
+};
+
 BookmarkedChatRepository::BookmarkedChatRepository(std::shared_ptr<DatabaseQueue> dbQueue)
-    : dbQueue_(std::move(dbQueue)) {}
+    : dbQueue_(std::move(dbQueue)), kept_(std::make_shared<KeptList>()) {}
 
 void BookmarkedChatRepository::createTable(DatabaseConnection& db) {
     const char* table = BookmarkedChat::databaseTableName;
@@ -48,19 +54,35 @@ void BookmarkedChatRepository::insert(const BookmarkedChat& chat) const {
 }
 
 std::vector<BookmarkedChat> BookmarkedChatRepository::fetchAll() const {
-    return dbQueue_->read(
-        [](DatabaseConnection& db) { return db.fetchAll<BookmarkedChat>(RecordQuery().order(Columns::title)); });
+    const auto sorted = sortedWithShortcuts();
+    std::vector<BookmarkedChat> chats;
+    chats.reserve(sorted->size());
+    for (const auto& entry : *sorted) chats.push_back(entry.chat);
+    return chats;
 }
 
 std::vector<BookmarkedChatWithShortcut> BookmarkedChatRepository::fetchAllWithShortcuts() const {
-    auto chats = fetchAll();
-    std::vector<BookmarkedChatWithShortcut> list;
-    list.reserve(chats.size());
-    for (auto& chat : chats) {
-        auto key = chat.shortcutKey;
-        list.push_back(BookmarkedChatWithShortcut{std::move(chat), std::move(key)});
-    }
-    return list;
+    return *sortedWithShortcuts();
+}
+
+BookmarkedChatRepository::SortedList BookmarkedChatRepository::sortedWithShortcuts() const {
+    return dbQueue_->read([this](DatabaseConnection& db) {
+        const auto stamp = db.changeStamp();
+        if (kept_->list && kept_->stamp == stamp) return kept_->list;
+        // Read in table order and sort here: cheaper than SQLite's sorter, and stable.
+        auto chats = db.fetchAll<BookmarkedChat>();
+        std::stable_sort(chats.begin(), chats.end(),
+                         [](const BookmarkedChat& a, const BookmarkedChat& b) { return a.title < b.title; });
+        auto list = std::make_shared<std::vector<BookmarkedChatWithShortcut>>();
+        list->reserve(chats.size());
+        for (auto& chat : chats) {
+            auto key = chat.shortcutKey;
+            list->push_back(BookmarkedChatWithShortcut{std::move(chat), std::move(key)});
+        }
+        kept_->stamp = stamp;
+        kept_->list = std::move(list);
+        return kept_->list;
+    });
 }
 
 void BookmarkedChatRepository::updateShortcut(const std::string& conversationId,

@@ -28,9 +28,14 @@ public:
 
     // A conversation already bookmarked fails on the UNIQUE constraint and writes nothing.
     void insert(const BookmarkedChat& chat) const;
-    // Every bookmark, by title in byte order.
+    // Every bookmark, by title in byte order (bookmarks of one title in the order they were
+    // made).
     std::vector<BookmarkedChat> fetchAll() const;
     std::vector<BookmarkedChatWithShortcut> fetchAllWithShortcuts() const;
+    using SortedList = std::shared_ptr<const std::vector<BookmarkedChatWithShortcut>>;
+    // The same list without a copy: it is kept for the profile and read again only when the
+    // database changed since, so opening the list again costs nothing.
+    SortedList sortedWithShortcuts() const;
     // Set one field of the conversation's bookmark; no bookmark changes nothing, silently.
     void updateShortcut(const std::string& conversationId, const std::optional<std::string>& shortcutKey) const;
     void updateTitle(const std::string& conversationId, const std::string& title) const;
@@ -55,7 +60,11 @@ private:
     template <typename Change>
     bool modify(const std::string& conversationId, Change change) const;
 
+    struct KeptList;
+
     std::shared_ptr<DatabaseQueue> dbQueue_;
+    // Shared by the copies of this repository; only touched inside the queue's blocks.
+    std::shared_ptr<KeptList> kept_;
 };
 
 }  // namespace tavrin

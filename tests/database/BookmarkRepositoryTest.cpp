@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <functional>
 #include <set>
 
 #include "DatabaseTestSupport.hpp"
@@ -73,6 +76,45 @@ TEST_F(BookmarkRepositoryTest, ListsAreInByteOrderOfTitle) {
     ASSERT_EQ(withKeys.size(), 5u);
     EXPECT_EQ(withKeys[0].chat.title, "Alpha");
     EXPECT_EQ((BookmarkedChatWithShortcut{chat("x", "x"), "5"}.id()), 0);
+}
+
+// The sorted list is kept between reads and read again after any change: through the
+// repository, through other SQL on the same connection, or by another connection.
+TEST_F(BookmarkRepositoryTest, TheKeptListIsReadAgainAfterEveryKindOfChange) {
+    chats().insert(chat("c1", "Beta"));
+    const BookmarkedChatRepository copy = chats();  // a view model's copy shares the kept list
+    const auto first = chats().sortedWithShortcuts();
+    EXPECT_EQ(copy.sortedWithShortcuts(), first);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"insert", [&] { chats().insert(chat("c2", "Alpha")); }},
+        {"rename", [&] { chats().updateTitle("c2", "Gamma"); }},
+        {"same connection, other SQL",
+         [&] {
+             manager->dbQueue()->write([](DatabaseConnection& db) {
+                 db.execute("UPDATE bookmarked_chat SET title = 'Delta' WHERE conversation_id = 'c1'");
+             });
+         }},
+        {"other connection",
+         [&] {
+             SQLite::Database other(manager->dbQueue()->path().string(), SQLite::OPEN_READWRITE);
+             other.exec("UPDATE bookmarked_chat SET title = 'Epsilon' WHERE conversation_id = 'c2'");
+         }},
+    };
+    auto before = first;
+    for (const auto& [name, change] : changes) {
+        change();
+        const auto after = copy.sortedWithShortcuts();
+        EXPECT_NE(after, before) << name;
+        EXPECT_EQ(chats().sortedWithShortcuts(), after) << name << ": kept until the next change";
+        std::vector<std::string> read;
+        for (const auto& entry : *after) read.push_back(entry.chat.title);
+        EXPECT_EQ(read, titles(chats().fetchAll())) << name;
+        before = after;
+    }
+    std::vector<std::string> last;
+    for (const auto& entry : *before) last.push_back(entry.chat.title);
+    EXPECT_EQ(last, (std::vector<std::string>{"Delta", "Epsilon"}));
 }
 
 TEST_F(BookmarkRepositoryTest, ShortcutKeysAreSetLookedUpAndCleared) {

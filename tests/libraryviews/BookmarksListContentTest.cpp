@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <cstdio>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include "storage/database/DatabaseDate.hpp"
@@ -85,11 +87,12 @@ protected:
     std::vector<std::string> drawnRows() const {
         std::vector<std::string> names;
         std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+            if (!widget.get_visible()) return;  // a recycled row waiting for its next bookmark
             const std::string name = widget.get_name();
             if (name.rfind("bookmark-row:", 0) == 0 || name.rfind("folder-header:", 0) == 0) names.push_back(name);
             for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
         };
-        walk(list->listView());
+        walk(list->rowsView());
         return names;
     }
     std::vector<std::string> headers() const {
@@ -183,6 +186,53 @@ TEST_F(BookmarksListContentTest, SectionsByFolderThenRenameMoveKeyAndDelete) {
     question->confirm();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return headers().back() == "  Beta"; })) << headers().back();
     EXPECT_EQ(stored("000000000000000b")->chat.folderId, std::nullopt);
+}
+
+// A long list has widgets only for the rows in view; scrolling and searching show the right
+// bookmarks in them.
+TEST_F(BookmarksListContentTest, ALongListShowsTheRowsInViewWhereverItScrollsOrSearches) {
+    for (int i = 0; i < 300; ++i) {
+        char id[17];
+        std::snprintf(id, sizeof id, "%016x", 0x100 + i);
+        char title[32];
+        std::snprintf(title, sizeof title, "Note %03d", i);
+        bookmark(id, title, i % 2 ? std::optional<std::int64_t>(work) : std::nullopt);
+    }
+    show();
+    const auto shownTitles = [&] {
+        std::vector<std::string> titles;
+        for (auto* widget : list->rowsView().shownWidgets()) {
+            const std::string name = widget->get_name();
+            if (name.rfind("bookmark-row:", 0) != 0) continue;
+            for (const auto& row : list->rows()) {
+                if (row.bookmark && "bookmark-row:" + row.bookmark->chat.conversationId == name) {
+                    titles.push_back(row.bookmark->chat.title);
+                }
+            }
+        }
+        return titles;
+    };
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shownTitles().empty(); }));
+    EXPECT_EQ(shownTitles().front(), "Gamma");  // the first section, Home
+    const auto atTop = list->rowsView().shownWidgets().size();
+    EXPECT_LT(atTop, 30u) << "a screenful, not all " << list->rows().size() << " rows";
+
+    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(list->rowsView().get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+    ASSERT_TRUE(scroller);
+    auto scroll = scroller->get_vadjustment();
+    scroll->set_value(scroll->get_upper() - scroll->get_page_size());
+    EXPECT_TRUE(testing::runMainLoopUntil([&] {
+        const auto titles = shownTitles();
+        return !titles.empty() && titles.back() == "Note 298";  // the last unfiled bookmark
+    })) << (shownTitles().empty() ? "none" : shownTitles().back());
+    EXPECT_LE(list->rowsView().shownWidgets().size(), atTop + 2);
+
+    // A search narrows the rows; the widgets in view show the bookmarks that match.
+    list->searchField().set_text("note 15");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] {
+        return shownTitles() == std::vector<std::string>{"Note 151", "Note 153", "Note 155", "Note 157", "Note 159",
+                                                         "Note 150", "Note 152", "Note 154", "Note 156", "Note 158"};
+    }));
 }
 
 TEST_F(BookmarksListContentTest, FailedWritesSayWhyAndKeepTheSheetOrShowTheAlert) {

@@ -20,6 +20,7 @@
 #include <gtkmm/stringobject.h>
 
 #include "core/NotificationNames.hpp"
+#include "library/views/BookmarkRowView.hpp"
 #include "library/views/ConfirmSheet.hpp"
 #include "library/views/EditShortcutView.hpp"
 #include "library/views/FolderPickerView.hpp"
@@ -28,6 +29,7 @@
 #include "library/views/ShortcutBadge.hpp"
 #include "core/TextTrim.hpp"
 #include "storage/FolderColor.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
 #include "ui/SymbolIcons.hpp"
 
@@ -47,6 +49,7 @@ const std::string& listStyles() {
 .bookmark-trash { color: alpha(#e01b24, 0.8); }
 .bookmark-hint { color: @accent_color; }
 .bookmark-placeholder { min-height: 1px; }
+.bookmark-list-row { margin: 0 8px; }
 button.folder-swatch { min-width: 10px; min-height: 10px; padding: 0; border-radius: 50%; border: none;
   box-shadow: none; }
 button.folder-swatch.ringed { box-shadow: 0 0 0 1.5px @theme_fg_color; }
@@ -63,17 +66,8 @@ button.folder-swatch.ringed { box-shadow: 0 0 0 1.5px @theme_fg_color; }
     return css;
 }
 
-std::string dateText(std::chrono::system_clock::time_point date) {
-    const auto time = std::chrono::system_clock::to_time_t(date);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%x", &local);
-    return buffer;
-}
-
 // A tooltip given when asked: setting a tooltip's text asks the display for the pointer at
-// once, too dear for every row the list makes.
+// once, too dear for every row the list shows.
 void setHelp(Gtk::Widget& widget, const std::string& text) {
     widget.set_has_tooltip(true);
     widget.signal_query_tooltip().connect(
@@ -88,67 +82,12 @@ Gtk::Button* iconButton(const std::string& symbol, const std::string& tooltip) {
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_child(*SymbolIcons::image(symbol, 14));
     button->add_css_class("flat");
-    if (!tooltip.empty()) setHelp(*button, tooltip);
+    if (!tooltip.empty()) {
+        setHelp(*button, tooltip);
+        setAccessibleLabel(*button, tooltip);
+    }
     button->set_focus_on_click(false);
     return button;
-}
-
-// A row with a context menu of its own, made on the first secondary click (a popover is a
-// surface of its own, too dear for every recycled row) and taken down with the row.
-class MenuRow : public Gtk::Box {
-public:
-    using Entry = std::pair<std::string, std::function<void()>>;  // an empty label is a divider
-
-    MenuRow() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
-        auto press = Gtk::GestureClick::create();
-        press->set_button(3);
-        press->signal_pressed().connect([this, press](int, double x, double y) {
-            press->set_state(Gtk::EventSequenceState::CLAIMED);
-            popup(x, y);
-        });
-        add_controller(press);
-    }
-    ~MenuRow() override {
-        if (menu_) menu_->unparent();
-    }
-
-    void setMenu(std::vector<Entry> entries) { entries_ = std::move(entries); }
-
-private:
-    void popup(double x, double y) {
-        if (!menu_) {
-            menu_ = std::make_unique<Gtk::Popover>();
-            menu_->set_parent(*this);
-            menu_->set_has_arrow(false);
-            auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-            for (const auto& [label, action] : entries_) {
-                if (label.empty()) {
-                    box->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
-                    continue;
-                }
-                auto* item = Gtk::make_managed<Gtk::Button>(label);
-                item->add_css_class("flat");
-                if (auto* text = dynamic_cast<Gtk::Label*>(item->get_child())) text->set_xalign(0);
-                item->signal_clicked().connect([this, action = action]() {
-                    menu_->popdown();
-                    MainQueue::async(action);
-                });
-                box->append(*item);
-            }
-            menu_->set_child(*box);
-        }
-        Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
-        menu_->set_pointing_to(at);
-        menu_->popup();
-    }
-
-    std::vector<Entry> entries_;
-    std::unique_ptr<Gtk::Popover> menu_;
-};
-
-const Glib::RefPtr<Gdk::Cursor>& pointer() {
-    static const auto cursor = Gdk::Cursor::create("pointer");
-    return cursor;
 }
 
 void walk(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& visit) {
@@ -225,26 +164,16 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     list->append(*searchBar);
     list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
-    items_ = RowIndexModel::create();
-    auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        item->set_activatable(false);
-        item->set_selectable(false);
-        item->set_child(*Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0));
-    });
-    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-        auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
-        if (!holder) return;
-        while (auto* child = holder->get_first_child()) holder->remove(*child);
-        const auto index = RowIndexModel::position(item->get_item());
-        if (index < rows_.size()) holder->append(*buildRow(rows_[index]));
-    });
-    listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
-    listView_->add_css_class("navigation-sidebar");
+    rowsView_ = Gtk::make_managed<RecyclingRowList>(RecyclingRowList::Rows{
+        [this]() { return rows_.size(); }, [this](std::size_t row) { return kindOf(rows_[row]); },
+        [this](int kind) { return makeRow(kind); },
+        [this](Gtk::Widget& widget, std::size_t row) { bindRow(widget, row); }});
+    rowsView_->add_css_class("navigation-sidebar");
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller->set_vexpand(true);
-    scroller->set_child(*listView_);
+    scroller->set_child(*rowsView_);
+    rowsView_->followScrolling(scroller->get_vadjustment());
     list->append(*scroller);
     stack_.add(*list, "list");
 
@@ -283,40 +212,89 @@ void BookmarksListContent::refresh() {
 void BookmarksListContent::refreshRows() {
     rows_ = BookmarkListRow::build(viewModel_->filteredGroupViews(), collapsedFolderIds_);
     pinnedCount_ = viewModel_->pinnedCount();
-    items_->reset(static_cast<guint>(rows_.size()));
+    rowsView_->reload();
 }
 
-Gtk::Widget* BookmarksListContent::buildRow(const BookmarkListRow& row) {
+int BookmarksListContent::kindOf(const BookmarkListRow& row) const {
     switch (row.kind) {
-        case BookmarkListRow::Kind::folderHeader: return buildFolderHeader(row);
-        case BookmarkListRow::Kind::unfiledHeader: return buildUnfiledHeader(row);
+        case BookmarkListRow::Kind::folderHeader:
+            return row.folder && row.folder->id && editingFolderId_ == row.folder->id ? editingHeaderKind : headerKind;
+        case BookmarkListRow::Kind::unfiledHeader: return unfiledKind;
+        case BookmarkListRow::Kind::collapsedPlaceholder: return placeholderKind;
+        case BookmarkListRow::Kind::bookmark: break;
+    }
+    return bookmarkKind;
+}
+
+Gtk::Widget* BookmarksListContent::makeRow(int kind) {
+    if (kind != bookmarkKind) {
+        // Headers are few on screen: their holder gets its content made anew on every bind.
+        auto* holder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+        holder->add_css_class("bookmark-list-row");
+        return holder;
+    }
+    auto guarded = [this](auto action) {
+        return lifetime_.wrap(std::function<void(const BookmarkedChatWithShortcut&)>(std::move(action)));
+    };
+    auto* row = Gtk::make_managed<BookmarkRowView>(BookmarkRowView::Handlers{
+        [this](const BookmarkedChatWithShortcut& entry) { viewModel_->togglePin(entry.chat.conversationId); },
+        guarded([this](const BookmarkedChatWithShortcut& entry) { startMovingBookmark(entry); }),
+        guarded([this](const BookmarkedChatWithShortcut& entry) { startRenamingBookmark(entry); }),
+        [this](const BookmarkedChatWithShortcut& entry) { editShortcut(entry); },
+        guarded([this](const BookmarkedChatWithShortcut& entry) { confirmDeleteBookmark(entry); }),
+        guarded([this](const BookmarkedChatWithShortcut& entry) { openBookmark(entry); }),
+        [this](std::optional<std::int64_t> id) { hoveredBookmarkId_ = id; }});
+    row->add_css_class("bookmark-list-row");
+    addDropTarget(*row, [row]() { return row->dropTarget(); });
+    return row;
+}
+
+void BookmarksListContent::bindRow(Gtk::Widget& widget, std::size_t index) {
+    if (index >= rows_.size()) return;
+    const auto& row = rows_[index];
+    if (auto* bookmarkRow = dynamic_cast<BookmarkRowView*>(&widget)) {
+        const auto& entry = *row.bookmark;
+        bookmarkRow->bind(entry, pinnedCount_, hoveredBookmarkId_ && *hoveredBookmarkId_ == entry.id(), row.dropTarget);
+        return;
+    }
+    auto* holder = dynamic_cast<Gtk::Box*>(&widget);
+    if (!holder) return;
+    while (auto* child = holder->get_first_child()) holder->remove(*child);
+    Gtk::Widget* content = nullptr;
+    switch (row.kind) {
+        case BookmarkListRow::Kind::folderHeader: content = buildFolderHeader(row); break;
+        case BookmarkListRow::Kind::unfiledHeader: content = buildUnfiledHeader(row); break;
         case BookmarkListRow::Kind::collapsedPlaceholder: {
             auto* placeholder = Gtk::make_managed<Gtk::Box>();
             placeholder->add_css_class("bookmark-placeholder");
-            if (row.dropTarget) addDropTarget(*placeholder, *row.dropTarget);
-            return placeholder;
+            if (row.dropTarget) addDropTarget(*placeholder, [target = row.dropTarget]() { return target; });
+            content = placeholder;
+            break;
         }
-        case BookmarkListRow::Kind::bookmark: break;
+        case BookmarkListRow::Kind::bookmark: return;
     }
-    return buildBookmarkRow(row);
+    holder->append(*content);
 }
 
-void BookmarksListContent::addDropTarget(Gtk::Widget& widget, std::int64_t target) {
+void BookmarksListContent::addDropTarget(Gtk::Widget& widget, std::function<std::optional<std::int64_t>()> target) {
     auto drop = Gtk::DropTarget::create(G_TYPE_STRING, Gdk::DragAction::COPY | Gdk::DragAction::MOVE);
     drop->signal_enter().connect(
         [this, target](double, double) {
-            setDropTarget(target);
-            return Gdk::DragAction::MOVE;
+            const auto folder = target();
+            setDropTarget(folder);
+            return folder ? Gdk::DragAction::MOVE : Gdk::DragAction(0);
         },
         false);
     drop->signal_leave().connect([this]() { setDropTarget(std::nullopt); });
     drop->signal_drop().connect(
         [this, target](const Glib::ValueBase& value, double, double) {
             setDropTarget(std::nullopt);
+            const auto folder = target();
+            if (!folder) return false;
             if (!G_VALUE_HOLDS_STRING(value.gobj())) return false;
             const char* text = g_value_get_string(value.gobj());
             if (!text || !g_utf8_validate(text, -1, nullptr)) return true;
-            handleDrop(text, target == BookmarkListRow::unfiledTarget ? std::nullopt : std::optional(target));
+            handleDrop(text, *folder == BookmarkListRow::unfiledTarget ? std::nullopt : folder);
             return true;
         },
         false);
@@ -325,7 +303,7 @@ void BookmarksListContent::addDropTarget(Gtk::Widget& widget, std::int64_t targe
 
 Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row) {
     const auto& folder = *row.folder;
-    auto* header = Gtk::make_managed<MenuRow>();
+    auto* header = Gtk::make_managed<BookmarkMenuRow>();
     header->set_name("folder-header:" + std::to_string(folder.id.value_or(0)));
     header->add_css_class("bookmark-drop-highlight");
     if (dropTargetFolderId_ && dropTargetFolderId_ == folder.id) header->add_css_class("targeted");
@@ -399,7 +377,7 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
     header->setMenu({{"Rename Folder", lifetime_.wrap([this, folder]() { startRenamingFolder(folder); })},
                      {"", {}},
                      {"Delete Folder", lifetime_.wrap([this, folder]() { confirmDeleteFolder(folder); })}});
-    if (folder.id) addDropTarget(*header, *folder.id);
+    if (folder.id) addDropTarget(*header, [id = folder.id]() { return id; });
     return header;
 }
 
@@ -415,126 +393,8 @@ Gtk::Widget* BookmarksListContent::buildUnfiledHeader(const BookmarkListRow& row
     label->set_xalign(0);
     label->set_hexpand(true);
     header->append(*label);
-    addDropTarget(*header, BookmarkListRow::unfiledTarget);
+    addDropTarget(*header, []() { return std::optional<std::int64_t>(BookmarkListRow::unfiledTarget); });
     return header;
-}
-
-Gtk::Widget* BookmarksListContent::buildBookmarkRow(const BookmarkListRow& row) {
-    const auto& entry = *row.bookmark;
-    const auto& chat = entry.chat;
-    auto* box = Gtk::make_managed<MenuRow>();
-    box->set_spacing(12);
-    box->set_name("bookmark-row:" + chat.conversationId);
-    box->add_css_class("bookmark-row");
-    box->set_cursor(pointer());
-
-    auto* icon = SymbolIcons::image("bookmark.fill", 16);
-    icon->add_css_class("accent");
-    icon->set_size_request(20, -1);
-    box->append(*icon);
-
-    auto* titles = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
-    auto* title = Gtk::make_managed<Gtk::Label>(chat.title);
-    title->set_xalign(0);
-    title->set_ellipsize(Pango::EllipsizeMode::END);
-    title->set_single_line_mode(true);
-    titles->append(*title);
-    auto* date = Gtk::make_managed<Gtk::Label>(dateText(chat.dateBookmarked));
-    date->set_xalign(0);
-    date->add_css_class("caption");
-    date->add_css_class("dim-label");
-    titles->append(*date);
-    titles->set_hexpand(true);
-    box->append(*titles);
-
-    auto* hint = SymbolIcons::image("arrow.up.forward.square", 14);
-    hint->add_css_class("bookmark-hint");
-    setHelp(*hint, "Open in new window");
-    box->append(*hint);
-
-    const int pinned = pinnedCount_;
-    auto* pin = iconButton(chat.isPinned ? "pin.fill" : "pin", BookmarkListTexts::pinHelpText(chat.isPinned, pinned));
-    pin->set_name("pin");
-    if (chat.isPinned) pin->add_css_class("bookmark-pinned");
-    pin->set_sensitive(BookmarkListTexts::pinEnabled(chat.isPinned, pinned));
-    pin->signal_clicked().connect([this, id = chat.conversationId]() { viewModel_->togglePin(id); });
-    box->append(*pin);
-
-    auto* move = iconButton("rectangle.portrait.and.arrow.forward", "Move to Folder...");
-    move->set_name("move");
-    move->signal_clicked().connect([this, entry]() { startMovingBookmark(entry); });
-    box->append(*move);
-
-    auto* rename = iconButton("pencil", "Rename bookmark");
-    rename->set_name("rename");
-    rename->signal_clicked().connect([this, entry]() { startRenamingBookmark(entry); });
-    box->append(*rename);
-
-    auto* badge = Gtk::make_managed<ShortcutBadge>(entry.shortcutKey, [this, entry]() { editShortcut(entry); });
-    badge->set_name("shortcut");
-    badge->set_size_request(32, -1);
-    setHelp(*badge, "Edit shortcut");
-    box->append(*badge);
-
-    auto* trash = iconButton("trash", "Delete bookmark");
-    trash->set_name("delete");
-    trash->add_css_class("bookmark-trash");
-    trash->signal_clicked().connect([this, entry]() { confirmDeleteBookmark(entry); });
-    box->append(*trash);
-
-    // Only the hovered row shows its hint and delete button and is highlighted.
-    const auto showHover = [box, hint, trash](bool hovered) {
-        hint->set_opacity(hovered ? 1.0 : 0.0);
-        trash->set_opacity(hovered ? 1.0 : 0.0);
-        trash->set_can_target(hovered);
-        if (hovered) {
-            box->add_css_class("hovered");
-        } else {
-            box->remove_css_class("hovered");
-        }
-    };
-    showHover(hoveredBookmarkId_ == entry.id());
-    auto motion = Gtk::EventControllerMotion::create();
-    motion->signal_enter().connect([this, showHover, id = entry.id()](double, double) {
-        hoveredBookmarkId_ = id;
-        showHover(true);
-    });
-    motion->signal_leave().connect([this, showHover]() {
-        hoveredBookmarkId_.reset();
-        showHover(false);
-    });
-    box->add_controller(motion);
-
-    auto click = Gtk::GestureClick::create();
-    click->set_button(1);
-    click->signal_released().connect([this, entry, click](int, double x, double y) {
-        auto* widget = click->get_widget();
-        auto* picked = widget ? widget->pick(x, y) : nullptr;
-        for (auto* at = picked; at && at != widget; at = at->get_parent()) {
-            if (dynamic_cast<Gtk::Button*>(at)) return;  // the control's own action
-        }
-        MainQueue::async(lifetime_.wrap([this, entry]() { openBookmark(entry); }));
-    });
-    box->add_controller(click);
-
-    auto drag = Gtk::DragSource::create();
-    drag->set_actions(Gdk::DragAction::COPY | Gdk::DragAction::MOVE);
-    drag->signal_prepare().connect(
-        [id = chat.conversationId](double, double) {
-            Glib::Value<Glib::ustring> value;
-            value.init(Glib::Value<Glib::ustring>::value_type());
-            value.set(id);
-            return Gdk::ContentProvider::create(value);
-        },
-        false);
-    box->add_controller(drag);
-
-    box->setMenu({{"Move to Folder...", lifetime_.wrap([this, entry]() { startMovingBookmark(entry); })},
-                  {"", {}},
-                  {"Rename", lifetime_.wrap([this, entry]() { startRenamingBookmark(entry); })},
-                  {"Delete", lifetime_.wrap([this, entry]() { confirmDeleteBookmark(entry); })}});
-    if (row.dropTarget) addDropTarget(*box, *row.dropTarget);
-    return box;
 }
 
 void BookmarksListContent::setDropTarget(std::optional<std::int64_t> target) {
@@ -545,7 +405,7 @@ void BookmarksListContent::setDropTarget(std::optional<std::int64_t> target) {
 
 void BookmarksListContent::updateDropHighlight() {
     const std::string prefix = "folder-header:";
-    walk(*listView_, [&](Gtk::Widget& widget) {
+    walk(*rowsView_, [&](Gtk::Widget& widget) {
         const std::string name = widget.get_name();
         if (name.rfind(prefix, 0) != 0) return;
         const auto target = std::stoll(name.substr(prefix.size()));
@@ -576,7 +436,7 @@ void BookmarksListContent::startRenamingFolder(const BookmarkFolder& folder) {
     editingFolderName_ = folder.name;
     refreshRows();
     MainQueue::async(lifetime_.wrap([this]() {
-        walk(*listView_, [](Gtk::Widget& widget) {
+        walk(*rowsView_, [](Gtk::Widget& widget) {
             if (widget.get_name() == "folder-name-field") widget.grab_focus();
         });
     }));

@@ -8,19 +8,17 @@
 #include <string>
 #include <vector>
 
-#include <giomm/liststore.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/listview.h>
 #include <gtkmm/stack.h>
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 #include "library/BookmarkListRows.hpp"
 #include "library/BookmarksViewModel.hpp"
-#include "library/views/RowIndexModel.hpp"
+#include "library/views/RecyclingRowList.hpp"
 #include "library/views/SheetWindow.hpp"
 
 namespace tavrin {
@@ -28,7 +26,8 @@ namespace tavrin {
 // One profile's bookmark library as a list: a search field, collapsible folder sections with
 // inline rename, colour swatches and a delete question, the "Unfiled" section, drag and drop of
 // bookmarks onto folders, and the sheets and questions for a bookmark's key, title, folder and
-// deletion. Rows are recycled, so any number of bookmarks stays quick. Every rule and write is
+// deletion. Only the rows in view have widgets, recycled as they scroll, so any number of
+// bookmarks stays quick. Every rule and write is
 // the model's; the list keeps presentation state only.
 class BookmarksListContent : public Gtk::Box {
 public:
@@ -45,7 +44,8 @@ public:
     std::string shownContent() const;
     const std::vector<BookmarkListRow>& rows() const { return rows_; }
     Gtk::Entry& searchField() { return search_; }
-    Gtk::ListView& listView() { return *listView_; }
+    // The rows on screen.
+    RecyclingRowList& rowsView() { return *rowsView_; }
 
     // What the host pane asks for.
     void showNewFolder();
@@ -79,11 +79,15 @@ private:
     void present(const std::string& name, std::unique_ptr<SheetWindow> sheet);
     void deleteBookmark(const BookmarkedChatWithShortcut& bookmark);
     void updateDropHighlight();
-    Gtk::Widget* buildRow(const BookmarkListRow& row);
+    // Rows of one kind share a height and recycled widgets.
+    enum RowKind { headerKind, editingHeaderKind, bookmarkKind, placeholderKind, unfiledKind };
+    int kindOf(const BookmarkListRow& row) const;
+    Gtk::Widget* makeRow(int kind);
+    void bindRow(Gtk::Widget& widget, std::size_t index);
     Gtk::Widget* buildFolderHeader(const BookmarkListRow& row);
     Gtk::Widget* buildUnfiledHeader(const BookmarkListRow& row);
-    Gtk::Widget* buildBookmarkRow(const BookmarkListRow& row);
-    void addDropTarget(Gtk::Widget& widget, std::int64_t target);
+    // `target` tells, at the time of the drag, what a drop files into (none: no drops).
+    void addDropTarget(Gtk::Widget& widget, std::function<std::optional<std::int64_t>()> target);
 
     std::shared_ptr<BookmarksViewModel> viewModel_;
     Actions actions_;
@@ -98,8 +102,7 @@ private:
     Gtk::Stack stack_;
     Gtk::Entry search_;
     Gtk::Label errorText_;
-    Glib::RefPtr<RowIndexModel> items_;
-    Gtk::ListView* listView_ = nullptr;
+    RecyclingRowList* rowsView_ = nullptr;
     std::unique_ptr<SheetWindow> sheet_;
     std::string sheetName_;
     sigc::connection modelConnection_;

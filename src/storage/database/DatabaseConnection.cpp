@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include "core/Logger.hpp"
 
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<SQLite::Statement> own_;
     SQLite::Statement* statement_ = nullptr;
 };
+
 
 DatabaseConnection::DatabaseConnection(const std::filesystem::path& path) {
     try {
@@ -198,6 +200,15 @@ void DatabaseConnection::logSkippedRow(std::string_view table, const std::string
 }
 
 int DatabaseConnection::changes() const { return database_->getChanges(); }
+
+DatabaseConnection::ChangeStamp DatabaseConnection::changeStamp() {
+    const auto number = [this](const char* pragma) {
+        auto value = fetchValue(pragma);
+        return value && value->integer() ? *value->integer() : std::int64_t(-1);
+    };
+    return ChangeStamp{sqlite3_total_changes64(database_->getHandle()), number("PRAGMA data_version"),
+                       number("PRAGMA schema_version")};
+}
 
 void DatabaseConnection::createTable(std::string_view table, const std::vector<ColumnDefinition>& columns) {
     std::string sql = "CREATE TABLE IF NOT EXISTS " + ColumnDefinition::quoteIdentifier(table) + " (";

@@ -51,6 +51,15 @@ public:
     std::optional<std::string> quickCheck();
     // Rows changed by the latest INSERT, UPDATE or DELETE.
     int changes() const;
+    // Tells whether the database may have changed between two readings: rows changed through
+    // this connection, commits of other connections, and the schema. Equal stamps: unchanged.
+    struct ChangeStamp {
+        std::int64_t ownChanges = -1;
+        std::int64_t otherCommits = -1;
+        std::int64_t schema = -1;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changeStamp();
 
     // Schema: create a table unless it exists, list its columns in file order, add a column
     // (or add it only when an older file lacks it).

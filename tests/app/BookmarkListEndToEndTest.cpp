@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/EndToEndFixture.hpp"
+#include "storage/database/DatabaseDate.hpp"
+#include "support/AccessibilityTree.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using testing::AccessibilityTree;
+using testing::runCommand;
+using testing::windowsNamed;
+
+const std::string list = "Bookmarks";
+
+// The row helper beside the accessibility helper of the rig.
+std::vector<std::string> rowHelper(std::vector<std::string> arguments) {
+    std::vector<std::string> argv{"/usr/bin/python3",
+                                  (fs::path(TAVRIN_ATSPI_CONTROL).parent_path() / "bookmark_rows.py").string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+// Presses the control whose accessible name starts with `control` in the row of `title`.
+bool pressInRow(const std::string& title, const std::string& control) {
+    return runCommand(rowHelper({"press", list, title, control})).rfind("pressed", 0) == 0;
+}
+
+struct Point {
+    int x = -1, y = -1;
+};
+
+// The middle of the shown text `name` on the screen.
+Point centerOf(const std::string& name) {
+    Point inWindow;
+    std::istringstream(runCommand(rowHelper({"center", list, name}))) >> inWindow.x >> inWindow.y;
+    const auto windows = windowsNamed("^" + list + "$");
+    if (inWindow.x < 0 || windows.empty()) return {};
+    Point origin;
+    std::istringstream lines(runCommand({"xdotool", "getwindowgeometry", "--shell", windows.front()}));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0) origin.x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) origin.y = std::atoi(line.c_str() + 2);
+    }
+    return {origin.x + inWindow.x, origin.y + inWindow.y};
+}
+
+// Drags with the mouse from one point to another in small steps, as a hand does.
+void drag(Point from, Point to) {
+    const auto move = [](int x, int y) {
+        runCommand({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    };
+    move(from.x, from.y);
+    runCommand({"xdotool", "mousedown", "1"});
+    constexpr int steps = 12;
+    for (int step = 1; step <= steps; ++step) {
+        move(from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps);
+        testing::runMainLoopFor(30ms);
+    }
+    testing::runMainLoopFor(200ms);
+    runCommand({"xdotool", "mouseup", "1"});
+}
+
+class BookmarkListEndToEndTest : public EndToEndTest {
+protected:
+    // Bookmarks the user filed into two folders earlier, and two left unfiled.
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        for (const char* name : {"Work", "Home"}) {
+            BookmarkFolder folder;
+            folder.name = name;
+            folder.dateCreated = DatabaseDate::now();
+            folders_.push_back(database->bookmarkFolderRepository().create(folder));
+        }
+        const std::vector<std::pair<std::string, std::optional<std::int64_t>>> bookmarks = {
+            {"Quarterly budget", folders_[0]},
+            {"Roadmap", folders_[0]},
+            {"Recipes", folders_[1]},
+            {"Loose ends", std::nullopt},
+            {"Trip plans", std::nullopt}};
+        int n = 0;
+        for (const auto& [title, folder] : bookmarks) {
+            BookmarkedChat chat;
+            chat.conversationId = "00000000000000b" + std::to_string(n++);
+            chat.title = title;
+            chat.url = "/app/" + chat.conversationId;
+            chat.dateBookmarked = DatabaseDate::now();
+            chat.folderId = folder;
+            database->bookmarkedChatRepository().insert(chat);
+        }
+        DatabaseManager::removeAllCachedForTesting();
+    }
+
+    // One column of the bookmark "Loose ends" (conversation ...b3) as the app left it.
+    std::vector<std::string> stored(const std::string& column) {
+        return this->column("SELECT " + column + " FROM bookmarked_chat WHERE conversation_id = '00000000000000b3'");
+    }
+    // Looks every 200 ms, as a person would, not in a tight loop over the app's file.
+    bool storedBecomes(const std::string& column, const std::string& value) {
+        for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+            if (stored(column) == std::vector<std::string>{value}) return true;
+            testing::runMainLoopFor(200ms);
+        }
+        return false;
+    }
+    bool listShows(const std::string& text) {
+        return testing::runMainLoopUntil([&] { return AccessibilityTree::contains(list, text); }, 20s);
+    }
+
+    std::vector<std::int64_t> folders_;
+};
+
+TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPinnedAndDeleted) {
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+
+    // Ctrl+K, "Manage Bookmarks", Return: the list, by folder, with the unfiled ones last.
+    focusPresentation();
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
+    testing::runMainLoopFor(500ms);
+    runCommand({"xdotool", "type", "--delay", "30", "Manage Bookmarks"});
+    testing::runMainLoopFor(300ms);
+    runCommand({"xdotool", "key", "Return"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Bookmarks$").empty(); }, 30s));
+    for (const char* text : {"Work (2)", "Home (1)", "Unfiled (2)", "Roadmap", "Recipes", "Loose ends"}) {
+        EXPECT_TRUE(listShows(text)) << text;
+    }
+    testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-sections.png");
+
+    // Rename: the row's pencil, a new title, Save.
+    ASSERT_TRUE(pressInRow("Loose ends", "Rename bookmark"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Rename Bookmark$").empty(); }, 20s));
+    ASSERT_TRUE(accessibility({"type", "Rename Bookmark", "Tidy desk"}));
+    ASSERT_TRUE(accessibility({"click", "Rename Bookmark", "Save"}));
+    EXPECT_TRUE(storedBecomes("title", "Tidy desk"));
+    ASSERT_TRUE(listShows("Tidy desk"));
+
+    // Drag the row onto the "Work" folder's header: it moves into the folder.
+    const Point row = centerOf("Tidy desk");
+    const Point header = centerOf("Work (2)");
+    ASSERT_GE(row.x, 0);
+    ASSERT_GE(header.x, 0);
+    drag(row, header);
+    EXPECT_TRUE(storedBecomes("folder_id", std::to_string(folders_[0])));
+    EXPECT_TRUE(listShows("Work (3)"));
+    EXPECT_TRUE(listShows("Unfiled (1)"));
+    testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-dropped.png");
+
+    // A key: the badge opens the sheet named after the bookmark; Ctrl+5 and Save.
+    ASSERT_TRUE(pressInRow("Tidy desk", "Edit shortcut"));
+    std::vector<std::string> sheet;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(sheet = windowsNamed("^Tidy desk$")).empty(); }, 20s));
+    runCommand({"xdotool", "windowfocus", "--sync", sheet.front()});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+5"});
+    ASSERT_TRUE(accessibility({"click", "Tidy desk", "Save"}));
+    EXPECT_TRUE(storedBecomes("shortcut_key", "5"));
+
+    // Pin it to the menu bar.
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Tidy desk$").empty(); }, 20s));
+    ASSERT_TRUE(pressInRow("Tidy desk", "Pin to menu bar (0/5 pinned)"));
+    EXPECT_TRUE(storedBecomes("is_pinned", "1"));
+
+    // Delete it, after the question.
+    ASSERT_TRUE(pressInRow("Tidy desk", "Delete bookmark"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Delete Bookmark$").empty(); }, 20s));
+    EXPECT_EQ(stored("title"), std::vector<std::string>{"Tidy desk"});
+    ASSERT_TRUE(accessibility({"click", "Delete Bookmark", "Delete"}));
+    EXPECT_TRUE(storedBecomes("COUNT(*)", "0"));
+    EXPECT_TRUE(listShows("Work (2)"));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM bookmarked_chat"), std::vector<std::string>{"4"});
+    testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-after-delete.png");
+}
+
+}  // namespace
+}  // namespace tavrin
