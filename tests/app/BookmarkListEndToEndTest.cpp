@@ -17,17 +17,9 @@ using testing::windowsNamed;
 
 const std::string list = "Bookmarks";
 
-// The row helper beside the accessibility helper of the rig.
-std::vector<std::string> rowHelper(std::vector<std::string> arguments) {
-    std::vector<std::string> argv{"/usr/bin/python3",
-                                  (fs::path(TAVRIN_ATSPI_CONTROL).parent_path() / "bookmark_rows.py").string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return argv;
-}
-
 // Presses the control whose accessible name starts with `control` in the row of `title`.
 bool pressInRow(const std::string& title, const std::string& control) {
-    return runCommand(rowHelper({"press", list, title, control})).rfind("pressed", 0) == 0;
+    return testing::runMainLoopUntil([&] { return AccessibilityTree::pressInRow(list, title, control); }, 20s);
 }
 
 struct Point {
@@ -36,17 +28,17 @@ struct Point {
 
 // The middle of the shown text `name` on the screen.
 Point centerOf(const std::string& name) {
-    Point inWindow;
-    std::istringstream(runCommand(rowHelper({"center", list, name}))) >> inWindow.x >> inWindow.y;
+    std::optional<std::pair<int, int>> inWindow;
+    testing::runMainLoopUntil([&] { return (inWindow = AccessibilityTree::centerOf(list, name)).has_value(); }, 20s);
     const auto windows = windowsNamed("^" + list + "$");
-    if (inWindow.x < 0 || windows.empty()) return {};
+    if (!inWindow || windows.empty()) return {};
     Point origin;
     std::istringstream lines(runCommand({"xdotool", "getwindowgeometry", "--shell", windows.front()}));
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("X=", 0) == 0) origin.x = std::atoi(line.c_str() + 2);
         if (line.rfind("Y=", 0) == 0) origin.y = std::atoi(line.c_str() + 2);
     }
-    return {origin.x + inWindow.x, origin.y + inWindow.y};
+    return {origin.x + inWindow->first, origin.y + inWindow->second};
 }
 
 // Drags with the mouse from one point to another in small steps, as a hand does.

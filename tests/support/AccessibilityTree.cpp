@@ -94,6 +94,17 @@ bool AccessibilityTree::fill(const std::string& window, const std::string& field
     return ask({"fill", window, field, text}).ok;
 }
 
+bool AccessibilityTree::pressInRow(const std::string& window, const std::string& text, const std::string& prefix) {
+    return ask({"press-in-row", window, text, prefix}).ok;
+}
+
+std::optional<std::pair<int, int>> AccessibilityTree::centerOf(const std::string& window, const std::string& text) {
+    const Answer answer = ask({"center", window, text});
+    std::pair<int, int> point{-1, -1};
+    if (!answer.ok || !(std::istringstream(answer.out) >> point.first >> point.second)) return std::nullopt;
+    return point;
+}
+
 std::string AccessibilityTree::dump(const std::string& window) { return ask({"dump", window}).out; }
 
 std::optional<bool> AccessibilityTree::isChecked(const std::string& window, const std::string& role,

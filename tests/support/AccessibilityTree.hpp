@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrin::testing {
@@ -30,6 +31,11 @@ public:
     static bool type(const std::string& window, const std::string& text);
     // Puts `text` in the window's text field of that accessible name.
     static bool fill(const std::string& window, const std::string& field, const std::string& text);
+    // Presses the control whose name starts with `prefix` in the row (the nearest box) that
+    // shows the label `text`.
+    static bool pressInRow(const std::string& window, const std::string& text, const std::string& prefix);
+    // The middle of the shown label `text`, in its window's coordinates; none when it isn't shown.
+    static std::optional<std::pair<int, int>> centerOf(const std::string& window, const std::string& text);
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };

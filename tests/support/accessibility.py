@@ -9,6 +9,11 @@
   accessibility.py type   WINDOW TEXT           puts TEXT in the focused text field (or the first one)
   accessibility.py fill   WINDOW FIELD TEXT     puts TEXT in the text field named FIELD
   accessibility.py dump   WINDOW                prints the windows' trees
+  accessibility.py press-in-row WINDOW TEXT PREFIX
+                                                presses the control whose name starts with PREFIX
+                                                in the row (the nearest box) that shows TEXT
+  accessibility.py center WINDOW TEXT           prints "x y", the middle of the shown label TEXT,
+                                                in its window's coordinates
 
 WINDOW is a regular expression that matches a window's whole name (".*" for every window of the
 application named "tavrin"); NAME a control's accessible name; ROLE an AT-SPI role name such as
@@ -121,6 +126,35 @@ def type_text(pattern, text, field=None):
     return False
 
 
+def labels(pattern, text):
+    for top in windows(pattern):
+        for node in walk(top):
+            if node.name == text and node.getRoleName() == "label" and has_state(node, pyatspi.STATE_VISIBLE):
+                yield top, node
+
+
+def press_in_row(pattern, text, prefix):
+    for top, label in labels(pattern, text):
+        row = label.parent
+        while row is not None and row != top:
+            for node in walk(row):
+                if node != label and (node.name or "").startswith(prefix) and has_state(node, pyatspi.STATE_VISIBLE):
+                    index = press_action(node)
+                    node.queryAction().doAction(0 if index is None else index)
+                    return True
+            row = row.parent
+    return False
+
+
+def center(pattern, text):
+    for _, label in labels(pattern, text):
+        extents = label.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        if extents.width > 0 and extents.height > 0:
+            print(extents.x + extents.width // 2, extents.y + extents.height // 2)
+            return True
+    return False
+
+
 def main(argv):
     command = argv[1]
     if command == "windows":
@@ -157,6 +191,10 @@ def main(argv):
         return 0 if type_text(pattern, argv[3]) else 1
     if command == "fill":
         return 0 if type_text(pattern, argv[4], field=argv[3]) else 1
+    if command == "press-in-row":
+        return 0 if press_in_row(pattern, argv[3], argv[4]) else 1
+    if command == "center":
+        return 0 if center(pattern, argv[3]) else 1
     print(__doc__, file=sys.stderr)
     return 2
 
