@@ -34,7 +34,11 @@ mode_t newFileMode() {
 int openSibling(const std::filesystem::path& target, std::filesystem::path& path) {
     auto folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 takes `"." + name` for an overlapping copy.
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         throw ExportError("Cannot write in " + folder.string() + ": " + std::strerror(errno));
