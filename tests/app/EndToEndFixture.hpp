@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <tuple>
@@ -51,6 +52,7 @@ protected:
     }
     void TearDown() override {
         quit();
+        if (HasFailure()) std::cerr << "The program's standard error:\n" << errorOutput();
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
     }
@@ -66,10 +68,69 @@ protected:
         testing::runCommand({"xdotool", "key", "Return"});
     }
 
-    void launch() {
+    // Starts the program; `environment` adds or replaces variables of its environment. What it
+    // writes to its standard error goes to a file (errorOutput()), shown when the test fails.
+    void launch(const std::map<std::string, std::string>& environment = {}) {
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+        for (const auto& [name, value] : environment)
+            g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
+        g_subprocess_launcher_set_stderr_file_path(launcher, (home_.root() / "stderr.txt").c_str());
         GError* error = nullptr;
-        process_ = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
+        process_ = g_subprocess_launcher_spawn(launcher, &error, TAVRIN_BINARY, nullptr);
+        g_object_unref(launcher);
         ASSERT_NE(process_, nullptr) << (error ? error->message : "");
+    }
+
+    // What the program wrote to its standard error.
+    std::string errorOutput() const {
+        std::ifstream in(home_.root() / "stderr.txt");
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        return buffer.str();
+    }
+
+    // Once its tray item is registered and its menu-bar page has loaded.
+    void waitUntilReady() {
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 1; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    }
+
+    // A click on the entry of the tray item's menu labelled `label` (top level).
+    void clickTrayMenuItem(const std::string& label) {
+        const std::string service = bus_.registeredItems().back();
+        GVariant* reply = bus_.call(service, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                    g_variant_new("(ii@as)", 0, 1, g_variant_new_strv(nullptr, 0)));
+        ASSERT_NE(reply, nullptr);
+        guint32 revision = 0;
+        GVariant* root = nullptr;
+        g_variant_get(reply, "(u@(ia{sv}av))", &revision, &root);
+        GVariant* children = g_variant_get_child_value(root, 2);
+        int id = -1;
+        for (gsize i = 0; i < g_variant_n_children(children) && id < 0; ++i) {
+            GVariant* boxed = g_variant_get_child_value(children, i);
+            GVariant* child = g_variant_get_variant(boxed);
+            int childId = 0;
+            GVariant* properties = nullptr;
+            GVariant* grandchildren = nullptr;
+            g_variant_get(child, "(i@a{sv}@av)", &childId, &properties, &grandchildren);
+            const gchar* text = nullptr;
+            if (g_variant_lookup(properties, "label", "&s", &text) && label == text) id = childId;
+            g_variant_unref(properties);
+            g_variant_unref(grandchildren);
+            g_variant_unref(child);
+            g_variant_unref(boxed);
+        }
+        g_variant_unref(children);
+        g_variant_unref(root);
+        g_variant_unref(reply);
+        ASSERT_GE(id, 0) << "no menu entry " << label;
+        GVariant* clicked = bus_.call(service, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                                      g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u));
+        ASSERT_NE(clicked, nullptr);
+        g_variant_unref(clicked);
     }
 
     void quit() {
@@ -81,13 +142,13 @@ protected:
     }
 
     // How often the running program has logged `line` so far.
-    std::size_t logCount(const std::string& line) {
+    int logCount(const std::string& line) {
         const std::string text = diagnosticLog(home_.appData() / "Logs");
-        std::size_t count = 0;
+        int count = 0;
         for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++count;
         return count;
     }
-    bool waitForLogCount(const std::string& line, std::size_t count,
+    bool waitForLogCount(const std::string& line, int count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
         return testing::runMainLoopUntil([&] { return logCount(line) >= count; }, timeout);
     }
