@@ -117,7 +117,14 @@ GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actio
     // One kind of row; a recycled holder gets its gem's row made anew on every bind.
     rowsView_ = Gtk::make_managed<RecyclingRowList>(
         RecyclingRowList::Rows{[this]() { return rows_.size(); }, [](std::size_t) { return 0; },
-                               [](int) { return Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0); },
+                               [](int) {
+                                   auto* holder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+                                   holder->set_margin_start(12);
+                                   holder->set_margin_end(12);
+                                   holder->set_margin_top(4);
+                                   holder->set_margin_bottom(4);
+                                   return holder;
+                               },
                                [this](Gtk::Widget& widget, std::size_t index) {
                                    auto* holder = dynamic_cast<Gtk::Box*>(&widget);
                                    if (!holder) return;
