@@ -92,16 +92,20 @@ public:
     }
 
     void show(const BookmarkedChat& bookmark, bool indented) {
+        // A row shown again with the same title says nothing new to assistive technologies.
+        const bool retitled = bookmark.title != bookmark_.title || !labelled_;
         bookmark_ = bookmark;
         set_margin_start(indented ? 20 : 0);
         row_->setContent("bookmark", bookmark.title, [this]() {
             if (onOpen_) onOpen_(bookmark_);
         });
-        setAccessibleLabel(move_, "Move " + bookmark.title + " to Folder...");
+        if (retitled) setAccessibleLabel(move_, "Move " + bookmark.title + " to Folder...");
+        labelled_ = true;
     }
 
 private:
     BookmarkedChat bookmark_;
+    bool labelled_ = false;
     StyledSidebarRow* row_ = nullptr;
     Gtk::Button move_;
     std::function<void(const BookmarkedChat&)> onOpen_;
