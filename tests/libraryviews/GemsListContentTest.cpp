@@ -190,7 +190,7 @@ TEST_F(GemsListContentTest, AGemHoldingAKeyCannotBeDeletedAndPinsStopAtFive) {
     };
     EXPECT_TRUE(testing::runMainLoopUntil([&] {
         pins.clear();
-        walk(list->listView());
+        for (auto* row : list->rowsView().shownWidgets()) walk(*row);
         return pins.size() == 6;
     }));
     EXPECT_EQ(std::count(pins.begin(), pins.end(), std::make_pair(std::string("Maximum of 5 pins reached"), false)), 1);

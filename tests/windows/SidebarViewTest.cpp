@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include "bridge/ChatConversationCacheManager.hpp"
@@ -9,6 +10,7 @@
 #include "bridge/WebViewStore.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
+#include "library/views/RecyclingRowList.hpp"
 #include "library/views/ConfirmSheet.hpp"
 #include "library/views/FolderPickerView.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -24,6 +26,7 @@
 #include "windows/views/SidebarOverlayModifier.hpp"
 #include "windows/views/SidebarSearchField.hpp"
 #include "windows/views/SidebarView.hpp"
+#include "windows/views/StyledSidebarRow.hpp"
 
 namespace tavrin {
 namespace {
@@ -161,6 +164,65 @@ TEST_F(SidebarViewTest, TypingInTheBookmarkSearchKeepsTheFieldFocusedWhileTheLis
     EXPECT_TRUE(sidebar->viewState().bookmarkSearchQuery.empty());
     EXPECT_TRUE(overlay->isSidebarVisible());
     EXPECT_EQ(sidebar->bookmarkRowTitles().size(), 121u);
+}
+
+TEST_F(SidebarViewTest, OnlyTheRowsInViewHaveWidgetsAndNoneIsCutShort) {
+    const auto work = folder("Work");
+    for (int i = 0; i < 300; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "Note %03d", i);
+        bookmark("d" + std::to_string(100000 + i), title, work);
+    }
+    overlay->openSidebar();
+    const auto walk = [](Gtk::Widget& root, const std::function<void(Gtk::Widget&)>& visit) {
+        std::function<void(Gtk::Widget&)> down = [&](Gtk::Widget& widget) {
+            visit(widget);
+            for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) down(*child);
+        };
+        down(root);
+    };
+    const auto shownNotes = [&] {
+        std::vector<std::string> titles;
+        for (auto* row : sidebar->rowsView().shownWidgets()) {
+            walk(*row, [&](Gtk::Widget& widget) {
+                auto* line = dynamic_cast<StyledSidebarRow*>(&widget);
+                if (line && line->title().rfind("Note ", 0) == 0) titles.push_back(line->title());
+            });
+        }
+        return titles;
+    };
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shownNotes().empty(); }, 5s));
+    const auto atTop = sidebar->rowsView().shownWidgets().size();
+    EXPECT_LT(atTop, 40u) << "a screenful, not all " << sidebar->rows().size() << " rows";
+
+    // Every label in view is as tall as its text at its width (the empty states wrap).
+    std::vector<std::string> cutShort;
+    for (auto* row : sidebar->rowsView().shownWidgets()) {
+        walk(*row, [&](Gtk::Widget& widget) {
+            auto* label = dynamic_cast<Gtk::Label*>(&widget);
+            if (!label || !label->get_mapped()) return;
+            int minimum = 0, natural = 0, ignored = 0;
+            // The measure counts the margins; the allocation does not.
+            const int width = label->get_width() + label->get_margin_start() + label->get_margin_end();
+            label->measure(Gtk::Orientation::VERTICAL, width, minimum, natural, ignored, ignored);
+            if (natural - label->get_margin_top() - label->get_margin_bottom() > label->get_height())
+                cutShort.push_back(label->get_text());
+        });
+    }
+    EXPECT_TRUE(cutShort.empty()) << cutShort.front();
+
+    // Scrolled to the end, the widgets in view show the last bookmarks.
+    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(sidebar->rowsView().get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+    ASSERT_NE(scroller, nullptr);
+    auto scroll = scroller->get_vadjustment();
+    scroll->set_value(scroll->get_upper() - scroll->get_page_size());
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            const auto titles = shownNotes();
+            return !titles.empty() && titles.back() == "Note 299";
+        },
+        5s));
+    EXPECT_LE(sidebar->rowsView().shownWidgets().size(), atTop + 2);
 }
 
 TEST_F(SidebarViewTest, FolderSheetsMoveCreateAndDeleteAndTheListsFollowTheNotifications) {

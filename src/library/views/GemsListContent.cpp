@@ -4,10 +4,8 @@
 
 #include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollermotion.h>
-#include <gtkmm/noselection.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/signallistitemfactory.h>
 #include <gtkmm/spinner.h>
 
 #include "library/BookmarkListRows.hpp"
@@ -116,26 +114,28 @@ GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actio
     list->append(*searchBar);
     list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
-    items_ = RowIndexModel::create();
-    auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        item->set_activatable(false);
-        item->set_selectable(false);
-        item->set_child(*Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0));
-    });
-    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-        auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
-        if (!holder) return;
-        while (auto* child = holder->get_first_child()) holder->remove(*child);
-        const auto index = RowIndexModel::position(item->get_item());
-        if (index < rows_.size()) holder->append(*buildRow(rows_[index]));
-    });
-    listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
-    listView_->add_css_class("rich-list");
+    // One kind of row; a recycled holder gets its gem's row made anew on every bind.
+    rowsView_ = Gtk::make_managed<RecyclingRowList>(
+        RecyclingRowList::Rows{[this]() { return rows_.size(); }, [](std::size_t) { return 0; },
+                               [](int) {
+                                   auto* holder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+                                   holder->set_margin_start(12);
+                                   holder->set_margin_end(12);
+                                   holder->set_margin_top(4);
+                                   holder->set_margin_bottom(4);
+                                   return holder;
+                               },
+                               [this](Gtk::Widget& widget, std::size_t index) {
+                                   auto* holder = dynamic_cast<Gtk::Box*>(&widget);
+                                   if (!holder) return;
+                                   while (auto* child = holder->get_first_child()) holder->remove(*child);
+                                   if (index < rows_.size()) holder->append(*buildRow(rows_[index]));
+                               }});
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller->set_vexpand(true);
-    scroller->set_child(*listView_);
+    scroller->set_child(*rowsView_);
+    rowsView_->followScrolling(scroller->get_vadjustment());
     list->append(*scroller);
     stack_.add(*list, "list");
 
@@ -165,7 +165,7 @@ void GemsListContent::refresh() {
     }
     rows_ = viewModel_->filteredGems();
     pinnedCount_ = viewModel_->pinnedCount();
-    items_->reset(static_cast<guint>(rows_.size()));
+    rowsView_->reload();
 }
 
 Gtk::Widget* GemsListContent::buildRow(const GemWithShortcut& entry) {

@@ -9,12 +9,11 @@
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/listview.h>
 #include <gtkmm/stack.h>
 
 #include "core/MainQueue.hpp"
 #include "library/GemsViewModel.hpp"
-#include "library/views/RowIndexModel.hpp"
+#include "library/views/RecyclingRowList.hpp"
 #include "library/views/SheetWindow.hpp"
 #include "ui/SheetHost.hpp"
 
@@ -40,7 +39,8 @@ public:
     std::string shownContent() const;
     const std::vector<GemWithShortcut>& rows() const { return rows_; }
     Gtk::Entry& searchField() { return search_; }
-    Gtk::ListView& listView() { return *listView_; }
+    // The rows on screen.
+    RecyclingRowList& rowsView() { return *rowsView_; }
 
     // What a row does.
     void editShortcut(const GemWithShortcut& gem);
@@ -66,8 +66,7 @@ private:
     Gtk::Stack stack_;
     Gtk::Entry search_;
     Gtk::Label errorText_;
-    Glib::RefPtr<RowIndexModel> items_;
-    Gtk::ListView* listView_ = nullptr;
+    RecyclingRowList* rowsView_ = nullptr;
     SheetHost sheets_;
     std::string sheetName_;
     sigc::connection modelConnection_;

@@ -115,7 +115,7 @@ bool RecyclingRowList::learnHeights() {
         rows_.bind(*slot.widget, row);
         slot.widget->set_visible(true);
         int minimum = 0, natural = 0, ignored = 0;
-        slot.widget->measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, ignored, ignored);
+        slot.widget->measure(Gtk::Orientation::VERTICAL, learntWidth_, minimum, natural, ignored, ignored);
         heights_[kind] = std::max(1, natural);
         slot.widget->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
         minimumWidth_ = std::max(minimumWidth_, minimum);
@@ -125,9 +125,15 @@ bool RecyclingRowList::learnHeights() {
 }
 
 void RecyclingRowList::size_allocate_vfunc(int width, int height, int) {
-    if (learnHeights()) {
-        // A kind seen first here: the new total height is asked for after this allocation.
-        computeOffsets();
+    if (width > 0 && width != learntWidth_) {
+        // Rows whose text wraps take another height at another width.
+        learntWidth_ = width;
+        heights_.clear();
+    }
+    const int totalHeight = offsets_.back();
+    if (learnHeights()) computeOffsets();
+    if (offsets_.back() != totalHeight) {
+        // The new total height is asked for after this allocation.
         remeasure_.disconnect();
         remeasure_ = Glib::signal_idle().connect([this]() {
             queue_resize();

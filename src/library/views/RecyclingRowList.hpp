@@ -12,7 +12,8 @@ namespace tavrin {
 
 // A long run of rows inside a scrolled window that makes widgets only for the rows in view and
 // hands them back to a pool of their kind as they scroll out, so a list costs what the window
-// shows, not what the list holds. Rows of one kind share one height.
+// shows, not what the list holds. Rows of one kind share one height, learnt at the list's width
+// (a row whose text wraps is as tall as that width makes it).
 class RecyclingRowList : public Gtk::Widget {
 public:
     struct Rows {
@@ -71,6 +72,7 @@ private:
     std::map<int, std::size_t> firstOfKind_;  // a row of each kind present
     std::vector<int> offsets_;                // the top of every row, then the total height
     int minimumWidth_ = 0;
+    int learntWidth_ = -1;  // the width the heights were learnt at (-1: before the first allocation)
 };
 
 }  // namespace tavrin

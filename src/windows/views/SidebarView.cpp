@@ -1,13 +1,12 @@
 #include "windows/views/SidebarView.hpp"
 
 #include <exception>
+#include <optional>
 
 #include <gtkmm/icontheme.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/noselection.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/signallistitemfactory.h>
 
 #include "bridge/SharedCommandActions.hpp"
 #include "bridge/WebViewStore.hpp"
@@ -19,7 +18,7 @@
 #include "library/views/ConfirmSheet.hpp"
 #include "library/views/FolderPickerView.hpp"
 #include "library/views/NewFolderView.hpp"
-#include "library/views/RowIndexModel.hpp"
+#include "library/views/RecyclingRowList.hpp"
 #include "storage/ToastManager.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
@@ -37,8 +36,6 @@ using Kind = SidebarRow::Kind;
 using Section = SidebarRow::Section;
 
 const char* const sidebarStyles = R"(
-.tavrin-sidebar listview, .tavrin-sidebar listview > row { background: none; padding: 0; }
-.tavrin-sidebar listview > row { margin: 2px 0; }
 .tavrin-sidebar .sidebar-header-button { padding: 0; min-width: 0; min-height: 0; }
 .tavrin-sidebar .sidebar-empty label { font-size: 12px; }
 .tavrin-sidebar .sidebar-view-more { padding: 6px 10px; }
@@ -95,19 +92,37 @@ public:
     }
 
     void show(const BookmarkedChat& bookmark, bool indented) {
+        // A row shown again with the same title says nothing new to assistive technologies.
+        const bool retitled = bookmark.title != bookmark_.title || !labelled_;
         bookmark_ = bookmark;
         set_margin_start(indented ? 20 : 0);
         row_->setContent("bookmark", bookmark.title, [this]() {
             if (onOpen_) onOpen_(bookmark_);
         });
-        setAccessibleLabel(move_, "Move " + bookmark.title + " to Folder...");
+        if (retitled) setAccessibleLabel(move_, "Move " + bookmark.title + " to Folder...");
+        labelled_ = true;
     }
 
 private:
     BookmarkedChat bookmark_;
+    bool labelled_ = false;
     StyledSidebarRow* row_ = nullptr;
     Gtk::Button move_;
     std::function<void(const BookmarkedChat&)> onOpen_;
+};
+
+// The place of one row in the scrolling column. Lines whose content is their own keep it while
+// they show the same row; record rows keep one reusable widget and show whichever record.
+class SidebarRowHolder : public Gtk::Box {
+public:
+    SidebarRowHolder() : Gtk::Box(Gtk::Orientation::VERTICAL, 0) {
+        set_margin_start(14);
+        set_margin_end(14);
+        set_margin_top(2);
+        set_margin_bottom(2);
+    }
+
+    std::optional<SidebarRow> shown;
 };
 
 void removeFromParent(Gtk::Widget& widget) {
@@ -134,28 +149,14 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
         "Search bookmarks...", [this](const std::string& query) { setSearchQuery(Section::bookmarks, query); },
         [this]() { closeSearch(Section::bookmarks); });
 
-    items_ = RowIndexModel::create();
-    auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        item->set_activatable(false);
-        item->set_selectable(false);
-        auto* holder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-        holder->set_margin_start(14);
-        holder->set_margin_end(14);
-        item->set_child(*holder);
-    });
-    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) { bindRow(item); });
-    factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-        // The search fields belong to the view: a list item lets go of them when it shows
-        // another row. Other rows stay for the next bind to reuse.
-        auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
-        auto* child = holder ? holder->get_first_child() : nullptr;
-        if (child && dynamic_cast<SidebarSearchField*>(child)) holder->remove(*child);
-    });
-    listView_ = Gtk::make_managed<Gtk::ListView>(Gtk::NoSelection::create(items_), factory);
-    listView_->set_margin_top(8);
-    listView_->set_margin_bottom(8);
-    scroller_.set_child(*listView_);
+    rowList_ = Gtk::make_managed<RecyclingRowList>(RecyclingRowList::Rows{
+        [this]() { return layout_.rows.size(); }, [this](std::size_t row) { return kindOf(layout_.rows[row]); },
+        [this](int kind) { return makeRow(kind); },
+        [this](Gtk::Widget& widget, std::size_t row) { bindRow(widget, row); }});
+    rowList_->set_margin_top(8);
+    rowList_->set_margin_bottom(8);
+    scroller_.set_child(*rowList_);
+    rowList_->followScrolling(scroller_.get_vadjustment());
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
     append(scroller_);
@@ -174,7 +175,7 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
     settings->set_margin_bottom(10);
     append(*settings);
 
-    modelConnection_ = viewModel_.signalChanged().connect([this]() { refresh(true); });
+    modelConnection_ = viewModel_.signalChanged().connect([this]() { refresh(); });
     auto& center = NotificationCenter::defaultCenter();
     syncObserver_ = center.observe(notifications::webContentDidSync, [this]() {
         viewModel_.loadGems();
@@ -189,7 +190,7 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
         if (!viewModel_.hasLoadedBookmarks()) viewModel_.loadBookmarks();
         viewModel_.refreshConversations();
     });
-    refresh(true);
+    refresh();
 }
 
 SidebarView::~SidebarView() {
@@ -199,58 +200,112 @@ SidebarView::~SidebarView() {
     for (auto* field : {gemSearch_.get(), historySearch_.get(), bookmarkSearch_.get()}) removeFromParent(*field);
 }
 
-void SidebarView::refresh(bool modelChanged) {
-    auto next = SidebarRows::build(viewModel_, state_);
-    auto first = SidebarRows::firstDifference(layout_.rows, next.rows);
-    if (modelChanged) {
-        // Rows that show the model's records may have changed under the same place.
-        for (std::size_t i = 0; i < first; ++i) {
-            const auto kind = layout_.rows[i].kind;
-            if (kind == Kind::gem || kind == Kind::conversation || kind == Kind::folderHeader ||
-                kind == Kind::bookmark) {
-                first = i;
-                break;
-            }
-        }
-    }
-    const auto unchanged = first == layout_.rows.size() && first == next.rows.size();
-    layout_ = std::move(next);
-    // Rows above the first change stay bound, so a search field keeps the focus while typing.
-    if (!unchanged) items_->replaceFrom(static_cast<guint>(first), static_cast<guint>(layout_.rows.size()));
+void SidebarView::refresh() {
+    layout_ = SidebarRows::build(viewModel_, state_);
+    // The rows in view are shown again; a search field stays in its place, with the focus.
+    rowList_->reload();
     gemSearch_->setText(state_.gemSearchQuery);
     historySearch_->setText(state_.historySearchQuery);
     bookmarkSearch_->setText(state_.bookmarkSearchQuery);
 }
 
-void SidebarView::bindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
-    auto* holder = dynamic_cast<Gtk::Box*>(item->get_child());
-    if (!holder) return;
-    const auto index = RowIndexModel::position(item->get_item());
-    if (index >= layout_.rows.size()) return;
+int SidebarView::kindOf(const SidebarRow& row) {
+    const auto section = static_cast<int>(row.section);
+    switch (row.kind) {
+        case Kind::header: return headerKind;
+        case Kind::navigation: return navigationKind;
+        case Kind::divider: return dividerKind;
+        case Kind::viewMore: return viewMoreKind;
+        case Kind::gem: return gemKind;
+        case Kind::conversation: return conversationKind;
+        case Kind::folderHeader: return folderHeaderKind;
+        case Kind::bookmark: return bookmarkKind;
+        case Kind::sectionHeader: return sectionHeaderKind + section;
+        case Kind::searchField: return searchFieldKind + section;
+        case Kind::emptyState: return emptyStateKind + section;
+    }
+    return headerKind;
+}
+
+Gtk::Widget* SidebarView::makeRow(int kind) {
+    auto* holder = Gtk::make_managed<SidebarRowHolder>();
+    if (kind == gemKind || kind == conversationKind) {
+        holder->append(
+            *Gtk::make_managed<StyledSidebarRow>(kind == gemKind ? "diamond.fill" : "bubble.left", "", false, nullptr));
+    } else if (kind == folderHeaderKind) {
+        SidebarFolderHeader::Actions actions;
+        actions.onToggle = [this](const BookmarkFolder& folder) {
+            if (folder.id) toggleFolder(*folder.id);
+        };
+        actions.onColor = [this](const BookmarkFolder& folder, const std::string& color) {
+            if (folder.id) viewModel_.updateFolderColor(*folder.id, color);
+        };
+        actions.onDelete = [this](const BookmarkFolder& folder) { confirmDeleteFolder(folder); };
+        holder->append(*Gtk::make_managed<SidebarFolderHeader>(std::move(actions)));
+    } else if (kind == bookmarkKind) {
+        holder->append(*Gtk::make_managed<SidebarBookmarkRow>(
+            [this](const BookmarkedChat& bookmark) {
+                if (callbacks_.onSelectBookmark) callbacks_.onSelectBookmark(bookmark);
+            },
+            [this](const BookmarkedChat& bookmark) { organize(bookmark); }));
+    }
+    return holder;
+}
+
+void SidebarView::bindRow(Gtk::Widget& widget, std::size_t index) {
+    auto* holder = dynamic_cast<SidebarRowHolder*>(&widget);
+    if (!holder || index >= layout_.rows.size()) return;
     const auto& row = layout_.rows[index];
-    // The rows of long lists take the widget the list item already holds, when it is of their kind.
-    auto* current = holder->get_first_child();
-    if (row.kind == Kind::bookmark) {
-        if (auto* reused = dynamic_cast<SidebarBookmarkRow*>(current)) {
-            const auto& groups = viewModel_.bookmarkGroups();
-            if (row.group < groups.size() && row.item < groups[row.group].items.size()) {
-                reused->show(groups[row.group].items[row.item], row.indented);
-                return;
-            }
-        }
-    } else if (row.kind == Kind::folderHeader) {
-        const auto& groups = viewModel_.bookmarkGroups();
-        auto* reused = dynamic_cast<SidebarFolderHeader*>(current);
-        if (reused && row.group < groups.size() && groups[row.group].folder) {
-            reused->show(*groups[row.group].folder, row.count, row.collapsed);
+    auto* child = holder->get_first_child();
+    const auto& groups = viewModel_.bookmarkGroups();
+    switch (row.kind) {
+        case Kind::gem: {
+            auto* line = dynamic_cast<StyledSidebarRow*>(child);
+            if (!line || row.item >= layout_.gems.size()) return;
+            const auto& gem = layout_.gems[row.item];
+            line->setContent("diamond.fill", gem.title, [this, gem]() {
+                if (callbacks_.onSelectGem) callbacks_.onSelectGem(gem);
+            });
             return;
         }
+        case Kind::conversation: {
+            auto* line = dynamic_cast<StyledSidebarRow*>(child);
+            if (!line || row.item >= layout_.conversations.size()) return;
+            const auto& conversation = layout_.conversations[row.item];
+            line->setContent("bubble.left", conversation.title, [this, conversation]() {
+                if (callbacks_.onSelectConversation) callbacks_.onSelectConversation(conversation);
+            });
+            return;
+        }
+        case Kind::folderHeader: {
+            auto* header = dynamic_cast<SidebarFolderHeader*>(child);
+            if (header && row.group < groups.size() && groups[row.group].folder)
+                header->show(*groups[row.group].folder, row.count, row.collapsed);
+            return;
+        }
+        case Kind::bookmark: {
+            auto* line = dynamic_cast<SidebarBookmarkRow*>(child);
+            if (line && row.group < groups.size() && row.item < groups[row.group].items.size())
+                line->show(groups[row.group].items[row.item], row.indented);
+            return;
+        }
+        case Kind::header:
+        case Kind::navigation:
+        case Kind::divider:
+        case Kind::sectionHeader:
+        case Kind::searchField:
+        case Kind::emptyState:
+        case Kind::viewMore: break;
     }
-    while (auto* child = holder->get_first_child()) holder->remove(*child);
-    auto* widget = buildRow(row);
-    if (!widget) return;
-    removeFromParent(*widget);
-    holder->append(*widget);
+    // The other lines show only what their row says: the same row needs nothing new.
+    if (holder->shown == row) return;
+    while (auto* old = holder->get_first_child()) holder->remove(*old);
+    holder->shown.reset();
+    auto* content = buildRow(row);
+    if (!content) return;
+    removeFromParent(*content);
+    holder->append(*content);
+    holder->shown = row;
 }
 
 Gtk::Widget* SidebarView::buildRow(const SidebarRow& row) {
@@ -270,25 +325,12 @@ Gtk::Widget* SidebarView::buildRow(const SidebarRow& row) {
         case Kind::sectionHeader: return buildSectionHeader(row);
         case Kind::searchField: return searchField(row.section);
         case Kind::emptyState: return buildEmptyState(row.section);
-        case Kind::gem: {
-            if (row.item >= layout_.gems.size()) return nullptr;
-            const auto gem = layout_.gems[row.item];
-            return Gtk::make_managed<StyledSidebarRow>("diamond.fill", gem.title, false, [this, gem]() {
-                if (callbacks_.onSelectGem) callbacks_.onSelectGem(gem);
-            });
-        }
-        case Kind::conversation: {
-            if (row.item >= layout_.conversations.size()) return nullptr;
-            const auto conversation = layout_.conversations[row.item];
-            return Gtk::make_managed<StyledSidebarRow>("bubble.left", conversation.title, false,
-                                                       [this, conversation]() {
-                                                           if (callbacks_.onSelectConversation)
-                                                               callbacks_.onSelectConversation(conversation);
-                                                       });
-        }
         case Kind::viewMore: return buildViewMore();
-        case Kind::folderHeader: return buildFolderHeader(row);
-        case Kind::bookmark: return buildBookmarkRow(row);
+        // Records are shown by the reusable widgets their holders keep.
+        case Kind::gem:
+        case Kind::conversation:
+        case Kind::folderHeader:
+        case Kind::bookmark: break;
     }
     return nullptr;
 }
@@ -411,34 +453,6 @@ Gtk::Widget* SidebarView::buildViewMore() {
     return button;
 }
 
-Gtk::Widget* SidebarView::buildFolderHeader(const SidebarRow& row) {
-    const auto& groups = viewModel_.bookmarkGroups();
-    if (row.group >= groups.size() || !groups[row.group].folder) return nullptr;
-    SidebarFolderHeader::Actions actions;
-    actions.onToggle = [this](const BookmarkFolder& folder) {
-        if (folder.id) toggleFolder(*folder.id);
-    };
-    actions.onColor = [this](const BookmarkFolder& folder, const std::string& color) {
-        if (folder.id) viewModel_.updateFolderColor(*folder.id, color);
-    };
-    actions.onDelete = [this](const BookmarkFolder& folder) { confirmDeleteFolder(folder); };
-    auto* header = Gtk::make_managed<SidebarFolderHeader>(std::move(actions));
-    header->show(*groups[row.group].folder, row.count, row.collapsed);
-    return header;
-}
-
-Gtk::Widget* SidebarView::buildBookmarkRow(const SidebarRow& row) {
-    const auto& groups = viewModel_.bookmarkGroups();
-    if (row.group >= groups.size() || row.item >= groups[row.group].items.size()) return nullptr;
-    auto* line = Gtk::make_managed<SidebarBookmarkRow>(
-        [this](const BookmarkedChat& bookmark) {
-            if (callbacks_.onSelectBookmark) callbacks_.onSelectBookmark(bookmark);
-        },
-        [this](const BookmarkedChat& bookmark) { organize(bookmark); });
-    line->show(groups[row.group].items[row.item], row.indented);
-    return line;
-}
-
 SidebarSearchField* SidebarView::searchField(Section section) const {
     switch (section) {
         case Section::gems: return gemSearch_.get();
@@ -460,7 +474,7 @@ void SidebarView::toggleSearch(Section section) {
         case Section::bookmarks: flip(state_.isSearchingBookmarks, state_.bookmarkSearchQuery); break;
         case Section::none: return;
     }
-    refresh(false);
+    refresh();
 }
 
 void SidebarView::closeSearch(Section section) {
@@ -470,7 +484,7 @@ void SidebarView::closeSearch(Section section) {
         case Section::bookmarks: state_.bookmarkSearchQuery.clear(), state_.isSearchingBookmarks = false; break;
         case Section::none: return;
     }
-    refresh(false);
+    refresh();
 }
 
 void SidebarView::setSearchQuery(Section section, const std::string& query) {
@@ -480,12 +494,12 @@ void SidebarView::setSearchQuery(Section section, const std::string& query) {
         case Section::bookmarks: state_.bookmarkSearchQuery = query; break;
         case Section::none: return;
     }
-    refresh(false);
+    refresh();
 }
 
 void SidebarView::toggleFolder(std::int64_t folderId) {
     if (!state_.collapsedFolders.erase(folderId)) state_.collapsedFolders.insert(folderId);
-    refresh(false);
+    refresh();
 }
 
 void SidebarView::syncGems() {

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include <gtkmm/box.h>
-#include <gtkmm/listitem.h>
-#include <gtkmm/listview.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include "core/MainQueue.hpp"
@@ -21,7 +19,7 @@
 namespace tavrin {
 
 class DatabaseManager;
-class RowIndexModel;
+class RecyclingRowList;
 class SharedCommandActions;
 class SheetWindow;
 class SidebarSearchField;
@@ -73,6 +71,8 @@ public:
     std::vector<std::string> folderHeaders() const;
     const std::vector<SidebarRow>& rows() const { return layout_.rows; }
     const SidebarViewState& viewState() const { return state_; }
+    // The rows on screen.
+    RecyclingRowList& rowsView() { return *rowList_; }
 
     // The user's actions, as the controls run them.
     void toggleSearch(SidebarRow::Section section);
@@ -87,14 +87,30 @@ public:
     SheetWindow* sheet() const { return sheet_.get(); }
 
 private:
-    void refresh(bool modelChanged);
-    void bindRow(const Glib::RefPtr<Gtk::ListItem>& item);
+    void refresh();
+    // Rows of one kind share a height and recycled widgets: one kind for each line whose content
+    // is its own (a section's header, search field or empty state: the kind plus the section), one
+    // for each kind of record.
+    enum RowKind {
+        headerKind,
+        navigationKind,
+        dividerKind,
+        viewMoreKind,
+        gemKind,
+        conversationKind,
+        folderHeaderKind,
+        bookmarkKind,
+        sectionHeaderKind = 10,
+        searchFieldKind = 20,
+        emptyStateKind = 30,
+    };
+    static int kindOf(const SidebarRow& row);
+    Gtk::Widget* makeRow(int kind);
+    void bindRow(Gtk::Widget& widget, std::size_t index);
     Gtk::Widget* buildRow(const SidebarRow& row);
     Gtk::Widget* buildHeader();
     Gtk::Widget* buildSectionHeader(const SidebarRow& row);
     Gtk::Widget* buildEmptyState(SidebarRow::Section section);
-    Gtk::Widget* buildBookmarkRow(const SidebarRow& row);
-    Gtk::Widget* buildFolderHeader(const SidebarRow& row);
     Gtk::Widget* buildViewMore();
     SidebarSearchField* searchField(SidebarRow::Section section) const;
     void present(std::unique_ptr<SheetWindow> sheet);
@@ -103,8 +119,7 @@ private:
     Callbacks callbacks_;
     SidebarViewState state_;
     SidebarRows::Layout layout_;
-    Glib::RefPtr<RowIndexModel> items_;
-    Gtk::ListView* listView_ = nullptr;
+    RecyclingRowList* rowList_ = nullptr;
     Gtk::ScrolledWindow scroller_;
     std::unique_ptr<SidebarSearchField> gemSearch_;
     std::unique_ptr<SidebarSearchField> historySearch_;
