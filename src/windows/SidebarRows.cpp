@@ -124,11 +124,4 @@ SidebarRows::Layout SidebarRows::build(const SidebarViewModel& model, const Side
     return layout;
 }
 
-std::size_t SidebarRows::firstDifference(const std::vector<SidebarRow>& before, const std::vector<SidebarRow>& after) {
-    const auto shorter = std::min(before.size(), after.size());
-    std::size_t i = 0;
-    while (i < shorter && before[i] == after[i]) ++i;
-    return i;
-}
-
 }  // namespace tavrin

@@ -67,10 +67,6 @@ public:
     };
 
     static Layout build(const SidebarViewModel& model, const SidebarViewState& state);
-
-    // The index of the first row where the two differ (the length of the shorter when one
-    // starts the other).
-    static std::size_t firstDifference(const std::vector<SidebarRow>& before, const std::vector<SidebarRow>& after);
 };
 
 }  // namespace tavrin
