@@ -10,7 +10,7 @@
 #include "bridge/WebViewStore.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
-#include "library/views/RecyclingRowList.hpp"
+#include "ui/RecyclingRowList.hpp"
 #include "library/views/ConfirmSheet.hpp"
 #include "library/views/FolderPickerView.hpp"
 #include "storage/DatabaseManager.hpp"

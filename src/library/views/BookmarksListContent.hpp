@@ -18,7 +18,7 @@
 #include "core/NotificationCenter.hpp"
 #include "library/BookmarkListRows.hpp"
 #include "library/BookmarksViewModel.hpp"
-#include "library/views/RecyclingRowList.hpp"
+#include "ui/RecyclingRowList.hpp"
 #include "library/views/SheetWindow.hpp"
 
 namespace tavrin {

@@ -13,7 +13,7 @@
 
 #include "core/MainQueue.hpp"
 #include "library/GemsViewModel.hpp"
-#include "library/views/RecyclingRowList.hpp"
+#include "ui/RecyclingRowList.hpp"
 #include "library/views/SheetWindow.hpp"
 #include "ui/SheetHost.hpp"
 

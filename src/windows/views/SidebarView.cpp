@@ -18,7 +18,7 @@
 #include "library/views/ConfirmSheet.hpp"
 #include "library/views/FolderPickerView.hpp"
 #include "library/views/NewFolderView.hpp"
-#include "library/views/RecyclingRowList.hpp"
+#include "ui/RecyclingRowList.hpp"
 #include "storage/ToastManager.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"

@@ -1,4 +1,4 @@
-#include "library/views/RecyclingRowList.hpp"
+#include "ui/RecyclingRowList.hpp"
 
 #include <algorithm>
 
