@@ -32,12 +32,7 @@ Point centerOf(const std::string& name) {
     testing::runMainLoopUntil([&] { return (inWindow = AccessibilityTree::centerOf(list, name)).has_value(); }, 20s);
     const auto windows = windowsNamed("^" + list + "$");
     if (!inWindow || windows.empty()) return {};
-    Point origin;
-    std::istringstream lines(runCommand({"xdotool", "getwindowgeometry", "--shell", windows.front()}));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("X=", 0) == 0) origin.x = std::atoi(line.c_str() + 2);
-        if (line.rfind("Y=", 0) == 0) origin.y = std::atoi(line.c_str() + 2);
-    }
+    const auto origin = testing::windowGeometry(windows.front());
     return {origin.x + inWindow->first, origin.y + inWindow->second};
 }
 

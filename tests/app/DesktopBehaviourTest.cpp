@@ -28,12 +28,10 @@ const char* const hidden = "Popover is not pinned, closing it";
 
 bool presentationShown() { return !windowsNamed("^Tavrin$").empty(); }
 
-// Where the window manager shows a window: the top-left corner of its frame on the screen.
+// Where the window manager shows a window: the top-left corner of its content on the screen.
 std::string framePosition(const std::string& id) {
-    std::smatch match;
-    const std::string geometry = runCommand({"xdotool", "getwindowgeometry", id});
-    static const std::regex position("Position: (-?[0-9]+),(-?[0-9]+)");
-    return std::regex_search(geometry, match, position) ? match[1].str() + "," + match[2].str() : "";
+    const auto geometry = testing::windowGeometry(id);
+    return std::to_string(geometry.x) + "," + std::to_string(geometry.y);
 }
 
 // The visible main window (as wide as a main window, unlike the presentation), if any.

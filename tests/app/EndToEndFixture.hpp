@@ -25,6 +25,7 @@
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
+#include "support/WindowManager.hpp"
 #include "support/XSession.hpp"
 
 namespace tavrin {
@@ -42,11 +43,13 @@ inline std::string diagnosticLog(const std::filesystem::path& logs) {
     return text;
 }
 
-// The real program in a home of its own, with the loopback Gemini origin and a tray host on the
-// private bus. (The desktop behaviour tests add a window manager: tests/app/RunningApp.hpp.)
+// The real program in a home of its own, with the loopback Gemini origin, a tray host on the
+// private bus and a window manager (metacity) on the display, so that focus, stacking and
+// placement behave as on a desktop.
 class TavrinProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(windowManager_.running()) << "metacity is needed on the test display";
         DatabaseManager::removeAllCachedForTesting();
         ProfileManager::resetSharedForTesting();
     }
@@ -245,6 +248,7 @@ protected:
     testing::TempXdg home_;
     testing::FixtureServer server_;
     testing::BusHarness bus_;
+    testing::WindowManager windowManager_;
     GSubprocess* process_ = nullptr;
 };
 

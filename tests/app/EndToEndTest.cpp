@@ -451,40 +451,6 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-new-panel.png");
 }
 
-// The position on the screen and the size of an X window, as xwininfo reports them (xdotool
-// counts a window manager's frame twice).
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry geometryOf(const std::string& window) {
-    Geometry geometry;
-    std::istringstream lines(run({"xwininfo", "-id", window}));
-    for (std::string line; std::getline(lines, line);) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        const auto key = line.substr(0, colon);
-        const int value = std::atoi(line.c_str() + colon + 1);
-        if (key.find("Absolute upper-left X") != std::string::npos) geometry.x = value;
-        if (key.find("Absolute upper-left Y") != std::string::npos) geometry.y = value;
-        if (key == "  Width") geometry.width = value;
-        if (key == "  Height") geometry.height = value;
-    }
-    // GTK draws its own frame with a shadow around it inside the X window; the content starts
-    // inside those extents.
-    const std::string extents = run({"xprop", "-id", window, "_GTK_FRAME_EXTENTS"});
-    int left = 0, right = 0, top = 0, bottom = 0;
-    if (const auto equals = extents.find('=');
-        equals != std::string::npos &&
-        std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) == 4) {
-        geometry.x += left;
-        geometry.y += top;
-        geometry.width -= left + right;
-        geometry.height -= top + bottom;
-    }
-    return geometry;
-}
-
 // The id of the first dbusmenu item labelled `label` below `node`, or 0.
 int menuItemId(GVariant* node, const std::string& label) {
     gint32 id = 0;
@@ -549,7 +515,7 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
 
     // Dragging the first divider to the right widens the first panel; no panel gets narrower
     // than 300 pixels, however far the drag goes.
-    const Geometry frame = geometryOf(window);
+    const auto frame = testing::windowGeometry(window);
     const int panelWidth = (frame.width - 16) / 3;
     const int dividerX = frame.x + panelWidth + 4;
     const int middleY = frame.y + frame.height / 2;

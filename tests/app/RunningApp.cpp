@@ -11,7 +11,6 @@ bool accessibleTextShown(const std::string& text, std::chrono::milliseconds time
 }
 
 void RunningAppTest::SetUp() {
-    ASSERT_TRUE(windowManager_.running()) << "metacity is needed on the test display";
     EndToEndTest::SetUp();
     ProfileManager::shared().createProfile("Work", "briefcase.fill");
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/EndToEndFixture.hpp"
-#include "support/WindowManager.hpp"
 
 namespace tavrin::testing {
 
@@ -12,15 +11,12 @@ namespace tavrin::testing {
 // through the accessibility tree, as a screen reader would), within `timeout`.
 bool accessibleTextShown(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// The end-to-end rig with a window manager (metacity) on the display, so that focus, stacking
-// and placement behave as on a desktop, for a returning user with a second profile. The
-// program must live through the test without GTK criticals or freed widgets along the way.
+// The end-to-end rig for a returning user with a second profile, where the program must live
+// through the test without GTK criticals or freed widgets along the way.
 class RunningAppTest : public EndToEndTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    WindowManager windowManager_;
 };
 
 }  // namespace tavrin::testing

@@ -5,6 +5,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace tavrin::testing {
@@ -34,6 +36,34 @@ std::vector<std::string> windowsNamed(const std::string& name) {
         if (!line.empty()) ids.push_back(line);
     }
     return ids;
+}
+
+WindowGeometry windowGeometry(const std::string& window) {
+    WindowGeometry geometry;
+    std::istringstream lines(runCommand({"xwininfo", "-id", window}));
+    for (std::string line; std::getline(lines, line);) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const auto key = line.substr(0, colon);
+        const int value = std::atoi(line.c_str() + colon + 1);
+        if (key.find("Absolute upper-left X") != std::string::npos) geometry.x = value;
+        if (key.find("Absolute upper-left Y") != std::string::npos) geometry.y = value;
+        if (key == "  Width") geometry.width = value;
+        if (key == "  Height") geometry.height = value;
+    }
+    // GTK draws its own frame with a shadow around it inside the X window; the content starts
+    // inside those extents.
+    const std::string extents = runCommand({"xprop", "-id", window, "_GTK_FRAME_EXTENTS"});
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (const auto equals = extents.find('=');
+        equals != std::string::npos &&
+        std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) == 4) {
+        geometry.x += left;
+        geometry.y += top;
+        geometry.width -= left + right;
+        geometry.height -= top + bottom;
+    }
+    return geometry;
 }
 
 bool saveScreenshot(const std::filesystem::path& file) {

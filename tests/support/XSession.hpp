@@ -13,6 +13,12 @@ namespace tavrin::testing {
 std::string runCommand(const std::vector<std::string>& argv);
 // The visible windows whose title matches the regular expression, as xdotool ids.
 std::vector<std::string> windowsNamed(const std::string& name);
+// Where a window's content is on the screen and its size, as xwininfo reports them (xdotool
+// counts a window manager's frame twice), inside GTK's own frame extents when it draws them.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry windowGeometry(const std::string& window);
 // The whole X screen as a PNG.
 bool saveScreenshot(const std::filesystem::path& file);
 
