@@ -30,6 +30,7 @@
 #include "core/TextTrim.hpp"
 #include "storage/FolderColor.hpp"
 #include "ui/AccessibleLabel.hpp"
+#include "ui/LibraryListStates.hpp"
 #include "ui/StyleSheet.hpp"
 #include "ui/SymbolIcons.hpp"
 
@@ -105,65 +106,6 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     stack_.set_hexpand(true);
     append(stack_);
 
-    auto* loading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    loading->set_halign(Gtk::Align::CENTER);
-    loading->set_valign(Gtk::Align::CENTER);
-    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-    spinner->start();
-    loading->append(*spinner);
-    loading->append(*Gtk::make_managed<Gtk::Label>("Loading bookmarks..."));
-    stack_.add(*loading, "loading");
-
-    auto* error = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
-    error->set_valign(Gtk::Align::CENTER);
-    error->set_margin(12);
-    auto* warning = SymbolIcons::image("exclamationmark.triangle", 48);
-    warning->add_css_class("warning");
-    error->append(*warning);
-    errorText_.add_css_class("dim-label");
-    errorText_.set_wrap(true);
-    error->append(errorText_);
-    auto* retry = Gtk::make_managed<Gtk::Button>("Retry");
-    retry->set_halign(Gtk::Align::CENTER);
-    retry->signal_clicked().connect([this]() { viewModel_->loadBookmarks(false); });
-    error->append(*retry);
-    stack_.add(*error, "error");
-
-    auto* empty = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
-    empty->set_valign(Gtk::Align::CENTER);
-    empty->set_margin(12);
-    auto* emptyIcon = SymbolIcons::image("bookmark", 48);
-    emptyIcon->add_css_class("dim-label");
-    empty->append(*emptyIcon);
-    auto* emptyTitle = Gtk::make_managed<Gtk::Label>("No bookmarked chats");
-    emptyTitle->add_css_class("heading");
-    empty->append(*emptyTitle);
-    auto* emptyHint =
-        Gtk::make_managed<Gtk::Label>("Press Ctrl+D while viewing a chat to bookmark it for quick access.");
-    emptyHint->add_css_class("dim-label");
-    emptyHint->set_justify(Gtk::Justification::CENTER);
-    emptyHint->set_wrap(true);
-    empty->append(*emptyHint);
-    stack_.add(*empty, "empty");
-
-    auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-    auto* searchBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    searchBar->set_margin(8);
-    auto* magnifier = SymbolIcons::image("magnifyingglass", 16);
-    magnifier->add_css_class("dim-label");
-    searchBar->append(*magnifier);
-    search_.set_placeholder_text("Search bookmarks...");
-    search_.set_hexpand(true);
-    search_.signal_changed().connect([this]() {
-        search_.set_icon_from_icon_name(search_.get_text().empty() ? "" : SymbolIcons::iconName("xmark.circle.fill"),
-                                        Gtk::Entry::IconPosition::SECONDARY);
-        if (!updatingSearch_) viewModel_->setSearchQuery(search_.get_text());
-    });
-    search_.signal_icon_press().connect([this](Gtk::Entry::IconPosition) { search_.set_text(""); });
-    searchBar->append(search_);
-    list->append(*searchBar);
-    list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
-
     rowsView_ = Gtk::make_managed<RecyclingRowList>(RecyclingRowList::Rows{
         [this]() { return rows_.size(); }, [this](std::size_t row) { return kindOf(rows_[row]); },
         [this](int kind) { return makeRow(kind); },
@@ -174,8 +116,16 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     scroller->set_vexpand(true);
     scroller->set_child(*rowsView_);
     rowsView_->followScrolling(scroller->get_vadjustment());
-    list->append(*scroller);
-    stack_.add(*list, "list");
+    LibraryListStates::build(
+        stack_,
+        {"Loading bookmarks...", "bookmark", "No bookmarked chats",
+         "Press Ctrl+D while viewing a chat to bookmark it for quick access.", "Search bookmarks...",
+         "Search bookmarks"},
+        errorText_, [this]() { viewModel_->loadBookmarks(false); }, search_,
+        [this](const std::string& text) {
+            if (!updatingSearch_) viewModel_->setSearchQuery(text);
+        },
+        *scroller);
 
     modelConnection_ = viewModel_->signalChanged().connect([this]() { refresh(); });
     changeObserver_ = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange,

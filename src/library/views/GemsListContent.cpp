@@ -14,6 +14,7 @@
 #include "library/views/EditShortcutView.hpp"
 #include "library/views/ShortcutBadge.hpp"
 #include "ui/AccessibleLabel.hpp"
+#include "ui/LibraryListStates.hpp"
 #include "ui/StyleSheet.hpp"
 #include "ui/SymbolIcons.hpp"
 
@@ -42,16 +43,6 @@ Gtk::Button* iconButton(const std::string& symbol, const std::string& help) {
     return button;
 }
 
-Gtk::Box* stateBox(const std::string& symbol, const char* symbolClass) {
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
-    box->set_valign(Gtk::Align::CENTER);
-    box->set_margin(12);
-    auto* icon = SymbolIcons::image(symbol, 48);
-    icon->add_css_class(symbolClass);
-    box->append(*icon);
-    return box;
-}
-
 }  // namespace
 
 GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actions actions)
@@ -64,55 +55,6 @@ GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actio
     stack_.set_vexpand(true);
     stack_.set_hexpand(true);
     append(stack_);
-
-    auto* loading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    loading->set_halign(Gtk::Align::CENTER);
-    loading->set_valign(Gtk::Align::CENTER);
-    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-    spinner->start();
-    loading->append(*spinner);
-    loading->append(*Gtk::make_managed<Gtk::Label>("Loading gems..."));
-    stack_.add(*loading, "loading");
-
-    auto* error = stateBox("exclamationmark.triangle", "warning");
-    errorText_.add_css_class("dim-label");
-    errorText_.set_wrap(true);
-    error->append(errorText_);
-    auto* retry = Gtk::make_managed<Gtk::Button>("Retry");
-    retry->set_halign(Gtk::Align::CENTER);
-    retry->signal_clicked().connect([this]() { viewModel_->loadGems(); });
-    error->append(*retry);
-    stack_.add(*error, "error");
-
-    auto* empty = stateBox("sparkles", "dim-label");
-    auto* emptyTitle = Gtk::make_managed<Gtk::Label>("No gems available");
-    emptyTitle->add_css_class("heading");
-    empty->append(*emptyTitle);
-    auto* emptyHint = Gtk::make_managed<Gtk::Label>("Gems will appear here after they are synced from Gemini.");
-    emptyHint->add_css_class("dim-label");
-    emptyHint->set_justify(Gtk::Justification::CENTER);
-    emptyHint->set_wrap(true);
-    empty->append(*emptyHint);
-    stack_.add(*empty, "empty");
-
-    auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-    auto* searchBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    searchBar->set_margin(8);
-    auto* magnifier = SymbolIcons::image("magnifyingglass", 16);
-    magnifier->add_css_class("dim-label");
-    searchBar->append(*magnifier);
-    search_.set_placeholder_text("Search gems...");
-    setAccessibleLabel(search_, "Search gems");
-    search_.set_hexpand(true);
-    search_.signal_changed().connect([this]() {
-        search_.set_icon_from_icon_name(search_.get_text().empty() ? "" : SymbolIcons::iconName("xmark.circle.fill"),
-                                        Gtk::Entry::IconPosition::SECONDARY);
-        if (!updatingSearch_) viewModel_->setSearchQuery(search_.get_text());
-    });
-    search_.signal_icon_press().connect([this](Gtk::Entry::IconPosition) { search_.set_text(""); });
-    searchBar->append(search_);
-    list->append(*searchBar);
-    list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
     // One kind of row; a recycled holder gets its gem's row made anew on every bind.
     rowsView_ = Gtk::make_managed<RecyclingRowList>(
@@ -136,8 +78,15 @@ GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actio
     scroller->set_vexpand(true);
     scroller->set_child(*rowsView_);
     rowsView_->followScrolling(scroller->get_vadjustment());
-    list->append(*scroller);
-    stack_.add(*list, "list");
+    LibraryListStates::build(
+        stack_,
+        {"Loading gems...", "sparkles", "No gems available", "Gems will appear here after they are synced from Gemini.",
+         "Search gems...", "Search gems"},
+        errorText_, [this]() { viewModel_->loadGems(); }, search_,
+        [this](const std::string& text) {
+            if (!updatingSearch_) viewModel_->setSearchQuery(text);
+        },
+        *scroller);
 
     modelConnection_ = viewModel_->signalChanged().connect([this]() { refresh(); });
     signal_map().connect([this]() { viewModel_->loadGems(); });
