@@ -1,8 +1,11 @@
 #pragma once
 
-// What the library benchmarks share: a throw-away home for the program's files, and the
-// percentile line they print.
+// What the library benchmarks share: a throw-away home for the program's files, a large
+// bookmark library, and the lines they print.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,9 @@
 #include "core/UserDefaults.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "storage/database/DatabaseConnection.hpp"
+#include "storage/database/DatabaseDate.hpp"
+#include "storage/database/DatabaseQueue.hpp"
 
 namespace tavrin::bench {
 
@@ -54,6 +60,34 @@ inline void reportPercentiles(const char* title, std::vector<double> micros, int
     std::sort(micros.begin(), micros.end());
     auto at = [&](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
     std::printf("%-*s p50 %9.1f us   p99 %9.1f us   (n=%zu)\n", titleWidth, title, at(0.50), at(0.99), micros.size());
+}
+
+inline double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// 10,000 bookmarks in 50 folders, every tenth of them unfiled, written in one transaction.
+inline void seedBookmarkLibrary(DatabaseManager& database) {
+    std::vector<std::int64_t> folders;
+    for (int i = 0; i < 50; ++i) {
+        BookmarkFolder folder;
+        folder.name = "Folder " + std::to_string(i);
+        folder.dateCreated = DatabaseDate::now();
+        folders.push_back(database.bookmarkFolderRepository().create(folder));
+    }
+    database.bookmarkedChatRepository().dbQueue()->write([&](DatabaseConnection& db) {
+        for (int i = 0; i < 10000; ++i) {
+            char id[17];
+            std::snprintf(id, sizeof id, "%016x", i + 1);
+            BookmarkedChat chat;
+            chat.conversationId = id;
+            chat.title = "Conversation about topic " + std::to_string(i);
+            chat.url = std::string("/app/") + id;
+            chat.dateBookmarked = DatabaseDate::now();
+            if (i % 10 != 0) chat.folderId = folders[static_cast<std::size_t>(i) % folders.size()];
+            db.insert(chat);
+        }
+    });
 }
 
 }  // namespace tavrin::bench

@@ -34,37 +34,12 @@
 #include "ui/SymbolIcons.hpp"
 #include "support/TempXdg.hpp"
 
+#include "BenchSupport.hpp"
+
 namespace {
 
 using namespace tavrin;
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void seed(DatabaseManager& database) {
-    std::vector<std::int64_t> folders;
-    for (int i = 0; i < 50; ++i) {
-        BookmarkFolder folder;
-        folder.name = "Folder " + std::to_string(i);
-        folder.dateCreated = DatabaseDate::now();
-        folders.push_back(database.bookmarkFolderRepository().create(folder));
-    }
-    database.bookmarkedChatRepository().dbQueue()->write([&](DatabaseConnection& db) {
-        for (int i = 0; i < 10000; ++i) {
-            char id[17];
-            std::snprintf(id, sizeof id, "%016x", i + 1);
-            BookmarkedChat chat;
-            chat.conversationId = id;
-            chat.title = "Conversation about topic " + std::to_string(i);
-            chat.url = std::string("/app/") + id;
-            chat.dateBookmarked = DatabaseDate::now();
-            if (i % 10 != 0) chat.folderId = folders[static_cast<std::size_t>(i) % folders.size()];
-            db.insert(chat);
-        }
-    });
-}
 
 // The peer: the same sorted query in raw SQLite on the same file, every column read once.
 double rawSortedRead(const std::filesystem::path& file) {
@@ -82,7 +57,7 @@ double rawSortedRead(const std::filesystem::path& file) {
             bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
         }
     }
-    const double elapsed = millisecondsSince(start);
+    const double elapsed = bench::millisecondsSince(start);
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return bytes > 0 ? elapsed : -1;
@@ -102,7 +77,7 @@ int main(int argc, char** argv) {
     Gtk::init_gtkmm_internals();
     testing::TempXdg home;
     auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
-    seed(*database);
+    bench::seedBookmarkLibrary(*database);
 
     Gtk::Window window;
     window.set_default_size(600, 500);
@@ -131,10 +106,10 @@ int main(int argc, char** argv) {
                                                        BookmarksListContent::Actions{});
         window.set_child(*list);
         testing::runMainLoopUntil([&] { return list->shownContent() == "list"; });
-        loaded = millisecondsSince(start);
+        loaded = bench::millisecondsSince(start);
         drawn = false;
         testing::runMainLoopUntil([&] { return drawn; });
-        return millisecondsSince(start);
+        return bench::millisecondsSince(start);
     };
     const double peer = rawSortedRead(database->dbQueue()->path());
     double loaded = 0;
@@ -159,9 +134,9 @@ int main(int argc, char** argv) {
         const auto keystroke = Clock::now();
         drawn = false;
         list->searchField().set_text(typed);
-        times.push_back(millisecondsSince(keystroke));
+        times.push_back(bench::millisecondsSince(keystroke));
         testing::runMainLoopUntil([&] { return drawn; }, std::chrono::seconds(2));
-        framed.push_back(millisecondsSince(keystroke));
+        framed.push_back(bench::millisecondsSince(keystroke));
     }
     std::sort(times.begin(), times.end());
     std::sort(framed.begin(), framed.end());

@@ -27,37 +27,12 @@
 #include "windows/SidebarViewModel.hpp"
 #include "windows/views/SidebarView.hpp"
 
+#include "BenchSupport.hpp"
+
 namespace {
 
 using namespace tavrin;
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void seed(DatabaseManager& database) {
-    std::vector<std::int64_t> folders;
-    for (int i = 0; i < 50; ++i) {
-        BookmarkFolder folder;
-        folder.name = "Folder " + std::to_string(i);
-        folder.dateCreated = DatabaseDate::now();
-        folders.push_back(database.bookmarkFolderRepository().create(folder));
-    }
-    database.bookmarkedChatRepository().dbQueue()->write([&](DatabaseConnection& db) {
-        for (int i = 0; i < 10000; ++i) {
-            char id[17];
-            std::snprintf(id, sizeof id, "%016x", i + 1);
-            BookmarkedChat chat;
-            chat.conversationId = id;
-            chat.title = "Conversation about topic " + std::to_string(i);
-            chat.url = std::string("/app/") + id;
-            chat.dateBookmarked = DatabaseDate::now();
-            chat.folderId = folders[static_cast<std::size_t>(i) % folders.size()];
-            db.insert(chat);
-        }
-    });
-}
 
 }  // namespace
 
@@ -73,7 +48,7 @@ int main(int argc, char** argv) {
     Gtk::init_gtkmm_internals();
     testing::TempXdg home;
     auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
-    seed(*database);
+    bench::seedBookmarkLibrary(*database);
 
     Gtk::Window window;
     window.set_default_size(320, 800);
@@ -87,10 +62,10 @@ int main(int argc, char** argv) {
         SidebarViewModel model(database, nullptr, SidebarViewModel::ConversationCache{});
         auto started = Clock::now();
         model.loadBookmarks();
-        readLibrary = millisecondsSince(started);
+        readLibrary = bench::millisecondsSince(started);
         started = Clock::now();
         const auto rows = SidebarRows::build(model, SidebarViewState{});
-        layOut = millisecondsSince(started);
+        layOut = bench::millisecondsSince(started);
     }
     bool drawn = false;
     g_signal_connect(window.get_frame_clock()->gobj(), "after-paint",
@@ -106,7 +81,7 @@ int main(int argc, char** argv) {
                      &frameWork);
     g_signal_connect(window.get_frame_clock()->gobj(), "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer work) {
                          auto& frame = *static_cast<FrameWork*>(work);
-                         frame.last = millisecondsSince(frame.started);
+                         frame.last = bench::millisecondsSince(frame.started);
                      }),
                      &frameWork);
     // The first sidebar of the process also loads the icon theme and styles; a running app has
@@ -118,7 +93,7 @@ int main(int argc, char** argv) {
         window.set_child(*Gtk::make_managed<SidebarView>(cold, SidebarView::Callbacks{}));
         drawn = false;
         testing::runMainLoopUntil([&] { return drawn && !cold.bookmarkGroups().empty(); });
-        coldShow = millisecondsSince(start);
+        coldShow = bench::millisecondsSince(start);
         window.unset_child();
         testing::runMainLoopFor(std::chrono::milliseconds(50));
     }
@@ -128,7 +103,7 @@ int main(int argc, char** argv) {
     window.set_child(*sidebar);
     drawn = false;
     testing::runMainLoopUntil([&] { return drawn && !model.bookmarkGroups().empty(); });
-    const double firstShow = millisecondsSince(start);
+    const double firstShow = bench::millisecondsSince(start);
 
     // Search in the bookmarks, one keystroke at a time, each with the frame that shows it.
     // The search field opens in a frame of its own, before the first keystroke.
@@ -143,11 +118,11 @@ int main(int argc, char** argv) {
         const auto typed = query.substr(0, static_cast<std::size_t>(i % static_cast<int>(query.size())) + 1);
         const auto keystroke = Clock::now();
         sidebar->setSearchQuery(SidebarRow::Section::bookmarks, typed);
-        filters.push_back(millisecondsSince(keystroke));
+        filters.push_back(bench::millisecondsSince(keystroke));
         drawn = false;
         window.queue_draw();
         testing::runMainLoopUntil([&] { return drawn; });
-        frames.push_back(millisecondsSince(keystroke));
+        frames.push_back(bench::millisecondsSince(keystroke));
         frameWorks.push_back(filters.back() + frameWork.last);
     }
     std::sort(filters.begin(), filters.end());
