@@ -10,7 +10,7 @@ BookmarkSheets::BookmarkSheets(Gtk::Widget& anchor, std::shared_ptr<DatabaseMana
     : anchor_(anchor), model_(std::move(database), std::move(toasts)) {
     // The picker follows the folder list, also folders created from it.
     foldersConnection_ = model_.organizeViewModel().signalChanged().connect([this]() {
-        if (auto* picker = dynamic_cast<FolderPickerView*>(sheet_.get())) {
+        if (auto* picker = dynamic_cast<FolderPickerView*>(sheet_.current())) {
             picker->setFolders(model_.organizeViewModel().folders());
         }
     });
@@ -18,7 +18,7 @@ BookmarkSheets::BookmarkSheets(Gtk::Widget& anchor, std::shared_ptr<DatabaseMana
 
 BookmarkSheets::~BookmarkSheets() {
     foldersConnection_.disconnect();
-    if (sheet_) sheet_->hide();
+    sheet_.hide();
 }
 
 BookmarkRenameAction BookmarkSheets::renameAction() {
@@ -31,19 +31,7 @@ BookmarkOrganizeAction BookmarkSheets::organizeAction() {
         std::function<void(const std::string&)>([this](const std::string& id) { presentOrganize(id); }))};
 }
 
-void BookmarkSheets::present(std::unique_ptr<SheetWindow> sheet) {
-    if (sheet_) {
-        sheet_->hide();
-        std::shared_ptr<SheetWindow> old(std::move(sheet_));
-        MainQueue::async([old]() {});
-    }
-    sheet_ = std::move(sheet);
-    auto* shown = sheet_.get();
-    sheet_->setOnClosed(lifetime_.wrap([this, shown]() {
-        if (sheet_.get() == shown) sheet_.reset();
-    }));
-    sheet_->presentOver(&anchor_);
-}
+void BookmarkSheets::present(std::unique_ptr<SheetWindow> sheet) { sheet_.present(std::move(sheet), &anchor_); }
 
 void BookmarkSheets::presentRename(const std::string& conversationId, const std::string& currentTitle) {
     present(std::make_unique<RenameBookmarkView>(currentTitle, [this, conversationId](const std::string& title) {

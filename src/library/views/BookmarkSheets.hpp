@@ -37,7 +37,7 @@ public:
     // Reloads the folders, then shows the picker a turn later.
     void presentOrganize(const std::string& conversationId);
 
-    SheetWindow* sheet() const { return sheet_.get(); }
+    SheetWindow* sheet() const { return sheet_.current(); }
     BookmarkSheetsModel& model() { return model_; }
 
 private:
@@ -45,7 +45,7 @@ private:
 
     Gtk::Widget& anchor_;
     BookmarkSheetsModel model_;
-    std::unique_ptr<SheetWindow> sheet_;
+    SheetSlot sheet_;
     sigc::connection foldersConnection_;
     LifetimeGuard lifetime_;
 };

@@ -79,4 +79,18 @@ Gtk::Button& SheetWindow::addFooter(const std::string& defaultLabel, bool withCa
     return *confirm;
 }
 
+void SheetSlot::present(std::unique_ptr<SheetWindow> sheet, Gtk::Widget* anchor) {
+    if (sheet_) {
+        sheet_->hide();
+        std::shared_ptr<SheetWindow> old(std::move(sheet_));
+        MainQueue::async([old]() {});
+    }
+    sheet_ = std::move(sheet);
+    auto* shown = sheet_.get();
+    sheet_->setOnClosed(lifetime_.wrap([this, shown]() {
+        if (sheet_.get() == shown) sheet_.reset();
+    }));
+    sheet_->presentOver(anchor);
+}
+
 }  // namespace tavrin

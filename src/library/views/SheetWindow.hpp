@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/window.h>
+
+#include "core/MainQueue.hpp"
 
 namespace tavrin {
 
@@ -31,6 +34,22 @@ private:
     Gtk::Box body_;
     std::function<void()> onClosed_;
     bool closed_ = false;
+};
+
+// The one sheet a view shows at a time: a new one replaces the shown one (which goes a turn
+// later: it may be the one whose button asked for the new sheet), and a closed one is let go.
+class SheetSlot {
+public:
+    void present(std::unique_ptr<SheetWindow> sheet, Gtk::Widget* anchor);
+    SheetWindow* current() const { return sheet_.get(); }
+    // Hides the shown sheet, if any, without letting it go.
+    void hide() {
+        if (sheet_) sheet_->hide();
+    }
+
+private:
+    std::unique_ptr<SheetWindow> sheet_;
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

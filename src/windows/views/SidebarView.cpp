@@ -195,7 +195,7 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
 
 SidebarView::~SidebarView() {
     modelConnection_.disconnect();
-    if (sheet_) sheet_->hide();
+    sheet_.hide();
     // The search fields belong to this view, not to the rows that show them.
     for (auto* field : {gemSearch_.get(), historySearch_.get(), bookmarkSearch_.get()}) removeFromParent(*field);
 }
@@ -512,20 +512,7 @@ void SidebarView::syncGems() {
     if (callbacks_.onSyncGems) callbacks_.onSyncGems(page);
 }
 
-void SidebarView::present(std::unique_ptr<SheetWindow> sheet) {
-    if (sheet_) {
-        // It may be the one whose button asked for the new sheet: it goes a turn later.
-        sheet_->hide();
-        std::shared_ptr<SheetWindow> old(std::move(sheet_));
-        MainQueue::async([old]() {});
-    }
-    sheet_ = std::move(sheet);
-    auto* shown = sheet_.get();
-    sheet_->setOnClosed(lifetime_.wrap([this, shown]() {
-        if (sheet_.get() == shown) sheet_.reset();
-    }));
-    sheet_->presentOver(this);
-}
+void SidebarView::present(std::unique_ptr<SheetWindow> sheet) { sheet_.present(std::move(sheet), this); }
 
 void SidebarView::showNewFolder() {
     present(std::make_unique<NewFolderView>([this](const std::string& name) { viewModel_.createFolder(name); }));
@@ -539,7 +526,8 @@ void SidebarView::organize(const BookmarkedChat& bookmark) {
         [this](const std::string& name) {
             viewModel_.createFolder(name);
             // The bookmark stays where it was; the new folder joins the list.
-            if (auto* shown = dynamic_cast<FolderPickerView*>(sheet_.get())) shown->setFolders(viewModel_.folders());
+            if (auto* shown = dynamic_cast<FolderPickerView*>(sheet_.current()))
+                shown->setFolders(viewModel_.folders());
         });
     present(std::move(picker));
 }

@@ -12,6 +12,7 @@
 #include "core/NotificationCenter.hpp"
 #include "storage/BookmarkedChat.hpp"
 #include "storage/ChatConversation.hpp"
+#include "library/views/SheetWindow.hpp"
 #include "storage/Gem.hpp"
 #include "windows/SidebarRows.hpp"
 #include "windows/SidebarViewModel.hpp"
@@ -21,7 +22,7 @@ namespace tavrin {
 class DatabaseManager;
 class RecyclingRowList;
 class SharedCommandActions;
-class SheetWindow;
+
 class SidebarSearchField;
 class ToastManager;
 class WebViewStore;
@@ -84,7 +85,7 @@ public:
     void organize(const BookmarkedChat& bookmark);
     void confirmDeleteFolder(const BookmarkFolder& folder);
     // The sheet shown over the sidebar (new folder, folder picker, delete confirmation), if any.
-    SheetWindow* sheet() const { return sheet_.get(); }
+    SheetWindow* sheet() const { return sheet_.current(); }
 
 private:
     void refresh();
@@ -124,7 +125,7 @@ private:
     std::unique_ptr<SidebarSearchField> gemSearch_;
     std::unique_ptr<SidebarSearchField> historySearch_;
     std::unique_ptr<SidebarSearchField> bookmarkSearch_;
-    std::unique_ptr<SheetWindow> sheet_;
+    SheetSlot sheet_;
     ObserverToken syncObserver_;
     ObserverToken bookmarksObserver_;
     sigc::connection modelConnection_;
