@@ -103,19 +103,10 @@ protected:
 };
 
 TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPinnedAndDeleted) {
-    launch();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
-    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    launchAndShow();
 
     // Ctrl+K, "Manage Bookmarks", Return: the list, by folder, with the unfiled ones last.
-    focusPresentation();
-    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
-    testing::runMainLoopFor(500ms);
-    runCommand({"xdotool", "type", "--delay", "30", "Manage Bookmarks"});
-    testing::runMainLoopFor(300ms);
-    runCommand({"xdotool", "key", "Return"});
+    runFromPalette("Manage Bookmarks");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Bookmarks$").empty(); }, 30s));
     for (const char* text : {"Work (2)", "Home (1)", "Unfiled (2)", "Roadmap", "Recipes", "Loose ends"}) {
         EXPECT_TRUE(listShows(text)) << text;

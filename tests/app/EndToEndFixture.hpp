@@ -168,6 +168,25 @@ protected:
         g_variant_unref(reply);
     }
 
+    // Starts the program, waits for its tray item and page, and shows the presentation from the tray.
+    void launchAndShow() {
+        launch();
+        waitUntilReady();
+        activate();
+        ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    }
+
+    // Ctrl+K in the presentation, `text` typed into the palette, then Return on what it found.
+    void runFromPalette(const std::string& text) {
+        focusPresentation();
+        const int opened = logCount("[CommandPalette] Loaded");
+        testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
+        ASSERT_TRUE(waitForLogCount("[CommandPalette] Loaded", opened + 1));
+        testing::runCommand({"xdotool", "type", "--delay", "30", text});
+        testing::runMainLoopFor(std::chrono::milliseconds(300));
+        testing::runCommand({"xdotool", "key", "Return"});
+    }
+
     // Gives the presentation the keyboard.
     void focusPresentation() {
         std::vector<std::string> ids;

@@ -385,11 +385,7 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
     }
     DatabaseManager::removeAllCachedForTesting();
 
-    launch();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
-    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    launchAndShow();
 
     // A prompt file the user drops into the folder while the program runs.
     {
@@ -670,20 +666,10 @@ TEST_F(EndToEndTest, ManageBookmarksFromThePaletteOpensTheListByFolder) {
         }
         DatabaseManager::removeAllCachedForTesting();
     }
-    launch();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
-    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    launchAndShow();
 
     // Ctrl+K, "Manage Bookmarks", Return: the bookmark list comes up in its own window.
-    focusPresentation();
-    run({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
-    testing::runMainLoopFor(500ms);
-    run({"xdotool", "type", "--delay", "30", "Manage Bookmarks"});
-    testing::runMainLoopFor(300ms);
-    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-palette.png");
-    run({"xdotool", "key", "Return"});
+    runFromPalette("Manage Bookmarks");
     ASSERT_TRUE(waitForLog("[AppDelegate] Bookmark list shown", 30s));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Bookmarks$").empty(); }, 30s));
     testing::runMainLoopFor(800ms);

@@ -24,11 +24,7 @@ bool settingsShows(const std::string& text, std::chrono::milliseconds timeout = 
 }
 
 TEST_F(SettingsEndToEndTest, SettingsWindowShowsEveryTabAndKeepsTheChosenOne) {
-    launch();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
-    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    launchAndShow();
     focusPresentation();
 
     // Nothing chosen yet: the Gems pane.
