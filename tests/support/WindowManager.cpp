@@ -1,6 +1,5 @@
 #include "support/WindowManager.hpp"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -11,34 +10,23 @@ namespace tavrin::testing {
 
 namespace {
 
-// The window a window manager announced itself with on the root window (EWMH), or 0. A
-// manager that has gone leaves its last announcement behind.
-unsigned long supportingWindow() {
+// The window that holds the screen's window-manager selection (ICCCM "WM_S0"), or 0 when no
+// manager runs. Unlike the EWMH announcement on the root window, which a manager that has gone
+// leaves behind (and whose window id the next one may well get again), the selection is given
+// up when its owner goes.
+unsigned long selectionOwner() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    unsigned long window = 0;
-    if (check != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
-            count == 1) {
-            window = *reinterpret_cast<unsigned long*>(data);
-        }
-        if (data) XFree(data);
-    }
+    const Atom selection = XInternAtom(display, "WM_S0", False);
+    const unsigned long owner = XGetSelectionOwner(display, selection);
     XCloseDisplay(display);
-    return window;
+    return owner;
 }
 
 }  // namespace
 
 WindowManager::WindowManager() {
-    const unsigned long earlier = supportingWindow();
+    const unsigned long earlier = selectionOwner();
     GError* error = nullptr;
     process_ =
         g_subprocess_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE, &error, "metacity", "--replace", "--sm-disable", nullptr);
@@ -48,7 +36,7 @@ WindowManager::WindowManager() {
     }
     running_ = runMainLoopUntil(
         [earlier] {
-            const unsigned long now = supportingWindow();
+            const unsigned long now = selectionOwner();
             return now != 0 && now != earlier;
         },
         std::chrono::seconds(20));
