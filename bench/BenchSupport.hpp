@@ -8,6 +8,7 @@
 #include <string>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -60,6 +61,14 @@ inline void reportPercentiles(const char* title, std::vector<double> micros, int
     std::sort(micros.begin(), micros.end());
     auto at = [&](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
     std::printf("%-*s p50 %9.1f us   p99 %9.1f us   (n=%zu)\n", titleWidth, title, at(0.50), at(0.99), micros.size());
+}
+
+// The number after `name` on the command line (at least `minimum`), or `fallback`.
+inline int intOption(int argc, char** argv, const char* name, int fallback, int minimum) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return std::max(minimum, std::atoi(argv[i + 1]));
+    }
+    return fallback;
 }
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point start) {

@@ -66,10 +66,7 @@ double rawSortedRead(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int keystrokes = 20;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--keystrokes") == 0) keystrokes = std::max(1, std::atoi(argv[i + 1]));
-    }
+    const int keystrokes = bench::intOption(argc, argv, "--keystrokes", 20, 1);
     if (!gtk_init_check()) {
         std::printf("bookmark_list_bench: no display, nothing measured\n");
         return 0;

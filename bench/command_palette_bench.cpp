@@ -85,10 +85,7 @@ void fill(const std::shared_ptr<DatabaseManager>& database) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int iterations = 50;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--iterations") == 0) iterations = std::max(2, std::atoi(argv[i + 1]));
-    }
+    const int iterations = bench::intOption(argc, argv, "--iterations", 50, 2);
 
     const bench::TemporaryHome home;
     {

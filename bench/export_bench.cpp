@@ -31,6 +31,8 @@
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
+#include "BenchSupport.hpp"
+
 namespace {
 
 std::string conversationPage(int messages) {
@@ -53,10 +55,7 @@ double millisecondsOf(steady_clock::duration elapsed) { return duration<double, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int total = 1000;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--messages") == 0) total = std::max(8, std::atoi(argv[i + 1]));
-    }
+    const int total = tavrin::bench::intOption(argc, argv, "--messages", 1000, 8);
     tavrin::testing::TempXdg home;
     gtk_init();
     Gtk::init_gtkmm_internals();

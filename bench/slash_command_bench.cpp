@@ -82,10 +82,7 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int iterations = 2000;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--iterations") == 0) iterations = std::max(10, std::atoi(argv[i + 1]));
-    }
+    const int iterations = bench::intOption(argc, argv, "--iterations", 2000, 10);
 
     const bench::TemporaryHome home;
     {

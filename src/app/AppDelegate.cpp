@@ -66,7 +66,7 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
     : application_(std::move(application)),
       services_(makeServices()),
       // Every launch starts on the default profile, so this is the default profile's database.
-      appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()))),
+      appSetup_(std::make_shared<AppSetup>(DatabaseManager::forActiveProfile())),
       menuBarStore_(WebViewStore::create()),
       menuBarToastManager_(std::make_shared<ToastManager>()) {
     currentDelegate = this;

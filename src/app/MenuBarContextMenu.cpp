@@ -59,7 +59,7 @@ std::string gemTitle(const Gem& gem) { return gem.title; }
 std::string bookmarkTitle(const BookmarkedChat& bookmark) { return bookmark.title; }
 
 std::shared_ptr<DatabaseManager> activeDatabase() {
-    return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    return DatabaseManager::forActiveProfile();
 }
 
 }  // namespace

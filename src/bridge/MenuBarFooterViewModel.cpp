@@ -12,7 +12,7 @@ namespace tavrin {
 MenuBarFooterViewModel::MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore,
                                                std::shared_ptr<ToastManager> toastManager)
     : webViewStore_(std::move(webViewStore)),
-      databaseManager_(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())),
+      databaseManager_(DatabaseManager::forActiveProfile()),
       toastManager_(std::move(toastManager)) {}
 
 MenuBarFooterViewModel::~MenuBarFooterViewModel() = default;

@@ -34,7 +34,7 @@ void showToast(const SharedCommandActions::ToastsPtr& toasts, const std::string&
 
 SharedCommandActions::DatabasePtr databaseOrActive(const SharedCommandActions::DatabasePtr& database) {
     if (database) return database;
-    return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    return DatabaseManager::forActiveProfile();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(std::shar
 SlashCommandsViewModel::SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager,
                                                FileRevealer fileRevealer)
     : databaseManager_(databaseManager ? std::move(databaseManager)
-                                       : DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())),
+                                       : DatabaseManager::forActiveProfile()),
       fileRevealer_(std::move(fileRevealer)) {
     slashCommandRepository_ = &databaseManager_->slashCommandRepository();
     loadSlashCommands();

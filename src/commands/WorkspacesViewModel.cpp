@@ -16,7 +16,7 @@ void logError(const std::string& text, const std::exception& error) { Logger::sh
 
 WorkspacesViewModel::WorkspacesViewModel(std::shared_ptr<DatabaseManager> databaseManager)
     : databaseManager_(databaseManager ? std::move(databaseManager)
-                                       : DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())) {
+                                       : DatabaseManager::forActiveProfile()) {
     load();
 }
 

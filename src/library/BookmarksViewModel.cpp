@@ -10,6 +10,7 @@
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "library/BookmarkError.hpp"
+#include "library/ShortcutKeys.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/ProfileManager.hpp"
@@ -20,22 +21,12 @@ namespace {
 
 const Logger& log() { return Logger::shared(); }
 
-std::shared_ptr<DatabaseManager> databaseOrActive(std::shared_ptr<DatabaseManager> database) {
-    if (database) return database;
-    return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
-}
-
 void postChange() { NotificationCenter::defaultCenter().post(notifications::bookmarksDidChange); }
 
 }  // namespace
 
-const std::vector<std::string>& BookmarksViewModel::shortcutKeys() {
-    static const std::vector<std::string> keys = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    return keys;
-}
-
 BookmarksViewModel::BookmarksViewModel(std::shared_ptr<DatabaseManager> databaseManager)
-    : BookmarksViewModel(*databaseOrActive(std::move(databaseManager))) {}
+    : BookmarksViewModel(databaseManager ? *databaseManager : *DatabaseManager::forActiveProfile()) {}
 
 BookmarksViewModel::BookmarksViewModel(const DatabaseManager& database)
     : bookmarksWithShortcuts_(std::make_shared<std::vector<BookmarkedChatWithShortcut>>()),
@@ -84,10 +75,7 @@ void BookmarksViewModel::loadBookmarks(bool post) {
 
 void BookmarksViewModel::updateShortcut(const std::string& conversationId, const std::optional<std::string>& key) {
     if (key) {
-        const auto& keys = shortcutKeys();
-        if (std::find(keys.begin(), keys.end(), *key) == keys.end()) {
-            throw BookmarkError(BookmarkError::Case::invalidShortcutKey);
-        }
+        if (!ShortcutKeys::isValid(*key)) throw BookmarkError(BookmarkError::Case::invalidShortcutKey);
         if (auto holder = bookmarks_.conversationIdForShortcutKey(*key); holder && *holder != conversationId) {
             throw BookmarkError(BookmarkError::Case::shortcutAlreadyTaken, *key);
         }
@@ -275,7 +263,7 @@ std::vector<std::string> BookmarksViewModel::availableShortcutKeys() const {
         log().error(std::string("Failed to fetch gem shortcuts: ") + error.what());
     }
     std::vector<std::string> free;
-    for (const auto& key : shortcutKeys()) {
+    for (const auto& key : ShortcutKeys::all()) {
         if (std::find(held.begin(), held.end(), key) == held.end()) free.push_back(key);
     }
     return free;

@@ -31,7 +31,6 @@ public:
     };
 
     static constexpr int pinLimit = 5;
-    static const std::vector<std::string>& shortcutKeys();
 
     // `databaseManager` none: the active profile's at this moment, kept afterwards.
     explicit BookmarksViewModel(std::shared_ptr<DatabaseManager> databaseManager = nullptr);

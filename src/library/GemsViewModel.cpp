@@ -9,6 +9,7 @@
 #include "core/NotificationNames.hpp"
 #include "library/BookmarksViewModel.hpp"
 #include "library/GemError.hpp"
+#include "library/ShortcutKeys.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 
@@ -18,20 +19,10 @@ namespace {
 
 const Logger& log() { return Logger::shared(); }
 
-std::shared_ptr<DatabaseManager> databaseOrActive(std::shared_ptr<DatabaseManager> database) {
-    if (database) return database;
-    return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
-}
-
-bool isShortcutKey(const std::string& key) {
-    const auto& keys = BookmarksViewModel::shortcutKeys();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
 }  // namespace
 
 GemsViewModel::GemsViewModel(std::shared_ptr<DatabaseManager> databaseManager)
-    : GemsViewModel(*databaseOrActive(std::move(databaseManager))) {}
+    : GemsViewModel(databaseManager ? *databaseManager : *DatabaseManager::forActiveProfile()) {}
 
 GemsViewModel::GemsViewModel(const DatabaseManager& database)
     : gems_(database.gemRepository()),
@@ -92,7 +83,7 @@ void GemsViewModel::loadGems() {
 
 void GemsViewModel::updateShortcut(const std::string& gemId, const std::optional<std::string>& key) {
     if (key) {
-        if (!isShortcutKey(*key)) throw GemError(GemError::Case::invalidShortcutKey);
+        if (!ShortcutKeys::isValid(*key)) throw GemError(GemError::Case::invalidShortcutKey);
         if (auto holder = gemShortcuts_.gemIdForShortcutKey(*key); holder && *holder != gemId) {
             throw GemError(GemError::Case::shortcutAlreadyTaken, *key);
         }
@@ -157,7 +148,7 @@ std::vector<std::string> GemsViewModel::availableShortcutKeys() const {
         log().error(std::string("Failed to fetch bookmark shortcuts: ") + error.what());
     }
     std::vector<std::string> free;
-    for (const auto& key : BookmarksViewModel::shortcutKeys()) {
+    for (const auto& key : ShortcutKeys::all()) {
         if (std::find(held.begin(), held.end(), key) == held.end()) free.push_back(key);
     }
     return free;

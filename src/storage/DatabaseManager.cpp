@@ -35,6 +35,10 @@ std::shared_ptr<DatabaseManager> DatabaseManager::forProfile(const std::string& 
     return manager;
 }
 
+std::shared_ptr<DatabaseManager> DatabaseManager::forActiveProfile() {
+    return forProfile(ProfileManager::shared().activeProfileId());
+}
+
 void DatabaseManager::removeCached(const std::string& profileId) { cache().erase(profileId); }
 
 void DatabaseManager::removeAllCachedForTesting() { cache().clear(); }

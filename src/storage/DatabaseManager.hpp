@@ -26,6 +26,8 @@ class DatabaseManager {
 
 public:
     static std::shared_ptr<DatabaseManager> forProfile(const std::string& profileId);
+    // The database of the profile that is active now.
+    static std::shared_ptr<DatabaseManager> forActiveProfile();
     // Forgets the cached manager of that profile, if any; closes nothing itself.
     static void removeCached(const std::string& profileId);
 

@@ -30,7 +30,7 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
       onSwitchProfile_(std::move(onSwitchProfile)) {
     if (!surface_.bookmarkRenameAction.action) {
         bookmarkSheets_ = std::make_unique<BookmarkSheets>(
-            *this, DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()), viewModel_.toastManager());
+            *this, DatabaseManager::forActiveProfile(), viewModel_.toastManager());
         surface_.bookmarkRenameAction = bookmarkSheets_->renameAction();
         surface_.bookmarkOrganizeAction = bookmarkSheets_->organizeAction();
     }
@@ -94,14 +94,14 @@ void MenuBarFooterView::showShortcutsSheet() {
 
 void MenuBarFooterView::showSlashCommandsSheet() {
     auto* content = Gtk::make_managed<SlashCommandsView>(
-        DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
+        DatabaseManager::forActiveProfile(),
         [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
     present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
 }
 
 void MenuBarFooterView::showWorkspacesSheet() {
     auto* content =
-        Gtk::make_managed<WorkspacesView>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
+        Gtk::make_managed<WorkspacesView>(DatabaseManager::forActiveProfile(),
                                           [this](const Workspace& workspace) { openWorkspace(workspace); });
     present("workspaces", SheetHost::makeSheetWindow(WorkspacesView::title, *content, 420, 420));
 }

@@ -59,7 +59,7 @@ MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation
     pageArea_.add_overlay(*toastStack_);
 
     // The sidebar over the page, following the menu-bar page.
-    auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    auto database = DatabaseManager::forActiveProfile();
     sidebarViewModel_ =
         std::make_shared<SidebarViewModel>(database, webViewStore_, WindowPageHandles::sidebarConversationCache());
     auto store = webViewStore_;
@@ -102,7 +102,7 @@ void MenuBarLayout::refreshPalette() {
         callbacks.onSelectCommand = [this](const Command& command) { handleCommand(command); };
         callbacks.onClose = [this]() { presentation_.setCommandPaletteVisible(false); };
         auto* layer = Gtk::make_managed<CommandPaletteLayer>(
-            PresentationContext::menuBar, DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()),
+            PresentationContext::menuBar, DatabaseManager::forActiveProfile(),
             webViewStore_, std::move(callbacks));
         paletteLayer_ = layer;
         pageArea_.add_overlay(*layer);
