@@ -121,8 +121,8 @@ Gtk::Window* MenuBarManager::currentWindow() const {
 }
 
 bool MenuBarManager::isPresentationShown() const {
-    Gtk::Window* window = currentWindow();
-    return window && window->get_visible();
+    if (floatingMode()) return floatingWindow_ && floatingWindow_->get_visible();
+    return popover_ && popover_->isShown();
 }
 
 void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<std::uint32_t> pressTime) {

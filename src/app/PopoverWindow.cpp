@@ -14,14 +14,7 @@ namespace tavrin {
 
 namespace {
 constexpr int screenMargin = 8;
-
-void realizeShownDescendants(Gtk::Widget& widget) {
-    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
-        if (!child->get_visible()) continue;
-        gtk_widget_realize(child->gobj());
-        realizeShownDescendants(*child);
-    }
-}
+constexpr int rehearsalFrameCount = 4;
 }  // namespace
 
 PopoverWindow::PopoverWindow() {
@@ -34,7 +27,9 @@ PopoverWindow::PopoverWindow() {
     add_css_class("tavrin-popover");
 
     signal_realize().connect([this]() { X11Window::setSkipTaskbar(*this); });
-    mapConnection_ = signal_map().connect([this]() { place(); });
+    mapConnection_ = signal_map().connect([this]() {
+        if (!rehearsing_) place();
+    });
 
     property_is_active().signal_changed().connect([this]() {
         if (is_active()) {
@@ -48,6 +43,11 @@ PopoverWindow::PopoverWindow() {
         }
     });
     signal_hide().connect([this]() {
+        if (std::exchange(rehearsing_, false)) {
+            // Back in the window manager's hands for the real shows.
+            X11Window::setUnmanagedOffScreen(*this, false);
+            Logger::shared().info("Popover prepared for its first show");
+        }
         wasActive_ = false;
         ownWindowClosedWithFocus_ = false;
         focusCheck_.disconnect();
@@ -182,23 +182,34 @@ void PopoverWindow::prepareForFirstShow() {
     if (get_realized() || prepare_.connected()) return;
     prepare_ = Glib::signal_idle().connect(
         [this]() {
-            if (get_realized()) return false;
-            // The X window, and with it the renderer (a GL context and its shaders, where GL
-            // draws); then every widget the page's first frame draws, down to the web view.
-            gtk_widget_realize(Gtk::Widget::gobj());
-            realizeShownDescendants(*this);
-            // Styles, fonts and icons are resolved by measuring the whole tree.
-            int minimum = 0;
-            int natural = 0;
-            int baseline = 0;
-            measure(Gtk::Orientation::VERTICAL, popoverWidth, minimum, natural, baseline, baseline);
-            Logger::shared().info("Popover prepared for its first show");
+            if (!get_realized() && !get_visible()) rehearse();
             return false;
         },
         Glib::PRIORITY_LOW);
 }
 
+void PopoverWindow::rehearse() {
+    Gtk::Widget::realize();
+    if (!X11Window::isX11(*this)) return;
+    X11Window::setUnmanagedOffScreen(*this, true);
+    rehearsing_ = true;
+    rehearsalFrames_ = 0;
+    set_visible(true);
+    // The page draws its first frame a frame or two after it is mapped.
+    add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        if (!rehearsing_) return false;
+        if (++rehearsalFrames_ < rehearsalFrameCount) return true;
+        endRehearsal();
+        return false;
+    });
+}
+
+void PopoverWindow::endRehearsal() {
+    if (rehearsing_) set_visible(false);
+}
+
 void PopoverWindow::showAt(std::optional<Point> anchor) {
+    endRehearsal();
     anchor_ = anchor;
     closedForFocusLossAt_.reset();
     present();

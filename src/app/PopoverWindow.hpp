@@ -29,11 +29,13 @@ public:
     // Shows the window with its top edge at the anchor (or near the top-right corner of the
     // screen when there is none) and gives it the focus.
     void showAt(std::optional<Point> anchor);
-    bool isShown() const { return get_visible(); }
+    bool isShown() const { return get_visible() && !rehearsing_; }
 
-    // Once the main loop is idle, gets the window ready for its first show without showing it:
-    // its X window and renderer, its widgets' styles and sizes. The first summon then costs
-    // about what later ones do. Nothing once it has been realized.
+    // Once the main loop is idle, shows the window once where nobody sees it: off every monitor,
+    // out of the window manager's hands, for a few frames. Its X window and renderer, its
+    // widgets' styles, fonts and icons and the page's first frame at the window's size are then
+    // made, and the first summon costs what later ones do. A summon meanwhile ends it at once.
+    // Nothing once the window has been realized.
     void prepareForFirstShow();
 
     // Transient: hides when a window that is not its own takes the focus. Pinned popovers are
@@ -53,6 +55,8 @@ public:
     std::optional<Point> placement() const { return placement_; }
 
 private:
+    void rehearse();
+    void endRehearsal();
     void place();
     // The popover or one of its own windows has the focus.
     bool focusIsWithin();
@@ -78,6 +82,9 @@ private:
     std::optional<std::uint32_t> closedForFocusLossAt_;
     std::optional<Point> anchor_;
     std::optional<Point> placement_;
+    // Shown off screen for the first-show rehearsal, not to the user.
+    bool rehearsing_ = false;
+    int rehearsalFrames_ = 0;
     sigc::connection mapConnection_;
     sigc::connection focusCheck_;
     sigc::connection prepare_;

@@ -15,6 +15,10 @@
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
 
+// Xlib after gtkmm: its macros clash with glibmm's names.
+#include <gdk/x11/gdkx.h>
+#include <X11/Xlib.h>
+
 namespace tavrin {
 namespace {
 
@@ -72,22 +76,64 @@ TEST_F(MenuBarManagerTest, PopoverShowsFocusesThePromptLaterAndHides) {
     EXPECT_EQ(focusRequests, 1);
 }
 
-// Once its page has loaded, the popover gets its window and widgets ready without coming on
-// screen; the first show then finds them ready and places the window as usual.
-TEST_F(MenuBarManagerTest, PreparedPopoverStaysHiddenUntilShown) {
-    setUpIn(false);
-    auto* popover = manager->popover();
-    EXPECT_FALSE(popover->get_realized());
-    manager->preparePresentation();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return popover->get_realized(); }));
-    EXPECT_TRUE(popover->get_child()->get_realized());
-    EXPECT_FALSE(popover->isShown());
-    EXPECT_FALSE(popover->get_mapped());
-    EXPECT_EQ(toggles, 0);
+// Where the X server has the window: its corner on the root window, and whether a window
+// manager may take it (override-redirect windows are left alone).
+struct XPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool managed = false;
+};
 
-    manager->togglePopover();
-    EXPECT_TRUE(popover->isShown());
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return popover->placement().has_value(); }));
+XPlacement xPlacement(Gtk::Window& window) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
+    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    const ::Window xid = gdk_x11_surface_get_xid(surface);
+    XPlacement placement;
+    ::Window child = 0;
+    XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &placement.x, &placement.y, &child);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, xid, &attributes);
+    placement.width = attributes.width;
+    placement.height = attributes.height;
+    placement.managed = !attributes.override_redirect;
+    return placement;
+}
+
+// Once its page has loaded, the popover is drawn once where nobody sees it: off the screen and
+// outside the window manager's hands, and never shown as far as the app can tell. The first
+// summon, whether after that or in the middle of it, is an ordinary managed window on screen.
+TEST_F(MenuBarManagerTest, PreparedPopoverIsDrawnOffScreenOnceThenSummonedAsUsual) {
+    for (const bool summonDuringRehearsal : {false, true}) {
+        SCOPED_TRACE(summonDuringRehearsal ? "summoned during the rehearsal" : "summoned after it");
+        manager = std::make_unique<MenuBarManager>(nullptr, permissions,
+                                                   []() { return std::make_unique<StatusNotifierItem>(); });
+        setUpIn(false);
+        auto* popover = manager->popover();
+        manager->preparePresentation();
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return popover->get_mapped(); }));
+        const XPlacement rehearsal = xPlacement(*popover);
+        EXPECT_LE(rehearsal.x + rehearsal.width, 0);
+        EXPECT_LE(rehearsal.y + rehearsal.height, 0);
+        EXPECT_FALSE(rehearsal.managed);
+        EXPECT_FALSE(popover->isShown());
+        EXPECT_FALSE(manager->isPresentationShown());
+        if (!summonDuringRehearsal) {
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return !popover->get_mapped(); }));
+            EXPECT_FALSE(popover->get_visible());
+        }
+
+        manager->togglePopover();
+        EXPECT_TRUE(popover->isShown());
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return popover->is_active(); }, std::chrono::seconds(20)));
+        const XPlacement shown = xPlacement(*popover);
+        EXPECT_TRUE(shown.managed);
+        EXPECT_GE(shown.x, 0);
+        EXPECT_GE(shown.y, 0);
+        manager->togglePopover();
+        EXPECT_FALSE(popover->isShown());
+    }
 }
 
 TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {

@@ -35,6 +35,20 @@ void X11Window::moveTo(Gtk::Window& window, int x, int y) {
     XFlush(display);
 }
 
+void X11Window::setUnmanagedOffScreen(Gtk::Window& window, bool offScreen) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) return;
+    Display* display = xDisplayOf(surface);
+    const ::Window xid = gdk_x11_surface_get_xid(surface);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = offScreen ? True : False;
+    XChangeWindowAttributes(display, xid, CWOverrideRedirect, &attributes);
+    // Far up and left of the root window's origin, where no monitor is whatever size the
+    // window takes when it is mapped (X coordinates are 16 bits).
+    if (offScreen) XMoveWindow(display, xid, -30000, -30000);
+    XFlush(display);
+}
+
 std::optional<X11Window::Point> X11Window::position(Gtk::Window& window) {
     GdkSurface* surface = x11Surface(window);
     if (!surface || !gdk_surface_get_mapped(surface)) return std::nullopt;

@@ -30,6 +30,10 @@ public:
     // The root-window point of a mapped window's top-left corner: its frame's under a window
     // manager, so that moveTo to that point leaves it where it is.
     static std::optional<Point> position(Gtk::Window& window);
+    // Takes a realized, unmapped window out of the window manager's hands and off every
+    // monitor (override-redirect), so that it can be mapped and drawn unseen; false hands it
+    // back. Nothing off X11.
+    static void setUnmanagedOffScreen(Gtk::Window& window, bool offScreen);
     // _NET_WM_STATE_ABOVE: asks the window manager on a mapped window, sets the hint before mapping.
     static void setKeepAbove(Gtk::Window& window, bool above);
     // _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER; call once the window is realised.
