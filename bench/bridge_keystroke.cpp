@@ -3,6 +3,7 @@
 // message, and the clock stops when the handler has it. Prints p50 and p99 over the keys, beside
 // a bare WebKitGTK page on the same input path: the same fixture page in a plain web view whose
 // only script posts a message on each input (goal: our p99 at most 1.1 times the bare page's).
+// The two pages take turns, 50 keys each.
 //
 //   bridge_keystroke [--keys N] [--gap MS]   (defaults: 1000 keys, 30 ms between keys, about
 //                                             a fast typist; the page repaints in between)
@@ -67,7 +68,8 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
-// One page to type into: its view, its window and how many inputs its handler has seen.
+// One page to type into: its view, its window, how many inputs its handler has seen, and how to
+// focus its prompt field.
 struct TypingTarget {
     WebKitWebView* view = nullptr;
     Gtk::Window* window = nullptr;
@@ -82,82 +84,97 @@ struct Figures {
 
 const std::string field = "document.querySelector('.ql-editor[contenteditable=\"true\"]')";
 
-// Types `keys` keys into the target's prompt field, `gap` apart; the round trip of each.
-std::optional<Figures> typeInto(const TypingTarget& target, int keys, milliseconds gap) {
-    auto* view = target.view;
-    Display* display = nullptr;
-    if (auto* gdkDisplay = gdk_display_get_default(); GDK_IS_X11_DISPLAY(gdkDisplay)) {
-        display = gdk_x11_display_get_xdisplay(gdkDisplay);
+// Types into a target's prompt field with real key events where the display has XTest.
+class Typist {
+public:
+    Typist() {
+        if (auto* gdkDisplay = gdk_display_get_default(); GDK_IS_X11_DISPLAY(gdkDisplay)) {
+            display_ = gdk_x11_display_get_xdisplay(gdkDisplay);
+        }
+        if (void* xtest = display_ ? dlopen("libXtst.so.6", RTLD_NOW) : nullptr) {
+            fakeKey_ = reinterpret_cast<FakeKeyEvent>(dlsym(xtest, "XTestFakeKeyEvent"));
+        }
+        keycode_ = display_ ? XKeysymToKeycode(display_, XK_a) : 0;
     }
-    FakeKeyEvent fakeKey = nullptr;
-    if (void* xtest = display ? dlopen("libXtst.so.6", RTLD_NOW) : nullptr) {
-        fakeKey = reinterpret_cast<FakeKeyEvent>(dlsym(xtest, "XTestFakeKeyEvent"));
-    }
-    if (display && fakeKey) {
-        auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(target.window->gobj())));
-        XRaiseWindow(display, xid);
-        XSetInputFocus(display, xid, RevertToParent, CurrentTime);
-        XFlush(display);
-    }
-    bool focused = false;
-    target.focusPrompt([&] { focused = true; });
-    tavrin::testing::runMainLoopUntil([&] { return focused; }, 30s);
-    tavrin::testing::runMainLoopUntil(
-        [&] { return run(view, "document.hasFocus() && document.activeElement === " + field).isTrue(); }, 10s);
+    bool realKeys() const { return fakeKey_ != nullptr; }
 
-    const KeyCode keycode = display ? XKeysymToKeycode(display, XK_a) : 0;
-    auto pressKey = [&]() {
-        if (fakeKey) {
-            fakeKey(display, keycode, True, 0);
-            fakeKey(display, keycode, False, 0);
-            XFlush(display);
+    // Brings the target's window and prompt field to the front with the focus; then a warm-up,
+    // which also checks that real keys reach the page at all (else script-dispatched events).
+    bool prepare(const TypingTarget& target) {
+        focus(target);
+        for (int i = 0; i < 20; ++i) {
+            if (oneKey(target)) continue;
+            if (!fakeKey_) {
+                std::cerr << "Key events do not reach the page" << std::endl;
+                return false;
+            }
+            std::cout << "XTest keys do not reach the page; using script-dispatched key events" << std::endl;
+            fakeKey_ = nullptr;
+            i = -1;
+        }
+        return true;
+    }
+
+    // `keys` keys into the target's prompt field, `gap` apart: the round trip of each.
+    bool type(const TypingTarget& target, int keys, milliseconds gap, std::vector<double>& samples) {
+        focus(target);
+        for (int i = 0; i < keys; ++i) {
+            if (i % 100 == 0) {
+                // A prompt of a realistic length: start over every 100 characters.
+                run(target.view, field + ".innerHTML = '<p><br></p>'; " + field + ".focus(); true");
+            }
+            tavrin::testing::runMainLoopFor(gap);
+            auto sample = oneKey(target);
+            if (!sample) {
+                std::cerr << "Lost a key after " << samples.size() << " keys" << std::endl;
+                return false;
+            }
+            samples.push_back(*sample);
+        }
+        return true;
+    }
+
+private:
+    void focus(const TypingTarget& target) {
+        if (display_ && fakeKey_) {
+            auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(target.window->gobj())));
+            XRaiseWindow(display_, xid);
+            XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
+            XFlush(display_);
+        }
+        bool focused = false;
+        target.focusPrompt([&] { focused = true; });
+        tavrin::testing::runMainLoopUntil([&] { return focused; }, 30s);
+        tavrin::testing::runMainLoopUntil(
+            [&] { return run(target.view, "document.hasFocus() && document.activeElement === " + field).isTrue(); },
+            10s);
+    }
+
+    void press(WebKitWebView* view) {
+        if (fakeKey_) {
+            fakeKey_(display_, keycode_, True, 0);
+            fakeKey_(display_, keycode_, False, 0);
+            XFlush(display_);
         } else {
             tavrin::ScriptEvaluator::evaluateJavaScript(
                 view,
                 "(function(){ const f = " + field + "; f.dispatchEvent(new InputEvent('input', {data: 'a'})); })()",
                 [](tavrin::ScriptResult) {});
         }
-    };
-    auto oneKey = [&]() -> std::optional<double> {
+    }
+
+    std::optional<double> oneKey(const TypingTarget& target) {
         const int before = target.inputs();
         const auto start = steady_clock::now();
-        pressKey();
+        press(target.view);
         if (!tavrin::testing::runMainLoopUntil([&] { return target.inputs() > before; }, 5s)) return std::nullopt;
         return duration<double, std::milli>(steady_clock::now() - start).count();
-    };
-
-    // Warm-up, and a check that real keys reach the page at all.
-    Figures figures;
-    figures.realKeys = fakeKey != nullptr;
-    for (int i = 0; i < 20; ++i) {
-        if (!oneKey()) {
-            if (!figures.realKeys) {
-                std::cerr << "Key events do not reach the page" << std::endl;
-                return std::nullopt;
-            }
-            std::cout << "XTest keys do not reach the page; using script-dispatched key events" << std::endl;
-            figures.realKeys = false;
-            fakeKey = nullptr;
-            i = -1;
-        }
     }
 
-    figures.samples.reserve(static_cast<size_t>(keys));
-    for (int i = 0; i < keys; ++i) {
-        if (i % 100 == 0) {
-            // A prompt of a realistic length: start over every 100 characters.
-            run(view, field + ".innerHTML = '<p><br></p>'; " + field + ".focus(); true");
-        }
-        tavrin::testing::runMainLoopFor(gap);
-        auto sample = oneKey();
-        if (!sample) {
-            std::cerr << "Lost a key after " << i << " keys" << std::endl;
-            return std::nullopt;
-        }
-        figures.samples.push_back(*sample);
-    }
-    return figures;
-}
+    Display* display_ = nullptr;
+    FakeKeyEvent fakeKey_ = nullptr;
+    KeyCode keycode_ = 0;
+};
 
 void print(const char* name, const Figures& figures, int gapMilliseconds) {
     double total = 0;
@@ -204,70 +221,73 @@ int main(int argc, char* argv[]) {
     const auto gap = milliseconds(gapMilliseconds);
 
     // Ours: the page host with the bridge's scripts and the input handler.
-    std::optional<Figures> ours;
-    {
-        auto store = tavrin::WebViewStore::create();
-        auto handler = std::make_shared<CountingHandler>();
-        tavrin::WebView description;
-        description.url = tavrin::testing::FixtureServer::url("/");
-        description.store = store;
-        description.autocompleteManager = handler;
-        tavrin::WebViewHost host(std::move(description));
-        host.coordinator().inputListenerDelay = 10ms;
-        Gtk::Window window;
-        window.set_default_size(800, 600);
-        window.set_child(host.widget());
-        window.present();
-        auto* view = host.webView();
-        if (!tavrin::testing::runMainLoopUntil(
-                [&] { return run(view, "Boolean(" + field + " && " + field + "._tavrinInputListener)").isTrue(); },
-                60s)) {
-            std::cerr << "The page did not get its input listener" << std::endl;
-            return 1;
-        }
-        ours = typeInto({view, &window, [&] { return handler->inputs; },
-                         [&](std::function<void()> done) { store->focusPrompt(std::move(done)); }},
-                        keys, gap);
-        window.unset_child();
+    auto store = tavrin::WebViewStore::create();
+    auto handler = std::make_shared<CountingHandler>();
+    tavrin::WebView description;
+    description.url = tavrin::testing::FixtureServer::url("/");
+    description.store = store;
+    description.autocompleteManager = handler;
+    tavrin::WebViewHost host(std::move(description));
+    host.coordinator().inputListenerDelay = 10ms;
+    Gtk::Window ourWindow;
+    ourWindow.set_default_size(800, 600);
+    ourWindow.set_child(host.widget());
+    ourWindow.present();
+    auto* ourView = host.webView();
+    if (!tavrin::testing::runMainLoopUntil(
+            [&] { return run(ourView, "Boolean(" + field + " && " + field + "._tavrinInputListener)").isTrue(); },
+            60s)) {
+        std::cerr << "The page did not get its input listener" << std::endl;
+        return 1;
     }
-    if (!ours) return 1;
+    const TypingTarget ours{ourView, &ourWindow, [&] { return handler->inputs; },
+                            [&](std::function<void()> done) { store->focusPrompt(std::move(done)); }};
 
     // The bare page: a plain web view, the same page, one listener.
-    std::optional<Figures> bare;
-    {
-        int inputs = 0;
-        WebKitUserContentManager* content = webkit_user_content_manager_new();
-        webkit_user_content_manager_register_script_message_handler(content, "bare", nullptr);
-        g_signal_connect(content, "script-message-received::bare", G_CALLBACK(countMessage), &inputs);
-        WebKitUserScript* script = webkit_user_script_new(bareListener, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, script);
-        webkit_user_script_unref(script);
-        auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
-        g_object_unref(content);
-        Gtk::Window window;
-        window.set_default_size(800, 600);
-        gtk_window_set_child(window.gobj(), GTK_WIDGET(view));
-        window.present();
-        webkit_web_view_load_uri(view, tavrin::testing::FixtureServer::url("/").c_str());
-        if (!tavrin::testing::runMainLoopUntil([&] { return run(view, "Boolean(" + field + ")").isTrue(); }, 60s)) {
-            std::cerr << "The bare page did not load" << std::endl;
+    int bareInputs = 0;
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler(content, "bare", nullptr);
+    g_signal_connect(content, "script-message-received::bare", G_CALLBACK(countMessage), &bareInputs);
+    WebKitUserScript* script = webkit_user_script_new(bareListener, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    auto* bareView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
+    g_object_unref(content);
+    Gtk::Window bareWindow;
+    bareWindow.set_default_size(800, 600);
+    gtk_window_set_child(bareWindow.gobj(), GTK_WIDGET(bareView));
+    bareWindow.present();
+    webkit_web_view_load_uri(bareView, tavrin::testing::FixtureServer::url("/").c_str());
+    if (!tavrin::testing::runMainLoopUntil([&] { return run(bareView, "Boolean(" + field + ")").isTrue(); }, 60s)) {
+        std::cerr << "The bare page did not load" << std::endl;
+        return 1;
+    }
+    const TypingTarget bare{bareView, &bareWindow, [&] { return bareInputs; }, [&](std::function<void()> done) {
+                                tavrin::ScriptEvaluator::evaluateJavaScript(
+                                    bareView, field + ".focus(); true",
+                                    [done = std::move(done)](tavrin::ScriptResult) { done(); });
+                            }};
+
+    // The two take turns, a block of keys each, so that whatever else the machine does falls
+    // on both alike.
+    Typist typist;
+    if (!typist.prepare(ours) || !typist.prepare(bare)) return 1;
+    Figures ourFigures;
+    Figures bareFigures;
+    constexpr int block = 50;
+    for (int typed = 0; typed < keys; typed += block) {
+        const int count = std::min(block, keys - typed);
+        if (!typist.type(ours, count, gap, ourFigures.samples) || !typist.type(bare, count, gap, bareFigures.samples)) {
             return 1;
         }
-        bare = typeInto({view, &window, [&] { return inputs; },
-                         [&](std::function<void()> done) {
-                             tavrin::ScriptEvaluator::evaluateJavaScript(
-                                 view, field + ".focus(); true",
-                                 [done = std::move(done)](tavrin::ScriptResult) { done(); });
-                         }},
-                        keys, gap);
-        gtk_window_set_child(window.gobj(), nullptr);
     }
-    if (!bare) return 1;
-
-    print("tavrin", *ours, gapMilliseconds);
-    print("bare page", *bare, gapMilliseconds);
+    ourFigures.realKeys = bareFigures.realKeys = typist.realKeys();
+    ourWindow.unset_child();
+    gtk_window_set_child(bareWindow.gobj(), nullptr);
+    print("tavrin", ourFigures, gapMilliseconds);
+    print("bare page", bareFigures, gapMilliseconds);
     std::printf("p99 %.2fx the bare page (goal: at most 1.1x)\n",
-                percentile(ours->samples, 0.99) / percentile(bare->samples, 0.99));
+                percentile(ourFigures.samples, 0.99) / percentile(bareFigures.samples, 0.99));
     return 0;
 }

@@ -4,8 +4,8 @@
 //   - the first summon after launch beside the warm summons (goal: first at most 2x warm);
 //   - "tavrin --toggle" to page shown, and the command's peak memory, beside the same
 //     GApplication action sent with `gdbus call` (goal: 30 ms or less, 15 MiB or less);
-//   - the memory (PSS) of the whole process tree with the popover shown, beside WebKitGTK's
-//     MiniBrowser on the same fixture page.
+//   - the memory (PSS) of the whole process tree hidden in the tray after launch and with the
+//     popover shown, beside WebKitGTK's MiniBrowser on the same fixture page.
 //
 //   summon_bench [--runs N] [--settle SECONDS]
 //
@@ -189,6 +189,7 @@ std::optional<fs::path> miniBrowserPath() {
 }
 
 struct CommandRun {
+    double returnedMilliseconds = 0;
     double milliseconds = 0;
     long peakKilobytes = 0;
     bool ok = false;
@@ -312,6 +313,7 @@ int main(int argc, char* argv[]) {
     }
     // A user summons some time after launch, not in the same instant.
     waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));
+    const auto hiddenTree = tavrin::bench::measureTree(program);
 
     // One summon: call, wait for the page on screen; then hide it again and let it rest.
     auto summon = [&](const std::function<bool()>& request) -> std::optional<double> {
@@ -329,14 +331,20 @@ int main(int argc, char* argv[]) {
         const auto start = Clock::now();
         TracedCommand traced(command);
         if (!traced.started()) return result;
+        std::optional<double> returned;
+        auto exited = [&] {
+            if (traced.poll() && !returned) returned = millisecondsSince(start);
+            return returned.has_value();
+        };
         const bool shown = waitUntil(
             [&] {
-                traced.poll();
+                exited();
                 return screen.shown();
             },
             30s);
         result.milliseconds = millisecondsSince(start);
-        waitUntil([&] { return traced.poll(); }, 30s);
+        waitUntil(exited, 30s);
+        result.returnedMilliseconds = returned.value_or(0);
         result.peakKilobytes = traced.peak();
         result.ok = shown && traced.succeeded();
         waitUntil([] { return false; }, 300ms);
@@ -353,16 +361,24 @@ int main(int argc, char* argv[]) {
     }
     std::vector<double> forwarderTimes;
     std::vector<double> gdbusTimes;
+    std::vector<double> forwarderReturns;
+    std::vector<double> gdbusReturns;
     long forwarderPeak = 0;
     long gdbusPeak = 0;
     const std::string gdbus = "/usr/bin/gdbus";
     for (int i = 0; i < runs; ++i) {
         auto ours = runCommand({TAVRIN_BINARY, "--toggle"});
-        if (ours.ok) forwarderTimes.push_back(ours.milliseconds);
+        if (ours.ok) {
+            forwarderTimes.push_back(ours.milliseconds);
+            forwarderReturns.push_back(ours.returnedMilliseconds);
+        }
         forwarderPeak = std::max(forwarderPeak, ours.peakKilobytes);
         auto theirs = runCommand({gdbus, "call", "--session", "--dest", tavrin::build::appId, "--object-path",
                                   "/org/tavrin/Tavrin", "--method", "org.gtk.Actions.Activate", "toggle", "[]", "{}"});
-        if (theirs.ok) gdbusTimes.push_back(theirs.milliseconds);
+        if (theirs.ok) {
+            gdbusTimes.push_back(theirs.milliseconds);
+            gdbusReturns.push_back(theirs.returnedMilliseconds);
+        }
         gdbusPeak = std::max(gdbusPeak, theirs.peakKilobytes);
     }
     // The popover shown and settled: the program and WebKit's processes.
@@ -392,13 +408,16 @@ int main(int argc, char* argv[]) {
     std::printf("summon to page shown (median of %d)\n", runs);
     std::printf("  first summon after launch   %7.1f ms   (%.2fx warm; goal <= 2x)\n", *first, *first / warmMedian);
     std::printf("  warm summon                 %7.1f ms\n", warmMedian);
-    std::printf("  tavrin --toggle             %7.1f ms   peak %5.1f MiB   (goal <= 30 ms, <= 15 MiB)\n",
-                median(forwarderTimes), static_cast<double>(forwarderPeak) / 1024.0);
-    std::printf("  gdbus call, same action     %7.1f ms   peak %5.1f MiB\n", median(gdbusTimes),
-                static_cast<double>(gdbusPeak) / 1024.0);
-    std::printf("shown popover, whole process tree (PSS)\n");
+    std::printf("  tavrin --toggle             %7.1f ms   returned after %5.1f ms   peak %5.1f MiB   "
+                "(goal <= 30 ms, <= 15 MiB)\n",
+                median(forwarderTimes), median(forwarderReturns), static_cast<double>(forwarderPeak) / 1024.0);
+    std::printf("  gdbus call, same action     %7.1f ms   returned after %5.1f ms   peak %5.1f MiB\n",
+                median(gdbusTimes), median(gdbusReturns), static_cast<double>(gdbusPeak) / 1024.0);
+    std::printf("whole process tree (PSS)\n");
+    std::printf("  tavrin, hidden in the tray  %7.1f MiB  (%d processes)\n",
+                static_cast<double>(hiddenTree.pssKilobytes) / 1024.0, hiddenTree.processes);
     if (shownTree) {
-        std::printf("  tavrin                      %7.1f MiB  (%d processes)\n",
+        std::printf("  tavrin, popover shown       %7.1f MiB  (%d processes)\n",
                     static_cast<double>(shownTree->pssKilobytes) / 1024.0, shownTree->processes);
     }
     if (peerTree) {

@@ -15,6 +15,14 @@ namespace tavrin {
 namespace {
 constexpr int screenMargin = 8;
 constexpr int rehearsalFrameCount = 4;
+
+void realizeShownDescendants(Gtk::Widget& widget) {
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (!child->get_visible()) continue;
+        gtk_widget_realize(child->gobj());
+        realizeShownDescendants(*child);
+    }
+}
 }  // namespace
 
 PopoverWindow::PopoverWindow() {
@@ -190,7 +198,16 @@ void PopoverWindow::prepareForFirstShow() {
 
 void PopoverWindow::rehearse() {
     Gtk::Widget::realize();
-    if (!X11Window::isX11(*this)) return;
+    if (!X11Window::isX11(*this)) {
+        // No window can be kept off screen here: the widgets get ready without a show, and
+        // styles, fonts and icons are resolved by measuring the whole tree.
+        realizeShownDescendants(*this);
+        int minimum = 0;
+        int natural = 0;
+        int baseline = 0;
+        measure(Gtk::Orientation::VERTICAL, popoverWidth, minimum, natural, baseline, baseline);
+        return;
+    }
     X11Window::setUnmanagedOffScreen(*this, true);
     rehearsing_ = true;
     rehearsalFrames_ = 0;

@@ -78,12 +78,13 @@
     const watchedKeys = ['ArrowUp', 'ArrowDown', 'Enter', 'Escape', 'Backspace'];
     const withheldKeys = ['ArrowUp', 'ArrowDown', 'Enter'];
     const keydownListener = function (event) {
-        const fullText = field.textContent || '';
-        const cursorPosition = caretOffset();
         const key = event.key;
         if (watchedKeys.indexOf(key) < 0) {
             return;
         }
+        // Read before a withheld key's default action could change them.
+        const fullText = field.textContent || '';
+        const cursorPosition = caretOffset();
         if (field._shouldPreventDefault && withheldKeys.indexOf(key) >= 0) {
             event.preventDefault();
             event.stopPropagation();
