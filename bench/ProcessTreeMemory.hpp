@@ -15,11 +15,13 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 
 extern char** environ;
@@ -112,6 +114,23 @@ inline void stop(pid_t pid) {
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+}
+
+// Starts `command`, waits for its `pages` requests of the fixture page, lets it settle, measures
+// its tree and stops it. Nothing when it does not start or load.
+inline std::optional<TreeMemory> measureLoaded(testing::FixtureServer& server, const std::vector<std::string>& command,
+                                               int pages, std::chrono::seconds settle) {
+    const int before = server.requestCount("/");
+    const pid_t pid = spawn(command);
+    if (pid <= 0) return std::nullopt;
+    if (!testing::runMainLoopUntil([&] { return server.requestCount("/") >= before + pages; }, 60s)) {
+        stop(pid);
+        return std::nullopt;
+    }
+    testing::runMainLoopFor(settle);
+    auto memory = measureTree(pid);
+    stop(pid);
+    return memory;
 }
 
 }  // namespace tavrin::bench

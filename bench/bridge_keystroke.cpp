@@ -263,7 +263,8 @@ int main(int argc, char* argv[]) {
         std::cerr << "The bare page did not load" << std::endl;
         return 1;
     }
-    const TypingTarget bare{bareView, &bareWindow, [&] { return bareInputs; }, [&](std::function<void()> done) {
+    const TypingTarget bare{bareView, &bareWindow, [&] { return bareInputs; },
+                            [&](std::function<void()> done) {
                                 tavrin::ScriptEvaluator::evaluateJavaScript(
                                     bareView, field + ".focus(); true",
                                     [done = std::move(done)](tavrin::ScriptResult) { done(); });

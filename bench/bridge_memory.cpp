@@ -33,28 +33,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavrin::bench::measureTree;
-using tavrin::bench::spawn;
-using tavrin::bench::stop;
-using tavrin::bench::TreeMemory;
+using tavrin::bench::measureLoaded;
 using namespace std::chrono_literals;
-
-// Starts the browser on the fixture page, waits for the page request, lets it settle and
-// measures its tree.
-std::optional<TreeMemory> measure(tavrin::testing::FixtureServer& server, const std::vector<std::string>& command,
-                                  std::chrono::seconds settle) {
-    const int before = server.requestCount("/");
-    const pid_t pid = spawn(command);
-    if (pid <= 0) return std::nullopt;
-    if (!tavrin::testing::runMainLoopUntil([&] { return server.requestCount("/") > before; }, 60s)) {
-        stop(pid);
-        return std::nullopt;
-    }
-    tavrin::testing::runMainLoopFor(settle);
-    auto memory = measureTree(pid);
-    stop(pid);
-    return memory;
-}
 
 }  // namespace
 
@@ -73,8 +53,9 @@ int main(int argc, char* argv[]) {
     tavrin::testing::FixtureServer server;
 
     for (int round = 1; round <= rounds; ++round) {
-        auto ours = measure(server, {pageHost, "--no-server", "--url", url}, std::chrono::seconds(settleSeconds));
-        auto theirs = measure(server, {miniBrowser, url}, std::chrono::seconds(settleSeconds));
+        auto ours =
+            measureLoaded(server, {pageHost, "--no-server", "--url", url}, 1, std::chrono::seconds(settleSeconds));
+        auto theirs = measureLoaded(server, {miniBrowser, url}, 1, std::chrono::seconds(settleSeconds));
         if (!ours || !theirs) {
             std::cerr << (ours ? "MiniBrowser" : "page_host") << " did not load the fixture page" << std::endl;
             return 1;

@@ -391,13 +391,9 @@ int main(int argc, char* argv[]) {
     const auto miniBrowser = miniBrowserPath();
     std::optional<tavrin::bench::TreeMemory> peerTree;
     if (miniBrowser) {
-        const int before = server.requestCount("/");
-        const pid_t peer = tavrin::bench::spawn({miniBrowser->string(), tavrin::testing::FixtureServer::url("/")});
-        if (peer > 0 && waitUntil([&] { return server.requestCount("/") > before; }, 60s)) {
-            waitUntil([] { return false; }, std::chrono::seconds(settleSeconds + 1));
-            peerTree = tavrin::bench::measureTree(peer);
-        }
-        if (peer > 0) tavrin::bench::stop(peer);
+        peerTree =
+            tavrin::bench::measureLoaded(server, {miniBrowser->string(), tavrin::testing::FixtureServer::url("/")}, 1,
+                                         std::chrono::seconds(settleSeconds + 1));
     }
     if (!first || warm.empty() || forwarderTimes.empty() || gdbusTimes.empty()) {
         std::cerr << "A summon did not show the page" << std::endl;
@@ -408,9 +404,10 @@ int main(int argc, char* argv[]) {
     std::printf("summon to page shown (median of %d)\n", runs);
     std::printf("  first summon after launch   %7.1f ms   (%.2fx warm; goal <= 2x)\n", *first, *first / warmMedian);
     std::printf("  warm summon                 %7.1f ms\n", warmMedian);
-    std::printf("  tavrin --toggle             %7.1f ms   returned after %5.1f ms   peak %5.1f MiB   "
-                "(goal <= 30 ms, <= 15 MiB)\n",
-                median(forwarderTimes), median(forwarderReturns), static_cast<double>(forwarderPeak) / 1024.0);
+    std::printf(
+        "  tavrin --toggle             %7.1f ms   returned after %5.1f ms   peak %5.1f MiB   "
+        "(goal <= 30 ms, <= 15 MiB)\n",
+        median(forwarderTimes), median(forwarderReturns), static_cast<double>(forwarderPeak) / 1024.0);
     std::printf("  gdbus call, same action     %7.1f ms   returned after %5.1f ms   peak %5.1f MiB\n",
                 median(gdbusTimes), median(gdbusReturns), static_cast<double>(gdbusPeak) / 1024.0);
     std::printf("whole process tree (PSS)\n");

@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tavrin::bench::measureLoaded;
 using tavrin::bench::measureTree;
 using tavrin::bench::spawn;
 using tavrin::bench::stop;
@@ -32,17 +33,7 @@ double mebibytes(const TreeMemory& memory) { return static_cast<double>(memory.p
 // Our window with `panels` panels: started, its pages loaded and settled, measured, stopped.
 std::optional<TreeMemory> measureWindow(tavrin::testing::FixtureServer& server, const std::string& host, int panels,
                                         std::chrono::seconds settle) {
-    const int before = server.requestCount("/");
-    const pid_t pid = spawn({host, "--no-server", "--panels", std::to_string(panels)});
-    if (pid <= 0) return std::nullopt;
-    if (!tavrin::testing::runMainLoopUntil([&] { return server.requestCount("/") >= before + panels; }, 60s)) {
-        stop(pid);
-        return std::nullopt;
-    }
-    tavrin::testing::runMainLoopFor(settle);
-    auto memory = measureTree(pid);
-    stop(pid);
-    return memory;
+    return measureLoaded(server, {host, "--no-server", "--panels", std::to_string(panels)}, panels, settle);
 }
 
 // Chromium in app mode with `windows` windows of one profile: the first start owns the tree,

@@ -9,6 +9,7 @@
 #include "app/FloatingWindow.hpp"
 #include "app/ManagementWindowManager.hpp"
 #include "app/PopoverWindow.hpp"
+#include "app/SettingsWindowContent.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "app/WorkspaceLauncher.hpp"
 #include "app/views/BookmarkRemovalAlert.hpp"
@@ -44,8 +45,6 @@ namespace tavrin {
 
 namespace {
 
-AppDelegate* currentDelegate = nullptr;
-
 const Logger& log() { return Logger::shared(); }
 
 bool floatingMode() { return UserDefaults::standard().boolForKey(MenuBarManager::floatingModeKey); }
@@ -68,15 +67,11 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
       // Every launch starts on the default profile, so this is the default profile's database.
       appSetup_(std::make_shared<AppSetup>(DatabaseManager::forActiveProfile())),
       menuBarStore_(WebViewStore::create()),
-      menuBarToastManager_(std::make_shared<ToastManager>()) {
-    currentDelegate = this;
-}
+      menuBarToastManager_(std::make_shared<ToastManager>()),
+      settingsWindows_(
+          std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })) {}
 
-AppDelegate::~AppDelegate() {
-    if (currentDelegate == this) currentDelegate = nullptr;
-}
-
-AppDelegate* AppDelegate::current() { return currentDelegate; }
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     log().info(std::string("App launch \u2014 diagnostic logging: ") +
@@ -98,7 +93,7 @@ AppServices AppDelegate::makeServices() {
     commands.showSettings = [this, bookmarksWindow]() {
         BookmarksListContent::Actions list{lifetime_.wrap(std::function<void(const BookmarkedChat&)>(
             [this](const BookmarkedChat& bookmark) { services_.commands->openBookmarkInNewWindow(bookmark); }))};
-        if (!showBookmarksWindow(*bookmarksWindow, std::move(list))) SettingsWindowManager::shared().showSettings();
+        if (!showBookmarksWindow(*bookmarksWindow, std::move(list))) openSettings();
     };
     commands.openWorkspaceWindow = lifetime_.wrap(std::function<void(const Workspace&, const std::string&)>(
         [this](const Workspace& workspace, const std::string& profileId) {
@@ -129,7 +124,7 @@ AppServices AppDelegate::makeServices() {
         return MenuBarManager::shared().signalPinnedChanged().connect(std::move(changed));
     };
     footer.isFloatingWindowMode = []() { return floatingMode(); };
-    footer.showSettings = []() { SettingsWindowManager::shared().showSettings(); };
+    footer.showSettings = lifetime_.wrap([this]() { openSettings(); });
     footer.quit = [this]() { application_->quit(); };
     footer.newWindow = [this]() {
         auto& manager = MenuBarManager::shared();
@@ -149,6 +144,7 @@ MenuBarContextMenu::Actions AppDelegate::trayMenuActions() const {
     actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark) {
         commands->openBookmarkInNewWindow(bookmark);
     };
+    actions.openPreferences = lifetime_.wrap([this]() { settingsWindows_->showSettings(); });
     return actions;
 }
 
@@ -299,7 +295,7 @@ void AppDelegate::completeOnboarding() {
     MenuBarManager::shared().showPopover();
 }
 
-void AppDelegate::openSettings() { SettingsWindowManager::shared().showSettings(); }
+void AppDelegate::openSettings() { settingsWindows_->showSettings(); }
 
 void AppDelegate::openMainWindow() {
     const auto& profiles = ProfileManager::shared();

@@ -19,6 +19,7 @@ namespace tavrin {
 
 class AppSetup;
 class OnboardingWindowController;
+class SettingsWindowManager;
 class ScreenshotManager;
 class SlashCommandAutocompleteManager;
 class ToastManager;
@@ -35,9 +36,6 @@ public:
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
-
-    // The delegate of the running application, or nullptr.
-    static AppDelegate* current();
 
     // The launch sequence, once the application has started.
     void applicationDidFinishLaunching();
@@ -79,6 +77,7 @@ private:
     std::shared_ptr<SlashCommandAutocompleteManager> slashAutocompleteManager_;
     std::shared_ptr<ScreenshotManager> screenshotManager_;
     std::unique_ptr<OnboardingWindowController> onboardingWindowController_;
+    std::unique_ptr<SettingsWindowManager> settingsWindows_;
     ObserverToken profileChangeObserver_;
     ObserverToken windowModeChangeObserver_;
     bool didSetUp_ = false;

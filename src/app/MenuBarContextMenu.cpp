@@ -7,7 +7,6 @@
 #include "platform/tray/TrayPopupMenu.hpp"
 #include "platform/updates/UpdateManager.hpp"
 #include "settings/views/ProfilePickerWindowController.hpp"
-#include "settings/views/SettingsWindowManager.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/BookmarkedChat.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
@@ -58,9 +57,7 @@ std::string workspaceTitle(const Workspace& workspace) { return workspace.name; 
 std::string gemTitle(const Gem& gem) { return gem.title; }
 std::string bookmarkTitle(const BookmarkedChat& bookmark) { return bookmark.title; }
 
-std::shared_ptr<DatabaseManager> activeDatabase() {
-    return DatabaseManager::forActiveProfile();
-}
+std::shared_ptr<DatabaseManager> activeDatabase() { return DatabaseManager::forActiveProfile(); }
 
 }  // namespace
 
@@ -213,11 +210,7 @@ void MenuBarContextMenu::checkForUpdates() {
 }
 
 void MenuBarContextMenu::openPreferences() {
-    if (actions_.openPreferences) {
-        actions_.openPreferences();
-    } else {
-        SettingsWindowManager::shared().showSettings();
-    }
+    if (actions_.openPreferences) actions_.openPreferences();
 }
 
 void MenuBarContextMenu::quitApp() {

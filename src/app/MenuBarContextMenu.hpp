@@ -26,8 +26,8 @@ public:
     static constexpr std::size_t menuSelectionLimit = 5;
 
     // What lies beyond the menu, given by the application. Empty ones fall back to the shared
-    // services: the update manager, the settings window, the application's quit; a menu without
-    // a window opener opens no windows.
+    // services: the profile picker, the update manager, the application's quit; a menu without
+    // a window opener opens no windows and one without a settings opener no settings.
     struct Actions {
         std::function<void(const Workspace& workspace, const std::string& profileId)> openWorkspaceWindow;
         std::function<void(const BookmarkedChat& bookmark)> openBookmarkInNewWindow;

@@ -4,7 +4,7 @@
 
 #include <gio/gio.h>
 
-#include "app/AppDelegate.hpp"
+#include "app/AppServices.hpp"
 #include "app/ManagementWindowManager.hpp"
 #include "app/WorkspaceLauncher.hpp"
 #include "commands/WorkspacesViewModel.hpp"
@@ -54,12 +54,7 @@ void openWithDefaultHandler(const std::string& uri) {
 
 }  // namespace
 
-SettingsWindowManager& SettingsWindowManager::shared() {
-    static SettingsWindowManager instance(&SettingsWindowContent::make);
-    return instance;
-}
-
-Gtk::Widget* SettingsWindowContent::make() {
+Gtk::Widget* SettingsWindowContent::make(const AppServices& appServices) {
     SettingsView::Services services{
         UserDefaults::standard(),
         NotificationCenter::defaultCenter(),
@@ -69,15 +64,13 @@ Gtk::Widget* SettingsWindowContent::make() {
         std::getenv("WAYLAND_DISPLAY") != nullptr,
         []() { return SupportInfo::current(); },
         {&openWithDefaultHandler, []() { FileManagerReveal::showItem(AppDirectories::logsDirectory()); }}};
-    return Gtk::make_managed<SettingsView>(std::move(services), entryPanes());
+    return Gtk::make_managed<SettingsView>(std::move(services), entryPanes(appServices));
 }
 
-SettingsPanes SettingsWindowContent::entryPanes() {
+SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
     SettingsPanes panes;
-    panes.profiles = []() -> Gtk::Widget* {
-        auto* delegate = AppDelegate::current();
-        return Gtk::make_managed<ProfilesSettingsView>(
-            ProfileManager::shared(), delegate ? delegate->services().profileDeletion : ProfileManager::DeletionServices{});
+    panes.profiles = [deletion = services.profileDeletion]() -> Gtk::Widget* {
+        return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared(), deletion);
     };
     panes.shortcuts = []() -> Gtk::Widget* {
         ShortcutsSettingsView::WindowStyle style;
@@ -90,21 +83,20 @@ SettingsPanes SettingsWindowContent::entryPanes() {
         return Gtk::make_managed<ShortcutsSettingsView>(ShortcutPreferences::shared(), HotKeyCenter::shared(),
                                                         std::move(style));
     };
-    panes.gems = []() -> Gtk::Widget* {
+    auto commands = services.commands;
+    panes.gems = [commands]() -> Gtk::Widget* {
         GemsListContent::Actions actions;
-        actions.openGemEditor = [](const Workspace& editor) {
-            if (auto* delegate = AppDelegate::current())
-                delegate->services().commands->openWorkspaceWindow(editor, ProfileManager::shared().activeProfileId());
+        actions.openGemEditor = [commands](const Workspace& editor) {
+            commands->openWorkspaceWindow(editor, ProfileManager::shared().activeProfileId());
         };
         return Gtk::make_managed<GemsSettingsView>(std::move(actions));
     };
-    panes.bookmarks = []() -> Gtk::Widget* {
+    panes.bookmarks = [commands]() -> Gtk::Widget* {
         auto* pane = Gtk::make_managed<SettingsPane>("Bookmarks Management",
                                                      "Manage your bookmarked chats and assign keyboard shortcuts");
         BookmarksListContent::Actions actions;
-        actions.openBookmarkInNewWindow = [](const BookmarkedChat& bookmark) {
-            if (auto* delegate = AppDelegate::current())
-                delegate->services().commands->openBookmarkInNewWindow(bookmark);
+        actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark) {
+            commands->openBookmarkInNewWindow(bookmark);
         };
         auto* list =
             Gtk::make_managed<BookmarksListContent>(std::make_shared<BookmarksViewModel>(), std::move(actions));

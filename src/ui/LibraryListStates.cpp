@@ -4,11 +4,12 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/spinner.h>
-#include <gtkmm/stack.h>
 
 #include "ui/AccessibleLabel.hpp"
+#include "ui/RecyclingRowList.hpp"
 #include "ui/SymbolIcons.hpp"
 
 namespace tavrin {
@@ -27,9 +28,10 @@ Gtk::Box* stateBox(const std::string& symbol, const char* symbolClass) {
 
 }  // namespace
 
-void LibraryListStates::build(Gtk::Stack& stack, const Content& content, Gtk::Label& errorText,
-                              std::function<void()> retry, Gtk::Entry& search,
-                              std::function<void(const std::string&)> searched, Gtk::Widget& rows) {
+LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& rows, std::function<void()> retry,
+                                     std::function<void(const std::string&)> searched) {
+    set_vexpand(true);
+    set_hexpand(true);
     auto* loading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     loading->set_halign(Gtk::Align::CENTER);
     loading->set_valign(Gtk::Align::CENTER);
@@ -37,17 +39,17 @@ void LibraryListStates::build(Gtk::Stack& stack, const Content& content, Gtk::La
     spinner->start();
     loading->append(*spinner);
     loading->append(*Gtk::make_managed<Gtk::Label>(content.loadingText));
-    stack.add(*loading, "loading");
+    add(*loading, "loading");
 
     auto* error = stateBox("exclamationmark.triangle", "warning");
-    errorText.add_css_class("dim-label");
-    errorText.set_wrap(true);
-    error->append(errorText);
+    errorText_.add_css_class("dim-label");
+    errorText_.set_wrap(true);
+    error->append(errorText_);
     auto* retryButton = Gtk::make_managed<Gtk::Button>("Retry");
     retryButton->set_halign(Gtk::Align::CENTER);
     retryButton->signal_clicked().connect(std::move(retry));
     error->append(*retryButton);
-    stack.add(*error, "error");
+    add(*error, "error");
 
     auto* empty = stateBox(content.emptySymbol, "dim-label");
     auto* emptyTitle = Gtk::make_managed<Gtk::Label>(content.emptyTitle);
@@ -58,7 +60,7 @@ void LibraryListStates::build(Gtk::Stack& stack, const Content& content, Gtk::La
     emptyHint->set_justify(Gtk::Justification::CENTER);
     emptyHint->set_wrap(true);
     empty->append(*emptyHint);
-    stack.add(*empty, "empty");
+    add(*empty, "empty");
 
     auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     auto* searchBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
@@ -66,20 +68,36 @@ void LibraryListStates::build(Gtk::Stack& stack, const Content& content, Gtk::La
     auto* magnifier = SymbolIcons::image("magnifyingglass", 16);
     magnifier->add_css_class("dim-label");
     searchBar->append(*magnifier);
-    search.set_placeholder_text(content.searchPlaceholder);
-    setAccessibleLabel(search, content.searchName);
-    search.set_hexpand(true);
-    search.signal_changed().connect([&search, searched = std::move(searched)]() {
-        search.set_icon_from_icon_name(search.get_text().empty() ? "" : SymbolIcons::iconName("xmark.circle.fill"),
-                                       Gtk::Entry::IconPosition::SECONDARY);
-        searched(search.get_text());
+    search_.set_placeholder_text(content.searchPlaceholder);
+    setAccessibleLabel(search_, content.searchName);
+    search_.set_hexpand(true);
+    search_.signal_changed().connect([this, searched = std::move(searched)]() {
+        search_.set_icon_from_icon_name(search_.get_text().empty() ? "" : SymbolIcons::iconName("xmark.circle.fill"),
+                                        Gtk::Entry::IconPosition::SECONDARY);
+        if (!showingQuery_) searched(search_.get_text());
     });
-    search.signal_icon_press().connect([&search](Gtk::Entry::IconPosition) { search.set_text(""); });
-    searchBar->append(search);
+    search_.signal_icon_press().connect([this](Gtk::Entry::IconPosition) { search_.set_text(""); });
+    searchBar->append(search_);
     list->append(*searchBar);
     list->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
-    list->append(rows);
-    stack.add(*list, "list");
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller->set_vexpand(true);
+    scroller->set_child(rows);
+    rows.followScrolling(scroller->get_vadjustment());
+    list->append(*scroller);
+    add(*list, "list");
+}
+
+void LibraryListStates::show(const std::string& page, const std::optional<std::string>& error,
+                             const std::string& query) {
+    if (page == "error" && error) errorText_.set_text(*error);
+    set_visible_child(page);
+    if (std::string(search_.get_text()) != query) {
+        showingQuery_ = true;
+        search_.set_text(query);
+        showingQuery_ = false;
+    }
 }
 
 }  // namespace tavrin

@@ -1,21 +1,22 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
-namespace Gtk {
-class Entry;
-class Label;
-class Stack;
-class Widget;
-}  // namespace Gtk
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/stack.h>
 
 namespace tavrin {
 
+class RecyclingRowList;
+
 // The pages a library list (bookmarks, gems) shows in one stack, with one look: "loading",
 // "error" (the reason and Retry), "empty" (a symbol, a title and a hint) and "list" (a search
-// field with a clear button above the rows).
-struct LibraryListStates {
+// field with a clear button above the rows, which scroll).
+class LibraryListStates : public Gtk::Stack {
+public:
     struct Content {
         std::string loadingText;
         std::string emptySymbol;
@@ -25,10 +26,20 @@ struct LibraryListStates {
         std::string searchName;  // for screen readers
     };
 
-    // `errorText` and `search` belong to the caller, which fills and reads them; `searched`
-    // hears every change of the search text, `retry` the error page's button.
-    static void build(Gtk::Stack& stack, const Content& content, Gtk::Label& errorText, std::function<void()> retry,
-                      Gtk::Entry& search, std::function<void(const std::string&)> searched, Gtk::Widget& rows);
+    // `retry` hears the error page's button, `searched` every change of the search text made
+    // in the field (not those of show()).
+    LibraryListStates(const Content& content, RecyclingRowList& rows, std::function<void()> retry,
+                      std::function<void(const std::string&)> searched);
+
+    // Shows `page` ("loading", "error", "empty" or "list"), `error` on the error page and the
+    // model's `query` in the search field.
+    void show(const std::string& page, const std::optional<std::string>& error, const std::string& query);
+    Gtk::Entry& searchField() { return search_; }
+
+private:
+    Gtk::Label errorText_;
+    Gtk::Entry search_;
+    bool showingQuery_ = false;
 };
 
 }  // namespace tavrin

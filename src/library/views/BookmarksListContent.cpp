@@ -13,7 +13,6 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/noselection.h>
 #include <gtkmm/popover.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/signallistitemfactory.h>
 #include <gtkmm/spinner.h>
@@ -102,30 +101,19 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0), viewModel_(std::move(viewModel)), actions_(std::move(actions)) {
     installStyleSheet(listStyles().c_str());
     set_name("bookmarks-list");
-    stack_.set_vexpand(true);
-    stack_.set_hexpand(true);
-    append(stack_);
 
     rowsView_ = Gtk::make_managed<RecyclingRowList>(RecyclingRowList::Rows{
         [this]() { return rows_.size(); }, [this](std::size_t row) { return kindOf(rows_[row]); },
         [this](int kind) { return makeRow(kind); },
         [this](Gtk::Widget& widget, std::size_t row) { bindRow(widget, row); }});
     rowsView_->add_css_class("navigation-sidebar");
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    scroller->set_vexpand(true);
-    scroller->set_child(*rowsView_);
-    rowsView_->followScrolling(scroller->get_vadjustment());
-    LibraryListStates::build(
-        stack_,
-        {"Loading bookmarks...", "bookmark", "No bookmarked chats",
-         "Press Ctrl+D while viewing a chat to bookmark it for quick access.", "Search bookmarks...",
-         "Search bookmarks"},
-        errorText_, [this]() { viewModel_->loadBookmarks(false); }, search_,
-        [this](const std::string& text) {
-            if (!updatingSearch_) viewModel_->setSearchQuery(text);
-        },
-        *scroller);
+    states_ = Gtk::make_managed<LibraryListStates>(
+        LibraryListStates::Content{"Loading bookmarks...", "bookmark", "No bookmarked chats",
+                                   "Press Ctrl+D while viewing a chat to bookmark it for quick access.",
+                                   "Search bookmarks...", "Search bookmarks"},
+        *rowsView_, [this]() { viewModel_->loadBookmarks(false); },
+        [this](const std::string& text) { viewModel_->setSearchQuery(text); });
+    append(*states_);
 
     modelConnection_ = viewModel_->signalChanged().connect([this]() { refresh(); });
     changeObserver_ = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange,
@@ -147,14 +135,7 @@ std::string BookmarksListContent::shownContent() const {
 }
 
 void BookmarksListContent::refresh() {
-    const auto content = shownContent();
-    if (content == "error") errorText_.set_text(*viewModel_->errorMessage());
-    stack_.set_visible_child(content);
-    if (std::string(search_.get_text()) != viewModel_->searchQuery()) {
-        updatingSearch_ = true;
-        search_.set_text(viewModel_->searchQuery());
-        updatingSearch_ = false;
-    }
+    states_->show(shownContent(), viewModel_->errorMessage(), viewModel_->searchQuery());
     refreshRows();
     if (auto* picker = dynamic_cast<FolderPickerView*>(sheet_.get())) picker->setFolders(viewModel_->folders());
 }

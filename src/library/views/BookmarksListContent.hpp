@@ -11,13 +11,12 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/label.h>
-#include <gtkmm/stack.h>
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 #include "library/BookmarkListRows.hpp"
 #include "library/BookmarksViewModel.hpp"
+#include "ui/LibraryListStates.hpp"
 #include "ui/RecyclingRowList.hpp"
 #include "library/views/SheetWindow.hpp"
 
@@ -43,7 +42,7 @@ public:
     // "loading", "error", "empty" or "list".
     std::string shownContent() const;
     const std::vector<BookmarkListRow>& rows() const { return rows_; }
-    Gtk::Entry& searchField() { return search_; }
+    Gtk::Entry& searchField() { return states_->searchField(); }
     // The rows on screen.
     RecyclingRowList& rowsView() { return *rowsView_; }
 
@@ -99,15 +98,12 @@ private:
     std::string editingFolderName_;
     std::optional<std::int64_t> dropTargetFolderId_;
 
-    Gtk::Stack stack_;
-    Gtk::Entry search_;
-    Gtk::Label errorText_;
+    LibraryListStates* states_ = nullptr;
     RecyclingRowList* rowsView_ = nullptr;
     std::unique_ptr<SheetWindow> sheet_;
     std::string sheetName_;
     sigc::connection modelConnection_;
     ObserverToken changeObserver_;
-    bool updatingSearch_ = false;
     LifetimeGuard lifetime_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollermotion.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/spinner.h>
 
@@ -52,9 +51,6 @@ GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actio
       sheets_(*this) {
     installStyleSheet(listStyles);
     set_name("gems-list");
-    stack_.set_vexpand(true);
-    stack_.set_hexpand(true);
-    append(stack_);
 
     // One kind of row; a recycled holder gets its gem's row made anew on every bind.
     rowsView_ = Gtk::make_managed<RecyclingRowList>(
@@ -73,20 +69,13 @@ GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actio
                                    while (auto* child = holder->get_first_child()) holder->remove(*child);
                                    if (index < rows_.size()) holder->append(*buildRow(rows_[index]));
                                }});
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    scroller->set_vexpand(true);
-    scroller->set_child(*rowsView_);
-    rowsView_->followScrolling(scroller->get_vadjustment());
-    LibraryListStates::build(
-        stack_,
-        {"Loading gems...", "sparkles", "No gems available", "Gems will appear here after they are synced from Gemini.",
-         "Search gems...", "Search gems"},
-        errorText_, [this]() { viewModel_->loadGems(); }, search_,
-        [this](const std::string& text) {
-            if (!updatingSearch_) viewModel_->setSearchQuery(text);
-        },
-        *scroller);
+    states_ = Gtk::make_managed<LibraryListStates>(
+        LibraryListStates::Content{"Loading gems...", "sparkles", "No gems available",
+                                   "Gems will appear here after they are synced from Gemini.", "Search gems...",
+                                   "Search gems"},
+        *rowsView_, [this]() { viewModel_->loadGems(); },
+        [this](const std::string& text) { viewModel_->setSearchQuery(text); });
+    append(*states_);
 
     modelConnection_ = viewModel_->signalChanged().connect([this]() { refresh(); });
     signal_map().connect([this]() { viewModel_->loadGems(); });
@@ -104,14 +93,7 @@ std::string GemsListContent::shownContent() const {
 }
 
 void GemsListContent::refresh() {
-    const auto content = shownContent();
-    if (content == "error") errorText_.set_text(*viewModel_->errorMessage());
-    stack_.set_visible_child(content);
-    if (std::string(search_.get_text()) != viewModel_->searchQuery()) {
-        updatingSearch_ = true;
-        search_.set_text(viewModel_->searchQuery());
-        updatingSearch_ = false;
-    }
+    states_->show(shownContent(), viewModel_->errorMessage(), viewModel_->searchQuery());
     rows_ = viewModel_->filteredGems();
     pinnedCount_ = viewModel_->pinnedCount();
     rowsView_->reload();

@@ -8,11 +8,10 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/label.h>
-#include <gtkmm/stack.h>
 
 #include "core/MainQueue.hpp"
 #include "library/GemsViewModel.hpp"
+#include "ui/LibraryListStates.hpp"
 #include "ui/RecyclingRowList.hpp"
 #include "library/views/SheetWindow.hpp"
 #include "ui/SheetHost.hpp"
@@ -38,7 +37,7 @@ public:
     // "loading", "error", "empty" or "list".
     std::string shownContent() const;
     const std::vector<GemWithShortcut>& rows() const { return rows_; }
-    Gtk::Entry& searchField() { return search_; }
+    Gtk::Entry& searchField() { return states_->searchField(); }
     // The rows on screen.
     RecyclingRowList& rowsView() { return *rowsView_; }
 
@@ -63,14 +62,11 @@ private:
     int pinnedCount_ = 0;
     std::optional<std::string> hoveredGemId_;
 
-    Gtk::Stack stack_;
-    Gtk::Entry search_;
-    Gtk::Label errorText_;
+    LibraryListStates* states_ = nullptr;
     RecyclingRowList* rowsView_ = nullptr;
     SheetHost sheets_;
     std::string sheetName_;
     sigc::connection modelConnection_;
-    bool updatingSearch_ = false;
     LifetimeGuard lifetime_;
 };
 

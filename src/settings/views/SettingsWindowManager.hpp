@@ -30,10 +30,6 @@ public:
     SettingsWindowManager(const SettingsWindowManager&) = delete;
     SettingsWindowManager& operator=(const SettingsWindowManager&) = delete;
 
-    // The program's opener, made by the application with the settings panes and the services
-    // they use (app/SettingsWindowContent.cpp).
-    static SettingsWindowManager& shared();
-
     void showSettings();
     Gtk::Window* settingsWindow() const { return settingsWindow_.get(); }
 
