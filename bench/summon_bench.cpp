@@ -84,10 +84,13 @@ public:
     bool ready() const { return display_ != nullptr; }
 
     // The popover's window once it is viewable. It keeps its X window while hidden, so it is
-    // looked up once and then only asked for its state (less work for the X server while the
-    // program draws).
+    // looked up once, shown or not, and then only asked for its state: walking the window tree
+    // while the program draws would load the X server the program waits on.
     std::optional<Window> shownWindow() {
         if (!popover_) {
+            const auto now = Clock::now();
+            if (now - lastWalk_ < 4ms) return std::nullopt;
+            lastWalk_ = now;
             std::optional<Window> found;
             visit(DefaultRootWindow(display_), 0, found);
             popover_ = found;
@@ -138,16 +141,17 @@ private:
         unsigned int count = 0;
         if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return;
         for (unsigned int i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) {
-                continue;
-            }
             char* name = nullptr;
             if (XFetchName(display_, children[i], &name) && name) {
                 if (std::string(name) == "Tavrin") found = children[i];
                 XFree(name);
             }
-            if (!found && depth < 1) visit(children[i], depth + 1, found);
+            // A window manager's frames hold the shown windows one level down.
+            XWindowAttributes attributes;
+            if (!found && depth < 1 && XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.map_state == IsViewable) {
+                visit(children[i], depth + 1, found);
+            }
         }
         if (children) XFree(children);
     }
@@ -155,6 +159,7 @@ private:
     Display* display_;
     std::optional<Window> popover_;
     Clock::time_point lastRead_;
+    Clock::time_point lastWalk_;
 };
 
 // Asks the running program to toggle its presentation, as the tray item and the hot key do.
@@ -271,6 +276,29 @@ private:
     long peak_ = 0;
 };
 
+// A short-lived command started as a user's shell would, untraced, for its timing.
+class PlainCommand {
+public:
+    explicit PlainCommand(const std::vector<std::string>& command) : pid_(tavrin::bench::spawn(command)) {}
+    bool started() const { return pid_ > 0; }
+    // True once it has exited.
+    bool poll() {
+        if (pid_ <= 0 || exited_) return exited_;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        exited_ = true;
+        succeeded_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+    }
+    bool succeeded() const { return succeeded_; }
+    long peak() const { return 0; }
+
+private:
+    pid_t pid_;
+    bool exited_ = false;
+    bool succeeded_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -313,6 +341,8 @@ int main(int argc, char* argv[]) {
     }
     // A user summons some time after launch, not in the same instant.
     waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));
+    // The popover's window (made after the page loaded) is looked up before any clock runs.
+    screen.hidden();
     const auto hiddenTree = tavrin::bench::measureTree(program);
 
     // One summon: call, wait for the page on screen; then hide it again and let it rest.
@@ -326,14 +356,15 @@ int main(int argc, char* argv[]) {
         waitUntil([] { return false; }, 200ms);
         return elapsed;
     };
-    auto runCommand = [&](const std::vector<std::string>& command) {
+    // The timings come from plain runs; a traced run's stops would slow the command down.
+    auto runCommand = [&]<typename Command>(const std::vector<std::string>& command) {
         CommandRun result;
         const auto start = Clock::now();
-        TracedCommand traced(command);
-        if (!traced.started()) return result;
+        Command running(command);
+        if (!running.started()) return result;
         std::optional<double> returned;
         auto exited = [&] {
-            if (traced.poll() && !returned) returned = millisecondsSince(start);
+            if (running.poll() && !returned) returned = millisecondsSince(start);
             return returned.has_value();
         };
         const bool shown = waitUntil(
@@ -345,8 +376,8 @@ int main(int argc, char* argv[]) {
         result.milliseconds = millisecondsSince(start);
         waitUntil(exited, 30s);
         result.returnedMilliseconds = returned.value_or(0);
-        result.peakKilobytes = traced.peak();
-        result.ok = shown && traced.succeeded();
+        result.peakKilobytes = running.peak();
+        result.ok = shown && running.succeeded();
         waitUntil([] { return false; }, 300ms);
         toggle.call();
         waitUntil([&] { return screen.hidden(); }, 10s);
@@ -366,21 +397,33 @@ int main(int argc, char* argv[]) {
     long forwarderPeak = 0;
     long gdbusPeak = 0;
     const std::string gdbus = "/usr/bin/gdbus";
+    const std::vector<std::string> forwarder = {TAVRIN_BINARY, "--toggle"};
+    const std::vector<std::string> peer = {gdbus,
+                                           "call",
+                                           "--session",
+                                           "--dest",
+                                           tavrin::build::appId,
+                                           "--object-path",
+                                           "/org/tavrin/Tavrin",
+                                           "--method",
+                                           "org.gtk.Actions.Activate",
+                                           "toggle",
+                                           "[]",
+                                           "{}"};
     for (int i = 0; i < runs; ++i) {
-        auto ours = runCommand({TAVRIN_BINARY, "--toggle"});
+        auto ours = runCommand.operator()<PlainCommand>(forwarder);
         if (ours.ok) {
             forwarderTimes.push_back(ours.milliseconds);
             forwarderReturns.push_back(ours.returnedMilliseconds);
         }
-        forwarderPeak = std::max(forwarderPeak, ours.peakKilobytes);
-        auto theirs = runCommand({gdbus, "call", "--session", "--dest", tavrin::build::appId, "--object-path",
-                                  "/org/tavrin/Tavrin", "--method", "org.gtk.Actions.Activate", "toggle", "[]", "{}"});
+        auto theirs = runCommand.operator()<PlainCommand>(peer);
         if (theirs.ok) {
             gdbusTimes.push_back(theirs.milliseconds);
             gdbusReturns.push_back(theirs.returnedMilliseconds);
         }
-        gdbusPeak = std::max(gdbusPeak, theirs.peakKilobytes);
     }
+    forwarderPeak = runCommand.operator()<TracedCommand>(forwarder).peakKilobytes;
+    gdbusPeak = runCommand.operator()<TracedCommand>(peer).peakKilobytes;
     // The popover shown and settled: the program and WebKit's processes.
     std::optional<tavrin::bench::TreeMemory> shownTree;
     if (toggle.call() && waitUntil([&] { return screen.shown(); }, 30s)) {
