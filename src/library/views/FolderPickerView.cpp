@@ -6,6 +6,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "core/TextTrim.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/SymbolIcons.hpp"
 
 namespace tavrin {
@@ -28,6 +29,8 @@ Gtk::Button* pickerRow(const std::string& symbol, const std::string& title, bool
         box->append(*mark);
     }
     button->set_child(*box);
+    // Screen readers read the row by its folder, with the mark of the current one.
+    setAccessibleLabel(*button, checked ? title + " \u2713" : title);
     return button;
 }
 
@@ -60,6 +63,7 @@ FolderPickerView::FolderPickerView(std::vector<BookmarkFolder> folders, std::opt
     newLabel->append(*Gtk::make_managed<Gtk::Label>("New Folder"));
     newFolderButton_.set_child(*newLabel);
     newFolderButton_.add_css_class("flat");
+    setAccessibleLabel(newFolderButton_, "New Folder");
     newFolderButton_.signal_clicked().connect([this]() { openNewFolderField(); });
 
     newFolderRow_.append(*SymbolIcons::image("folder.badge.plus", 16));
