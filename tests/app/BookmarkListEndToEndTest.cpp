@@ -2,8 +2,7 @@
 
 #include <sstream>
 
-#include "app/EndToEndFixture.hpp"
-#include "storage/database/DatabaseDate.hpp"
+#include "app/LibraryByHand.hpp"
 #include "support/AccessibilityTree.hpp"
 
 namespace tavrin {
@@ -52,40 +51,27 @@ void drag(Point from, Point to) {
     runCommand({"xdotool", "mouseup", "1"});
 }
 
-class BookmarkListEndToEndTest : public EndToEndTest {
+class BookmarkListEndToEndTest : public LibraryEndToEndTest {
 protected:
-    // Bookmarks the user filed into two folders earlier, and two left unfiled.
     void SetUp() override {
-        EndToEndTest::SetUp();
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
-        for (const char* name : {"Work", "Home"}) {
-            BookmarkFolder folder;
-            folder.name = name;
-            folder.dateCreated = DatabaseDate::now();
-            folders_.push_back(database->bookmarkFolderRepository().create(folder));
-        }
-        const std::vector<std::pair<std::string, std::optional<std::int64_t>>> bookmarks = {
-            {"Quarterly budget", folders_[0]},
-            {"Roadmap", folders_[0]},
-            {"Recipes", folders_[1]},
-            {"Loose ends", std::nullopt},
-            {"Trip plans", std::nullopt}};
-        int n = 0;
-        for (const auto& [title, folder] : bookmarks) {
-            BookmarkedChat chat;
-            chat.conversationId = "00000000000000b" + std::to_string(n++);
-            chat.title = title;
-            chat.url = "/app/" + chat.conversationId;
-            chat.dateBookmarked = DatabaseDate::now();
-            chat.folderId = folder;
-            database->bookmarkedChatRepository().insert(chat);
-        }
-        DatabaseManager::removeAllCachedForTesting();
+        LibraryEndToEndTest::SetUp();
+        serveConversations({"Sourdough starter", "Roadmap", "Loose ends"});
     }
 
-    // One column of the bookmark "Loose ends" (conversation ...b3) as the app left it.
+    // Bookmarks the user filed into a folder from the sidebar, and two left unfiled.
+    void fileBookmarks() {
+        std::size_t count = 0;
+        for (const char* title : {"Sourdough starter", "Roadmap", "Loose ends"}) bookmarkFromHistory(title, ++count);
+        openSidebar();
+        newFolder("Work");
+        moveToFolder("Roadmap", "Work");
+        closeSidebar();
+    }
+
+    // One column of the bookmark of "Loose ends" as the app left it.
     std::vector<std::string> stored(const std::string& column) {
-        return this->column("SELECT " + column + " FROM bookmarked_chat WHERE conversation_id = '00000000000000b3'");
+        return this->column("SELECT " + column + " FROM bookmarked_chat WHERE conversation_id = '" +
+                            idOf("Loose ends") + "'");
     }
     // Looks every 200 ms, as a person would, not in a tight loop over the app's file.
     bool storedBecomes(const std::string& column, const std::string& value) {
@@ -98,17 +84,17 @@ protected:
     bool listShows(const std::string& text) {
         return testing::runMainLoopUntil([&] { return AccessibilityTree::contains(list, text); }, 20s);
     }
-
-    std::vector<std::int64_t> folders_;
 };
 
 TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPinnedAndDeleted) {
     launchAndShow();
+    fileBookmarks();
+    const std::string work = column("SELECT id FROM bookmark_folder WHERE name = 'Work'").at(0);
 
     // Ctrl+K, "Manage Bookmarks", Return: the list, by folder, with the unfiled ones last.
     runFromPalette("Manage Bookmarks");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Bookmarks$").empty(); }, 30s));
-    for (const char* text : {"Work (2)", "Home (1)", "Unfiled (2)", "Roadmap", "Recipes", "Loose ends"}) {
+    for (const char* text : {"Work (1)", "Unfiled (2)", "Roadmap", "Sourdough starter", "Loose ends"}) {
         EXPECT_TRUE(listShows(text)) << text;
     }
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-sections.png");
@@ -123,12 +109,12 @@ TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPi
 
     // Drag the row onto the "Work" folder's header: it moves into the folder.
     const Point row = centerOf("Tidy desk");
-    const Point header = centerOf("Work (2)");
+    const Point header = centerOf("Work (1)");
     ASSERT_GE(row.x, 0);
     ASSERT_GE(header.x, 0);
     drag(row, header);
-    EXPECT_TRUE(storedBecomes("folder_id", std::to_string(folders_[0])));
-    EXPECT_TRUE(listShows("Work (3)"));
+    EXPECT_TRUE(storedBecomes("folder_id", work));
+    EXPECT_TRUE(listShows("Work (2)"));
     EXPECT_TRUE(listShows("Unfiled (1)"));
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-dropped.png");
 
@@ -152,8 +138,8 @@ TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPi
     EXPECT_EQ(stored("title"), std::vector<std::string>{"Tidy desk"});
     ASSERT_TRUE(accessibility({"click", "Delete Bookmark", "Delete"}));
     EXPECT_TRUE(storedBecomes("COUNT(*)", "0"));
-    EXPECT_TRUE(listShows("Work (2)"));
-    EXPECT_EQ(column("SELECT COUNT(*) FROM bookmarked_chat"), std::vector<std::string>{"4"});
+    EXPECT_TRUE(listShows("Work (1)"));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM bookmarked_chat"), std::vector<std::string>{"2"});
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-after-delete.png");
 }
 

@@ -32,6 +32,7 @@
 #include "support/TempXdg.hpp"
 #include "support/XSession.hpp"
 #include "app/EndToEndFixture.hpp"
+#include "app/LibraryByHand.hpp"
 #include "support/AccessibilityTree.hpp"
 
 namespace tavrin {
@@ -122,20 +123,8 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
     EXPECT_TRUE(saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation.png"));
 }
 
-TEST_F(EndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePage) {
-    // A bookmark the user gave the key 1 earlier.
-    {
-        BookmarkedChat trip;
-        trip.conversationId = "0123456789abcdef";
-        trip.title = "Trip to Lisbon";
-        trip.url = "/app/0123456789abcdef";
-        trip.shortcutKey = "1";
-        trip.dateBookmarked = DatabaseDate::now();
-        DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id)
-            ->bookmarkedChatRepository()
-            .insert(trip);
-        DatabaseManager::removeAllCachedForTesting();
-    }
+TEST_F(LibraryEndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePage) {
+    serveConversations({"Sourdough starter"});
     launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
 
@@ -145,6 +134,23 @@ TEST_F(EndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePag
     EXPECT_EQ(column("SELECT title FROM gem ORDER BY title"),
               (std::vector<std::string>{"Code Helper", "Writing Coach"}));
 
+    // A bookmark the user gives the key 1 in the bookmark list.
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    bookmarkFromHistory("Sourdough starter", 1);
+    runFromPalette("Manage Bookmarks");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Bookmarks$").empty(); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::pressInRow("Bookmarks", "Sourdough starter", "Edit shortcut"); }, 20s));
+    std::vector<std::string> sheet;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(sheet = windowsNamed("^Sourdough starter$")).empty(); }, 20s));
+    run({"xdotool", "windowfocus", "--sync", sheet.front()});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+1"});
+    ASSERT_TRUE(accessibility({"click", "Sourdough starter", "Save"}));
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return column("SELECT shortcut_key FROM bookmarked_chat") == std::vector<std::string>{"1"}; }, 20s));
+    const int opened = server_.requestCount(pathOf("Sourdough starter"));
+
     // A second start opens a main window; its keys act on its page.
     launchAgain();
     std::vector<std::string> windows;
@@ -152,7 +158,8 @@ TEST_F(EndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePag
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));
     run({"xdotool", "windowfocus", "--sync", windows.front()});
     run({"xdotool", "key", "--clearmodifiers", "ctrl+1"});
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/app/0123456789abcdef") >= 1; }, 30s));
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return server_.requestCount(pathOf("Sourdough starter")) > opened; }, 30s));
 
     // Ctrl+D on the open conversation takes its bookmark away, and a second press bookmarks it
     // again under the page's title.
@@ -162,7 +169,7 @@ TEST_F(EndToEndTest, GemsSyncIntoTheDefaultProfileAndAMainWindowsKeysReachThePag
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().empty(); }, 30s));
     run({"xdotool", "key", "--clearmodifiers", "ctrl+d"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().size() == 1; }, 30s));
-    EXPECT_EQ(bookmarks(), std::vector<std::string>{"Trip to Lisbon"});
+    EXPECT_EQ(bookmarks(), std::vector<std::string>{"Sourdough starter"});
 }
 
 std::string fileText(const fs::path& file) {
@@ -640,33 +647,18 @@ TEST_F(EndToEndTest, EachProfileIsStillSignedInAfterARestart) {
     EXPECT_EQ(server_.cookiesSent("/")[before + 1].find(defaultSession), std::string::npos);
 }
 
-TEST_F(EndToEndTest, ManageBookmarksFromThePaletteOpensTheListByFolder) {
-    // Bookmarks the user filed into two folders earlier, and one left unfiled.
-    {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
-        std::int64_t folders[2] = {};
-        const char* names[2] = {"Work", "Home"};
-        for (int i = 0; i < 2; ++i) {
-            BookmarkFolder folder;
-            folder.name = names[i];
-            folder.dateCreated = DatabaseDate::now();
-            folders[i] = database->bookmarkFolderRepository().create(folder);
-        }
-        const std::vector<std::pair<std::string, std::optional<std::int64_t>>> bookmarks = {
-            {"Quarterly budget", folders[0]}, {"Roadmap", folders[0]}, {"Recipes", folders[1]}, {"Loose ends", {}}};
-        int n = 0;
-        for (const auto& [title, folder] : bookmarks) {
-            BookmarkedChat chat;
-            chat.conversationId = "00000000000000a" + std::to_string(n++);
-            chat.title = title;
-            chat.url = "/app/" + chat.conversationId;
-            chat.dateBookmarked = DatabaseDate::now();
-            chat.folderId = folder;
-            database->bookmarkedChatRepository().insert(chat);
-        }
-        DatabaseManager::removeAllCachedForTesting();
-    }
+TEST_F(LibraryEndToEndTest, ManageBookmarksFromThePaletteOpensTheListByFolder) {
+    // Bookmarks the user filed into a folder earlier, and one left unfiled.
+    serveConversations({"Sourdough starter", "Quarterly budget", "Roadmap"});
     launchAndShow();
+    bookmarkFromHistory("Sourdough starter", 1);
+    bookmarkFromHistory("Quarterly budget", 2);
+    bookmarkFromHistory("Roadmap", 3);
+    openSidebar();
+    newFolder("Work");
+    moveToFolder("Quarterly budget", "Work");
+    moveToFolder("Roadmap", "Work");
+    closeSidebar();
 
     // Ctrl+K, "Manage Bookmarks", Return: the bookmark list comes up in its own window.
     runFromPalette("Manage Bookmarks");
@@ -680,7 +672,7 @@ TEST_F(EndToEndTest, ManageBookmarksFromThePaletteOpensTheListByFolder) {
     run({"xdotool", "type", "--delay", "30", "road"});
     testing::runMainLoopFor(800ms);
     EXPECT_TRUE(saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "bookmark-list-search.png"));
-    EXPECT_EQ(column("SELECT COUNT(*) FROM bookmarked_chat"), std::vector<std::string>{"4"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM bookmarked_chat"), std::vector<std::string>{"3"});
 }
 
 }  // namespace
