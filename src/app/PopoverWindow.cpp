@@ -210,12 +210,11 @@ void PopoverWindow::rehearse() {
     }
     X11Window::setUnmanagedOffScreen(*this, true);
     rehearsing_ = true;
-    rehearsalFrames_ = 0;
     set_visible(true);
     // The page draws its first frame a frame or two after it is mapped.
-    add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+    add_tick_callback([this, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
         if (!rehearsing_) return false;
-        if (++rehearsalFrames_ < rehearsalFrameCount) return true;
+        if (++frames < rehearsalFrameCount) return true;
         endRehearsal();
         return false;
     });

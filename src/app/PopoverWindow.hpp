@@ -84,7 +84,6 @@ private:
     std::optional<Point> placement_;
     // Shown off screen for the first-show rehearsal, not to the user.
     bool rehearsing_ = false;
-    int rehearsalFrames_ = 0;
     sigc::connection mapConnection_;
     sigc::connection focusCheck_;
     sigc::connection prepare_;

@@ -252,6 +252,22 @@ Gtk::Widget* SidebarView::makeRow(int kind) {
     return holder;
 }
 
+namespace {
+
+// A gem or conversation line: its symbol and title, and a click that selects its item.
+template <typename Item>
+void bindLine(Gtk::Widget* child, const std::vector<Item>& items, std::size_t index, const char* symbol,
+              const std::function<void(const Item&)>& select) {
+    auto* line = dynamic_cast<StyledSidebarRow*>(child);
+    if (!line || index >= items.size()) return;
+    const Item& item = items[index];
+    line->setContent(symbol, item.title, [&select, item]() {
+        if (select) select(item);
+    });
+}
+
+}  // namespace
+
 void SidebarView::bindRow(Gtk::Widget& widget, std::size_t index) {
     auto* holder = dynamic_cast<SidebarRowHolder*>(&widget);
     if (!holder || index >= layout_.rows.size()) return;
@@ -259,24 +275,10 @@ void SidebarView::bindRow(Gtk::Widget& widget, std::size_t index) {
     auto* child = holder->get_first_child();
     const auto& groups = viewModel_.bookmarkGroups();
     switch (row.kind) {
-        case Kind::gem: {
-            auto* line = dynamic_cast<StyledSidebarRow*>(child);
-            if (!line || row.item >= layout_.gems.size()) return;
-            const auto& gem = layout_.gems[row.item];
-            line->setContent("diamond.fill", gem.title, [this, gem]() {
-                if (callbacks_.onSelectGem) callbacks_.onSelectGem(gem);
-            });
+        case Kind::gem: bindLine(child, layout_.gems, row.item, "diamond.fill", callbacks_.onSelectGem); return;
+        case Kind::conversation:
+            bindLine(child, layout_.conversations, row.item, "bubble.left", callbacks_.onSelectConversation);
             return;
-        }
-        case Kind::conversation: {
-            auto* line = dynamic_cast<StyledSidebarRow*>(child);
-            if (!line || row.item >= layout_.conversations.size()) return;
-            const auto& conversation = layout_.conversations[row.item];
-            line->setContent("bubble.left", conversation.title, [this, conversation]() {
-                if (callbacks_.onSelectConversation) callbacks_.onSelectConversation(conversation);
-            });
-            return;
-        }
         case Kind::folderHeader: {
             auto* header = dynamic_cast<SidebarFolderHeader*>(child);
             if (header && row.group < groups.size() && groups[row.group].folder)
