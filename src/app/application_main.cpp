@@ -51,10 +51,6 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
         tavrin::Logger::shared().info(rendererNote);
         // A tray application: it keeps running with no window open.
         app->hold();
-        app->add_action("settings", [&delegate]() {
-            if (delegate) delegate->openSettings();
-        });
-        app->set_accels_for_action("app.settings", {"<Control>comma"});
         delegate = std::make_unique<tavrin::AppDelegate>(app);
         delegate->applicationDidFinishLaunching();
     });

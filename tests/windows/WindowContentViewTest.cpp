@@ -125,9 +125,10 @@ TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClose
     EXPECT_FALSE(view.footer().panelCountLabel().get_visible());
     EXPECT_FALSE(view.container().closeButton(0)->get_visible());
 
+    // The footer's add-panel button starts the window's "new-tab" action.
     auto* bar = view.footer().actionsBar();
     ASSERT_NE(bar, nullptr);
-    bar->perform(FooterKeyAction::newTab);
+    g_signal_emit_by_name(bar->button(FooterActionsView::Button::addPanel)->gobj(), "clicked");
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
     // The new panel opens on the page the focused one shows.
     ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->panels()[1].webViewStore); }, patience));
@@ -146,10 +147,10 @@ TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClose
             return false;
         },
         false);
-    bar->perform(FooterKeyAction::closePanel);
+    view.activate_action("win.close-panel");
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 1; }));
     EXPECT_EQ(closeRequests, 0);
-    bar->perform(FooterKeyAction::closePanel);
+    view.activate_action("win.close-panel");
     EXPECT_EQ(closeRequests, 1);
 }
 
@@ -160,8 +161,8 @@ TEST_F(WindowContentViewTest, ScreenshotKeyUsesTheWindowsOwnToolOnItsFocusedPane
     auto& view = openMainWindow();
     auto model = view.splitPanelViewModel();
     ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->focusedPanel()); }, patience));
-    ASSERT_TRUE(
-        view.footer().actionsBar()->handleKey('S', Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK));
+    g_signal_emit_by_name(view.footer().actionsBar()->button(FooterActionsView::Button::screenshot)->gobj(),
+                          "clicked");
     EXPECT_EQ(captures, 1);
     ASSERT_NE(view.screenshotManager(), nullptr);
     EXPECT_EQ(view.screenshotManager()->webViewStore, model->focusedPanel());
@@ -251,9 +252,9 @@ TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsPr
     EXPECT_EQ(footer.sheet("workspaces"), nullptr);
 
     // Ctrl+K's action toggles the palette over the panels.
-    bar->perform(FooterKeyAction::commandPalette);
+    content->activate_action("win.command-palette");
     ASSERT_TRUE(content->isPaletteVisible());
-    bar->perform(FooterKeyAction::commandPalette);
+    content->activate_action("win.command-palette");
     EXPECT_FALSE(content->isPaletteVisible());
 }
 
