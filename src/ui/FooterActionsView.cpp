@@ -190,6 +190,7 @@ void FooterActionsView::refreshProfileSwitcher() {
 void FooterActionsView::askToQuit(Gtk::Window* parent, std::function<void()> quit) {
     auto* dialog =
         new Gtk::MessageDialog("Quit Tavrin?", false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
+    dialog->set_title("Quit Tavrin?");
     if (parent) dialog->set_transient_for(*parent);
     dialog->set_secondary_text("Are you sure you want to quit Tavrin?");
     dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
