@@ -1,5 +1,7 @@
 #include "app/AppDelegate.hpp"
 
+#include <stdexcept>
+
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>
 
@@ -146,6 +148,9 @@ void AppDelegate::installApplicationActions() {
         }
     });
     app.add_action(A::shortcutsWindow, []() { ManagementWindowManager::shared().showShortcutsWindow(); });
+    for (const char* name : A::applicationWide) {
+        if (!app.lookup_action(name)) throw std::logic_error(std::string("The application lacks its action ") + name);
+    }
     SurfaceActions::installAccelerators(app);
 }
 

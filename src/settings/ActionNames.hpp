@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The names of the actions behind every command a user can start. The application carries the
 // "app." ones; the popover and every main window carry the "win." ones in an action group of
 // their own. Keys, footer buttons, palette entries, the tray menu and the sidebar all start a
@@ -14,6 +16,10 @@ inline constexpr const char* newWindow = "new-window";
 inline constexpr const char* profilePicker = "profile-picker";
 // The shared "Keyboard Shortcuts" window (the popover's palette entry).
 inline constexpr const char* shortcutsWindow = "shortcuts-window";
+
+// Every application-wide action; the application carries each one.
+inline constexpr std::array<const char*, 5> applicationWide = {quit, settings, newWindow, profilePicker,
+                                                              shortcutsWindow};
 
 // Each surface's own (popover and main windows).
 inline constexpr const char* commandPalette = "command-palette";
