@@ -22,13 +22,15 @@ constexpr std::chrono::milliseconds deactivationSettle{150};
 }  // namespace
 
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
-                                     std::shared_ptr<ToastManager> toastManager, MenuBarPresentation presentation,
+                                     std::shared_ptr<ToastManager> toastManager,
+                                     std::shared_ptr<DatabaseManager> databaseManager,
+                                     MenuBarPresentation presentation,
                                      FooterActionsView::Environment environment,
                                      std::shared_ptr<const SharedCommandActions> commands,
                                      ExportConversation exportConversation,
                                      std::function<void(const std::string&)> onSwitchProfile)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 4),
-      viewModel_(std::move(webViewStore), std::move(toastManager)),
+      viewModel_(std::move(webViewStore), std::move(toastManager), std::move(databaseManager)),
       presentation_(presentation.required()),
       commands_(std::move(commands)),
       exportConversation_(std::move(exportConversation)),

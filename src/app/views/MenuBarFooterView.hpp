@@ -20,6 +20,7 @@
 
 namespace tavrin {
 
+class DatabaseManager;
 class SharedCommandActions;
 class ToastManager;
 class WebViewStore;
@@ -34,7 +35,7 @@ public:
     // `environment`: the presentation's pin state; `exportConversation`: what the export sheet's
     // Export button starts on the page.
     MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager,
-                      MenuBarPresentation presentation, FooterActionsView::Environment environment,
+                      std::shared_ptr<DatabaseManager> databaseManager, MenuBarPresentation presentation, FooterActionsView::Environment environment,
                       std::shared_ptr<const SharedCommandActions> commands, ExportConversation exportConversation,
                       std::function<void(const std::string&)> onSwitchProfile = {});
     ~MenuBarFooterView() override;

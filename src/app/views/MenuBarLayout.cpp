@@ -14,7 +14,7 @@
 #include "ui/SurfaceActions.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/ProfileManager.hpp"
+#include "storage/AppSetup.hpp"
 #include "storage/ToastManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "windows/SidebarViewModel.hpp"
@@ -60,7 +60,8 @@ MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation
     pageArea_.add_overlay(*toastStack_);
 
     // The sidebar over the page, following the menu-bar page.
-    auto database = DatabaseManager::forActiveProfile();
+    // Everything of the presentation works in the profile its page setup was made for.
+    auto database = appSetup_->databaseManager();
     sidebarViewModel_ =
         std::make_shared<SidebarViewModel>(database, webViewStore_, WindowPageHandles::sidebarConversationCache());
     auto store = webViewStore_;
@@ -82,7 +83,7 @@ MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation
     append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
     footer_ = Gtk::make_managed<MenuBarFooterView>(
-        webViewStore_, toastManager_, presentation_, std::move(footerEnvironment), commands_,
+        webViewStore_, toastManager_, database, presentation_, std::move(footerEnvironment), commands_,
         [this](ExportFormat format, const PDFExportStyle& style) { exportConversation(format, style); });
     append(*footer_);
     buildActions(std::move(takeScreenshot));
@@ -100,7 +101,7 @@ void MenuBarLayout::refreshPalette() {
         callbacks.onSelectCommand = [this](const Command& command) { handleCommand(command); };
         callbacks.onClose = [this]() { presentation_.setCommandPaletteVisible(false); };
         auto* layer = Gtk::make_managed<CommandPaletteLayer>(
-            PresentationContext::menuBar, DatabaseManager::forActiveProfile(),
+            PresentationContext::menuBar, appSetup_->databaseManager(),
             webViewStore_, std::move(callbacks));
         paletteLayer_ = layer;
         pageArea_.add_overlay(*layer);

@@ -167,7 +167,7 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
     footerDivider->set_margin_end(14);
     append(*footerDivider);
     auto* settings = Gtk::make_managed<StyledSidebarRow>("gearshape", "Settings", false, [this]() {
-        if (callbacks_.onSettings) callbacks_.onSettings();
+        activate_action("app.settings", Glib::Variant<Glib::ustring>::create(""));
     });
     settings->set_margin_start(14);
     settings->set_margin_end(14);
@@ -385,7 +385,7 @@ Gtk::Widget* SidebarView::buildSectionHeader(const SidebarRow& row) {
             header->append(*iconButton("arrow.clockwise", "Sync Gems", [this]() { syncGems(); }));
             if (row.hasSearch) header->append(*searchToggle());
             last = iconButton("slider.horizontal.3", "Manage Gems", [this]() {
-                if (callbacks_.onManageGems) callbacks_.onManageGems();
+                activate_action("app.settings", Glib::Variant<Glib::ustring>::create("gems"));
             });
             break;
         case Section::history:
@@ -399,7 +399,7 @@ Gtk::Widget* SidebarView::buildSectionHeader(const SidebarRow& row) {
             header->append(*iconButton("folder.badge.plus", "New Folder", [this]() { showNewFolder(); }));
             if (row.hasSearch) header->append(*searchToggle());
             last = iconButton("slider.horizontal.3", "Manage Bookmarks", [this]() {
-                if (callbacks_.onManageBookmarks) callbacks_.onManageBookmarks();
+                activate_action("app.settings", Glib::Variant<Glib::ustring>::create("bookmarks"));
             });
             break;
         case Section::none: break;
@@ -601,9 +601,6 @@ SidebarView::Callbacks SidebarView::forPage(std::shared_ptr<const SharedCommandA
         close();
         if (commandPalette) commandPalette();
     };
-    callbacks.onSettings = [commands]() { commands->showSettings(); };
-    callbacks.onManageGems = [commands]() { commands->openSettingsTab("gems"); };
-    callbacks.onManageBookmarks = [commands]() { commands->openSettingsTab("bookmarks"); };
     callbacks.onSyncGems = [commands, database, toasts](const std::shared_ptr<WebViewStore>& store) {
         // Nothing to say when it worked (the lists fill); a failure the user asked for says why.
         commands->syncGems(database, store, [toasts](int, std::exception_ptr error) {
