@@ -154,6 +154,14 @@ TEST_F(ActionsEndToEndTest, AMainWindowsPaletteAndKeysRunTheWindowsOwnCommands) 
     ASSERT_TRUE(accessibility({"click", "Quit Tavrin\\?", "Cancel"}));
     ASSERT_TRUE(gone("^Quit Tavrin\\?$"));
     EXPECT_FALSE(windowsNamed("^Tavrin$").empty());
+
+    // The sidebar's "Manage Gems" opens Settings on the Gems tab.
+    focusMainWindow();
+    key("ctrl+b");
+    ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::press("Tavrin", "push button", "Manage Gems"); }, 20s));
+    ASSERT_TRUE(shown("^Settings$"));
+    EXPECT_TRUE(windowShows("Settings", gemsPane));
+    EXPECT_EQ(storedTab(), "gems");
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);
 }
 
@@ -177,6 +185,11 @@ TEST_F(ActionsEndToEndTest, ThePopoversSheetsCloseWhenAnotherProgramTakesTheFocu
     g_subprocess_force_exit(other);
     g_subprocess_wait(other, nullptr, nullptr);
     g_object_unref(other);
+
+    // The tray's "Settings" starts the same action as the footer's gear and Ctrl+comma.
+    clickTrayMenuItem("Settings");
+    ASSERT_TRUE(shown("^Settings$"));
+    EXPECT_TRUE(windowShows("Settings", gemsPane));
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);
 }
 
