@@ -18,6 +18,7 @@ namespace {
 // A focus change between two of our own windows passes through a moment where neither is
 // active; the check waits this long for the next one to take the focus.
 constexpr std::chrono::milliseconds deactivationSettle{150};
+constexpr std::chrono::milliseconds deactivationConfirm{500};
 
 }  // namespace
 
@@ -71,19 +72,25 @@ void MenuBarFooterView::closeSheets() { sheets_.closeAll(); }
 
 void MenuBarFooterView::watchActivation(Gtk::Window& window) {
     activationConnections_.push_back(window.property_is_active().signal_changed().connect([this]() {
-        MainQueue::after(deactivationSettle, lifetime_.wrap([this]() { closeSheetsIfDeactivated(); }));
+        MainQueue::after(deactivationSettle, lifetime_.wrap([this]() { closeSheetsIfDeactivated(false); }));
     }));
 }
 
 // The application is deactivated when none of its windows has the focus any more: then the
-// footer's sheets close, as they would on any other desktop program losing the focus.
-void MenuBarFooterView::closeSheetsIfDeactivated() {
+// footer's sheets close, as they would on any other desktop program losing the focus. A sheet
+// that is still on its way to the screen leaves no window active for a moment, so the state
+// must hold at a second look before anything closes.
+void MenuBarFooterView::closeSheetsIfDeactivated(bool confirmed) {
     for (auto* window : Gtk::Window::list_toplevels()) {
         if (window && window->get_visible() && window->is_active()) return;
     }
     bool any = false;
     for (const char* name : {"shortcuts", "slashCommands", "workspaces", "exportOptions"}) any = any || sheet(name);
     if (!any) return;
+    if (!confirmed) {
+        MainQueue::after(deactivationConfirm, lifetime_.wrap([this]() { closeSheetsIfDeactivated(true); }));
+        return;
+    }
     Logger::shared().info("[MenuBarFooterView] Application deactivated, closing the footer's sheets");
     closeSheets();
 }

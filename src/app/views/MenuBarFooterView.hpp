@@ -58,7 +58,7 @@ private:
     void closeSheet(const std::string& name);
     void openWorkspace(const Workspace& workspace);
     void watchActivation(Gtk::Window& window);
-    void closeSheetsIfDeactivated();
+    void closeSheetsIfDeactivated(bool confirmed);
 
     MenuBarFooterViewModel viewModel_;
     MenuBarPresentation presentation_;
