@@ -127,11 +127,17 @@ void AppDelegate::installApplicationActions() {
         FooterActionsView::askToQuit(application_->get_active_window(), [this]() { application_->quit(); });
     }));
     // The tab's raw value, or "" for the tab the window remembers.
-    app.add_action_with_parameter(A::settings, Glib::VariantType("s"), [this](const Glib::VariantBase& value) {
-        const auto tab = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get();
-        if (!tab.empty()) UserDefaults::standard().setString("selectedSettingsTab", tab);
-        openSettings();
-    });
+    app.add_action_with_parameter(A::settings, Glib::VariantType("s"),
+                                  lifetime_.wrap(std::function<void(const Glib::VariantBase&)>(
+                                      [this](const Glib::VariantBase& value) {
+                                          const auto tab =
+                                              Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value)
+                                                  .get();
+                                          if (!tab.empty()) {
+                                              UserDefaults::standard().setString("selectedSettingsTab", tab);
+                                          }
+                                          openSettings();
+                                      })));
     app.add_action(A::newWindow, lifetime_.wrap([this]() {
         auto& manager = MenuBarManager::shared();
         // An unpinned popover makes way for the window; a floating or pinned one stays.
