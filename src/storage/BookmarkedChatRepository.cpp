@@ -1,6 +1,7 @@
 #include "storage/BookmarkedChatRepository.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/Logger.hpp"
@@ -69,13 +70,18 @@ BookmarkedChatRepository::SortedList BookmarkedChatRepository::sortedWithShortcu
     return dbQueue_->read([this](DatabaseConnection& db) {
         const auto stamp = db.changeStamp();
         if (kept_->list && kept_->stamp == stamp) return kept_->list;
-        // Read in table order and sort here: cheaper than SQLite's sorter, and stable.
+        // Read in table order (no sorter in SQLite) and sort the positions by title rather than
+        // the rows: a comparison reads two titles, a swap moves two integers. Table order is
+        // the order the bookmarks were made, which a stable sort keeps among equal titles.
         auto chats = db.fetchAll<BookmarkedChat>();
-        std::stable_sort(chats.begin(), chats.end(),
-                         [](const BookmarkedChat& a, const BookmarkedChat& b) { return a.title < b.title; });
+        std::vector<std::uint32_t> order(chats.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&chats](std::uint32_t a, std::uint32_t b) { return chats[a].title < chats[b].title; });
         auto list = std::make_shared<std::vector<BookmarkedChatWithShortcut>>();
         list->reserve(chats.size());
-        for (auto& chat : chats) {
+        for (const auto index : order) {
+            auto& chat = chats[index];
             auto key = chat.shortcutKey;
             list->push_back(BookmarkedChatWithShortcut{std::move(chat), std::move(key)});
         }
@@ -151,6 +157,28 @@ void BookmarkedChatRepository::updateFolder(const std::string& conversationId,
 void BookmarkedChatRepository::togglePin(const std::string& conversationId) const {
     dbQueue_->write([&](DatabaseConnection& db) {
         db.execute("UPDATE bookmarked_chat SET is_pinned = NOT is_pinned WHERE conversation_id = ?", {conversationId});
+    });
+}
+
+bool BookmarkedChatRepository::setPinned(const std::string& conversationId, bool pinned, std::size_t limit) const {
+    return dbQueue_->write([&](DatabaseConnection& db) {
+        if (pinned) {
+            auto others = db.fetchValue(
+                "SELECT COUNT(*) FROM bookmarked_chat WHERE is_pinned AND conversation_id != ?", {conversationId});
+            const std::int64_t count = others && others->integer() ? *others->integer() : 0;
+            if (count >= static_cast<std::int64_t>(limit)) return false;
+        }
+        db.execute("UPDATE bookmarked_chat SET is_pinned = ? WHERE conversation_id = ?", {pinned, conversationId});
+        return true;
+    });
+}
+
+std::vector<std::string> BookmarkedChatRepository::heldShortcutKeys() const {
+    return dbQueue_->read([](DatabaseConnection& db) {
+        std::vector<std::string> keys;
+        db.forEachRow("SELECT shortcut_key FROM bookmarked_chat WHERE shortcut_key IS NOT NULL", {},
+                      [&](const DatabaseRow& row) { keys.push_back(row.text(Columns::shortcutKey)); });
+        return keys;
     });
 }
 

@@ -44,7 +44,7 @@ protected:
         std::vector<std::string> shown;
         for (const auto& group : model->bookmarkGroups()) {
             std::string line = (group.folder ? group.folder->name : "-") + ":";
-            for (const auto& item : group.items) line += " " + item.title;
+            for (const auto* item : group.items) line += " " + item->title;
             shown.push_back(line);
         }
         return shown;
@@ -131,7 +131,7 @@ protected:
                                     std::to_string(row.count));
                     break;
                 case SidebarRow::Kind::bookmark:
-                    shown.push_back((row.indented ? "  " : "") + groups[row.group].items[row.item].title);
+                    shown.push_back((row.indented ? "  " : "") + groups[row.group].items[row.item]->title);
                     break;
                 default: break;
             }
