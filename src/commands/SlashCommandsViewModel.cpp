@@ -70,7 +70,7 @@ std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(std::shar
     if (firstLoad == FirstLoad::now) {
         store->loadSlashCommands();
     } else {
-        store->loadSlashCommandsInBackground();
+        store->syncAndLoadInBackground();
     }
     return store;
 }
@@ -128,17 +128,30 @@ void SlashCommandsViewModel::loadSlashCommands() {
 }
 
 void SlashCommandsViewModel::loadSlashCommandsInBackground(std::function<void()> then) {
+    startBackgroundLoad(false, std::move(then));
+}
+
+void SlashCommandsViewModel::syncAndLoadInBackground() { startBackgroundLoad(true, {}); }
+
+void SlashCommandsViewModel::startBackgroundLoad(bool bringIndexInLine, std::function<void()> then) {
     const auto number = ++loadsStarted_;
     // The reader holds the database and the store's folder, not the store: a store let go
     // meanwhile is not kept alive for its list.
     std::weak_ptr<SlashCommandsViewModel> weak = weak_from_this();
-    std::thread([weak, number, database = databaseManager_, root = files().root(), then = std::move(then)]() mutable {
-        auto prompts = readPrompts(database->slashCommandRepository(), SlashCommandFiles(root));
-        MainThreadHandoff::post([weak, number, prompts = std::move(prompts), then = std::move(then)]() mutable {
+    std::thread([weak, number, bringIndexInLine, database = databaseManager_, root = files().root(),
+                 extension = fileExtension_, then = std::move(then)]() mutable {
+        const SlashCommandFiles commandFiles(root);
+        const bool changed =
+            bringIndexInLine &&
+            SlashCommandIndexSync::bringInLine(database->slashCommandRepository(), commandFiles, extension);
+        auto prompts = readPrompts(database->slashCommandRepository(), commandFiles);
+        MainThreadHandoff::post([weak, number, changed, prompts = std::move(prompts), then = std::move(then)]() mutable {
             if (auto store = weak.lock(); store && prompts && number > store->newestLanded_) {
                 store->newestLanded_ = number;
                 store->publish(std::move(*prompts));
             }
+            // The other stores read the rows the files brought.
+            if (changed) NotificationCenter::defaultCenter().post(notifications::slashCommandsDidChange);
             if (then) then();
         });
     }).detach();

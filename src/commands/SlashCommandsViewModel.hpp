@@ -40,6 +40,7 @@ public:
     // arriving a few main-loop turns later (a list on screen, which must not hold up the
     // program while thousands of command files are read).
     enum class FirstLoad { now, inBackground };
+    // inBackground is syncAndLoadInBackground.
     // Without a database manager: the active profile's, at this moment.
     // `fileRevealer` shows a command's file; a store made without one cannot reveal.
     static std::shared_ptr<SlashCommandsViewModel> create(std::shared_ptr<DatabaseManager> databaseManager = nullptr,
@@ -61,6 +62,10 @@ public:
     // `then`, if any, runs) in a later main-loop turn. Loads that end out of order never
     // bring back an older list.
     void loadSlashCommandsInBackground(std::function<void()> then = {});
+    // A list on screen: the rows are first brought in line with the command files (those the
+    // user dropped into the folder or took away), then read, all off the main thread. When
+    // rows changed, every store hears "slashCommandsDidChange".
+    void syncAndLoadInBackground();
     // Whether a load has replaced the list at least once.
     bool hasLoaded() const { return hasLoaded_; }
     // Deletes rows whose file is gone and adds rows for files without one. Rows only: no file
@@ -94,6 +99,7 @@ private:
     void finishChange(const Completion& done);
     SlashCommandFiles files() const;
     void publish(std::vector<SlashCommandPrompt> prompts);
+    void startBackgroundLoad(bool bringIndexInLine, std::function<void()> then);
     // What a load reads: the rows, then the file of each; none when the rows cannot be read.
     static std::optional<std::vector<SlashCommandPrompt>> readPrompts(const SlashCommandRepository& repository,
                                                                        const SlashCommandFiles& commandFiles);

@@ -142,8 +142,12 @@ SlashCommandsListContent::SlashCommandsListContent(std::shared_ptr<SlashCommands
 
     changed_ = store_->signalSlashCommandPromptsChanged().connect([this] { rebuild(); });
     rebuild();
-    // Read again each time the list comes on screen, off the main thread.
-    signal_map().connect([this] { store_->loadSlashCommandsInBackground(); });
+    // Read again each time the list comes on screen (with the files the user dropped into the
+    // folder meanwhile), off the main thread.
+    // The first showing needs none: the store reads when it is made.
+    signal_map().connect([this] {
+        if (store_->hasLoaded()) store_->syncAndLoadInBackground();
+    });
 }
 
 SlashCommandsListContent::~SlashCommandsListContent() { changed_.disconnect(); }
