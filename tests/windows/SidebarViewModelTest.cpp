@@ -174,6 +174,10 @@ TEST_F(SidebarRowsTest, BookmarkSearchMatchesTitlesOnlyAndCountsTheMatchesOfEach
         {"home", {"[search]"}},
         {"ROME", {"[search]", "Work 1", "  Trip to Rome"}},
         {"r", {"[search]", "Home 1", "  Groceries", "Work 2", "  Trip to Rome", "  Work plan", "Recipes"}},
+        // The query grows (the search narrows its last answer), then shrinks again.
+        {"re", {"[search]", "Recipes"}},
+        {"rec", {"[search]", "Recipes"}},
+        {"r", {"[search]", "Home 1", "  Groceries", "Work 2", "  Trip to Rome", "  Work plan", "Recipes"}},
         // The query is taken as typed: a leading space matches no title that starts with the word.
         {" trip", {"[search]"}},
         {"nothing", {"[search]"}},
