@@ -232,6 +232,25 @@ BENCHMARK(BM_GemMerge)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     const auto sizes = bench::sizesOption(argc, argv, "--bookmarks", {1000, 10000, 100000});
     bench::dropOption(argc, argv, "--bookmarks");
+    if (sizes.size() > 1) {
+        // One process per size: the benchmark library runs its list once per process.
+        int failed = 0;
+        for (const int size : sizes) {
+            std::vector<std::string> arguments = {argv[0], "--bookmarks", std::to_string(size)};
+            for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+            std::vector<char*> pointers;
+            for (auto& argument : arguments) pointers.push_back(argument.data());
+            pointers.push_back(nullptr);
+            int status = 0;
+            std::fflush(stdout);
+            if (!g_spawn_sync(nullptr, pointers.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr,
+                              &status, nullptr) ||
+                !g_spawn_check_wait_status(status, nullptr)) {
+                ++failed;
+            }
+        }
+        return failed == 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

@@ -73,7 +73,7 @@ void fill(const std::shared_ptr<DatabaseManager>& database, int commandCount) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << "Prompt text number " << i << " with a few words of body.\n";
     }
-    database->dbQueue()->write([](DatabaseConnection& db) {
+    database->dbQueue()->write([commandCount](DatabaseConnection& db) {
         for (int i = 0; i < commandCount; ++i)
             db.save(SlashCommand{std::nullopt, commandName(i), commandName(i) + ".txt"});
     });

@@ -146,9 +146,15 @@ void SlashCommandsViewModel::startBackgroundLoad(bool bringIndexInLine, std::fun
             SlashCommandIndexSync::bringInLine(database->slashCommandRepository(), commandFiles, extension);
         auto prompts = readPrompts(database->slashCommandRepository(), commandFiles);
         MainThreadHandoff::post([weak, number, changed, prompts = std::move(prompts), then = std::move(then)]() mutable {
-            if (auto store = weak.lock(); store && prompts && number > store->newestLanded_) {
-                store->newestLanded_ = number;
-                store->publish(std::move(*prompts));
+            if (auto store = weak.lock(); store && number > store->newestLanded_) {
+                if (prompts) {
+                    store->newestLanded_ = number;
+                    store->publish(std::move(*prompts));
+                } else if (!store->hasLoaded_) {
+                    // The rows could not be read (logged): the list says it is empty rather
+                    // than loading for ever.
+                    store->publish({});
+                }
             }
             // The other stores read the rows the files brought.
             if (changed) NotificationCenter::defaultCenter().post(notifications::slashCommandsDidChange);
