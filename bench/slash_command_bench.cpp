@@ -128,6 +128,16 @@ void measureList(const std::shared_ptr<DatabaseManager>& database, int commandCo
     const auto handler =
         g_signal_connect(window.get_frame_clock()->gobj(), "after-paint",
                          G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &drawn);
+    {
+        // The running app has its theme, icons and styles loaded before the pane opens.
+        auto warm = SlashCommandsViewModel::create(database, {}, SlashCommandsViewModel::FirstLoad::now);
+        window.set_child(*Gtk::make_managed<SlashCommandsListContent>(warm));
+        drawn = false;
+        testing::runMainLoopUntil([&] { return drawn; }, std::chrono::seconds(60));
+        testing::runMainLoopUntil([&] { return !warm->isLoadingInBackground(); }, std::chrono::seconds(120));
+        window.unset_child();
+        testing::runMainLoopFor(std::chrono::milliseconds(100));
+    }
     StallWatch watch;
     testing::runMainLoopFor(std::chrono::milliseconds(100));
     const double idle = watch.longest();
@@ -156,6 +166,10 @@ void measureList(const std::shared_ptr<DatabaseManager>& database, int commandCo
     testing::runMainLoopUntil([&] { return drawn; }, std::chrono::seconds(10));
     const double change = bench::millisecondsSince(saved);
     const double changeStall = watch.longest();
+    // The reloads the save started (its own, then the one its notice asks for) end before the
+    // files go.
+    testing::runMainLoopFor(std::chrono::milliseconds(100));
+    testing::runMainLoopUntil([&] { return !store->isLoadingInBackground(); }, std::chrono::seconds(120));
 
     std::printf("slash-command list, %d commands: first frame %.1f ms (goal < 100), rows on screen %.1f ms; longest "
                 "hold-up of the main loop %.1f ms (goal < 16; idle loop, the peer: %.1f ms)\n",

@@ -150,10 +150,11 @@ void SlashCommandsViewModel::startBackgroundLoad(bool bringIndexInLine, std::fun
                 if (prompts) {
                     store->newestLanded_ = number;
                     store->publish(std::move(*prompts));
-                } else if (!store->hasLoaded_) {
-                    // The rows could not be read (logged): the list says it is empty rather
-                    // than loading for ever.
-                    store->publish({});
+                } else {
+                    store->newestLanded_ = number;
+                    // The rows could not be read (logged): a list not read yet says it is
+                    // empty rather than loading for ever.
+                    if (!store->hasLoaded_) store->publish({});
                 }
             }
             // The other stores read the rows the files brought.

@@ -68,6 +68,8 @@ public:
     void syncAndLoadInBackground();
     // Whether a load has replaced the list at least once.
     bool hasLoaded() const { return hasLoaded_; }
+    // Whether a load started off the main thread has not landed yet.
+    bool isLoadingInBackground() const { return loadsStarted_ > newestLanded_; }
     // Deletes rows whose file is gone and adds rows for files without one. Rows only: no file
     // is touched, nothing is reloaded or posted. True when a row was added or deleted.
     bool syncSlashCommands();

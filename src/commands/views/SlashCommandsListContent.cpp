@@ -9,6 +9,9 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gdkmm/rectangle.h>
+#include <gtkmm/gestureclick.h>
+#include <gtkmm/popovermenu.h>
 #include <gtkmm/spinner.h>
 
 #include <map>
@@ -21,7 +24,6 @@
 #include "commands/SlashCommandMoveTargets.hpp"
 #include "commands/SlashCommandName.hpp"
 #include "commands/views/AddSlashCommandView.hpp"
-#include "commands/views/RowContextMenu.hpp"
 
 namespace tavrin {
 namespace {
@@ -258,8 +260,20 @@ public:
                                            });
         actions->add_action("move-new", [this] { handlers_.moveToNewFolder(prompt_); });
         insert_action_group("row", actions);
-        menu_ = Gio::Menu::create();
-        RowContextMenu::attach(*this, menu_);
+        // The menu is made when it is asked for: a popover made with its menu costs more than
+        // the row it belongs to, and rows are bound again at every scroll.
+        popover_ = Gtk::make_managed<Gtk::PopoverMenu>();
+        popover_->set_parent(*this);
+        popover_->set_has_arrow(false);
+        popover_->set_halign(Gtk::Align::START);
+        auto click = Gtk::GestureClick::create();
+        click->set_button(3);
+        click->signal_pressed().connect([this](int, double x, double y) {
+            popover_->set_menu_model(menu());
+            popover_->set_pointing_to(Gdk::Rectangle(static_cast<int>(x), static_cast<int>(y), 1, 1));
+            popover_->popup();
+        });
+        add_controller(click);
 
         // The list's delete action: Delete on a focused row, without asking.
         auto keys = Gtk::EventControllerKey::create();
@@ -273,12 +287,17 @@ public:
         add_controller(keys);
     }
 
-    void show(const SlashCommandPrompt& prompt, const std::vector<std::string>& folders) {
+    void show(const SlashCommandPrompt& prompt, const std::vector<std::string>* folders) {
         prompt_ = prompt;
+        folders_ = folders;
         name_.set_text(SlashCommandName::baseName(prompt.name));
         text_.set_text(oneLine(prompt.prompt));
-        // The menu of this command: its move targets differ from row to row.
-        const auto targets = SlashCommandMoveTargets::forCommand(prompt.name, folders);
+    }
+
+    // The menu of the command shown: its move targets differ from row to row.
+    Glib::RefPtr<Gio::Menu> menu() const {
+        const auto targets =
+            SlashCommandMoveTargets::forCommand(prompt_.name, folders_ ? *folders_ : std::vector<std::string>{});
         auto choices = Gio::Menu::create();
         if (targets.offersNoFolder) choices->append("No Folder", "row.move-to-root");
         for (const auto& folder : targets.folders) {
@@ -296,9 +315,10 @@ public:
         auto other = Gio::Menu::create();
         other->append("Show in File Manager", "row.reveal");
         other->append("Delete", "row.delete");
-        menu_->remove_all();
-        menu_->append_section(moveSection);
-        menu_->append_section(other);
+        auto menu = Gio::Menu::create();
+        menu->append_section(moveSection);
+        menu->append_section(other);
+        return menu;
     }
 
 private:
@@ -307,7 +327,8 @@ private:
     Gtk::Box texts_;
     Gtk::Label name_;
     Gtk::Label text_;
-    Glib::RefPtr<Gio::Menu> menu_;
+    const std::vector<std::string>* folders_ = nullptr;  // the list's folders, as long as it lives
+    Gtk::PopoverMenu* popover_ = nullptr;
 };
 
 }  // namespace
@@ -348,7 +369,7 @@ void SlashCommandsListContent::bindRow(Gtk::Widget& widget, std::size_t index) {
     }
     const auto& prompts = store_->slashCommandPrompts();
     if (auto* line = dynamic_cast<CommandRow*>(&widget); line && row.prompt < prompts.size()) {
-        line->show(prompts[row.prompt], folders_);
+        line->show(prompts[row.prompt], &folders_);
     }
 }
 
