@@ -101,10 +101,15 @@ SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
     panes.slashCommands = []() -> Gtk::Widget* {
         auto* pane =
             Gtk::make_managed<SettingsPane>("Slash Commands", "Create custom slash commands with predefined prompts");
+        // The commands are read off the main thread: thousands of files must not hold up the
+        // program while the pane opens.
         auto store = SlashCommandsViewModel::create(
-            nullptr, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+            nullptr, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); },
+            SlashCommandsViewModel::FirstLoad::inBackground);
         auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
         list->set_vexpand(true);
+        // The header's "+" stays whatever the list holds (the empty state points at it).
+        pane->header().addAction(*makeSymbolButton("plus", "Add slash command", [list] { list->showAddForm(); }));
         pane->column().append(*list);
         return pane;
     };

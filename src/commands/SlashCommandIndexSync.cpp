@@ -1,6 +1,7 @@
 #include "commands/SlashCommandIndexSync.hpp"
 
 #include <exception>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace tavrin {
 
 bool SlashCommandIndexSync::bringInLine(const SlashCommandRepository& repository, const SlashCommandFiles& files,
                                         const std::string& extension) {
+    // Lists open on screen bring the rows in line on threads of their own, beside the palette
+    // on the main thread: one at a time, so that two never add the same file twice.
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
     auto paths = files.commandFilePaths();
     if (!paths) return false;
     const Logger& log = Logger::shared();

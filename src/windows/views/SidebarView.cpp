@@ -288,7 +288,7 @@ void SidebarView::bindRow(Gtk::Widget& widget, std::size_t index) {
         case Kind::bookmark: {
             auto* line = dynamic_cast<SidebarBookmarkRow*>(child);
             if (line && row.group < groups.size() && row.item < groups[row.group].items.size())
-                line->show(groups[row.group].items[row.item], row.indented);
+                line->show(*groups[row.group].items[row.item], row.indented);
             return;
         }
         case Kind::header:
@@ -557,7 +557,7 @@ std::vector<std::string> SidebarView::bookmarkRowTitles() const {
     std::vector<std::string> titles;
     const auto& groups = viewModel_.bookmarkGroups();
     for (const auto& row : layout_.rows) {
-        if (row.kind == Kind::bookmark) titles.push_back(groups[row.group].items[row.item].title);
+        if (row.kind == Kind::bookmark) titles.push_back(groups[row.group].items[row.item]->title);
     }
     return titles;
 }
