@@ -6,6 +6,8 @@
 //
 //   window_memory [--settle SECONDS] [--chromium PATH]
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -43,8 +45,10 @@ std::optional<TreeMemory> measureChromium(tavrin::testing::FixtureServer& server
     tavrin::testing::TempXdg home;
     const std::string profile = (home.root() / "chromium").string();
     const std::string url = tavrin::testing::FixtureServer::url("/");
-    const std::vector<std::string> command = {chromium, "--user-data-dir=" + profile, "--no-first-run",
-                                              "--no-default-browser-check", "--app=" + url};
+    std::vector<std::string> command = {chromium, "--user-data-dir=" + profile, "--no-first-run",
+                                        "--no-default-browser-check", "--app=" + url};
+    // Chromium refuses to start as root with its sandbox on.
+    if (geteuid() == 0) command.insert(command.begin() + 1, "--no-sandbox");
     const int before = server.requestCount("/");
     const pid_t pid = spawn(command);
     if (pid <= 0) return std::nullopt;
@@ -68,13 +72,22 @@ std::optional<TreeMemory> measureChromium(tavrin::testing::FixtureServer& server
 
 int main(int argc, char* argv[]) {
     int settleSeconds = 5;
-    std::string chromium = "/usr/bin/chromium";
+    std::string chromium;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--settle") settleSeconds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--chromium") chromium = argv[++i];
     }
     const auto settle = std::chrono::seconds(settleSeconds);
+    std::error_code error;
+    if (chromium.empty()) {
+        for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"}) {
+            if (fs::exists(candidate, error)) {
+                chromium = candidate;
+                break;
+            }
+        }
+    }
     const std::string host = (fs::read_symlink("/proc/self/exe").parent_path() / "window_host").string();
     tavrin::testing::FixtureServer server;
 
@@ -91,9 +104,9 @@ int main(int argc, char* argv[]) {
     }
     std::printf("3 panels / 1 panel: %.3f (goal <= 1.3)\n", mebibytes(ours[2]) / mebibytes(ours[0]));
 
-    std::error_code error;
-    if (!fs::exists(chromium, error)) {
-        std::printf("Chromium not measured: %s is not installed\n", chromium.c_str());
+    if (chromium.empty() || !fs::exists(chromium, error)) {
+        std::printf("Chromium not measured: %s is not installed\n",
+                    chromium.empty() ? "/usr/bin/chromium (nor chromium-browser, google-chrome)" : chromium.c_str());
         return 0;
     }
     std::vector<TreeMemory> theirs;

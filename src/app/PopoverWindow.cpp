@@ -186,17 +186,17 @@ bool PopoverWindow::wasShownAt(std::uint32_t time) {
 
 void PopoverWindow::setRoot(Gtk::Widget* root) { set_child(*root); }
 
-void PopoverWindow::prepareForFirstShow() {
+void PopoverWindow::prepareForFirstShow(std::function<void()> whileShown) {
     if (get_realized() || prepare_.connected()) return;
     prepare_ = Glib::signal_idle().connect(
-        [this]() {
-            if (!get_realized() && !get_visible()) rehearse();
+        [this, whileShown = std::move(whileShown)]() {
+            if (!get_realized() && !get_visible()) rehearse(whileShown);
             return false;
         },
         Glib::PRIORITY_LOW);
 }
 
-void PopoverWindow::rehearse() {
+void PopoverWindow::rehearse(const std::function<void()>& whileShown) {
     Gtk::Widget::realize();
     if (!X11Window::isX11(*this)) {
         // No window can be kept off screen here: the widgets get ready without a show, and
@@ -206,11 +206,14 @@ void PopoverWindow::rehearse() {
         int natural = 0;
         int baseline = 0;
         measure(Gtk::Orientation::VERTICAL, popoverWidth, minimum, natural, baseline, baseline);
+        if (whileShown) whileShown();
         return;
     }
     X11Window::setUnmanagedOffScreen(*this, true);
     rehearsing_ = true;
     set_visible(true);
+    // The focus the window keeps for its first real show.
+    if (whileShown) whileShown();
     // The page draws its first frame a frame or two after it is mapped.
     add_tick_callback([this, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
         if (!rehearsing_) return false;
