@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <glib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,11 +37,47 @@ const char* recordingPage = R"(<!DOCTYPE html>
 </script>
 </body></html>)";
 
-// The X window that has the keyboard focus, as xdotool names it.
-std::string focusedWindow() {
-    std::string id = testing::runCommand({"xdotool", "getwindowfocus"});
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    return id;
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// The popover's X window as the X server holds it, shown or not: a top-level window titled
+// "Tavrin", or the one inside a window manager's frame.
+Window popoverWindow(Display* display, Window parent, int depth = 0) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::string(name) == "Tavrin") found = children[i];
+            XFree(name);
+        }
+        if (!found && depth < 1) found = popoverWindow(display, children[i], depth + 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Waits, asking the X server every half millisecond, until `window` is on screen and has the
+// keyboard: the moment a user sees the popover come up.
+bool waitUntilItHasTheKeyboard(Display* display, Window window, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        XWindowAttributes attributes;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == window && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable) {
+            return true;
+        }
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        usleep(500);
+    }
+    return false;
 }
 
 // How many colours the window shows in its upper left part: one for a window that draws
@@ -70,7 +109,7 @@ TEST_F(EndToEndTest, KeysTypedRightAfterTheFirstSummonLandInThePrompt) {
         bool hotKey;
         const char* text;
     };
-    for (const Case& c : {Case{"tray item", false, "hello"}, Case{"hot key", true, "hotkey"}}) {
+    for (const Case& c : {Case{"hot key", true, "hotkey"}, Case{"tray item", false, "hello"}}) {
         SCOPED_TRACE(c.name);
         server_.addPage("/", recordingPage);
         const std::size_t items = bus_.registeredItems().size();
@@ -81,20 +120,25 @@ TEST_F(EndToEndTest, KeysTypedRightAfterTheFirstSummonLandInThePrompt) {
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") > loads; }, 60s));
         // A user summons some time after launch: the popover has been drawn off screen by then.
         ASSERT_TRUE(waitForLogCount("Popover prepared for its first show", prepared + 1));
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        XSetErrorHandler(&ignoreXErrors);
+        Window popover = 0;
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return (popover = popoverWindow(display, DefaultRootWindow(display))) != 0; }, 30s));
         if (c.hotKey) {
             testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+super+a"});
         } else {
             activate();
         }
         // The moment the popover has the keyboard, the user types.
-        std::vector<std::string> shown;
-        ASSERT_TRUE(testing::runMainLoopUntil(
-            [&] {
-                shown = testing::windowsNamed("^Tavrin$");
-                return !shown.empty() && focusedWindow() == shown.front();
-            },
-            30s));
-        testing::runCommand({"xdotool", "type", "--delay", "5", c.text});
+        const bool up = waitUntilItHasTheKeyboard(display, popover, 30s);
+        if (up) testing::runCommand({"xdotool", "type", "--delay", "5", c.text});
+        XCloseDisplay(display);
+        ASSERT_TRUE(up) << "the popover never had the keyboard; shows logged: "
+                        << logCount("Popover is hidden, showing it") << ", window " << popover;
+        std::vector<std::string> shown = testing::windowsNamed("^Tavrin$");
+        ASSERT_FALSE(shown.empty());
         const std::string typed = std::string("/typed/") + c.text;
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount(typed) >= 1; }, 20s))
             << "the prompt never held \"" << c.text << "\"";
