@@ -1,5 +1,7 @@
 #include "app/PopoverWindow.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -55,6 +57,9 @@ PopoverWindow::PopoverWindow() {
             // Back in the window manager's hands for the real shows.
             X11Window::setUnmanagedOffScreen(*this, false);
             Logger::shared().info("Popover prepared for its first show");
+            // What the off-screen draw allocated for the moment goes back to the system, so
+            // the program waits in the tray as small as it can.
+            Glib::signal_idle().connect_once([]() { malloc_trim(0); }, Glib::PRIORITY_LOW);
         }
         wasActive_ = false;
         ownWindowClosedWithFocus_ = false;

@@ -149,7 +149,7 @@ void ConversationExportManager::scrollToBottom(std::shared_ptr<Run> run) {
 
 std::chrono::milliseconds ConversationExportManager::idleAfterScroll(const std::shared_ptr<Run>& run,
                                                                      std::chrono::milliseconds limit) const {
-    return std::clamp(2 * run->slowestChange + 100ms, std::min(settleIdleFloor, limit), limit);
+    return std::clamp(run->slowestChange * 3 / 2 + 50ms, std::min(settleIdleFloor, limit), limit);
 }
 
 void ConversationExportManager::settle(const std::shared_ptr<Run>& run, std::chrono::milliseconds limit,

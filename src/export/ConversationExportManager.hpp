@@ -33,7 +33,8 @@ class ToastManager;
 //
 // After each scroll it goes on as soon as the page's messages have settled, not after a fixed
 // pause: a change counts as done after a short quiet spell. A scroll that brings nothing is
-// given twice the slowest change seen so far (at least `settleIdleFloor`); the first step up,
+// given one and a half times the slowest change seen so far (at least `settleIdleFloor`), and
+// the loop looks twice before it stops; the first step up,
 // before the page has shown how fast it answers, is given the whole pause. The pauses of 1 s
 // after the bottom scroll and after an upward step that found nothing, and 1.5 s after one
 // that found messages, stay the longest the export waits.
@@ -72,9 +73,9 @@ public:
     // The extraction gives up after this many batches (a page that keeps bringing messages).
     int maximumPasses = 2000;
     // A change of the messages is done once nothing more changed for this long.
-    std::chrono::milliseconds settleQuiet{50};
+    std::chrono::milliseconds settleQuiet{25};
     // The least time a scroll is given to bring something before it counts as bringing nothing.
-    std::chrono::milliseconds settleIdleFloor{300};
+    std::chrono::milliseconds settleIdleFloor{250};
     // A writer that neither finishes nor fails within this time ends the export.
     std::chrono::milliseconds writeTimeout{60000};
 
@@ -97,8 +98,8 @@ private:
     // Waits until the page's messages settle, `limit` at the longest; `idle` without any change.
     void settle(const std::shared_ptr<Run>& run, std::chrono::milliseconds limit, std::chrono::milliseconds idle,
                 std::function<void()> then);
-    // How long a scroll may take to bring something: twice the slowest change so far and a
-    // margin, at least `settleIdleFloor`, at most `limit`.
+    // How long a scroll may take to bring something: one and a half times the slowest change so
+    // far and a margin, at least `settleIdleFloor`, at most `limit`.
     std::chrono::milliseconds idleAfterScroll(const std::shared_ptr<Run>& run, std::chrono::milliseconds limit) const;
     void restoreScroll(const std::shared_ptr<Run>& run);
     void readBatch(std::shared_ptr<Run> run);

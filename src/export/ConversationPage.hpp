@@ -24,9 +24,9 @@ public:
     // How long `settle` may wait.
     struct SettleLimits {
         // A change counts as done once nothing more has changed for this long.
-        std::chrono::milliseconds quiet{50};
+        std::chrono::milliseconds quiet{25};
         // When nothing has changed for this long, nothing is coming.
-        std::chrono::milliseconds idle{300};
+        std::chrono::milliseconds idle{250};
         // Never longer than this.
         std::chrono::milliseconds limit{1000};
     };

@@ -219,7 +219,7 @@ TEST_F(ConversationExportManagerTest, AllAtOnceIsReadInThreePassesAndSavedWithPr
     for (const auto& settle : page->settled) limits.push_back({settle.idle.count(), settle.limit.count()});
     // Without any change seen, the first step up may take the whole pause, and a page that
     // brought nothing then gets the shortest wait for the second look.
-    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{300, 1000}, {1500, 1500}, {300, 1000}}));
+    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{250, 1000}, {1500, 1500}, {250, 1000}}));
     // The page is scrolled back to where the user had it.
     EXPECT_EQ(page->restored, std::vector<nlohmann::json>{page->position});
     EXPECT_EQ(std::count(page->scripts.begin(), page->scripts.end(), Script::extractMessages), 3);
@@ -256,7 +256,7 @@ TEST_F(ConversationExportManagerTest, OlderMessagesRenderedOnScrollAreMergedOlde
     expectReset();
 }
 
-TEST_F(ConversationExportManagerTest, EachStepGoesOnOnceThePageHasSettledGivingAScrollTwiceItsSlowestChange) {
+TEST_F(ConversationExportManagerTest, EachStepGoesOnOnceThePageHasSettledGivingAScrollMoreThanItsSlowestChange) {
     page->batches = {batch({exchange(3, "c", "three")}), batch({exchange(2, "b", "two")}),
                      batch({exchange(1, "a", "one")}), batch({exchange(1, "a", "one")})};
     page->bottomScroll = {{"scrolled", true}, {"moved", false}};
@@ -270,10 +270,11 @@ TEST_F(ConversationExportManagerTest, EachStepGoesOnOnceThePageHasSettledGivingA
     std::vector<std::pair<long, long>> limits;  // (idle, limit) of each wait
     for (const auto& settle : page->settled) limits.push_back({settle.idle.count(), settle.limit.count()});
     // The bottom scroll moved nothing: only a quiet spell. The first step up may take the whole
-    // pause; later ones twice the slowest change plus a margin, never beyond the fixed pause.
-    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{50, 1000}, {1500, 1500}, {600, 1500}, {600, 1500},
-                                                           {600, 1000}}));
-    for (const auto& settle : page->settled) EXPECT_EQ(settle.quiet, 50ms);
+    // pause; later ones one and a half times the slowest change plus a margin, never beyond the
+    // fixed pause.
+    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{25, 1000}, {1500, 1500}, {425, 1500}, {425, 1500},
+                                                           {425, 1000}}));
+    for (const auto& settle : page->settled) EXPECT_EQ(settle.quiet, 25ms);
     // Without the page's answer the step waits out the fixed pause.
     EXPECT_TRUE(std::any_of(timer->delays.begin(), timer->delays.end(),
                             [](auto delay) { return delay > 1400ms && delay <= 1500ms; }));

@@ -3,8 +3,10 @@
 // after a change, or once nothing has changed within `idleMs`, and at the latest after
 // `limitMs`. Only changes of the exchanges count (added, removed or edited), so the export's
 // own overlay and the rest of the page don't keep the wait going. Answers {changed,
-// firstChangeMs (-1 without a change), waitedMs}.
+// firstChangeMs (from the frame at which the page heard of the scroll; -1 without a change),
+// waitedMs}.
 const start = performance.now();
+let heard = start;
 function isExchange(node) {
     return node.nodeType === Node.ELEMENT_NODE &&
         (node.matches('.conversation-container') || node.querySelector('.conversation-container') !== null);
@@ -46,7 +48,7 @@ return await new Promise(function (resolve) {
             return;
         }
         if (firstChange < 0) {
-            firstChange = performance.now() - start;
+            firstChange = Math.max(0, performance.now() - heard);
         }
         waitFor(quietMs);
     });
@@ -56,6 +58,7 @@ return await new Promise(function (resolve) {
     // a busy page is not taken for one that has nothing to bring. A page that draws no frame
     // waits until the limit.
     requestAnimationFrame(function () {
+        heard = performance.now();
         if (firstChange < 0) {
             waitFor(Math.min(idleMs, limitMs));
         }
