@@ -1,7 +1,10 @@
 // Memory of a main window as its panels grow: the whole process tree (the program plus WebKit's
 // web and network processes) of a window with 1, 2 and 3 panels on the fixture page, beside
 // Chromium in app mode with 1, 2 and 3 windows on the same page in the same run (only where
-// /usr/bin/chromium is installed). PSS is summed from /proc/<pid>/smaps_rollup over the tree.
+// /usr/bin/chromium is installed; run as root it is started without its sandbox, which it
+// refuses to run as root). The window's host draws with the renderer the program itself
+// chooses on the display (cairo where GL would be software). PSS is summed from
+// /proc/<pid>/smaps_rollup over the tree.
 // Goals: 3 panels at most 1.3 times 1 panel, and at most Chromium's 3 windows.
 //
 //   window_memory [--settle SECONDS] [--chromium PATH]
