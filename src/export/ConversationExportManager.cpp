@@ -231,9 +231,9 @@ void ConversationExportManager::collectBatch(std::shared_ptr<Run> run, std::vect
         if (answer.error) return fail(run, *answer.error);
         log().debug("Scroll up result: " + answer.value.dump());
         const auto limit = fresh > 0 ? 1500ms : 1000ms;
-        // Until the page has shown how long it takes to bring older messages, the first step up
-        // gives it the whole pause; a page that brought nothing in that time needs no more.
-        const bool firstLook = run->slowestChange == 0ms && !run->previousWasEmpty;
+        // Until the page has shown how long it takes to bring older messages, each step up gives
+        // it the whole pause, as a slow page or a busy machine may need it.
+        const bool firstLook = run->slowestChange == 0ms;
         settle(run, limit, firstLook ? limit : idleAfterScroll(run, limit), [this, run] { readBatch(run); });
     });
 }

@@ -217,9 +217,8 @@ TEST_F(ConversationExportManagerTest, AllAtOnceIsReadInThreePassesAndSavedWithPr
     // after an empty one.
     std::vector<std::pair<long, long>> limits;  // (idle, limit) of each wait
     for (const auto& settle : page->settled) limits.push_back({settle.idle.count(), settle.limit.count()});
-    // Without any change seen, the first step up may take the whole pause, and a page that
-    // brought nothing then gets the shortest wait for the second look.
-    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{250, 1000}, {1500, 1500}, {250, 1000}}));
+    // Without any change seen, every step up may take the whole pause.
+    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{250, 1000}, {1500, 1500}, {1000, 1000}}));
     // The page is scrolled back to where the user had it.
     EXPECT_EQ(page->restored, std::vector<nlohmann::json>{page->position});
     EXPECT_EQ(std::count(page->scripts.begin(), page->scripts.end(), Script::extractMessages), 3);
