@@ -187,7 +187,14 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     auto footer = services_.menuBarFooter;
 
     slashAutocompleteManager_ = WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
-    menuBarStore_->signalPageLoaded().connect([]() { MenuBarManager::shared().preparePresentation(); });
+    std::weak_ptr<WebViewStore> weakMenuBarStore = menuBarStore_;
+    menuBarStore_->signalPageLoaded().connect([weakMenuBarStore]() {
+        // The prompt is focused while the popover is drawn off screen, so keys typed right
+        // after the first summon land in it.
+        MenuBarManager::shared().preparePresentation([weakMenuBarStore]() {
+            if (auto store = weakMenuBarStore.lock()) store->focusPrompt();
+        });
+    });
     const auto& profiles = ProfileManager::shared();
     auto dataStoreIdentifier = profiles.dataStoreIdentifier(profiles.activeProfileId());
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles.activeProfileId()));
