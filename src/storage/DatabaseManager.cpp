@@ -4,6 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -40,15 +45,43 @@ std::vector<std::string> quickCheckFindings(DatabaseQueue& queue) {
     });
 }
 
-// Whether every finding is about an index: the rows themselves are whole, and rebuilding the
-// indexes from them repairs the file.
-bool onlyIndexesDamaged(const std::vector<std::string>& findings) {
+// Whether every finding is about the b-tree of an index ("Tree <root page> ..."): the rows
+// themselves are whole, and the indexes can be built again from them.
+bool onlyIndexesDamaged(DatabaseQueue& queue, const std::vector<std::string>& findings) {
     if (findings.empty()) return false;
-    return std::all_of(findings.begin(), findings.end(), [](const std::string& finding) {
-        return finding.rfind("wrong # of entries in index ", 0) == 0 ||
-               (finding.rfind("row ", 0) == 0 && finding.find(" missing from index ") != std::string::npos) ||
-               finding.rfind("non-unique entry in index ", 0) == 0;
+    std::set<long long> indexRoots;
+    try {
+        queue.read([&](DatabaseConnection& db) {
+            db.forEachRow("SELECT rootpage FROM sqlite_schema WHERE type = 'index'", {}, [&](const DatabaseRow& row) {
+                if (auto root = row.value("rootpage").integer()) indexRoots.insert(*root);
+            });
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+    // One finding may hold several lines, the first naming the database. Pages the check could
+    // not reach below a damaged index page show as never used.
+    std::vector<std::string> lines;
+    for (const auto& finding : findings) {
+        std::size_t start = 0;
+        while (start <= finding.size()) {
+            const auto end = std::min(finding.find('\n', start), finding.size());
+            if (end > start) lines.push_back(finding.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    bool anIndex = false;
+    const bool all = std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        if (line.rfind("*** in database ", 0) == 0) return true;
+        if (line.rfind("Page ", 0) == 0 && line.find(" is never used") != std::string::npos) return true;
+        long long root = 0;
+        const bool named = std::sscanf(line.c_str(), "Tree %lld page", &root) == 1 ||
+                           std::sscanf(line.c_str(), "Page %lld: ", &root) == 1;
+        if (!named || indexRoots.count(root) == 0) return false;
+        anIndex = true;
+        return true;
     });
+    return all && anIndex;
 }
 
 // A copy of the file as it was, beside it, under a name no earlier copy has.
@@ -64,6 +97,67 @@ std::filesystem::path keepCopy(const std::filesystem::path& file) {
     std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  error);
     return copy;
+}
+
+// Writes a new file from the rows of every table, each index built again from them (never
+// copied from its damaged pages), and puts it in the file's place; the file as it was is kept
+// beside it.
+void rebuildFromRows(const std::filesystem::path& file) {
+    keepCopy(file);
+    auto fresh = file;
+    fresh += ".rebuilt";
+    std::error_code error;
+    std::filesystem::remove(fresh, error);
+    {
+        SQLite::Database db(fresh.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Statement attach(db, "ATTACH DATABASE ? AS damaged");
+        attach.bind(1, file.string());
+        attach.exec();
+        db.exec("PRAGMA user_version = " +
+                std::to_string(db.execAndGet("PRAGMA damaged.user_version").getInt64()));
+        db.exec("BEGIN");
+        std::vector<std::pair<std::string, std::string>> tables;
+        std::vector<std::string> later;
+        {
+            SQLite::Statement schema(db, "SELECT type, name, sql FROM damaged.sqlite_schema WHERE sql IS NOT NULL "
+                                         "AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+            while (schema.executeStep()) {
+                const std::string type = schema.getColumn(0).getString();
+                if (type == "table") {
+                    tables.emplace_back(schema.getColumn(1).getString(), schema.getColumn(2).getString());
+                } else {
+                    later.push_back(schema.getColumn(2).getString());
+                }
+            }
+        }
+        auto quoted = [](const std::string& name) {
+            std::string text = "\"";
+            for (char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+            return text + "\"";
+        };
+        for (const auto& [name, sql] : tables) {
+            db.exec(sql);
+            // A condition keeps SQLite from copying the table's pages as they are; the rows are
+            // read from the table itself, never through an index.
+            db.exec("INSERT INTO main." + quoted(name) + " SELECT * FROM damaged." + quoted(name) +
+                    " NOT INDEXED WHERE 1");
+        }
+        if (db.execAndGet("SELECT count(*) FROM damaged.sqlite_schema WHERE name = 'sqlite_sequence'").getInt() > 0) {
+            db.exec("DELETE FROM main.sqlite_sequence");
+            db.exec("INSERT INTO main.sqlite_sequence SELECT * FROM damaged.sqlite_sequence");
+        }
+        for (const auto& sql : later) db.exec(sql);
+        db.exec("COMMIT");
+        db.exec("DETACH DATABASE damaged");
+    }
+    std::filesystem::permissions(fresh, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 error);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        auto journal = file;
+        journal += suffix;
+        std::filesystem::remove(journal, error);
+    }
+    std::filesystem::rename(fresh, file);
 }
 
 ColumnDefinition pinColumn() { return ColumnDefinition("is_pinned", Type::boolean).notNull().defaults(0); }
@@ -110,19 +204,24 @@ std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const std::string& pro
         // A damaged file is noticed before anything is written to it. Damage to indexes only is
         // repaired from the rows, after a copy of the file as it was is kept; any other damage
         // leaves the file as it is.
-        auto findings = quickCheckFindings(*queue);
-        if (onlyIndexesDamaged(findings)) {
-            const auto copy = keepCopy(file);
-            queue->write([](DatabaseConnection& db) { db.execute("REINDEX"); });
-            const auto left = quickCheckFindings(*queue);
-            if (left.empty()) {
-                Logger::shared().error("[Database] Rebuilt the damaged indexes of " + file.string() + " (" +
-                                       findings.front() + "); the file as it was is kept as " + copy.string());
-            }
-            findings = left;
+        auto first = queue->read([](DatabaseConnection& db) { return db.quickCheck(); });
+        if (!first) return queue;
+        std::vector<std::string> findings;
+        try {
+            findings = quickCheckFindings(*queue);
+        } catch (const std::exception&) {
+            // Damage the check itself cannot get past is not an index's alone.
         }
-        if (!findings.empty()) {
-            failInitialization(profileId, "the database file is damaged (" + findings.front() + ")");
+        if (!onlyIndexesDamaged(*queue, findings)) {
+            failInitialization(profileId, "the database file is damaged (" + *first + ")");
+        }
+        queue.reset();
+        rebuildFromRows(file);
+        Logger::shared().error("[Database] Rebuilt the damaged indexes of " + file.string() + " (" + *first +
+                               "); the file as it was is kept beside it");
+        queue = std::make_shared<DatabaseQueue>(file);
+        if (auto left = queue->read([](DatabaseConnection& db) { return db.quickCheck(); })) {
+            failInitialization(profileId, "the database file is damaged (" + *left + ")");
         }
         return queue;
     } catch (const DatabaseOpenError&) {

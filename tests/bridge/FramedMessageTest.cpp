@@ -44,7 +44,8 @@ TEST(FramedMessageTest, AFloodOfForgedMessagesCannotFillTheDiagnosticLog) {
     UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
     const int flood = 20000;
     LogCapture::clear();
-    page.run("document.querySelector('iframe').src = '/framed-flood.html?n=" + std::to_string(flood) + "'; true");
+    page.run("window.__fixture.frame = null; document.querySelector('iframe').src = '/framed-flood.html?n=" +
+             std::to_string(flood) + "'; true");
     ASSERT_TRUE(runMainLoopUntil([&] { return !page.eval("window.__fixture.frame").is_null(); },
                                  std::chrono::seconds(60)));
     EXPECT_EQ(page.eval("window.__fixture.frame")["posted"], flood);

@@ -75,27 +75,25 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
     const std::string id = profiles.defaultProfile().id;
     const auto file = profiles.directoryForProfile(id) / "db.sqlite";
     {
-        // A database of an earlier run, with an index that lost track of rows.
+        // A database of an earlier run, with an index whose first page was lost.
         DatabaseManager::open(id);
         DatabaseManager::removeAllCachedForTesting();
-        SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
-        db.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
-        db.exec("CREATE INDEX notes_text ON notes (text)");
-        db.exec("INSERT INTO notes (text) VALUES ('a'), ('b')");
-        const std::string indexSql = db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'notes_text'").getString();
-        const int rootPage = db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'notes_text'").getInt();
-        // Rows written while the index is out of the schema are missing from it.
-        db.exec("PRAGMA writable_schema = ON");
-        db.exec("DELETE FROM sqlite_schema WHERE name = 'notes_text'");
-        db.exec("PRAGMA writable_schema = OFF");
+        long long root = 0;
+        long long pageSize = 0;
         {
-            SQLite::Database again(file.string(), SQLite::OPEN_READWRITE);
-            again.exec("INSERT INTO notes (text) VALUES ('c'), ('d')");
-            again.exec("PRAGMA writable_schema = ON");
-            again.exec("INSERT INTO sqlite_schema VALUES ('index', 'notes_text', 'notes', " + std::to_string(rootPage) +
-                       ", '" + indexSql + "')");
-            again.exec("PRAGMA writable_schema = OFF");
+            SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+            db.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
+            db.exec("CREATE INDEX notes_text ON notes (text)");
+            db.exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+                    "INSERT INTO notes (text) SELECT printf('%0100d', x) FROM n");
+            db.exec("INSERT INTO gem (gem_id, title, position) VALUES ('a1b2c3d4e5f6', 'Writer', 0)");
+            root = db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'notes_text'").getInt64();
+            pageSize = db.execAndGet("PRAGMA page_size").getInt64();
         }
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp((root - 1) * pageSize);
+        const std::string zeros(static_cast<std::size_t>(pageSize), '\0');
+        bytes.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
     }
     {
         SQLite::Database check(file.string(), SQLite::OPEN_READONLY);
@@ -106,9 +104,10 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
     auto manager = DatabaseManager::open(id);
     ASSERT_TRUE(manager);
     EXPECT_EQ(readBytes(file.string() + ".before-repair"), before);
+    ASSERT_EQ(manager->gemRepository().fetchAll().size(), 1u);
     SQLite::Database check(file.string(), SQLite::OPEN_READONLY);
-    EXPECT_EQ(check.execAndGet("PRAGMA quick_check").getString(), "ok");
-    EXPECT_EQ(check.execAndGet("SELECT count(*) FROM notes INDEXED BY notes_text WHERE text > ''").getInt(), 4);
+    EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    EXPECT_EQ(check.execAndGet("SELECT count(*) FROM notes INDEXED BY notes_text WHERE text > ''").getInt(), 2000);
     EXPECT_TRUE(logs.containsText("Rebuilt the damaged indexes"));
 }
 

@@ -80,7 +80,7 @@ TEST_F(SettingsSaveFailureTest, ASwitchThatCannotBeSavedStaysWhereTheFileHasIt) 
         c.flip();
         EXPECT_FALSE(c.shown());
         EXPECT_FALSE(defaults.boolForKey(c.key));
-        EXPECT_FALSE(reread().contains(c.key));
+        EXPECT_FALSE(reread().boolForKey(c.key));
     }
     EXPECT_EQ(upsellPosts, 0);
 

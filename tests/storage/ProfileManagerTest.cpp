@@ -188,7 +188,9 @@ TEST_F(ProfileManagerTest, AJsonValueThatIsNotAListIsKeptAside) {
     store(record(idA, "Default", "person.fill", true));
     auto& manager = ProfileManager::shared();
     ASSERT_EQ(manager.profiles().size(), 1u);
-    EXPECT_NE(manager.profiles()[0].id, idA);
+    // The default the kept copy names is the default again (its data is the base folder's).
+    EXPECT_EQ(manager.profiles()[0].id, idA);
+    EXPECT_TRUE(manager.profiles()[0].isDefault);
     EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), record(idA, "Default", "person.fill", true).dump());
 }
 
