@@ -204,14 +204,17 @@ std::filesystem::path ProfileManager::directoryForProfile(const std::string& id)
 
 bool ProfileManager::createProfile(const std::string& name, const std::string& iconName) {
     ProfileRecord record{makeUUID(), name, iconName, false};
+    // The folder is there before the list names it; a profile the list on disk does not hold
+    // is not made at all, folder included.
+    const auto folder = AppDirectories::profilesDirectory() / record.id;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     profiles_.push_back(record);
-    // The list is stored first: a profile the file does not hold is not made at all.
     if (!save()) {
         profiles_.pop_back();
+        std::filesystem::remove_all(folder, ignored);
         return false;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(AppDirectories::profilesDirectory() / record.id, ignored);
     profilesChanged_.emit();
     return true;
 }

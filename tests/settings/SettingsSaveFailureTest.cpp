@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -108,6 +109,10 @@ TEST_F(SettingsSaveFailureTest, AProfileChangeThatCannotBeSavedIsRefusedWithTheR
     create.setName("Travel");
     EXPECT_FALSE(create.confirm());
     EXPECT_EQ(create.errorText(), "Could not save settings: No space left on device");
+    // Nor is its folder left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(manager.directoryForProfile(work.id).parent_path()),
+                            fs::directory_iterator()),
+              1);
 
     ProfileFormViewModel edit(manager, work);
     edit.setName("Office");
