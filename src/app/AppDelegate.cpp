@@ -10,6 +10,7 @@
 #include "app/FloatingWindow.hpp"
 #include "app/ManagementWindowManager.hpp"
 #include "app/PopoverWindow.hpp"
+#include "app/SaveFailureNotice.hpp"
 #include "app/SettingsWindowContent.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "app/WorkspaceLauncher.hpp"
@@ -62,13 +63,18 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
       menuBarStore_(WebViewStore::create()),
       menuBarToastManager_(std::make_shared<ToastManager>()),
       settingsWindows_(
-          std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })) {
+          std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })),
+      saveFailureNotice_(std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard())) {
     installApplicationActions();
 }
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    switchFailed_ = ObserverToken(ProfileManager::shared().signalSwitchFailed().connect(
+        [this](const std::string& name, const std::string& reason) {
+            saveFailureNotice_->report("Could not switch to " + name, reason);
+        }));
     log().info(std::string("App launch \u2014 diagnostic logging: ") +
                (UserDefaults::standard().boolForKey("diagnosticLoggingEnabled") ? "true" : "false"));
     MainQueue::async(lifetime_.wrap([this]() {

@@ -19,6 +19,7 @@ namespace tavrin {
 
 class AppSetup;
 class OnboardingWindowController;
+class SaveFailureNotice;
 class SettingsWindowManager;
 class ScreenshotManager;
 class SlashCommandAutocompleteManager;
@@ -79,8 +80,10 @@ private:
     std::shared_ptr<ScreenshotManager> screenshotManager_;
     std::unique_ptr<OnboardingWindowController> onboardingWindowController_;
     std::unique_ptr<SettingsWindowManager> settingsWindows_;
+    std::unique_ptr<SaveFailureNotice> saveFailureNotice_;
     ObserverToken profileChangeObserver_;
     ObserverToken windowModeChangeObserver_;
+    ObserverToken switchFailed_;
     bool didSetUp_ = false;
 };
 

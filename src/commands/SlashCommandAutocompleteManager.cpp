@@ -192,7 +192,7 @@ void SlashCommandAutocompleteManager::selectCommand() {
     const SlashCommandPrompt& command = suggestions_[static_cast<std::size_t>(selectedIndex_)];
     const int start = *slashStartPos_;
     const int end = start + 1 + static_cast<int>(UnicodeText::utf16Length(currentQuery_));
-    log().info("[SlashAutocomplete] Selecting command: " + command.name);
+    log().info("[SlashAutocomplete] Selecting a command");
     log().info("[SlashAutocomplete] Replacing range " + std::to_string(start) + "-" + std::to_string(end) +
                " with prompt");
     page_->replaceText(start, end, command.prompt, lifetime_.wrap([this] {

@@ -48,15 +48,15 @@ bool SlashCommandIndexSync::bringInLine(const SlashCommandRepository& repository
             for (const auto& row : stale) {
                 db.deleteOne<SlashCommand>(*row.id);
                 changed = true;
-                log.info("Deleted stale slash command: " + row.name);
+                log.info("Deleted stale slash command with ID: " + std::to_string(row.id.value_or(0)));
             }
             for (const auto& command : added) {
                 try {
                     db.save(command);
                     changed = true;
-                    log.info("Added new slash command: " + command.name);
+                    log.info("Added a new slash command");
                 } catch (const std::exception& error) {
-                    log.error("Failed to add slash command " + command.name + ": " + error.what());
+                    log.error(std::string("Failed to add a slash command: ") + error.what());
                 }
             }
         });

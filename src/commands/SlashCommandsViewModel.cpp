@@ -102,7 +102,7 @@ std::optional<std::vector<SlashCommandPrompt>> SlashCommandsViewModel::readPromp
     prompts.reserve(rows.size());
     for (auto& row : rows) {
         if (!commandFiles.resolve(row.filePath)) {
-            log().warning("Skipped slash command " + row.name +
+            log().warning("Skipped slash command " + std::to_string(row.id.value_or(0)) +
                           ": its file path leads outside the slash-command folder");
             continue;
         }
@@ -228,7 +228,7 @@ void SlashCommandsViewModel::performDelete(std::int64_t id, const Completion& do
             commandFiles.removeFile(row->filePath);
             commandFiles.removeContainingFolderIfEmpty(row->filePath);
         } else {
-            log().warning("Left the file of slash command " + row->name +
+            log().warning("Left the file of slash command " + std::to_string(row->id.value_or(0)) +
                           " alone: its path leads outside the slash-command folder");
         }
     }
@@ -303,11 +303,11 @@ void SlashCommandsViewModel::revealInFinder(const SlashCommandPrompt& prompt) {
     if (!row) return;
     auto path = files().resolve(row->filePath);
     if (!path) {
-        log().warning("Cannot show slash command " + row->name + ": its path leads outside the slash-command folder");
+        log().warning("Cannot show slash command " + std::to_string(row->id.value_or(0)) + ": its path leads outside the slash-command folder");
         return;
     }
     if (!fileRevealer_) {
-        log().warning("Cannot show slash command " + row->name + ": no file manager is connected");
+        log().warning("Cannot show slash command " + std::to_string(row->id.value_or(0)) + ": no file manager is connected");
         return;
     }
     fileRevealer_(*path);

@@ -252,7 +252,7 @@ void ConversationExportManager::extractTitle(std::shared_ptr<Run> run) {
         std::string title;
         if (answer.value.is_string()) title = answer.value.get<std::string>();
         conversationTitle_ = title.empty() ? "Conversation" : title;
-        log().info("Extracted title: " + conversationTitle_);
+        log().info("Extracted title (" + std::to_string(conversationTitle_.size()) + " bytes)");
         if (run->includeImages && run->format == ExportFormat::pdf) {
             downloadImages(run);
         } else {

@@ -134,7 +134,7 @@ void BookmarkedChatRepository::updateShortcut(const std::string& conversationId,
 
 void BookmarkedChatRepository::updateTitle(const std::string& conversationId, const std::string& title) const {
     if (modify(conversationId, [&](BookmarkedChat& chat) { chat.title = title; })) {
-        Logger::shared().info("Updated title for bookmark " + conversationId + ": " + title);
+        Logger::shared().info("Updated title for bookmark " + conversationId);
     }
 }
 

@@ -317,7 +317,7 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
     ASSERT_TRUE(press("^Settings$", "Delete profile"));
     ASSERT_TRUE(press("^Delete Profile$", "Delete"));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return storedProfiles().size() == 1; }, 30s));
-    EXPECT_TRUE(waitForLog("Removed WKWebsiteDataStore for profile: Work"));
+    EXPECT_TRUE(waitForLog("Removed WKWebsiteDataStore for profile: "));
     EXPECT_FALSE(fs::exists(home_.appData() / "Profiles" / work.id));
     EXPECT_FALSE(fs::exists(home_.cacheHome() / "org.tavrin.Tavrin" / "Profiles" / work.id));
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);  // still running
@@ -404,7 +404,7 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
     ASSERT_TRUE(waitForLog("[CommandPalette] Loaded"));
-    EXPECT_TRUE(waitForLog("Added new slash command: greet-team"));
+    EXPECT_TRUE(waitForLog("Added a new slash command"));
     run({"xdotool", "type", "--delay", "30", "quarterly"});
     EXPECT_TRUE(waitForLog("[CommandPalette] Showing 1 entries"));
     testing::runMainLoopFor(300ms);  // let the palette paint for the artifact

@@ -147,6 +147,7 @@ public:
         if (url.find("bad") != std::string::npos) return done({std::nullopt, {}, "Invalid response (HTTP 404)"});
         done({std::string("PNG"), "image/png", {}});
     }
+    void cancelAll() override {}
 };
 
 class ConversationExportManagerTest : public ::testing::Test {

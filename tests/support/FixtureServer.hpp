@@ -42,6 +42,9 @@ public:
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
     // Answers requests for `path` with a 302 redirect to `location`.
     void addRedirect(const std::string& path, std::string location);
+    // Answers `path` as an image that never ends: one byte every `interval`, for as long as the
+    // client reads (a slow or stalled server, each read well inside any per-read time limit).
+    void addTrickle(const std::string& path, unsigned intervalMilliseconds);
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
     // The next answer to `path` sets this cookie ("name=value"), as a site's sign-in would.
@@ -59,6 +62,7 @@ private:
     std::map<std::string, std::string> pendingCookies_;
     std::map<std::string, std::vector<std::string>> cookiesSent_;
     std::map<std::string, std::string> redirects_;
+    std::map<std::string, unsigned> trickles_;
 };
 
 }  // namespace tavrin::testing

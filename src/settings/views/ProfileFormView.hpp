@@ -51,6 +51,8 @@ private:
     Gtk::Label title_;
     Gtk::Entry nameField_;
     Gtk::Grid icons_;
+    // Why the last confirm could not be saved; hidden while there is nothing to say.
+    Gtk::Label error_;
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 0};
     Gtk::Button cancelButton_{"Cancel"};
     Gtk::Button confirmButton_;
