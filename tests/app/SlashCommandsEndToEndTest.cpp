@@ -64,7 +64,9 @@ TEST_F(EndToEndTest, SlashCommandsWithThousandsOfPromptFilesOpenWhileTheTrayKeep
         120s);
     ASSERT_TRUE(listed) << AccessibilityTree::dump(settings);
     EXPECT_GE(answered, 1);
-    EXPECT_TRUE(waitForLog("Added new slash command: team-0/prompt-0000"));
+    // The dropped files are in the index (the log names no command: it carries no user text).
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] { return !column("SELECT id FROM slash_command WHERE name = 'team-0/prompt-0000'").empty(); }, 60s));
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "settings-slash-commands-5000.png");
 
     // With commands listed, the pane's header still offers "+", which opens the add form.
