@@ -112,10 +112,9 @@ std::size_t coloursShown(const std::string& window) {
 
 // The first summon after launch, by the tray item or by the global hot key, takes keys typed
 // the moment the popover is up: they land in the page's prompt, not before it.
-// Off for now: since the popover became one of the application's windows again at each show,
-// the first summon by the hot key under metacity leaves the keyboard elsewhere here, though
-// later keys reach the popover (the other end-to-end tests type into it). To be found and
-// fixed before this runs again.
+// Off for now: the first summon by the hot key under metacity leaves the keyboard elsewhere
+// for as long as this waits, though later keys reach the popover (the other end-to-end tests
+// type into it). The cause is not found yet; it is to be fixed before this runs again.
 TEST_F(EndToEndTest, DISABLED_KeysTypedRightAfterTheFirstSummonLandInThePrompt) {
     struct Case {
         const char* name;
