@@ -64,7 +64,8 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
       menuBarToastManager_(std::make_shared<ToastManager>()),
       settingsWindows_(
           std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })),
-      saveFailureNotice_(std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard())) {
+      saveFailureNotice_(std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard())),
+      profilePicker_(std::make_unique<ProfilePickerWindowController>(ProfileManager::shared())) {
     installApplicationActions();
 }
 
@@ -150,8 +151,8 @@ void AppDelegate::installApplicationActions() {
         if (!floatingMode() && !manager.isPinned() && manager.isPresentationShown()) manager.closePresentation();
         MainQueue::after(std::chrono::milliseconds(100), lifetime_.wrap([this]() { openMainWindow(); }));
     }));
-    app.add_action(A::profilePicker, []() {
-        auto& picker = ProfilePickerWindowController::shared();
+    app.add_action(A::profilePicker, [this]() {
+        auto& picker = *profilePicker_;
         if (picker.window() && picker.window()->get_visible()) {
             picker.close();
         } else {
@@ -325,9 +326,9 @@ void AppDelegate::openMainWindow() {
     auto setup = profileId == appSetup_->databaseManager()->profileId()
                      ? appSetup_
                      : std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId));
-    auto* content = Gtk::make_managed<WindowContentView>(services_.window, setup, std::nullopt, profileId);
+    auto* content = Gtk::make_managed<WindowContentView>(services_.window, setup, profileId);
     content->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
-    auto* window = ProfileBoundWindow::open(profileId, "Tavrin", *content);
+    auto* window = ProfileBoundWindow::open(ProfileManager::shared(), profileId, "Tavrin", *content);
     if (window) application_->add_window(*window);
 }
 

@@ -20,6 +20,7 @@ namespace tavrin {
 class AppSetup;
 class OnboardingWindowController;
 class SaveFailureNotice;
+class ProfilePickerWindowController;
 class SettingsWindowManager;
 class ScreenshotManager;
 class SlashCommandAutocompleteManager;
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<OnboardingWindowController> onboardingWindowController_;
     std::unique_ptr<SettingsWindowManager> settingsWindows_;
     std::unique_ptr<SaveFailureNotice> saveFailureNotice_;
+    // The keyboard profile picker over the application's profile list.
+    std::unique_ptr<ProfilePickerWindowController> profilePicker_;
     ObserverToken profileChangeObserver_;
     ObserverToken windowModeChangeObserver_;
     ObserverToken switchFailed_;

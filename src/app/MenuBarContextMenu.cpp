@@ -6,7 +6,6 @@
 #include "app/PopoverWindow.hpp"
 #include "platform/tray/TrayPopupMenu.hpp"
 #include "platform/updates/UpdateManager.hpp"
-#include "settings/views/ProfilePickerWindowController.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/BookmarkedChat.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
@@ -204,9 +203,6 @@ void MenuBarContextMenu::showProfilePicker() {
         actions_.activate("app.profile-picker");
     } else if (actions_.showProfilePicker) {
         actions_.showProfilePicker();
-    } else {
-        auto* popover = MenuBarManager::shared().popover();
-        ProfilePickerWindowController::shared().show(popover && popover->get_visible() ? popover : nullptr);
     }
 }
 

@@ -47,11 +47,11 @@ FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
     if (config.enableQuitButton) {
         addButton(Button::quit, "power", "Quit (" + AppShortcuts::quit.displayText() + ")");
     }
-    if (config.enableProfileSwitcher) {
+    if (config.enableProfileSwitcher && inputs_.profiles) {
         profileSlot_ = Gtk::make_managed<Gtk::Box>();
         append(*profileSlot_);
         profilesConnection_ =
-            ProfileManager::shared().signalProfilesChanged().connect([this]() { refreshProfileSwitcher(); });
+            inputs_.profiles->signalProfilesChanged().connect([this]() { refreshProfileSwitcher(); });
         refreshProfileSwitcher();
     }
 
@@ -175,10 +175,10 @@ void FooterActionsView::refreshAddPanel() {
 
 void FooterActionsView::refreshProfileSwitcher() {
     if (!profileSlot_) return;
-    const bool show = static_cast<bool>(inputs_.onSwitchProfile) && ProfileManager::shared().profiles().size() >= 2;
+    const bool show = static_cast<bool>(inputs_.onSwitchProfile) && inputs_.profiles->profiles().size() >= 2;
     if (show && !profileSwitcher_) {
         profileSwitcher_ = Gtk::make_managed<ProfileSwitcherView>(
-            ProfileManager::shared(), inputs_.onSwitchProfile,
+            *inputs_.profiles, inputs_.onSwitchProfile,
             [this]() { activate_action("app.settings", Glib::Variant<Glib::ustring>::create("profiles")); });
         profileSlot_->append(*profileSwitcher_);
     } else if (!show && profileSwitcher_) {

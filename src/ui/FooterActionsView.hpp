@@ -17,6 +17,8 @@
 
 namespace tavrin {
 
+class ProfileManager;
+
 class ProfileSwitcherView;
 
 // The bar of icon buttons shared by the menu-bar footer and the window footers. The
@@ -30,6 +32,8 @@ public:
         FooterActionsConfig config;
         bool canAddPanel = true;
         // Switching to another profile from the profile menu; without it no menu is shown.
+        // The profile list the switcher shows; without it (or the switch) the footer has none.
+        ProfileManager* profiles = nullptr;
         std::function<void(const std::string& profileId)> onSwitchProfile;
     };
 

@@ -91,6 +91,7 @@ TEST_F(FooterActionsViewTest, ProfileMenuNeedsTwoProfilesAndASwitchAction) {
     FooterActionsView::Inputs withAction;
     withAction.config = FooterActionsConfig::menuBar();
     withAction.onSwitchProfile = [](const std::string&) {};
+    withAction.profiles = &ProfileManager::shared();
     FooterActionsView::Inputs withoutAction = withAction;
     withoutAction.onSwitchProfile = nullptr;
 

@@ -100,7 +100,7 @@ protected:
                                                    [this] { ++screenshots; }, WebViewStore::create(), setup, nullptr,
                                                    std::nullopt, std::make_shared<ToastManager>());
         popoverWindow.set_child(*popover);
-        window = Gtk::make_managed<WindowContentView>(services, setup);
+        window = Gtk::make_managed<WindowContentView>(services, setup, ProfileManager::shared().activeProfileId());
         mainWindow.set_child(*window);
     }
     void TearDown() override {

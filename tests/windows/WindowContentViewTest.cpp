@@ -100,7 +100,7 @@ protected:
     WindowContentView& openMainWindow() {
         auto setup =
             std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
-        content = Gtk::make_managed<WindowContentView>(services(), setup);
+        content = Gtk::make_managed<WindowContentView>(services(), setup, ProfileManager::shared().activeProfileId());
         window.set_default_size(1024, 768);
         window.set_child(*content);
         window.present();
@@ -215,7 +215,7 @@ TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsPr
     trip.urls = {testing::FixtureServer::url("/"), testing::FixtureServer::url("/app/1")};
     DatabaseManager::forProfile(work.id)->workspaceRepository().save(trip);
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(work.id));
-    content = Gtk::make_managed<WindowContentView>(services(), setup, std::nullopt, work.id);
+    content = Gtk::make_managed<WindowContentView>(services(), setup, work.id);
     window.set_default_size(1024, 768);
     window.set_child(*content);
     window.present();
@@ -332,7 +332,7 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
         auto toplevels = Gtk::Window::list_toplevels();
         return std::find(toplevels.begin(), toplevels.end(), window) != toplevels.end();
     };
-    auto* window = ProfileBoundWindow::open(ProfileManager::shared().activeProfileId(), "Tavrin",
+    auto* window = ProfileBoundWindow::open(ProfileManager::shared(), ProfileManager::shared().activeProfileId(), "Tavrin",
                                             *Gtk::make_managed<Gtk::Label>("page"));
     // A screenshot steps the window aside and brings it back: the same window, whole.
     window->set_visible(false);
@@ -352,7 +352,7 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
     SplitPanelViewModel::PageHandles handles;
     handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
-    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, std::nullopt, handles);
+    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, ProfileManager::shared().activeProfileId(), handles);
     model->addPanel(nullptr);
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
     auto* container = Gtk::make_managed<SplitPanelContainerView>(model, 8);

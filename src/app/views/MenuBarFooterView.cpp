@@ -40,6 +40,7 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
     FooterActionsView::Inputs inputs;
     inputs.config = FooterActionsConfig::menuBar();
     inputs.canAddPanel = true;
+    inputs.profiles = &ProfileManager::shared();
     inputs.onSwitchProfile = [this](const std::string& profileId) {
         if (onSwitchProfile_) {
             onSwitchProfile_(profileId);

@@ -19,7 +19,6 @@
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
-#include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
 #include "windows/SidebarViewModel.hpp"
 #include "windows/SplitPanelViewModel.hpp"
@@ -33,9 +32,9 @@
 namespace tavrin {
 
 WindowContentView::WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup,
-                                     std::optional<Workspace> workspace, std::optional<std::string> profileId)
+                                     std::string profileId, std::optional<Workspace> workspace)
     : services_(services.required()),
-      profileId_(profileId ? *profileId : ProfileManager::shared().activeProfileId()),
+      profileId_(std::move(profileId)),
       appSetup_(std::move(appSetup)),
       toastManager_(std::make_shared<ToastManager>()),
       stack_(Gtk::Orientation::VERTICAL, 0) {

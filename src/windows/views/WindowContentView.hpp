@@ -37,9 +37,9 @@ class WebViewStore;
 // and sidebar that profile's database.
 class WindowContentView : public Gtk::Overlay {
 public:
-    WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup,
-                      std::optional<Workspace> workspace = std::nullopt,
-                      std::optional<std::string> profileId = std::nullopt);
+    // `profileId`: the profile the window shows, given by whoever opens it.
+    WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup, std::string profileId,
+                      std::optional<Workspace> workspace = std::nullopt);
     ~WindowContentView() override;
 
     const std::string& profileId() const { return profileId_; }
