@@ -86,7 +86,7 @@ void FloatingWindow::placeOnMap() {
     lastFrame_ = Frame{x, y, width, height};
 }
 
-void FloatingWindow::orderFront() { present(); }
+void FloatingWindow::orderFront(std::optional<std::uint32_t> userTime) { X11Window::presentForUser(*this, userTime); }
 
 void FloatingWindow::orderOut() {
     if (!get_visible()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <gtkmm/window.h>
@@ -29,8 +30,9 @@ public:
     void setRoot(Gtk::Widget* root);
     Gtk::Widget* root() { return get_child(); }
 
-    // Shows the window at its remembered place (centred the first time) and focuses it.
-    void orderFront();
+    // Shows the window at its remembered place (centred the first time) and focuses it, for a
+    // user's action at `userTime` (X server time; now when not known).
+    void orderFront(std::optional<std::uint32_t> userTime = std::nullopt);
     // Hides it, remembering where it was.
     void orderOut();
     bool isShown() const { return get_visible(); }

@@ -9,6 +9,7 @@
 #include "app/PopoverWindow.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/tray/StatusNotifierItem.hpp"
+#include "platform/x11/X11Window.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
@@ -128,7 +129,7 @@ bool MenuBarManager::isPresentationShown() const {
 void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<std::uint32_t> pressTime) {
     NotificationCenter::defaultCenter().post(notifications::hotkeyToggleTriggered);
     if (floatingMode()) {
-        toggleFloatingWindow();
+        toggleFloatingWindow(pressTime);
         return;
     }
     if (pressTime && popover_ && !popover_->isShown() && popover_->wasShownAt(*pressTime)) {
@@ -137,10 +138,10 @@ void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<st
         removeKeyMonitor();
         return;
     }
-    togglePopoverPresentation(anchor);
+    togglePopoverPresentation(anchor, pressTime);
 }
 
-void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor) {
+void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor, std::optional<std::uint32_t> userTime) {
     if (!popover_) {
         Logger::shared().warning("togglePopoverPresentation called but popover or button is nil");
         return;
@@ -148,11 +149,11 @@ void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor) {
     if (anchor) lastAnchor_ = anchor;
     if (!popover_->isShown()) {
         Logger::shared().info("Popover is hidden, showing it");
-        popover_->showAt(lastAnchor_);
+        popover_->showAt(lastAnchor_, userTime);
         afterShow();
     } else if (isPinned_) {
         Logger::shared().info("Popover is pinned, focusing it and the prompt field instead of closing");
-        popover_->present();
+        X11Window::presentForUser(*popover_, userTime);
         focusPrompt();
     } else {
         Logger::shared().info("Popover is not pinned, closing it");
@@ -161,18 +162,18 @@ void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor) {
     }
 }
 
-void MenuBarManager::toggleFloatingWindow() {
+void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime) {
     if (!floatingWindow_) {
         Logger::shared().warning("toggleFloatingWindow called but floatingWindow is nil");
         return;
     }
     if (!floatingWindow_->isShown()) {
         Logger::shared().info("Showing floating window");
-        floatingWindow_->orderFront();
+        floatingWindow_->orderFront(userTime);
         afterShow();
     } else if (isPinned_) {
         Logger::shared().info("Floating window is pinned (always on top), focusing it");
-        floatingWindow_->orderFront();
+        floatingWindow_->orderFront(userTime);
         focusPrompt();
     } else {
         Logger::shared().info("Hiding floating window");

@@ -73,8 +73,11 @@ public:
     // was on screen then, since the key's own grab may have taken the focus since.
     void togglePopover(std::optional<Point> anchor = std::nullopt,
                        std::optional<std::uint32_t> pressTime = std::nullopt);
-    void togglePopoverPresentation(std::optional<Point> anchor = std::nullopt);
-    void toggleFloatingWindow();
+    // `userTime` is when the user asked (X server time), so the window manager gives the
+    // shown presentation the keyboard; now when not known.
+    void togglePopoverPresentation(std::optional<Point> anchor = std::nullopt,
+                                   std::optional<std::uint32_t> userTime = std::nullopt);
+    void toggleFloatingWindow(std::optional<std::uint32_t> userTime = std::nullopt);
     // Shows the presentation of the current mode when it is hidden; never hides.
     void showPopover();
     // Hides the presentation of the current mode, pinned or not, and removes the key monitor.

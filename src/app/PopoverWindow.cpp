@@ -232,11 +232,11 @@ void PopoverWindow::endRehearsal() {
     if (rehearsing_) set_visible(false);
 }
 
-void PopoverWindow::showAt(std::optional<Point> anchor) {
+void PopoverWindow::showAt(std::optional<Point> anchor, std::optional<std::uint32_t> userTime) {
     endRehearsal();
     anchor_ = anchor;
     closedForFocusLossAt_.reset();
-    present();
+    X11Window::presentForUser(*this, userTime);
     if (get_mapped()) place();
 }
 

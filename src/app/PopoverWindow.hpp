@@ -28,8 +28,9 @@ public:
     Gtk::Widget* root() { return get_child(); }
 
     // Shows the window with its top edge at the anchor (or near the top-right corner of the
-    // screen when there is none) and gives it the focus.
-    void showAt(std::optional<Point> anchor);
+    // screen when there is none) and gives it the focus, for a user's action at `userTime`
+    // (X server time; now when not known).
+    void showAt(std::optional<Point> anchor, std::optional<std::uint32_t> userTime = std::nullopt);
     bool isShown() const { return get_visible() && !rehearsing_; }
 
     // Once the main loop is idle, shows the window once where nobody sees it: off every monitor,

@@ -72,16 +72,34 @@ bool isShownTavrinWindow(Display* display, Window window) {
     return titled && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+// Whether the X input focus is on a shown window titled "Tavrin" or inside one: GTK takes
+// the focus the window manager gives its top-level window onto a small input-only child of it
+// (where X delivers the keys), or leaves it on the top-level window, as the timing falls.
+bool focusIsOnAShownTavrinWindow(Display* display) {
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display, &window, &revert);
+    for (int depth = 0; window > PointerRoot && depth < 8; ++depth) {
+        if (isShownTavrinWindow(display, window)) return true;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        window = parent;
+    }
+    return false;
+}
+
 // Waits, asking the X server every half millisecond, until a window of the program titled
 // "Tavrin" is on screen and has the keyboard: the moment a user sees the popover come up (no
 // other window of the program is open at the first summon).
 bool waitUntilItHasTheKeyboard(Display* display, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        if (focus > PointerRoot && isShownTavrinWindow(display, focus)) return true;
+        if (focusIsOnAShownTavrinWindow(display)) return true;
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         usleep(500);
@@ -112,10 +130,7 @@ std::size_t coloursShown(const std::string& window) {
 
 // The first summon after launch, by the tray item or by the global hot key, takes keys typed
 // the moment the popover is up: they land in the page's prompt, not before it.
-// Off for now: the first summon by the hot key under metacity leaves the keyboard elsewhere
-// for as long as this waits, though later keys reach the popover (the other end-to-end tests
-// type into it). The cause is not found yet; it is to be fixed before this runs again.
-TEST_F(EndToEndTest, DISABLED_KeysTypedRightAfterTheFirstSummonLandInThePrompt) {
+TEST_F(EndToEndTest, KeysTypedRightAfterTheFirstSummonLandInThePrompt) {
     struct Case {
         const char* name;
         bool hotKey;

@@ -124,6 +124,24 @@ std::optional<bool> X11Window::holdsInputFocus(Gtk::Window& window) {
     return focus == gdk_x11_surface_get_xid(surface);
 }
 
+void X11Window::presentForUser(Gtk::Window& window, std::optional<std::uint32_t> userTime) {
+    if (!isX11(window)) {
+        window.present();
+        return;
+    }
+    // The time goes on the window before it is mapped, so the window manager's focus-on-map
+    // decision sees the user's action too.
+    if (!window.get_realized()) gtk_widget_realize(GTK_WIDGET(window.gobj()));
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) {
+        window.present();
+        return;
+    }
+    const std::uint32_t time = userTime.value_or(gdk_x11_get_server_time(surface));
+    gdk_x11_surface_set_user_time(surface, time);
+    window.present(time);
+}
+
 std::optional<std::uint32_t> X11Window::serverTime(Gtk::Window& window) {
     GdkSurface* surface = x11Surface(window);
     if (!surface) return std::nullopt;

@@ -41,6 +41,13 @@ public:
     // Whether the X input focus is on the window right now. A keyboard grab (a global hot key
     // being pressed) takes GTK's focus away without moving the input focus. Nothing off X11.
     static std::optional<bool> holdsInputFocus(Gtk::Window& window);
+    // Shows, raises and focuses the window for a user's action at `userTime` (X server time,
+    // such as a global hot key's press), or at the server's time now when it is not known (a
+    // tray click or a toggle command that has just arrived). GTK would ask with its own last
+    // input time, which is 0 until the program has seen input of its own: window managers
+    // that prevent focus stealing refuse such a request, or an old one, and leave the keyboard
+    // where it was. Off X11 it is a plain present().
+    static void presentForUser(Gtk::Window& window, std::optional<std::uint32_t> userTime = std::nullopt);
     // The X server's time now (a round trip), to order our own changes against input events.
     static std::optional<std::uint32_t> serverTime(Gtk::Window& window);
     // The pointer's position on the default display's screen.
