@@ -66,9 +66,19 @@ inline long pssKilobytes(pid_t pid) {
     return 0;
 }
 
+// A process's short name (its comm), such as "WebKitWebProces".
+inline std::string processName(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 struct TreeMemory {
     long pssKilobytes = 0;
     int processes = 0;
+    // Each process's share, by name (processes of one name summed), for seeing where it goes.
+    std::map<std::string, long> pssKilobytesByName;
 };
 
 inline TreeMemory measureTree(pid_t root) {
@@ -85,7 +95,9 @@ inline TreeMemory measureTree(pid_t root) {
     }
     TreeMemory memory;
     for (pid_t pid : tree) {
-        memory.pssKilobytes += pssKilobytes(pid);
+        const long pss = pssKilobytes(pid);
+        memory.pssKilobytes += pss;
+        memory.pssKilobytesByName[processName(pid)] += pss;
         ++memory.processes;
     }
     return memory;

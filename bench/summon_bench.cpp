@@ -1,11 +1,12 @@
 // How fast the running program shows its page when summoned, measured from outside as a user
 // sees it: the clock runs from the request to the first frame of the popover that shows the
 // fixture page (read back from the X server). Prints, in one run:
-//   - the first summon after launch beside the warm summons (goal: first at most 2x warm);
+//   - the first summon after launch beside the warm summons (goal: first at most 1.5x warm);
 //   - "tavrin --toggle" to page shown, and the command's peak memory, beside the same
 //     GApplication action sent with `gdbus call` (goal: 30 ms or less, 15 MiB or less);
-//   - the memory (PSS) of the whole process tree hidden in the tray after launch and with the
-//     popover shown, beside WebKitGTK's MiniBrowser on the same fixture page.
+//   - the memory (PSS) of the whole process tree hidden in the tray after launch (goal: 130 MiB
+//     or less) and with the popover shown, each process's part, beside WebKitGTK's MiniBrowser
+//     on the same fixture page.
 //
 //   summon_bench [--runs N] [--settle SECONDS]
 //
@@ -339,7 +340,9 @@ int main(int argc, char* argv[]) {
         if (program > 0) tavrin::bench::stop(program);
         return 1;
     }
-    // A user summons some time after launch, not in the same instant.
+    // A user summons some time after launch, not in the same instant: by then the popover has
+    // been drawn off screen and what that left behind has been given back.
+    waitUntil([&] { return logged("Popover prepared for its first show"); }, 60s);
     waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));
     // The popover's window (made after the page loaded) is looked up before any clock runs.
     screen.hidden();
@@ -445,7 +448,7 @@ int main(int argc, char* argv[]) {
 
     const double warmMedian = median(warm);
     std::printf("summon to page shown (median of %d)\n", runs);
-    std::printf("  first summon after launch   %7.1f ms   (%.2fx warm; goal <= 2x)\n", *first, *first / warmMedian);
+    std::printf("  first summon after launch   %7.1f ms   (%.2fx warm; goal <= 1.5x)\n", *first, *first / warmMedian);
     std::printf("  warm summon                 %7.1f ms\n", warmMedian);
     std::printf(
         "  tavrin --toggle             %7.1f ms   returned after %5.1f ms   peak %5.1f MiB   "
@@ -454,11 +457,18 @@ int main(int argc, char* argv[]) {
     std::printf("  gdbus call, same action     %7.1f ms   returned after %5.1f ms   peak %5.1f MiB\n",
                 median(gdbusTimes), median(gdbusReturns), static_cast<double>(gdbusPeak) / 1024.0);
     std::printf("whole process tree (PSS)\n");
-    std::printf("  tavrin, hidden in the tray  %7.1f MiB  (%d processes)\n",
+    auto printParts = [](const tavrin::bench::TreeMemory& tree) {
+        for (const auto& [name, kilobytes] : tree.pssKilobytesByName) {
+            std::printf("      %-24s%7.1f MiB\n", name.c_str(), static_cast<double>(kilobytes) / 1024.0);
+        }
+    };
+    std::printf("  tavrin, hidden in the tray  %7.1f MiB  (%d processes; goal <= 130 MiB)\n",
                 static_cast<double>(hiddenTree.pssKilobytes) / 1024.0, hiddenTree.processes);
+    printParts(hiddenTree);
     if (shownTree) {
         std::printf("  tavrin, popover shown       %7.1f MiB  (%d processes)\n",
                     static_cast<double>(shownTree->pssKilobytes) / 1024.0, shownTree->processes);
+        printParts(*shownTree);
     }
     if (peerTree) {
         std::printf("  MiniBrowser, same page      %7.1f MiB  (%d processes)\n",
