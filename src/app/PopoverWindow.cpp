@@ -129,8 +129,10 @@ void PopoverWindow::checkFocus() {
     watchOwnWindows();
     if (focusIsWithin()) return;
     if (ownWindowClosed) {
-        // One of its sheets closed while it had the focus: the focus goes back to the popover.
-        present();
+        // One of its sheets closed while it had the focus: the focus goes back to the popover,
+        // asked for at the time of the close (a request without a time may be refused once
+        // the popover has shown with one).
+        X11Window::presentForUser(*this);
         return;
     }
     // A sheet that has just come up takes the focus a moment after the popover lost it.
