@@ -53,7 +53,7 @@ bool onlyIndexesDamaged(DatabaseQueue& queue, const std::vector<std::string>& fi
     try {
         queue.read([&](DatabaseConnection& db) {
             db.forEachRow("SELECT rootpage FROM sqlite_schema WHERE type = 'index'", {}, [&](const DatabaseRow& row) {
-                if (auto root = row.value("rootpage").integer()) indexRoots.insert(*root);
+                if (auto root = row.optionalInteger("rootpage")) indexRoots.insert(*root);
             });
         });
     } catch (const std::exception&) {
