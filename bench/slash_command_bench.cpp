@@ -38,6 +38,7 @@
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "support/MainLoop.hpp"
 #include "core/AppDirectories.hpp"
+#include "platform/graphics/RendererChoice.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
@@ -243,6 +244,7 @@ void measureSize(int commandCount, int iterations, bool withDisplay) {
 int main(int argc, char** argv) {
     const int iterations = bench::intOption(argc, argv, "--iterations", 2000, 10);
     const auto sizes = bench::sizesOption(argc, argv, "--commands", {5000, 50000});
+    std::printf("%s\n", RendererChoice::applyBeforeGtkStarts().c_str());
     const bool withDisplay = gtk_init_check();
     if (withDisplay) {
         Gtk::init_gtkmm_internals();
