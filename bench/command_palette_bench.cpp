@@ -193,15 +193,54 @@ Figures measure(int iterations) {
 
 }  // namespace
 
+// Runs this program again for one size and passes its lines on; its figures come back on a
+// line of their own. Each size in a process of its own: what one size left in the heap does
+// not weigh on the next.
+bool measureInOwnProcess(const char* program, int size, int iterations, Figures& figures) {
+    const std::string sizeText = std::to_string(size);
+    const std::string iterationsText = std::to_string(iterations);
+    std::vector<char*> arguments = {const_cast<char*>(program), const_cast<char*>("--per-kind"),
+                                    const_cast<char*>(sizeText.c_str()), const_cast<char*>("--iterations"),
+                                    const_cast<char*>(iterationsText.c_str()), const_cast<char*>("--figures"),
+                                    nullptr};
+    gchar* output = nullptr;
+    int status = 0;
+    std::fflush(stdout);
+    const bool ran = g_spawn_sync(nullptr, arguments.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN, nullptr, nullptr,
+                                  &output, nullptr, &status, nullptr) &&
+                     g_spawn_check_wait_status(status, nullptr);
+    bool found = false;
+    for (const char* line = output ? output : ""; *line;) {
+        const char* end = std::strchr(line, '\n');
+        const std::string text(line, end ? static_cast<std::size_t>(end - line) : std::strlen(line));
+        if (std::sscanf(text.c_str(), "@figures %d %lf %lf %lf", &figures.perKind, &figures.peer, &figures.open,
+                        &figures.typing) == 4) {
+            found = true;
+        } else {
+            std::printf("%s\n", text.c_str());
+        }
+        line = end ? end + 1 : line + text.size();
+    }
+    g_free(output);
+    return ran && found;
+}
+
 int main(int argc, char** argv) {
     const int iterations = bench::intOption(argc, argv, "--iterations", 50, 2);
     const auto sizes = bench::sizesOption(argc, argv, "--per-kind", {1000, 5000, 25000});
+    const bool figuresOnly = std::any_of(argv + 1, argv + argc, [](const char* a) { return !std::strcmp(a, "--figures"); });
+    if (sizes.size() == 1) {
+        perKind = sizes.front();
+        std::printf("== %d each of gems, bookmarks, recent conversations and slash commands\n", perKind);
+        const auto f = measure(iterations);
+        if (figuresOnly) std::printf("@figures %d %f %f %f\n", f.perKind, f.peer, f.open, f.typing);
+        return 0;
+    }
     std::vector<Figures> all;
     for (const int size : sizes) {
-        perKind = size;
-        std::printf("== %d each of gems, bookmarks, recent conversations and slash commands\n", size);
-        all.push_back(measure(iterations));
-        std::fflush(stdout);
+        Figures figures;
+        if (!measureInOwnProcess(argv[0], size, iterations, figures)) return 1;
+        all.push_back(figures);
     }
     if (all.size() > 1) {
         const auto& base = all.front();
