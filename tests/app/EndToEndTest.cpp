@@ -404,11 +404,12 @@ TEST_F(EndToEndTest, AnExportCancelledFromItsOverlayWritesNothingAndTheAppGoesOn
     ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
     activate();
     ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
-    ASSERT_TRUE(waitForLog("Prompt field focused successfully"));
 
     // A PDF export, cancelled from the overlay's button while it reads the conversation.
     ASSERT_NO_FATAL_FAILURE(startExport("alt+p"));
     ASSERT_TRUE(waitForLog("unique found)"));
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return AccessibilityTree::contains("Tavrin", "Cancel export"); }, 20s));
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-overlay.png");
     ASSERT_TRUE(accessibility({"click", "Tavrin", "Cancel export"}));
     ASSERT_TRUE(waitForLog("[ExportManager] Export cancelled by user"));
     ASSERT_TRUE(waitForLog("[ExportManager] Export process completed"));

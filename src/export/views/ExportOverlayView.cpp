@@ -7,11 +7,11 @@ namespace tavrin {
 
 ExportOverlayView::ExportOverlayView() : Gtk::Box(Gtk::Orientation::VERTICAL, 0) {
     set_name("export-overlay");
-    // Below the progress card the page draws in its middle; the rest of the page stays covered
-    // by the page's own backdrop.
+    // Just below the progress card the page draws in its middle (the margin moves the button's
+    // middle half of it down); the rest of the page stays covered by the page's own backdrop.
     set_halign(Gtk::Align::CENTER);
-    set_valign(Gtk::Align::END);
-    set_margin_bottom(32);
+    set_valign(Gtk::Align::CENTER);
+    set_margin_top(300);
     cancel_.set_label("Cancel");
     cancel_.set_tooltip_text("Cancel the export");
     setAccessibleLabel(cancel_, "Cancel export");
