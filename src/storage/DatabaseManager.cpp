@@ -53,9 +53,9 @@ bool onlyIndexesDamaged(DatabaseQueue& queue, const std::vector<std::string>& fi
     try {
         queue.read([&](DatabaseConnection& db) {
             db.forEachRow("SELECT rootpage FROM sqlite_schema WHERE type = 'index'", {}, [&](const DatabaseRow& row) {
-                // The value is kept: its integer is read through a pointer into it.
-                const DatabaseValue rootPage = row.value("rootpage");
-                if (const auto* root = rootPage.integer()) indexRoots.insert(*root);
+                // The value is kept: its integer() points into it.
+                const auto rootPage = row.value("rootpage");
+                if (auto root = rootPage.integer()) indexRoots.insert(*root);
             });
         });
     } catch (const std::exception&) {
