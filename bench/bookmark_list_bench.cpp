@@ -74,7 +74,7 @@ Figures measure(Gtk::Window& window, bool& drawn, int size, int keystrokes) {
     Figures figures;
     figures.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         bench::seedBookmarkLibrary(*database, size);
         figures.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
     const bench::TemporaryHome home;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         fill(database);
         auto conversations = std::make_shared<ListedConversations>();
         for (int i = 0; i < perKind; ++i) {

@@ -43,7 +43,7 @@ std::string hexId(int n, int width) {
     return buffer;
 }
 
-std::shared_ptr<DatabaseManager> manager() { return DatabaseManager::forProfile(profileId); }
+std::shared_ptr<DatabaseManager> manager() { return DatabaseManager::forProfile(ProfileManager::shared(), profileId); }
 
 std::vector<ScrapedGem> storedGems() {
     std::vector<ScrapedGem> gems;

@@ -69,7 +69,7 @@ Figures measure(Gtk::Window& window, bool& drawn, FrameWork& frameWork, int size
     Figures f;
     f.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         bench::seedBookmarkLibrary(*database, size);
         f.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         testing::TempXdg warmHome;
         ProfileManager::resetSharedForTesting();
         DatabaseManager::removeAllCachedForTesting();
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         SidebarViewModel warm(database, nullptr, SidebarViewModel::ConversationCache{});
         window.set_child(*Gtk::make_managed<SidebarView>(warm, SidebarView::Callbacks{}));
         drawn = false;

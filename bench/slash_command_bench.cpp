@@ -184,7 +184,7 @@ void measureList(const std::shared_ptr<DatabaseManager>& database, int commandCo
 
 void measureSize(int commandCount, int iterations, bool withDisplay) {
     const bench::TemporaryHome home;
-    auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
     fill(database, commandCount);
     {
         auto store = SlashCommandsViewModel::create(database);

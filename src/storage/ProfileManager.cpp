@@ -271,7 +271,7 @@ void ProfileManager::switchProfile(const std::string& id) {
         // A profile whose database cannot be opened is not switched to: the user stays where
         // they were and hears why.
         try {
-            DatabaseManager::open(id);
+            DatabaseManager::open(*this, id);
         } catch (const DatabaseOpenError& error) {
             Logger::shared().error(std::string("[ProfileManager] Could not switch to profile ") + id + ": " +
                                    error.what());

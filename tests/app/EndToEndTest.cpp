@@ -381,7 +381,7 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
 TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPromptFiles) {
     // The user's library: a bookmark and a gem of the default profile.
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         BookmarkedChat chat;
         chat.conversationId = "0123456789abcdef";
         chat.title = "Quarterly planning notes";

@@ -75,12 +75,11 @@ protected:
         SurfaceActions::installAccelerators(*application);
 
         SharedCommandActions::Services commands;
-        commands.showSettings = [] {};
         commands.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
         commands.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
-        commands.showKeyboardShortcuts = [] {};
         services.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+        services.profiles = &ProfileManager::shared();
         services.makeExporterFactory = [](std::function<Gtk::Window*()>) { return ConversationExporter::Factory{}; };
         services.makeScreenshotCapture = []() -> std::unique_ptr<ScreenshotCapture> { return nullptr; };
 
@@ -95,7 +94,7 @@ protected:
         presentation.close = [this] { ++closes; };
         presentation.togglePinned = [this] { ++pinToggles; };
 
-        auto setup = std::make_shared<AppSetup>(DatabaseManager::forActiveProfile());
+        auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId()));
         popover = Gtk::make_managed<MenuBarLayout>(services, presentation, FooterActionsView::Environment{},
                                                    [this] { ++screenshots; }, WebViewStore::create(), setup, nullptr,
                                                    std::nullopt, std::make_shared<ToastManager>());

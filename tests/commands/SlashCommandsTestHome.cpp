@@ -22,7 +22,7 @@ SlashCommandsTestHome::~SlashCommandsTestHome() { DatabaseManager::removeAllCach
 fs::path SlashCommandsTestHome::root() const { return AppDirectories::slashCommandsDirectory(); }
 
 std::shared_ptr<DatabaseManager> SlashCommandsTestHome::database() const {
-    return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    return DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
 }
 
 std::shared_ptr<SlashCommandsViewModel> SlashCommandsTestHome::makeStore() const {

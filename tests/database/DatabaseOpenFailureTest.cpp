@@ -65,7 +65,7 @@ TEST_F(DatabaseOpenFailureTest, ASwitchToADamagedProfileFailsAndKeepsTheActivePr
     EXPECT_EQ(profiles.activeProfileId(), start);
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(readBytes(file), garbage);
-    EXPECT_THROW(DatabaseManager::open(work), DatabaseOpenError);
+    EXPECT_THROW(DatabaseManager::open(ProfileManager::shared(), work), DatabaseOpenError);
 }
 
 // Damage to an index only (the rows are whole) is repaired from the rows at opening, after a
@@ -76,7 +76,7 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
     const auto file = profiles.directoryForProfile(id) / "db.sqlite";
     {
         // A database of an earlier run, with an index whose first page was lost.
-        DatabaseManager::open(id);
+        DatabaseManager::open(ProfileManager::shared(), id);
         DatabaseManager::removeAllCachedForTesting();
         long long root = 0;
         long long pageSize = 0;
@@ -101,7 +101,7 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
     }
     const std::string before = readBytes(file);
 
-    auto manager = DatabaseManager::open(id);
+    auto manager = DatabaseManager::open(ProfileManager::shared(), id);
     ASSERT_TRUE(manager);
     EXPECT_EQ(readBytes(file.string() + ".before-repair"), before);
     ASSERT_EQ(manager->gemRepository().fetchAll().size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(DatabaseOpenFailureTest, ANewDatabaseAndItsJournalAreTheUsersAlone) {
     auto& profiles = ProfileManager::shared();
     ASSERT_TRUE(profiles.createProfile("Work", "briefcase"));
     const std::string work = profiles.profiles()[1].id;
-    auto manager = DatabaseManager::open(work);
+    auto manager = DatabaseManager::open(ProfileManager::shared(), work);
     manager->gemRepository().fetchAll();
     ::umask(previous);
     const auto folder = profiles.directoryForProfile(work);

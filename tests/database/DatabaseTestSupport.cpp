@@ -8,7 +8,7 @@
 
 namespace tavrin::testing {
 
-void DatabaseTest::SetUp() { manager = DatabaseManager::forProfile(defaultProfileId()); }
+void DatabaseTest::SetUp() { manager = DatabaseManager::forProfile(ProfileManager::shared(), defaultProfileId()); }
 
 void DatabaseTest::TearDown() {
     manager.reset();

@@ -65,18 +65,18 @@ TEST_F(SchemaTest, NewProfileFileHoldsExactlyTheSixTablesInOrder) {
 TEST_F(SchemaTest, OtherProfilesKeepTheirFileInTheirOwnFolder) {
     ProfileManager::shared().createProfile("Work", "briefcase");
     const auto id = ProfileManager::shared().profiles().back().id;
-    auto work = DatabaseManager::forProfile(id);
+    auto work = DatabaseManager::forProfile(ProfileManager::shared(), id);
     EXPECT_EQ(work->dbQueue()->path(), xdg.appData() / "Profiles" / id / "db.sqlite");
     EXPECT_TRUE(std::filesystem::exists(work->dbQueue()->path()));
     EXPECT_NE(work->dbQueue(), manager->dbQueue());
 }
 
 TEST_F(SchemaTest, ManagersAreCachedPerProfileUntilRemoved) {
-    EXPECT_EQ(DatabaseManager::forProfile(defaultProfileId()), manager);
+    EXPECT_EQ(DatabaseManager::forProfile(ProfileManager::shared(), defaultProfileId()), manager);
     DatabaseManager::removeCached("00000000-0000-0000-0000-000000000000");
-    EXPECT_EQ(DatabaseManager::forProfile(defaultProfileId()), manager);
+    EXPECT_EQ(DatabaseManager::forProfile(ProfileManager::shared(), defaultProfileId()), manager);
     DatabaseManager::removeCached(defaultProfileId());
-    auto reopened = DatabaseManager::forProfile(defaultProfileId());
+    auto reopened = DatabaseManager::forProfile(ProfileManager::shared(), defaultProfileId());
     EXPECT_NE(reopened, manager);
     // Both handles work on the same file.
     manager->slashCommandRepository().save(SlashCommand{std::nullopt, "one", "one.txt"});
@@ -86,7 +86,7 @@ TEST_F(SchemaTest, ManagersAreCachedPerProfileUntilRemoved) {
 TEST_F(SchemaTest, DeletingAProfileDropsItsCachedManager) {
     ProfileManager::shared().createProfile("Temp", "star");
     const auto id = ProfileManager::shared().profiles().back().id;
-    std::weak_ptr<DatabaseManager> weak = DatabaseManager::forProfile(id);
+    std::weak_ptr<DatabaseManager> weak = DatabaseManager::forProfile(ProfileManager::shared(), id);
     ASSERT_FALSE(weak.expired());
     ProfileManager::shared().deleteProfile(id, {});
     EXPECT_TRUE(weak.expired());
@@ -101,7 +101,7 @@ TEST_F(SchemaTest, ReopeningACurrentFileChangesNothing) {
     DatabaseManager::removeAllCachedForTesting();
     const auto before = readBytes(defaultDatabasePath());
 
-    manager = DatabaseManager::forProfile(defaultProfileId());
+    manager = DatabaseManager::forProfile(ProfileManager::shared(), defaultProfileId());
     EXPECT_EQ(readBytes(defaultDatabasePath()), before);
 }
 
@@ -130,7 +130,7 @@ TEST_P(OldFileTest, GainsMissingColumnsAndKeepsRows) {
         file.exec(c.createSQL);
         file.exec(c.insertSQL);
     }
-    auto opened = DatabaseManager::forProfile(id);
+    auto opened = DatabaseManager::forProfile(ProfileManager::shared(), id);
     for (const auto& [table, columns] : currentSchema) {
         if (table == c.table) {
             EXPECT_EQ(describeColumns(path, table), columns);
@@ -202,7 +202,7 @@ protected:
 };
 
 TEST_F(DatabaseFatalTest, UnknownProfileStopsTheProgram) {
-    EXPECT_EXIT(DatabaseManager::forProfile("6F9619FF-8B86-D011-B42D-00CF4FC964FF"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(DatabaseManager::forProfile(ProfileManager::shared(), "6F9619FF-8B86-D011-B42D-00CF4FC964FF"), ::testing::ExitedWithCode(1),
                 "Profile not found for id: 6F9619FF-8B86-D011-B42D-00CF4FC964FF");
 }
 
@@ -213,7 +213,7 @@ TEST_F(DatabaseFatalTest, FileThatIsNoDatabaseStopsTheProgramAndStaysUntouched) 
     const std::string garbage(4096, '\x5a');
     std::ofstream(path, std::ios::binary) << garbage;
 
-    EXPECT_EXIT(DatabaseManager::forProfile(id), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(DatabaseManager::forProfile(ProfileManager::shared(), id), ::testing::ExitedWithCode(1),
                 "Failed to initialize database for profile " + id + ": .*not a database");
     EXPECT_EQ(readBytes(path), garbage);
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-journal"));
@@ -238,7 +238,7 @@ TEST_F(DatabaseFatalTest, ADamagedPageStopsTheProgramBeforeAnythingIsWritten) {
     }
     const auto bytes = readBytes(path);
 
-    EXPECT_EXIT(DatabaseManager::forProfile(id), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(DatabaseManager::forProfile(ProfileManager::shared(), id), ::testing::ExitedWithCode(1),
                 "Failed to initialize database for profile " + id + ": the database file is damaged");
     EXPECT_EQ(readBytes(path), bytes);
 }

@@ -72,7 +72,9 @@ protected:
     testing::BusHarness bus;
 
     void SetUp() override {
-        manager->setup(&MenuBarPlaceholderContent::create);
+        MenuBarContextMenu::Actions actions;
+        actions.profiles = &ProfileManager::shared();
+        manager->setup(&MenuBarPlaceholderContent::create, std::move(actions));
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return item()->isRegistered(); }, std::chrono::seconds(30)));
     }
 
@@ -148,7 +150,7 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
 
     // A second profile and two workspaces, one pinned: the menu is built anew on the next ask.
     ProfileManager::shared().createProfile("Work", "briefcase");
-    auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
@@ -179,7 +181,7 @@ TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
-    DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())->workspaceRepository().save(research);
+    DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId())->workspaceRepository().save(research);
 
     MenuNode root = layout();
     click(find(root.children, "Check for Updates...")->id);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ProfileManager::resetSharedForTesting();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         observer = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange, [this] { ++posts; });
     }
     void TearDown() override {
@@ -115,7 +115,7 @@ TEST_F(BookmarkSheetsModelTest, AWindowOfAnotherProfileRenamesAndFilesInItsOwnDa
         if (profile.id != profiles.activeProfileId()) otherId = profile.id;
     }
     ASSERT_FALSE(otherId.empty());
-    auto other = DatabaseManager::forProfile(otherId);
+    auto other = DatabaseManager::forProfile(ProfileManager::shared(), otherId);
     bookmark(*other, "000000000000000b", "Theirs");
     const auto shelf = folder(*other, "Shelf");
     bookmark(*database, "000000000000000b", "Ours");

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ProfileManager::resetSharedForTesting();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         model = std::make_unique<GemsViewModel>(database);
     }
     void TearDown() override {

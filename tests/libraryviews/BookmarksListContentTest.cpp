@@ -34,7 +34,7 @@ protected:
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
         ProfileManager::resetSharedForTesting();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         work = folder("Work");
         home = folder("Home");
         bookmark("000000000000000a", "Alpha", work);

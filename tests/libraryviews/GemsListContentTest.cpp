@@ -26,7 +26,7 @@ protected:
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
         ProfileManager::resetSharedForTesting();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         const auto& gems = database->gemRepository();
         gems.dbQueue()->write([&](DatabaseConnection& db) {
             gems.sync(db, {{"aaaaaaaaaaaa", "Writing Coach"}, {"bbbbbbbbbbbb", "Code Helper"}});

@@ -11,7 +11,7 @@ namespace tavrin::testing {
 
 void LibraryFixture::SetUp() {
     LogCapture::clear();
-    database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);
+    database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().defaultProfile().id);
 }
 
 void LibraryFixture::TearDown() {

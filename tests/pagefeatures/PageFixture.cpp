@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 void PageFixture::SetUp() {
     LogCapture::clear();
     WebsiteDataStore::resetForTesting();
-    database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);
+    database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().defaultProfile().id);
     store = WebViewStore::create();
     store->toastManager = toasts;
 }

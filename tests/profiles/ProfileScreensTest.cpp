@@ -199,7 +199,7 @@ TEST_F(ProfileScreensTest, TheEditSheetOpensOnTheProfileAndSavesInPlace) {
 TEST_F(ProfileScreensTest, DeletingRemovesTheDatabaseWebsiteDataAndWindowsOfThatProfileOnly) {
     const auto id = workId();
     const fs::path folder = xdg.appData() / "Profiles" / id;
-    ASSERT_TRUE(DatabaseManager::forProfile(id));
+    ASSERT_TRUE(DatabaseManager::forProfile(ProfileManager::shared(), id));
     ASSERT_TRUE(WebsiteDataStore::forIdentifier(id));  // the session its pages used
     ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
     ASSERT_TRUE(fs::is_directory(WebsiteDataStore::dataDirectory(id)));

@@ -346,7 +346,7 @@ TEST_F(ProfileDeletionTest, DeletingANonActiveProfileRemovesEverythingAndPostsNo
     m.createProfile("Home", "house");
     const std::string workId = m.profiles()[1].id;
     const fs::path folder = xdg.appData() / "Profiles" / workId;
-    const std::weak_ptr<DatabaseManager> database = DatabaseManager::forProfile(workId);
+    const std::weak_ptr<DatabaseManager> database = DatabaseManager::forProfile(ProfileManager::shared(), workId);
     ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
     PostCounter posts(notifications::activeProfileDidChange);
 

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         ProfileManager::resetSharedForTesting();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         model = std::make_unique<SidebarViewModel>(database, nullptr, SidebarViewModel::ConversationCache{});
     }
     void TearDown() override {

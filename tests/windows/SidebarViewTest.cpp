@@ -40,17 +40,15 @@ protected:
     void SetUp() override {
         ProfileManager::resetSharedForTesting();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
         SidebarViewModel::ConversationCache cache;
         cache.make = [] { return std::make_shared<ChatConversationCacheManager>(); };
         model = std::make_shared<SidebarViewModel>(database, nullptr, cache);
 
         SharedCommandActions::Services services;
-        services.showSettings = [] {};
         services.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
         services.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
-        services.showKeyboardShortcuts = [] {};
         commands = std::make_shared<const SharedCommandActions>(std::move(services));
 
         page = Gtk::make_managed<Gtk::Box>();

@@ -81,13 +81,12 @@ protected:
     // What the application gives a window; the screenshot tool's capture answers at once.
     WindowServices services() {
         SharedCommandActions::Services commands;
-        commands.showSettings = [this]() { ++settingsShown; };
         commands.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
         commands.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
-        commands.showKeyboardShortcuts = [] {};
         WindowServices window;
         window.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+        window.profiles = &ProfileManager::shared();
         window.makeExporterFactory = [](std::function<Gtk::Window*()>) { return ConversationExporter::Factory{}; };
         window.makeScreenshotCapture = [this]() -> std::unique_ptr<ScreenshotCapture> {
             if (makeCapture) return makeCapture();
@@ -99,7 +98,7 @@ protected:
     // A main window of the active profile, as the main window group makes it.
     WindowContentView& openMainWindow() {
         auto setup =
-            std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
+            std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId()));
         content = Gtk::make_managed<WindowContentView>(services(), setup, ProfileManager::shared().activeProfileId());
         window.set_default_size(1024, 768);
         window.set_child(*content);
@@ -112,7 +111,6 @@ protected:
     testing::LogCapture logs;
     Gtk::Window window;
     WindowContentView* content = nullptr;
-    int settingsShown = 0;
     int otherCaptures = 0;
     std::function<std::unique_ptr<ScreenshotCapture>()> makeCapture;
 };
@@ -213,8 +211,8 @@ TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsPr
     Workspace trip;
     trip.name = "Trip";
     trip.urls = {testing::FixtureServer::url("/"), testing::FixtureServer::url("/app/1")};
-    DatabaseManager::forProfile(work.id)->workspaceRepository().save(trip);
-    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(work.id));
+    DatabaseManager::forProfile(ProfileManager::shared(), work.id)->workspaceRepository().save(trip);
+    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared(), work.id));
     content = Gtk::make_managed<WindowContentView>(services(), setup, work.id);
     window.set_default_size(1024, 768);
     window.set_child(*content);
@@ -355,7 +353,7 @@ TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMi
     auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, ProfileManager::shared().activeProfileId(), handles);
     model->addPanel(nullptr);
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
-    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, 8);
+    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, ProfileManager::shared(), 8);
     window.set_default_size(648, 400);
     window.set_child(*container);
     window.present();
