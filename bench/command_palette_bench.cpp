@@ -25,6 +25,7 @@
 #include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ScrapedGem.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
 
     const bench::TemporaryHome home;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
         fill(database);
         auto conversations = std::make_shared<ListedConversations>();
         for (int i = 0; i < perKind; ++i) {

@@ -24,6 +24,7 @@
 
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseConnection.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -64,12 +65,12 @@ struct Figures {
 
 Figures measure(Gtk::Window& window, bool& drawn, FrameWork& frameWork, int size, int keystrokes) {
     testing::TempXdg home;
-    ProfileManager::resetSharedForTesting();
+    tavrin::testing::resetSharedProfiles();
     DatabaseManager::removeAllCachedForTesting();
     Figures f;
     f.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
         bench::seedBookmarkLibrary(*database, size);
         f.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);
@@ -172,9 +173,9 @@ int main(int argc, char** argv) {
         // The first sidebar of the process also loads the icon theme and styles; a running app
         // has them already.
         testing::TempXdg warmHome;
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        auto database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
         SidebarViewModel warm(database, nullptr, SidebarViewModel::ConversationCache{});
         window.set_child(*Gtk::make_managed<SidebarView>(warm, SidebarView::Callbacks{}));
         drawn = false;

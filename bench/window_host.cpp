@@ -15,6 +15,7 @@
 #include "bridge/SharedCommandActions.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "platform/graphics/RendererChoice.hpp"
 #include "windows/views/ProfileBoundWindow.hpp"
 #include "support/FixtureServer.hpp"
@@ -56,7 +57,7 @@ int main(int argc, char* argv[]) {
                                              std::function<void(bool)> answer) { answer(false); };
         tavrin::WindowServices services;
         services.commands = std::make_shared<const tavrin::SharedCommandActions>(std::move(commands));
-        services.profiles = &tavrin::ProfileManager::shared();
+        services.profiles = &tavrin::testing::sharedProfiles();
         services.makeScreenshotCapture = []() { return std::make_unique<NoCapture>(); };
         services.makeExporterFactory = [](std::function<Gtk::Window*()>) {
             return tavrin::ConversationExporter::Factory{};

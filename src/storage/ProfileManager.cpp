@@ -18,24 +18,11 @@ namespace tavrin {
 
 namespace {
 
-std::unique_ptr<ProfileManager>& sharedInstance() {
-    static std::unique_ptr<ProfileManager> instance;
-    return instance;
-}
-
 ProfileRecord makeDefaultProfile() { return ProfileRecord{makeUUID(), "Default", "person.fill", true}; }
 
 }  // namespace
 
 ProfileManager::ProfileManager(UserDefaults& defaults) : defaults_(defaults) { load(); }
-
-ProfileManager& ProfileManager::shared() {
-    auto& instance = sharedInstance();
-    if (!instance) instance = std::make_unique<ProfileManager>(UserDefaults::standard());
-    return *instance;
-}
-
-void ProfileManager::resetSharedForTesting() { sharedInstance().reset(); }
 
 void ProfileManager::load() {
     profiles_.clear();

@@ -8,6 +8,7 @@
 #include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
@@ -26,8 +27,8 @@ class SharedCommandActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
-        database_ = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
+        tavrin::testing::resetSharedProfiles();
+        database_ = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
         SharedCommandActions::Services services;
         services.openWorkspaceWindow = [this](const Workspace& workspace, const std::string& profileId) {
             openedWorkspaces_.emplace_back(workspace, profileId);
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override {
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
     }
 
     std::vector<std::string> toastTitles() const {

@@ -4,6 +4,7 @@
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TempXdg.hpp"
 #include "bridge/ChatConversationCacheManager.hpp"
@@ -17,16 +18,16 @@ namespace {
 class SidebarViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
         model = std::make_unique<SidebarViewModel>(database, nullptr, SidebarViewModel::ConversationCache{});
     }
     void TearDown() override {
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
     }
 
     void bookmark(const std::string& id, const std::string& title, std::optional<std::int64_t> folder) {

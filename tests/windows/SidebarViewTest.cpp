@@ -15,6 +15,7 @@
 #include "library/views/FolderPickerView.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -38,9 +39,9 @@ using Section = SidebarRow::Section;
 class SidebarViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
         SidebarViewModel::ConversationCache cache;
         cache.make = [] { return std::make_shared<ChatConversationCacheManager>(); };
         model = std::make_shared<SidebarViewModel>(database, nullptr, cache);
@@ -71,7 +72,7 @@ protected:
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
     }
 
     std::int64_t folder(const std::string& name) {

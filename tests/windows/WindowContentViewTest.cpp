@@ -19,6 +19,7 @@
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
@@ -61,7 +62,7 @@ private:
 class WindowContentViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
     }
     void TearDown() override {
@@ -75,7 +76,7 @@ protected:
         }
         testing::runMainLoopFor(50ms);
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
     }
 
     // What the application gives a window; the screenshot tool's capture answers at once.
@@ -86,7 +87,7 @@ protected:
                                              std::function<void(bool)> answer) { answer(false); };
         WindowServices window;
         window.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
-        window.profiles = &ProfileManager::shared();
+        window.profiles = &tavrin::testing::sharedProfiles();
         window.makeExporterFactory = [](std::function<Gtk::Window*()>) { return ConversationExporter::Factory{}; };
         window.makeScreenshotCapture = [this]() -> std::unique_ptr<ScreenshotCapture> {
             if (makeCapture) return makeCapture();
@@ -98,8 +99,8 @@ protected:
     // A main window of the active profile, as the main window group makes it.
     WindowContentView& openMainWindow() {
         auto setup =
-            std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared(), ProfileManager::shared().activeProfileId()));
-        content = Gtk::make_managed<WindowContentView>(services(), setup, ProfileManager::shared().activeProfileId());
+            std::make_shared<AppSetup>(DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId()));
+        content = Gtk::make_managed<WindowContentView>(services(), setup, tavrin::testing::sharedProfiles().activeProfileId());
         window.set_default_size(1024, 768);
         window.set_child(*content);
         window.present();
@@ -205,14 +206,14 @@ TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderT
 
 TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsProfile) {
     // A window of the second profile, while the default one is active.
-    ProfileManager::shared().createProfile("Work", "briefcase.fill");
-    const auto work = ProfileManager::shared().profiles().back();
+    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    const auto work = tavrin::testing::sharedProfiles().profiles().back();
     ASSERT_EQ(work.name, "Work");
     Workspace trip;
     trip.name = "Trip";
     trip.urls = {testing::FixtureServer::url("/"), testing::FixtureServer::url("/app/1")};
-    DatabaseManager::forProfile(ProfileManager::shared(), work.id)->workspaceRepository().save(trip);
-    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared(), work.id));
+    DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), work.id)->workspaceRepository().save(trip);
+    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), work.id));
     content = Gtk::make_managed<WindowContentView>(services(), setup, work.id);
     window.set_default_size(1024, 768);
     window.set_child(*content);
@@ -289,7 +290,7 @@ TEST_F(WindowContentViewTest, SidebarTogglesFromInsideTheWindowAndShowsTheProfil
 }
 
 TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
-    auto& profiles = ProfileManager::shared();
+    auto& profiles = tavrin::testing::sharedProfiles();
     profiles.createProfile("Work", "briefcase.fill");
     const std::string workId = profiles.profiles().back().id;
     const std::string defaultId = profiles.defaultProfile().id;
@@ -330,7 +331,7 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
         auto toplevels = Gtk::Window::list_toplevels();
         return std::find(toplevels.begin(), toplevels.end(), window) != toplevels.end();
     };
-    auto* window = ProfileBoundWindow::open(ProfileManager::shared(), ProfileManager::shared().activeProfileId(), "Tavrin",
+    auto* window = ProfileBoundWindow::open(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId(), "Tavrin",
                                             *Gtk::make_managed<Gtk::Label>("page"));
     // A screenshot steps the window aside and brings it back: the same window, whole.
     window->set_visible(false);
@@ -350,10 +351,10 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
     SplitPanelViewModel::PageHandles handles;
     handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
-    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, ProfileManager::shared().activeProfileId(), handles);
+    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, tavrin::testing::sharedProfiles().activeProfileId(), handles);
     model->addPanel(nullptr);
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
-    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, ProfileManager::shared(), 8);
+    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, tavrin::testing::sharedProfiles(), 8);
     window.set_default_size(648, 400);
     window.set_child(*container);
     window.present();
