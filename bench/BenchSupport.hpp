@@ -41,7 +41,7 @@ public:
         setenv("XDG_CACHE_HOME", (path_ / "cache").c_str(), 1);
         AppDirectories::resetForTesting();
         UserDefaults::resetStandardForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
     }
     ~TemporaryHome() {

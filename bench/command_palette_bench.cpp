@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
 
     const bench::TemporaryHome home;
     {
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                    tavrin::testing::sharedProfiles().activeProfileId());
         fill(database);
         auto conversations = std::make_shared<ListedConversations>();
         for (int i = 0; i < perKind; ++i) {

@@ -44,7 +44,9 @@ std::string hexId(int n, int width) {
     return buffer;
 }
 
-std::shared_ptr<DatabaseManager> manager() { return DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), profileId); }
+std::shared_ptr<DatabaseManager> manager() {
+    return DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), profileId);
+}
 
 std::vector<ScrapedGem> storedGems() {
     std::vector<ScrapedGem> gems;

@@ -70,7 +70,8 @@ Figures measure(Gtk::Window& window, bool& drawn, FrameWork& frameWork, int size
     Figures f;
     f.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                    tavrin::testing::sharedProfiles().activeProfileId());
         bench::seedBookmarkLibrary(*database, size);
         f.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
         testing::TempXdg warmHome;
         tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                    tavrin::testing::sharedProfiles().activeProfileId());
         SidebarViewModel warm(database, nullptr, SidebarViewModel::ConversationCache{});
         window.set_child(*Gtk::make_managed<SidebarView>(warm, SidebarView::Callbacks{}));
         drawn = false;

@@ -66,7 +66,8 @@ int main(int argc, char* argv[]) {
         tavrin::Workspace workspace;
         workspace.name = "Benchmark";
         workspace.urls.assign(static_cast<size_t>(panels), tavrin::geminiHomeURL + "/");
-        auto* window = tavrin::WorkspaceLauncher::openWindow(services, workspace, services.profiles->activeProfileId(), "Tavrin");
+        auto* window =
+            tavrin::WorkspaceLauncher::openWindow(services, workspace, services.profiles->activeProfileId(), "Tavrin");
         app->add_window(*window);
         std::cout << "window with " << panels << " panels" << std::endl;
     });

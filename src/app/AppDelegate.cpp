@@ -73,8 +73,8 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application, ProfileMana
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
-    switchFailed_ = ObserverToken(profiles_.signalSwitchFailed().connect(
-        [this](const std::string& name, const std::string& reason) {
+    switchFailed_ = ObserverToken(
+        profiles_.signalSwitchFailed().connect([this](const std::string& name, const std::string& reason) {
             saveFailureNotice_->report("Could not switch to " + name, reason);
         }));
     log().info(std::string("App launch \u2014 diagnostic logging: ") +
@@ -198,8 +198,8 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     const auto profileId = profiles_.activeProfileId();
     auto dataStoreIdentifier = profiles_.dataStoreIdentifier(profileId);
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles_, profileId));
-    slashAutocompleteManager_ = WindowPageHandles::splitPanelPageHandles(setup->databaseManager())
-                                    .makeAutocompleteManager(menuBarStore_);
+    slashAutocompleteManager_ =
+        WindowPageHandles::splitPanelPageHandles(setup->databaseManager()).makeAutocompleteManager(menuBarStore_);
     std::weak_ptr<WebViewStore> weakMenuBarStore = menuBarStore_;
     menuBarStore_->signalPageLoaded().connect([weakMenuBarStore]() {
         // The prompt is focused while the popover is drawn off screen, so keys typed right

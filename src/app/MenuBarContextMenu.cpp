@@ -56,7 +56,6 @@ std::string workspaceTitle(const Workspace& workspace) { return workspace.name; 
 std::string gemTitle(const Gem& gem) { return gem.title; }
 std::string bookmarkTitle(const BookmarkedChat& bookmark) { return bookmark.title; }
 
-
 }  // namespace
 
 MenuBarContextMenu::MenuBarContextMenu(StatusItem* statusItem, Actions actions)

@@ -99,7 +99,8 @@ SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
     panes.bookmarks = [commands, activeDatabase]() -> Gtk::Widget* {
         auto database = activeDatabase();
         BookmarksListContent::Actions actions;
-        actions.openBookmarkInNewWindow = [commands, profileId = database->profileId()](const BookmarkedChat& bookmark) {
+        actions.openBookmarkInNewWindow = [commands,
+                                           profileId = database->profileId()](const BookmarkedChat& bookmark) {
             commands->openBookmarkInNewWindow(bookmark, profileId);
         };
         return Gtk::make_managed<BookmarksSettingsView>(database, std::move(actions));

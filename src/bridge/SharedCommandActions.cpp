@@ -189,19 +189,17 @@ void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr&
         if (done) done(0, std::make_exception_ptr(std::runtime_error("There is no page to read the gems from.")));
         return;
     }
-    GemSyncManager(database->gemRepository())
-        .syncGems(page, [done](int count, std::exception_ptr error) {
-            if (error) {
-                log().error("[SharedCommandActions] Sync failed: " + describeError(error));
-            } else {
-                log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
-            }
-            if (done) done(count, error);
-        });
+    GemSyncManager(database->gemRepository()).syncGems(page, [done](int count, std::exception_ptr error) {
+        if (error) {
+            log().error("[SharedCommandActions] Sync failed: " + describeError(error));
+        } else {
+            log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
+        }
+        if (done) done(count, error);
+    });
 }
 
-void SharedCommandActions::openBookmarkInNewWindow(const BookmarkedChat& bookmark,
-                                                   const std::string& profileId) const {
+void SharedCommandActions::openBookmarkInNewWindow(const BookmarkedChat& bookmark, const std::string& profileId) const {
     Workspace workspace;
     workspace.name = bookmark.title;
     workspace.urls = {pathAddress(bookmark.url)};

@@ -25,8 +25,9 @@ void postChange() { NotificationCenter::defaultCenter().post(notifications::book
 }  // namespace
 
 BookmarksViewModel::BookmarksViewModel(const std::shared_ptr<DatabaseManager>& databaseManager)
-    : BookmarksViewModel(databaseManager ? *databaseManager
-                                  : throw std::invalid_argument("BookmarksViewModel needs its profile's database")) {}
+    : BookmarksViewModel(databaseManager
+                             ? *databaseManager
+                             : throw std::invalid_argument("BookmarksViewModel needs its profile's database")) {}
 
 BookmarksViewModel::BookmarksViewModel(const DatabaseManager& database)
     : bookmarksWithShortcuts_(std::make_shared<std::vector<BookmarkedChatWithShortcut>>()),

@@ -24,7 +24,7 @@ const Logger& log() { return Logger::shared(); }
 
 GemsViewModel::GemsViewModel(const std::shared_ptr<DatabaseManager>& databaseManager)
     : GemsViewModel(databaseManager ? *databaseManager
-                                  : throw std::invalid_argument("GemsViewModel needs its profile's database")) {}
+                                    : throw std::invalid_argument("GemsViewModel needs its profile's database")) {}
 
 GemsViewModel::GemsViewModel(const DatabaseManager& database)
     : gems_(database.gemRepository()),

@@ -185,7 +185,8 @@ void DatabaseManager::removeCached(const std::string& profileId) { cache().erase
 
 void DatabaseManager::removeAllCachedForTesting() { cache().clear(); }
 
-std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const ProfileManager& profiles, const std::string& profileId) {
+std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const ProfileManager& profiles,
+                                                          const std::string& profileId) {
     if (!profiles.profile(profileId)) throw DatabaseOpenError("Profile not found for id: " + profileId);
     const auto folder = profiles.directoryForProfile(profileId);
     const auto file = folder / "db.sqlite";

@@ -27,9 +27,9 @@ public:
 // The handle of one profile's "db.sqlite": it opens the file (in the base folder for the
 // default profile, else in "Profiles/<ID>"), brings the six tables up to date and owns the
 // repositories. Managers are obtained through open or forProfile, given the profile list that
-// knows the profile's folder, and cached per profile id for the life of the process; the connection closes when the last holder lets go. Damage to the
-// indexes only is repaired at opening (a copy of the file as it was is kept first). A failure
-// to open throws from open and stops the program from forProfile. The cache is main-thread only.
+// knows the profile's folder, and cached per profile id for the life of the process; the connection closes when the
+// last holder lets go. Damage to the indexes only is repaired at opening (a copy of the file as it was is kept first).
+// A failure to open throws from open and stops the program from forProfile. The cache is main-thread only.
 class DatabaseManager {
     struct Passkey {};
 

@@ -52,13 +52,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(windowManager_.running()) << "metacity is needed on the test display";
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
     void TearDown() override {
         quit();
         if (HasFailure()) std::cerr << "The program's standard error:\n" << errorOutput();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     // Ctrl+Shift+P, then Down and Return: the picker switches to the other profile.
@@ -287,7 +287,7 @@ class SettingsEndToEndTest : public EndToEndTest {
 protected:
     void SetUp() override {
         EndToEndTest::SetUp();
-        tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+        testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     }
 };
 

@@ -74,7 +74,7 @@ std::vector<ProfileRecord> storedProfiles() {
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
     // A user who made a second profile earlier.
-    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
 
@@ -382,7 +382,8 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
 TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPromptFiles) {
     // The user's library: a bookmark and a gem of the default profile.
     {
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        auto database =
+            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         BookmarkedChat chat;
         chat.conversationId = "0123456789abcdef";
         chat.title = "Quarterly planning notes";
@@ -600,7 +601,7 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
 // The sign-in lives in cookies: each profile's come back in the next run, and never cross.
 TEST_F(EndToEndTest, EachProfileIsStillSignedInAfterARestart) {
     // A second profile the user made earlier.
-    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     // The Gemini page signs the visitor in with a one-year cookie the first time it is shown.
     std::ifstream index(testing::FixtureServer::defaultRoot() / "index.html");
     std::string page((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());

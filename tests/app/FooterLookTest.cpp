@@ -31,8 +31,8 @@ Gtk::Label* firstLabel(Gtk::Widget& widget) {
 
 class FooterLookTest : public ::testing::Test {
 protected:
-    void SetUp() override { tavrin::testing::resetSharedProfiles(); }
-    void TearDown() override { tavrin::testing::resetSharedProfiles(); }
+    void SetUp() override { testing::resetSharedProfiles(); }
+    void TearDown() override { testing::resetSharedProfiles(); }
     testing::TempXdg home_;
 };
 
@@ -52,11 +52,11 @@ TEST_F(FooterLookTest, EverySymbolHasAnIconInTheDesktopTheme) {
 }
 
 TEST_F(FooterLookTest, MenuBarFooterShowsThemedIconsAndTheActiveProfilesName) {
-    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     FooterActionsView::Inputs inputs;
     inputs.config = FooterActionsConfig::menuBar();
     inputs.onSwitchProfile = [](const std::string&) {};
-    inputs.profiles = &tavrin::testing::sharedProfiles();
+    inputs.profiles = &testing::sharedProfiles();
     auto* bar = Gtk::make_managed<FooterActionsView>(inputs, FooterActionsView::Environment{});
     Gtk::Window window;
     window.set_default_size(popoverWidth, -1);
@@ -71,15 +71,15 @@ TEST_F(FooterLookTest, MenuBarFooterShowsThemedIconsAndTheActiveProfilesName) {
     ASSERT_NE(bar->profileSwitcher(), nullptr);
     auto* name = firstLabel(*bar->profileSwitcher());
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->get_text().raw(), tavrin::testing::sharedProfiles().activeProfile().name);
+    EXPECT_EQ(name->get_text().raw(), testing::sharedProfiles().activeProfile().name);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return name->get_width() > 0; }, 30s));
     EXPECT_LE(window.get_width(), popoverWidth);
     EXPECT_FALSE(name->get_layout()->is_ellipsized()) << name->get_width() << " px for " << name->get_text();
 
     // A name too long for the bar is cut short with an ellipsis.
-    auto active = tavrin::testing::sharedProfiles().activeProfile();
+    auto active = testing::sharedProfiles().activeProfile();
     active.name = "A profile name far too long to fit in the footer of the menu bar";
-    tavrin::testing::sharedProfiles().updateProfile(active);
+    testing::sharedProfiles().updateProfile(active);
     name = firstLabel(*bar->profileSwitcher());
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->get_text().raw(), active.name);

@@ -19,8 +19,8 @@ namespace {
 
 class FooterActionsViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { tavrin::testing::resetSharedProfiles(); }
-    void TearDown() override { tavrin::testing::resetSharedProfiles(); }
+    void SetUp() override { testing::resetSharedProfiles(); }
+    void TearDown() override { testing::resetSharedProfiles(); }
     testing::TempXdg home_;
 };
 
@@ -92,15 +92,15 @@ TEST_F(FooterActionsViewTest, ProfileMenuNeedsTwoProfilesAndASwitchAction) {
     FooterActionsView::Inputs withAction;
     withAction.config = FooterActionsConfig::menuBar();
     withAction.onSwitchProfile = [](const std::string&) {};
-    withAction.profiles = &tavrin::testing::sharedProfiles();
+    withAction.profiles = &testing::sharedProfiles();
     FooterActionsView::Inputs withoutAction = withAction;
     withoutAction.onSwitchProfile = nullptr;
 
     FooterActionsView oneProfile(withAction, {});
     EXPECT_EQ(oneProfile.profileSwitcher(), nullptr);
 
-    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
-    ASSERT_EQ(tavrin::testing::sharedProfiles().profiles().size(), 2u);
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    ASSERT_EQ(testing::sharedProfiles().profiles().size(), 2u);
     EXPECT_NE(oneProfile.profileSwitcher(), nullptr);  // follows the profile list
     FooterActionsView noAction(withoutAction, {});
     EXPECT_EQ(noAction.profileSwitcher(), nullptr);

@@ -13,7 +13,7 @@ bool accessibleTextShown(const std::string& text, std::chrono::milliseconds time
 
 void RunningAppTest::SetUp() {
     EndToEndTest::SetUp();
-    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
 }
 
 void RunningAppTest::TearDown() {

@@ -27,8 +27,8 @@ class SharedCommandActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
-        database_ = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        testing::resetSharedProfiles();
+        database_ = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         SharedCommandActions::Services services;
         services.openWorkspaceWindow = [this](const Workspace& workspace, const std::string& profileId) {
             openedWorkspaces_.emplace_back(workspace, profileId);
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override {
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     std::vector<std::string> toastTitles() const {
@@ -59,9 +59,9 @@ protected:
 TEST_F(SharedCommandActionsTest, TheSurfacesOwnActionsAndWorkspacesAreHandedBack) {
     // These are the surface's named actions (or its own way of loading a workspace): the
     // dispatcher starts none of them itself.
-    for (auto kind : {Kind::loadWorkspace, Kind::manageShortcuts, Kind::showExportOptions, Kind::manageGems,
-                      Kind::manageBookmarks, Kind::manageSlashCommands, Kind::manageWorkspaces, Kind::createGem,
-                      Kind::viewAllGems, Kind::syncGems}) {
+    for (auto kind :
+         {Kind::loadWorkspace, Kind::manageShortcuts, Kind::showExportOptions, Kind::manageGems, Kind::manageBookmarks,
+          Kind::manageSlashCommands, Kind::manageWorkspaces, Kind::createGem, Kind::viewAllGems, Kind::syncGems}) {
         auto action =
             kind == Kind::loadWorkspace ? CommandAction::loadWorkspace(Workspace{}) : CommandAction::plain(kind);
         EXPECT_FALSE(actions_->execute(command(action), store_, database_, toasts_)) << static_cast<int>(kind);

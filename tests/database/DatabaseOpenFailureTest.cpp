@@ -33,11 +33,11 @@ class DatabaseOpenFailureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
     void TearDown() override {
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
     TempXdg xdg;
     LogCapture logs;
@@ -46,7 +46,7 @@ protected:
 // Switching to a profile whose database is damaged keeps the user where they were and says why;
 // the program goes on.
 TEST_F(DatabaseOpenFailureTest, ASwitchToADamagedProfileFailsAndKeepsTheActiveProfile) {
-    auto& profiles = tavrin::testing::sharedProfiles();
+    auto& profiles = testing::sharedProfiles();
     ASSERT_TRUE(profiles.createProfile("Work", "briefcase"));
     const std::string work = profiles.profiles()[1].id;
     const std::string start = profiles.activeProfileId();
@@ -66,18 +66,18 @@ TEST_F(DatabaseOpenFailureTest, ASwitchToADamagedProfileFailsAndKeepsTheActivePr
     EXPECT_EQ(profiles.activeProfileId(), start);
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(readBytes(file), garbage);
-    EXPECT_THROW(DatabaseManager::open(tavrin::testing::sharedProfiles(), work), DatabaseOpenError);
+    EXPECT_THROW(DatabaseManager::open(testing::sharedProfiles(), work), DatabaseOpenError);
 }
 
 // Damage to an index only (the rows are whole) is repaired from the rows at opening, after a
 // copy of the file as it was is kept beside it.
 TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
-    auto& profiles = tavrin::testing::sharedProfiles();
+    auto& profiles = testing::sharedProfiles();
     const std::string id = profiles.defaultProfile().id;
     const auto file = profiles.directoryForProfile(id) / "db.sqlite";
     {
         // A database of an earlier run, with an index whose first page was lost.
-        DatabaseManager::open(tavrin::testing::sharedProfiles(), id);
+        DatabaseManager::open(testing::sharedProfiles(), id);
         DatabaseManager::removeAllCachedForTesting();
         long long root = 0;
         long long pageSize = 0;
@@ -102,7 +102,7 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
     }
     const std::string before = readBytes(file);
 
-    auto manager = DatabaseManager::open(tavrin::testing::sharedProfiles(), id);
+    auto manager = DatabaseManager::open(testing::sharedProfiles(), id);
     ASSERT_TRUE(manager);
     EXPECT_EQ(readBytes(file.string() + ".before-repair"), before);
     ASSERT_EQ(manager->gemRepository().fetchAll().size(), 1u);
@@ -114,10 +114,10 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
 
 TEST_F(DatabaseOpenFailureTest, ANewDatabaseAndItsJournalAreTheUsersAlone) {
     const mode_t previous = ::umask(022);
-    auto& profiles = tavrin::testing::sharedProfiles();
+    auto& profiles = testing::sharedProfiles();
     ASSERT_TRUE(profiles.createProfile("Work", "briefcase"));
     const std::string work = profiles.profiles()[1].id;
-    auto manager = DatabaseManager::open(tavrin::testing::sharedProfiles(), work);
+    auto manager = DatabaseManager::open(testing::sharedProfiles(), work);
     manager->gemRepository().fetchAll();
     ::umask(previous);
     const auto folder = profiles.directoryForProfile(work);

@@ -9,14 +9,14 @@
 
 namespace tavrin::testing {
 
-void DatabaseTest::SetUp() { manager = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), defaultProfileId()); }
+void DatabaseTest::SetUp() { manager = DatabaseManager::forProfile(testing::sharedProfiles(), defaultProfileId()); }
 
 void DatabaseTest::TearDown() {
     manager.reset();
     DatabaseManager::removeAllCachedForTesting();
 }
 
-std::string DatabaseTest::defaultProfileId() const { return tavrin::testing::sharedProfiles().defaultProfile().id; }
+std::string DatabaseTest::defaultProfileId() const { return testing::sharedProfiles().defaultProfile().id; }
 
 void DatabaseTest::exec(const std::string& sql) const {
     manager->dbQueue()->write([&](DatabaseConnection& db) { db.execute(sql); });

@@ -74,7 +74,7 @@ protected:
 
     void SetUp() override {
         MenuBarContextMenu::Actions actions;
-        actions.profiles = &tavrin::testing::sharedProfiles();
+        actions.profiles = &testing::sharedProfiles();
         manager->setup(&MenuBarPlaceholderContent::create, std::move(actions));
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return item()->isRegistered(); }, std::chrono::seconds(30)));
     }
@@ -150,8 +150,8 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
     }
 
     // A second profile and two workspaces, one pinned: the menu is built anew on the next ask.
-    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase");
-    auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+    testing::sharedProfiles().createProfile("Work", "briefcase");
+    auto database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
@@ -164,7 +164,7 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
 
     root = layout();
     ASSERT_GE(root.children.size(), 2u);
-    EXPECT_EQ(root.children[1].label, "Profile: " + tavrin::testing::sharedProfiles().activeProfile().name);
+    EXPECT_EQ(root.children[1].label, "Profile: " + testing::sharedProfiles().activeProfile().name);
     EXPECT_EQ(labels(find(root.children, "Workspaces")->children), (std::vector<std::string>{"📌 Daily", "Research"}));
 }
 
@@ -176,13 +176,15 @@ TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {
     actions.openPreferences = [&] { ran.push_back("settings"); };
     actions.quitApp = [&] { ran.push_back("quit"); };
     actions.openWorkspaceWindow = [&](const Workspace& workspace, const std::string& profileId) {
-        EXPECT_EQ(profileId, tavrin::testing::sharedProfiles().activeProfileId());
+        EXPECT_EQ(profileId, testing::sharedProfiles().activeProfileId());
         openedWorkspaces.push_back(workspace.name + " " + workspace.urls.at(0));
     };
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
-    DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId())->workspaceRepository().save(research);
+    DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId())
+        ->workspaceRepository()
+        .save(research);
 
     MenuNode root = layout();
     click(find(root.children, "Check for Updates...")->id);

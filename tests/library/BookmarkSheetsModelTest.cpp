@@ -22,15 +22,15 @@ namespace {
 class BookmarkSheetsModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         observer = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange, [this] { ++posts; });
     }
     void TearDown() override {
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     static void bookmark(DatabaseManager& db, const std::string& id, const std::string& title) {
@@ -109,14 +109,14 @@ TEST_F(BookmarkSheetsModelTest, OrganizeSaysOrganizedOnlyWhenTheMoveWasWritten) 
 }
 
 TEST_F(BookmarkSheetsModelTest, AWindowOfAnotherProfileRenamesAndFilesInItsOwnDatabase) {
-    auto& profiles = tavrin::testing::sharedProfiles();
+    auto& profiles = testing::sharedProfiles();
     profiles.createProfile("Work", "briefcase");
     std::string otherId;
     for (const auto& profile : profiles.profiles()) {
         if (profile.id != profiles.activeProfileId()) otherId = profile.id;
     }
     ASSERT_FALSE(otherId.empty());
-    auto other = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), otherId);
+    auto other = DatabaseManager::forProfile(testing::sharedProfiles(), otherId);
     bookmark(*other, "000000000000000b", "Theirs");
     const auto shelf = folder(*other, "Shelf");
     bookmark(*database, "000000000000000b", "Ours");

@@ -25,9 +25,9 @@ namespace {
 class BookmarksViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         model = std::make_unique<BookmarksViewModel>(database);
         observer = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange, [this] { ++posts; });
     }
@@ -35,7 +35,7 @@ protected:
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     void bookmark(const std::string& id, const std::string& title, std::optional<std::int64_t> folder = std::nullopt,

@@ -25,16 +25,16 @@ using namespace std::chrono_literals;
 class GemsViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         model = std::make_unique<GemsViewModel>(database);
     }
     void TearDown() override {
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     void gem(const std::string& id, const std::string& title, std::optional<std::string> key = std::nullopt,

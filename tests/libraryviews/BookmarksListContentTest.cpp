@@ -33,9 +33,9 @@ class BookmarksListContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         work = folder("Work");
         home = folder("Home");
         bookmark("000000000000000a", "Alpha", work);
@@ -48,7 +48,7 @@ protected:
         window.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     std::int64_t folder(const std::string& name) {

@@ -25,9 +25,9 @@ class GemsListContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         const auto& gems = database->gemRepository();
         gems.dbQueue()->write([&](DatabaseConnection& db) {
             gems.sync(db, {{"aaaaaaaaaaaa", "Writing Coach"}, {"bbbbbbbbbbbb", "Code Helper"}});
@@ -39,7 +39,7 @@ protected:
         window.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     GemsListContent& show() {

@@ -12,7 +12,7 @@ namespace tavrin::testing {
 
 void LibraryFixture::SetUp() {
     LogCapture::clear();
-    database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().defaultProfile().id);
+    database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().defaultProfile().id);
 }
 
 void LibraryFixture::TearDown() {

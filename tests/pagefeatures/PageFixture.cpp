@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 void PageFixture::SetUp() {
     LogCapture::clear();
     WebsiteDataStore::resetForTesting();
-    database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().defaultProfile().id);
+    database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().defaultProfile().id);
     store = WebViewStore::create();
     store->toastManager = toasts;
 }

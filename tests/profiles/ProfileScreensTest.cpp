@@ -70,7 +70,7 @@ struct FreshServices {
     static void reset() {
         DatabaseManager::removeAllCachedForTesting();
         WebsiteDataStore::resetForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 };
 
@@ -82,7 +82,7 @@ protected:
         window.present();
     }
     void TearDown() override { window.hide(); }
-    static ProfileManager& manager() { return tavrin::testing::sharedProfiles(); }
+    static ProfileManager& manager() { return testing::sharedProfiles(); }
     std::string defaultId() const { return manager().profiles()[0].id; }
     std::string workId() const { return manager().profiles()[1].id; }
     // The row button that shows a profile's name.
@@ -97,7 +97,7 @@ protected:
     Gtk::Window window;
     bool websiteDataRemovalFails = false;
     ProfilesSettingsView pane{
-        tavrin::testing::sharedProfiles(),
+        testing::sharedProfiles(),
         {&ProfileBoundWindow::closeWindows, [this](const std::string& id, std::function<void(bool)> done) {
              if (websiteDataRemovalFails) return done(false);
              WebsiteDataStore::removeDataStoreForIdentifier(id, std::move(done));
@@ -125,7 +125,8 @@ TEST_F(ProfileScreensTest, ThePaneListsEveryProfileWithBadgeCheckAndEditingOnlyF
 }
 
 TEST_F(ProfileScreensTest, ARowClickAsksBeforeSwitchingAndTheSwitchPostsOnceLeavingOtherWindowsOpen) {
-    auto* defaultWindow = ProfileBoundWindow::open(tavrin::testing::sharedProfiles(), defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    auto* defaultWindow = ProfileBoundWindow::open(testing::sharedProfiles(), defaultId(), "Tavrin",
+                                                   *Gtk::make_managed<Gtk::Label>("page"));
     ASSERT_NE(defaultWindow, nullptr);
     int posts = 0;
     auto token = NotificationCenter::defaultCenter().observe(notifications::activeProfileDidChange, [&] { ++posts; });
@@ -200,12 +201,13 @@ TEST_F(ProfileScreensTest, TheEditSheetOpensOnTheProfileAndSavesInPlace) {
 TEST_F(ProfileScreensTest, DeletingRemovesTheDatabaseWebsiteDataAndWindowsOfThatProfileOnly) {
     const auto id = workId();
     const fs::path folder = xdg.appData() / "Profiles" / id;
-    ASSERT_TRUE(DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), id));
+    ASSERT_TRUE(DatabaseManager::forProfile(testing::sharedProfiles(), id));
     ASSERT_TRUE(WebsiteDataStore::forIdentifier(id));  // the session its pages used
     ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
     ASSERT_TRUE(fs::is_directory(WebsiteDataStore::dataDirectory(id)));
-    ProfileBoundWindow::open(tavrin::testing::sharedProfiles(), id, "Tavrin", *Gtk::make_managed<Gtk::Label>("work page"));
-    auto* other = ProfileBoundWindow::open(tavrin::testing::sharedProfiles(), defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    ProfileBoundWindow::open(testing::sharedProfiles(), id, "Tavrin", *Gtk::make_managed<Gtk::Label>("work page"));
+    auto* other = ProfileBoundWindow::open(testing::sharedProfiles(), defaultId(), "Tavrin",
+                                           *Gtk::make_managed<Gtk::Label>("page"));
     ASSERT_EQ(windowsOf(id), 1);
 
     click(buttonsWithTooltip(pane, "Delete profile").front());

@@ -16,7 +16,7 @@ namespace tavrin::testing {
 
 namespace {
 void resetProcessState() {
-    tavrin::testing::resetSharedProfiles();
+    testing::resetSharedProfiles();
     UserDefaults::resetStandardForTesting();
     AppDirectories::resetForTesting();
 }

@@ -18,16 +18,16 @@ namespace {
 class SidebarViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         model = std::make_unique<SidebarViewModel>(database, nullptr, SidebarViewModel::ConversationCache{});
     }
     void TearDown() override {
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     void bookmark(const std::string& id, const std::string& title, std::optional<std::int64_t> folder) {

@@ -39,9 +39,9 @@ using Section = SidebarRow::Section;
 class SidebarViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         SidebarViewModel::ConversationCache cache;
         cache.make = [] { return std::make_shared<ChatConversationCacheManager>(); };
         model = std::make_shared<SidebarViewModel>(database, nullptr, cache);
@@ -72,7 +72,7 @@ protected:
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     std::int64_t folder(const std::string& name) {

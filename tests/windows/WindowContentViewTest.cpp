@@ -62,7 +62,7 @@ private:
 class WindowContentViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
     }
     void TearDown() override {
@@ -76,7 +76,7 @@ protected:
         }
         testing::runMainLoopFor(50ms);
         DatabaseManager::removeAllCachedForTesting();
-        tavrin::testing::resetSharedProfiles();
+        testing::resetSharedProfiles();
     }
 
     // What the application gives a window; the screenshot tool's capture answers at once.
@@ -87,7 +87,7 @@ protected:
                                              std::function<void(bool)> answer) { answer(false); };
         WindowServices window;
         window.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
-        window.profiles = &tavrin::testing::sharedProfiles();
+        window.profiles = &testing::sharedProfiles();
         window.makeExporterFactory = [](std::function<Gtk::Window*()>) { return ConversationExporter::Factory{}; };
         window.makeScreenshotCapture = [this]() -> std::unique_ptr<ScreenshotCapture> {
             if (makeCapture) return makeCapture();
@@ -98,9 +98,9 @@ protected:
 
     // A main window of the active profile, as the main window group makes it.
     WindowContentView& openMainWindow() {
-        auto setup =
-            std::make_shared<AppSetup>(DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId()));
-        content = Gtk::make_managed<WindowContentView>(services(), setup, tavrin::testing::sharedProfiles().activeProfileId());
+        auto setup = std::make_shared<AppSetup>(
+            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId()));
+        content = Gtk::make_managed<WindowContentView>(services(), setup, testing::sharedProfiles().activeProfileId());
         window.set_default_size(1024, 768);
         window.set_child(*content);
         window.present();
@@ -206,14 +206,14 @@ TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderT
 
 TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsProfile) {
     // A window of the second profile, while the default one is active.
-    tavrin::testing::sharedProfiles().createProfile("Work", "briefcase.fill");
-    const auto work = tavrin::testing::sharedProfiles().profiles().back();
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    const auto work = testing::sharedProfiles().profiles().back();
     ASSERT_EQ(work.name, "Work");
     Workspace trip;
     trip.name = "Trip";
     trip.urls = {testing::FixtureServer::url("/"), testing::FixtureServer::url("/app/1")};
-    DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), work.id)->workspaceRepository().save(trip);
-    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), work.id));
+    DatabaseManager::forProfile(testing::sharedProfiles(), work.id)->workspaceRepository().save(trip);
+    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(testing::sharedProfiles(), work.id));
     content = Gtk::make_managed<WindowContentView>(services(), setup, work.id);
     window.set_default_size(1024, 768);
     window.set_child(*content);
@@ -290,7 +290,7 @@ TEST_F(WindowContentViewTest, SidebarTogglesFromInsideTheWindowAndShowsTheProfil
 }
 
 TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
-    auto& profiles = tavrin::testing::sharedProfiles();
+    auto& profiles = testing::sharedProfiles();
     profiles.createProfile("Work", "briefcase.fill");
     const std::string workId = profiles.profiles().back().id;
     const std::string defaultId = profiles.defaultProfile().id;
@@ -331,8 +331,8 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
         auto toplevels = Gtk::Window::list_toplevels();
         return std::find(toplevels.begin(), toplevels.end(), window) != toplevels.end();
     };
-    auto* window = ProfileBoundWindow::open(tavrin::testing::sharedProfiles(), tavrin::testing::sharedProfiles().activeProfileId(), "Tavrin",
-                                            *Gtk::make_managed<Gtk::Label>("page"));
+    auto* window = ProfileBoundWindow::open(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId(),
+                                            "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
     // A screenshot steps the window aside and brings it back: the same window, whole.
     window->set_visible(false);
     testing::runMainLoopFor(100ms);
@@ -351,10 +351,11 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
     SplitPanelViewModel::PageHandles handles;
     handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
-    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, tavrin::testing::sharedProfiles().activeProfileId(), handles);
+    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr,
+                                                            testing::sharedProfiles().activeProfileId(), handles);
     model->addPanel(nullptr);
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
-    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, tavrin::testing::sharedProfiles(), 8);
+    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, testing::sharedProfiles(), 8);
     window.set_default_size(648, 400);
     window.set_child(*container);
     window.present();

@@ -25,8 +25,7 @@ constexpr std::chrono::milliseconds deactivationConfirm{500};
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
                                      std::shared_ptr<ToastManager> toastManager,
                                      std::shared_ptr<DatabaseManager> databaseManager, ProfileManager& profiles,
-                                     MenuBarPresentation presentation,
-                                     FooterActionsView::Environment environment,
+                                     MenuBarPresentation presentation, FooterActionsView::Environment environment,
                                      std::shared_ptr<const SharedCommandActions> commands,
                                      ExportConversation exportConversation,
                                      std::function<void(const std::string&)> onSwitchProfile)

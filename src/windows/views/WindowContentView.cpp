@@ -55,7 +55,8 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
     sidebarViewModel_ =
         std::make_shared<SidebarViewModel>(databaseManager_, firstStore, WindowPageHandles::sidebarConversationCache());
 
-    container_ = Gtk::make_managed<SplitPanelContainerView>(splitPanelViewModel_, *services_.profiles, panelDividerWidth);
+    container_ =
+        Gtk::make_managed<SplitPanelContainerView>(splitPanelViewModel_, *services_.profiles, panelDividerWidth);
     stack_.append(*container_);
     stack_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
