@@ -1,5 +1,7 @@
 #include "ui/MainContentView.hpp"
 
+#include <gtkmm/eventcontrollerkey.h>
+
 #include "bridge/PageStartup.hpp"
 #include "bridge/SlashCommandAutocompleteInput.hpp"
 #include "bridge/WebViewHost.hpp"
@@ -8,6 +10,8 @@
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
+#include "export/views/ExportOverlayView.hpp"
+#include "settings/ActionNames.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
 namespace tavrin {
@@ -44,12 +48,43 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
         add_overlay(*suggestions);
     }
 
+    exportOverlay_ = Gtk::make_managed<ExportOverlayView>();
+    add_overlay(*exportOverlay_);
+    if (inputs_.webViewStore) {
+        exportObserver_ =
+            inputs_.webViewStore->signalExportStateChanged().connect([this]() { followExportState(); });
+    }
+    // Escape over the page while it is being exported cancels the export, before the page or
+    // the popover's own Escape (closing it) can take the key.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape || !exportOverlay_->isExporting()) return false;
+            activate_action(std::string("win.") + ActionNames::cancelExport);
+            return true;
+        },
+        false);
+    add_controller(keys);
+
     focusObserver_ = NotificationCenter::defaultCenter().connect(notifications::focusPromptField, [weakStore]() {
         Logger::shared().debug("Received focusPromptField notification");
         if (auto store = weakStore.lock()) store->focusPrompt();
     });
 }
 
-MainContentView::~MainContentView() { focusObserver_.disconnect(); }
+MainContentView::~MainContentView() {
+    focusObserver_.disconnect();
+    exportObserver_.disconnect();
+}
+
+void MainContentView::followExportState() {
+    const bool exporting = inputs_.webViewStore->isExporting;
+    if (exporting == exportOverlay_->isExporting()) return;
+    const bool hadKeyboard = exportOverlay_->cancelButton().has_focus();
+    exportOverlay_->setExporting(exporting);
+    // The keyboard goes back to the page it was taken from.
+    if (!exporting && hadKeyboard) inputs_.webViewStore->grabFocus();
+}
 
 }  // namespace tavrin

@@ -13,13 +13,15 @@
 namespace tavrin {
 
 class AppSetup;
+class ExportOverlayView;
 class SlashCommandAutocompleteManager;
 class WebViewHost;
 class WebViewStore;
 
 // The one view that hosts a Gemini page, in the menu-bar presentation and in every window
 // panel: the web view, the slash-command suggestions over its bottom, the first gem sync and
-// the automatic Pro check when the page is ready, and the prompt focus on "focusPromptField".
+// the automatic Pro check when the page is ready, the prompt focus on "focusPromptField", and the
+// export overlay's Cancel while the page is being exported (Escape over the page cancels too).
 class MainContentView : public Gtk::Overlay {
 public:
     struct Inputs {
@@ -46,7 +48,11 @@ public:
 private:
     Inputs inputs_;
     std::unique_ptr<WebViewHost> host_;
+    void followExportState();
+
+    ExportOverlayView* exportOverlay_ = nullptr;
     sigc::connection focusObserver_;
+    sigc::connection exportObserver_;
 };
 
 }  // namespace tavrin
