@@ -20,6 +20,7 @@
 #include "core/UserDefaults.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseConnection.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -40,7 +41,7 @@ public:
         setenv("XDG_CACHE_HOME", (path_ / "cache").c_str(), 1);
         AppDirectories::resetForTesting();
         UserDefaults::resetStandardForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
     }
     ~TemporaryHome() {

@@ -35,6 +35,7 @@
 #include "platform/graphics/RendererChoice.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/MainLoop.hpp"
 #include "ui/SymbolIcons.hpp"
@@ -73,12 +74,13 @@ struct Figures {
 
 Figures measure(Gtk::Window& window, bool& drawn, int size, int keystrokes) {
     testing::TempXdg home;
-    ProfileManager::resetSharedForTesting();
+    tavrin::testing::resetSharedProfiles();
     DatabaseManager::removeAllCachedForTesting();
     Figures figures;
     figures.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                    tavrin::testing::sharedProfiles().activeProfileId());
         bench::seedBookmarkLibrary(*database, size);
         figures.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);

@@ -28,6 +28,7 @@
 #include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ScrapedGem.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
@@ -125,7 +126,8 @@ Figures measure(int iterations) {
     figures.perKind = perKind;
     const bench::TemporaryHome home;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                    tavrin::testing::sharedProfiles().activeProfileId());
         fill(database);
         auto conversations = std::make_shared<ListedConversations>();
         for (int i = 0; i < perKind; ++i) {

@@ -20,6 +20,7 @@
 
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
 #include "BenchSupport.hpp"
@@ -43,7 +44,9 @@ std::string hexId(int n, int width) {
     return buffer;
 }
 
-std::shared_ptr<DatabaseManager> manager() { return DatabaseManager::forProfile(profileId); }
+std::shared_ptr<DatabaseManager> manager() {
+    return DatabaseManager::forProfile(tavrin::testing::sharedProfiles(), profileId);
+}
 
 std::vector<ScrapedGem> storedGems() {
     std::vector<ScrapedGem> gems;
@@ -270,10 +273,10 @@ int main(int argc, char** argv) {
         setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         AppDirectories::resetForTesting();
         UserDefaults::resetStandardForTesting();
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
 
-        profileId = ProfileManager::shared().defaultProfile().id;
+        profileId = tavrin::testing::sharedProfiles().defaultProfile().id;
         fill();
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             if (entry.path().filename() == "db.sqlite") databaseFile = entry.path();

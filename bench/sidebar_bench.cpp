@@ -26,6 +26,7 @@
 #include "platform/graphics/RendererChoice.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseConnection.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -67,12 +68,13 @@ struct Figures {
 
 Figures measure(Gtk::Window& window, bool& drawn, FrameWork& frameWork, int size, int keystrokes) {
     testing::TempXdg home;
-    ProfileManager::resetSharedForTesting();
+    tavrin::testing::resetSharedProfiles();
     DatabaseManager::removeAllCachedForTesting();
     Figures f;
     f.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                    tavrin::testing::sharedProfiles().activeProfileId());
         bench::seedBookmarkLibrary(*database, size);
         f.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);
@@ -180,9 +182,10 @@ int main(int argc, char** argv) {
         // The first sidebar of the process also loads the icon theme and styles; a running app
         // has them already.
         testing::TempXdg warmHome;
-        ProfileManager::resetSharedForTesting();
+        tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                    tavrin::testing::sharedProfiles().activeProfileId());
         SidebarViewModel warm(database, nullptr, SidebarViewModel::ConversationCache{});
         window.set_child(*Gtk::make_managed<SidebarView>(warm, SidebarView::Callbacks{}));
         drawn = false;

@@ -43,6 +43,7 @@
 #include "platform/graphics/RendererChoice.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "core/UserDefaults.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
@@ -210,7 +211,8 @@ void measureList(const std::shared_ptr<DatabaseManager>& database, int commandCo
 
 void measureSize(int commandCount, int iterations, bool withDisplay) {
     const bench::TemporaryHome home;
-    auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
+                                                tavrin::testing::sharedProfiles().activeProfileId());
     fill(database, commandCount);
     {
         auto store = SlashCommandsViewModel::create(database);

@@ -14,6 +14,8 @@
 #include "bridge/ScreenshotCapture.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "core/AppConstants.hpp"
+#include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "platform/graphics/RendererChoice.hpp"
 #include "windows/views/ProfileBoundWindow.hpp"
 #include "support/FixtureServer.hpp"
@@ -50,13 +52,12 @@ int main(int argc, char* argv[]) {
     auto app = Gtk::Application::create("org.tavrin.WindowHost", Gio::Application::Flags::NON_UNIQUE);
     app->signal_activate().connect([&]() {
         tavrin::SharedCommandActions::Services commands;
-        commands.showSettings = []() {};
         commands.openWorkspaceWindow = [](const tavrin::Workspace&, const std::string&) {};
         commands.confirmBookmarkRemoval = [](const tavrin::BookmarkedChat&, const auto&,
                                              std::function<void(bool)> answer) { answer(false); };
-        commands.showKeyboardShortcuts = []() {};
         tavrin::WindowServices services;
         services.commands = std::make_shared<const tavrin::SharedCommandActions>(std::move(commands));
+        services.profiles = &tavrin::testing::sharedProfiles();
         services.makeScreenshotCapture = []() { return std::make_unique<NoCapture>(); };
         services.makeExporterFactory = [](std::function<Gtk::Window*()>) {
             return tavrin::ConversationExporter::Factory{};
@@ -65,7 +66,8 @@ int main(int argc, char* argv[]) {
         tavrin::Workspace workspace;
         workspace.name = "Benchmark";
         workspace.urls.assign(static_cast<size_t>(panels), tavrin::geminiHomeURL + "/");
-        auto* window = tavrin::WorkspaceLauncher::openWindow(services, workspace, std::nullopt, "Tavrin");
+        auto* window =
+            tavrin::WorkspaceLauncher::openWindow(services, workspace, services.profiles->activeProfileId(), "Tavrin");
         app->add_window(*window);
         std::cout << "window with " << panels << " panels" << std::endl;
     });

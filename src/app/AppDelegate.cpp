@@ -55,25 +55,26 @@ bool floatingMode() { return UserDefaults::standard().boolForKey(MenuBarManager:
 
 }  // namespace
 
-AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
+AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application, ProfileManager& profiles)
     : application_(std::move(application)),
+      profiles_(profiles),
       services_(makeServices()),
       // Every launch starts on the default profile, so this is the default profile's database.
-      appSetup_(std::make_shared<AppSetup>(DatabaseManager::forActiveProfile())),
+      appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles_, profiles_.activeProfileId()))),
       menuBarStore_(WebViewStore::create()),
       menuBarToastManager_(std::make_shared<ToastManager>()),
       settingsWindows_(
           std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })),
       saveFailureNotice_(std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard())),
-      profilePicker_(std::make_unique<ProfilePickerWindowController>(ProfileManager::shared())) {
+      profilePicker_(std::make_unique<ProfilePickerWindowController>(profiles_)) {
     installApplicationActions();
 }
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
-    switchFailed_ = ObserverToken(ProfileManager::shared().signalSwitchFailed().connect(
-        [this](const std::string& name, const std::string& reason) {
+    switchFailed_ = ObserverToken(
+        profiles_.signalSwitchFailed().connect([this](const std::string& name, const std::string& reason) {
             saveFailureNotice_->report("Could not switch to " + name, reason);
         }));
     log().info(std::string("App launch \u2014 diagnostic logging: ") +
@@ -88,19 +89,18 @@ void AppDelegate::applicationDidFinishLaunching() {
 AppServices AppDelegate::makeServices() {
     AppServices services;
     services.profileDeletion = {&ProfileBoundWindow::closeWindows, &WebsiteDataStore::removeDataStoreForIdentifier};
-    ProfileManager::shared().retryPendingWebsiteDataRemovals(services.profileDeletion.removeWebsiteData);
+    profiles_.retryPendingWebsiteDataRemovals(services.profileDeletion.removeWebsiteData);
 
     SharedCommandActions::Services commands;
-    commands.showSettings = lifetime_.wrap([this]() { openSettings(); });
     commands.openWorkspaceWindow = lifetime_.wrap(std::function<void(const Workspace&, const std::string&)>(
         [this](const Workspace& workspace, const std::string& profileId) {
             openWorkspaceWindow(workspace, profileId);
         }));
     commands.confirmBookmarkRemoval = &BookmarkRemovalAlert::ask;
-    commands.showKeyboardShortcuts = []() { ManagementWindowManager::shared().showShortcutsWindow(); };
     services.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
 
     services.window.commands = services.commands;
+    services.window.profiles = &profiles_;
     services.window.makeScreenshotCapture = []() { return PortalScreenshotCapture::makeDefault(); };
     services.window.makeExporterFactory = &makeConversationExporterFactory;
 
@@ -169,6 +169,7 @@ void AppDelegate::installApplicationActions() {
 
 MenuBarContextMenu::Actions AppDelegate::trayMenuActions() const {
     MenuBarContextMenu::Actions actions;
+    actions.profiles = &profiles_;
     auto commands = services_.commands;
     auto application = application_;
     actions.activate = [application](const std::string& detailedAction) {
@@ -181,8 +182,8 @@ MenuBarContextMenu::Actions AppDelegate::trayMenuActions() const {
     actions.openWorkspaceWindow = [commands](const Workspace& workspace, const std::string& profileId) {
         commands->openWorkspaceWindow(workspace, profileId);
     };
-    actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark) {
-        commands->openBookmarkInNewWindow(bookmark);
+    actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark, const std::string& profileId) {
+        commands->openBookmarkInNewWindow(bookmark, profileId);
     };
     return actions;
 }
@@ -193,7 +194,12 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     auto screenshot = screenshotManager_;
     auto footer = services_.menuBarFooter;
 
-    slashAutocompleteManager_ = WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
+    // The presentation shows the profile that is active when it is built; a switch builds it again.
+    const auto profileId = profiles_.activeProfileId();
+    auto dataStoreIdentifier = profiles_.dataStoreIdentifier(profileId);
+    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles_, profileId));
+    slashAutocompleteManager_ =
+        WindowPageHandles::splitPanelPageHandles(setup->databaseManager()).makeAutocompleteManager(menuBarStore_);
     std::weak_ptr<WebViewStore> weakMenuBarStore = menuBarStore_;
     menuBarStore_->signalPageLoaded().connect([weakMenuBarStore]() {
         // The prompt is focused while the popover is drawn off screen, so keys typed right
@@ -202,10 +208,6 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
             if (auto store = weakMenuBarStore.lock()) store->focusPrompt();
         });
     });
-    const auto& profiles = ProfileManager::shared();
-    auto dataStoreIdentifier = profiles.dataStoreIdentifier(profiles.activeProfileId());
-    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles.activeProfileId()));
-
     auto store = menuBarStore_;
     auto toasts = menuBarToastManager_;
     auto autocomplete = slashAutocompleteManager_;
@@ -269,7 +271,7 @@ void AppDelegate::handleProfileChange() {
     manager.rebuildContent(std::move(content));
     manager.showPopover();
     auto toasts = menuBarToastManager_;
-    const std::string name = ProfileManager::shared().activeProfile().name;
+    const std::string name = profiles_.activeProfile().name;
     MainQueue::async([toasts, name]() {
         toasts->show("Switched to " + name);
         Logger::shared().info("[AppDelegate] Profile switch shown in the presentation");
@@ -320,15 +322,14 @@ void AppDelegate::completeOnboarding() {
 void AppDelegate::openSettings() { settingsWindows_->showSettings(); }
 
 void AppDelegate::openMainWindow() {
-    const auto& profiles = ProfileManager::shared();
-    const auto profileId = profiles.activeProfileId();
+    const auto profileId = profiles_.activeProfileId();
     // A window of another profile syncs that profile's gems into that profile's own table.
     auto setup = profileId == appSetup_->databaseManager()->profileId()
                      ? appSetup_
-                     : std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId));
+                     : std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles_, profileId));
     auto* content = Gtk::make_managed<WindowContentView>(services_.window, setup, profileId);
     content->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
-    auto* window = ProfileBoundWindow::open(ProfileManager::shared(), profileId, "Tavrin", *content);
+    auto* window = ProfileBoundWindow::open(profiles_, profileId, "Tavrin", *content);
     if (window) application_->add_window(*window);
 }
 

@@ -19,6 +19,7 @@ namespace tavrin {
 
 class AppSetup;
 class OnboardingWindowController;
+class ProfileManager;
 class SaveFailureNotice;
 class ProfilePickerWindowController;
 class SettingsWindowManager;
@@ -30,11 +31,13 @@ class WebViewStore;
 // The application's delegate: runs the launch sequence, owns the menu-bar page (its page
 // handle, toasts and slash-command autocompletion), rebuilds the menu-bar content when the
 // active profile or the window mode changes, keeps the global hot key registered, carries the
-// application-wide actions, runs the first-run onboarding and opens main windows.
+// application-wide actions, runs the first-run onboarding and opens main windows. It hands the
+// profile list, or a surface's profile and database, to each surface it makes.
 // One per process, main thread only.
 class AppDelegate {
 public:
-    explicit AppDelegate(Glib::RefPtr<Gtk::Application> application);
+    // `profiles`: the process's profile list, which outlives the delegate.
+    AppDelegate(Glib::RefPtr<Gtk::Application> application, ProfileManager& profiles);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -73,6 +76,7 @@ private:
     // First, so that the services' callbacks made in the constructor can be tied to it.
     LifetimeGuard lifetime_;
     Glib::RefPtr<Gtk::Application> application_;
+    ProfileManager& profiles_;
     AppServices services_;
     std::shared_ptr<AppSetup> appSetup_;
     std::shared_ptr<WebViewStore> menuBarStore_;

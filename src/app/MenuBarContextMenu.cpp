@@ -56,8 +56,6 @@ std::string workspaceTitle(const Workspace& workspace) { return workspace.name; 
 std::string gemTitle(const Gem& gem) { return gem.title; }
 std::string bookmarkTitle(const BookmarkedChat& bookmark) { return bookmark.title; }
 
-std::shared_ptr<DatabaseManager> activeDatabase() { return DatabaseManager::forActiveProfile(); }
-
 }  // namespace
 
 MenuBarContextMenu::MenuBarContextMenu(StatusItem* statusItem, Actions actions)
@@ -96,10 +94,10 @@ std::vector<TrayMenuItem> MenuBarContextMenu::buildMenu() {
     newWindow.actionName = "app.new-window";
     menu.push_back(newWindow);
 
-    auto& profiles = ProfileManager::shared();
-    if (profiles.profiles().size() >= 2) {
+    const ProfileManager* profiles = actions_.profiles;
+    if (profiles && profiles->profiles().size() >= 2) {
         TrayMenuItem profile;
-        profile.label = "Profile: " + profiles.activeProfile().name;
+        profile.label = "Profile: " + profiles->activeProfile().name;
         profile.action = guarded(&MenuBarContextMenu::showProfilePicker);
         profile.actionName = "app.profile-picker";
         menu.push_back(profile);
@@ -109,7 +107,8 @@ std::vector<TrayMenuItem> MenuBarContextMenu::buildMenu() {
     std::shared_ptr<DatabaseManager> database;
     std::string databaseError;
     try {
-        database = activeDatabase();
+        if (!profiles) throw std::runtime_error("no profile list");
+        database = DatabaseManager::open(*profiles, profiles->activeProfileId());
     } catch (const std::exception& error) {
         databaseError = error.what();
     }
@@ -175,8 +174,8 @@ void MenuBarContextMenu::openNewWindow() {
 }
 
 void MenuBarContextMenu::openWorkspaceWindow(const Workspace& workspace) {
-    std::string profileId = ProfileManager::shared().activeProfileId();
-    if (actions_.openWorkspaceWindow) {
+    if (actions_.openWorkspaceWindow && actions_.profiles) {
+        const std::string profileId = actions_.profiles->activeProfileId();
         actions_.openWorkspaceWindow(workspace, profileId);
     } else {
         Logger::shared().warning("[MenuBarContextMenu] No window opener installed");
@@ -191,8 +190,8 @@ void MenuBarContextMenu::openGem(const Gem& gem) {
 }
 
 void MenuBarContextMenu::openBookmark(const BookmarkedChat& bookmark) {
-    if (actions_.openBookmarkInNewWindow) {
-        actions_.openBookmarkInNewWindow(bookmark);
+    if (actions_.openBookmarkInNewWindow && actions_.profiles) {
+        actions_.openBookmarkInNewWindow(bookmark, actions_.profiles->activeProfileId());
     } else {
         Logger::shared().warning("[MenuBarContextMenu] No window opener installed");
     }

@@ -14,6 +14,7 @@ namespace tavrin {
 
 struct BookmarkedChat;
 struct Gem;
+class ProfileManager;
 struct Workspace;
 class TrayPopupMenu;
 
@@ -27,13 +28,16 @@ public:
 
     // What lies beyond the menu, given by the application. Empty ones fall back to the shared
     // services: the profile picker, the update manager, the application's quit; a menu without
-    // a window opener opens no windows and one without a settings opener no settings.
+    // a window opener opens no windows and one without a settings opener no settings. A menu
+    // without the profile list names no profile and can list no records.
     struct Actions {
+        // The profile list: the active profile, whose records the menu lists and opens.
+        ProfileManager* profiles = nullptr;
         // Starts an application action by its detailed name ("app.settings('')"); the entries
         // that are application commands go through it when it is given.
         std::function<void(const std::string& detailedAction)> activate;
         std::function<void(const Workspace& workspace, const std::string& profileId)> openWorkspaceWindow;
-        std::function<void(const BookmarkedChat& bookmark)> openBookmarkInNewWindow;
+        std::function<void(const BookmarkedChat& bookmark, const std::string& profileId)> openBookmarkInNewWindow;
         std::function<void()> showProfilePicker;
         std::function<void()> checkForUpdates;
         std::function<void()> openPreferences;

@@ -32,6 +32,7 @@
 #include "settings/views/SettingsView.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
 #include "core/AppDirectories.hpp"
+#include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {
@@ -69,9 +70,12 @@ Gtk::Widget* SettingsWindowContent::make(const AppServices& appServices) {
 
 SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
     SettingsPanes panes;
-    panes.profiles = [deletion = services.profileDeletion]() -> Gtk::Widget* {
-        return Gtk::make_managed<ProfilesSettingsView>(ProfileManager::shared(), deletion);
+    ProfileManager& profiles = *services.window.required().profiles;
+    panes.profiles = [&profiles, deletion = services.profileDeletion]() -> Gtk::Widget* {
+        return Gtk::make_managed<ProfilesSettingsView>(profiles, deletion);
     };
+    // The library panes show the profile that is active when they are made, and keep it.
+    auto activeDatabase = [&profiles]() { return DatabaseManager::forProfile(profiles, profiles.activeProfileId()); };
     panes.shortcuts = []() -> Gtk::Widget* {
         ShortcutsSettingsView::WindowStyle style;
         style.isFloatingWindowMode = []() { return UserDefaults::standard().boolForKey("useFloatingWindowMode"); };
@@ -84,27 +88,30 @@ SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
                                                         std::move(style));
     };
     auto commands = services.commands;
-    panes.gems = [commands]() -> Gtk::Widget* {
+    panes.gems = [commands, activeDatabase]() -> Gtk::Widget* {
+        auto database = activeDatabase();
         GemsListContent::Actions actions;
-        actions.openGemEditor = [commands](const Workspace& editor) {
-            commands->openWorkspaceWindow(editor, ProfileManager::shared().activeProfileId());
+        actions.openGemEditor = [commands, profileId = database->profileId()](const Workspace& editor) {
+            commands->openWorkspaceWindow(editor, profileId);
         };
-        return Gtk::make_managed<GemsSettingsView>(std::move(actions));
+        return Gtk::make_managed<GemsSettingsView>(database, std::move(actions));
     };
-    panes.bookmarks = [commands]() -> Gtk::Widget* {
+    panes.bookmarks = [commands, activeDatabase]() -> Gtk::Widget* {
+        auto database = activeDatabase();
         BookmarksListContent::Actions actions;
-        actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark) {
-            commands->openBookmarkInNewWindow(bookmark);
+        actions.openBookmarkInNewWindow = [commands,
+                                           profileId = database->profileId()](const BookmarkedChat& bookmark) {
+            commands->openBookmarkInNewWindow(bookmark, profileId);
         };
-        return Gtk::make_managed<BookmarksSettingsView>(std::move(actions));
+        return Gtk::make_managed<BookmarksSettingsView>(database, std::move(actions));
     };
-    panes.slashCommands = []() -> Gtk::Widget* {
+    panes.slashCommands = [activeDatabase]() -> Gtk::Widget* {
         auto* pane =
             Gtk::make_managed<SettingsPane>("Slash Commands", "Create custom slash commands with predefined prompts");
         // The commands are read off the main thread: thousands of files must not hold up the
         // program while the pane opens.
         auto store = SlashCommandsViewModel::create(
-            nullptr, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); },
+            activeDatabase(), [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); },
             SlashCommandsViewModel::FirstLoad::inBackground);
         auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
         list->set_vexpand(true);
@@ -113,9 +120,9 @@ SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
         pane->column().append(*list);
         return pane;
     };
-    panes.workspaces = []() -> Gtk::Widget* {
+    panes.workspaces = [activeDatabase]() -> Gtk::Widget* {
         auto* pane = Gtk::make_managed<SettingsPane>("Workspaces", "Manage your saved panel configurations");
-        auto viewModel = std::make_shared<WorkspacesViewModel>();
+        auto viewModel = std::make_shared<WorkspacesViewModel>(activeDatabase());
         auto* list = Gtk::make_managed<WorkspacesListContent>(viewModel);
         list->set_vexpand(true);
         pane->column().append(*list);

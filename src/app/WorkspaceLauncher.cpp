@@ -9,14 +9,13 @@
 
 namespace tavrin {
 
-WorkspaceLauncher::WorkspaceLauncher(const WindowServices& services, Workspace workspace,
-                                     std::optional<std::string> profileId)
+WorkspaceLauncher::WorkspaceLauncher(const WindowServices& services, Workspace workspace, std::string profileId)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
       workspace_(std::move(workspace)),
-      profileId_(profileId ? *profileId : ProfileManager::shared().activeProfileId()),
+      profileId_(std::move(profileId)),
       // The window's own profile, never the active one: its first gem sync reads that
       // profile's pages.
-      appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId_))) {
+      appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(*services.required().profiles, profileId_))) {
     set_size_request(mainWindowMinWidth, mainWindowMinHeight);
     content_ = Gtk::make_managed<WindowContentView>(services, appSetup_, profileId_, workspace_);
     content_->set_hexpand(true);
@@ -25,10 +24,9 @@ WorkspaceLauncher::WorkspaceLauncher(const WindowServices& services, Workspace w
 }
 
 ProfileBoundWindow* WorkspaceLauncher::openWindow(const WindowServices& services, const Workspace& workspace,
-                                                  std::optional<std::string> profileId, const std::string& title) {
-    std::string profile = profileId ? *profileId : ProfileManager::shared().activeProfileId();
-    auto* launcher = Gtk::make_managed<WorkspaceLauncher>(services, workspace, profile);
-    return ProfileBoundWindow::open(ProfileManager::shared(), profile, title, *launcher);
+                                                  const std::string& profileId, const std::string& title) {
+    auto* launcher = Gtk::make_managed<WorkspaceLauncher>(services, workspace, profileId);
+    return ProfileBoundWindow::open(*services.profiles, profileId, title, *launcher);
 }
 
 }  // namespace tavrin

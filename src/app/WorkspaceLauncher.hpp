@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include <gtkmm/box.h>
@@ -21,9 +20,7 @@ class WindowContentView;
 // stored only in that profile's gem table.
 class WorkspaceLauncher : public Gtk::Box {
 public:
-    // `profileId` none: the profile active at this moment, kept afterwards.
-    WorkspaceLauncher(const WindowServices& services, Workspace workspace,
-                      std::optional<std::string> profileId = std::nullopt);
+    WorkspaceLauncher(const WindowServices& services, Workspace workspace, std::string profileId);
 
     const Workspace& workspace() const { return workspace_; }
     const std::string& profileId() const { return profileId_; }
@@ -33,7 +30,7 @@ public:
     // Opens a new window of the profile on the workspace, titled `title` (and the profile's
     // name for a profile other than the default one).
     static ProfileBoundWindow* openWindow(const WindowServices& services, const Workspace& workspace,
-                                          std::optional<std::string> profileId, const std::string& title);
+                                          const std::string& profileId, const std::string& title);
 
 private:
     Workspace workspace_;

@@ -55,12 +55,15 @@ bool lockDataFolder(std::optional<tavrin::InstanceLock>& lock) {
 
 int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     auto app = Gtk::Application::create(tavrin::build::appId);
+    // The one profile list of the process, made once the data folder is ours; everything below
+    // the delegate is handed it (or just its profile and database) when it is made.
+    std::optional<tavrin::ProfileManager> profiles;
     std::unique_ptr<tavrin::AppDelegate> delegate;
     bool launched = false;
     std::optional<tavrin::InstanceLock> lock;
     bool refused = false;
 
-    app->signal_startup().connect([&app, &delegate, &rendererNote, &lock, &refused]() {
+    app->signal_startup().connect([&app, &profiles, &delegate, &rendererNote, &lock, &refused]() {
         tavrin::setFatalErrorPresenter(showFatalError);
         // The lock before anything else: everything after it may write into the data folders.
         if (!lockDataFolder(lock)) {
@@ -84,11 +87,11 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
         writer.writeSessionHeader();
         writer.cleanupOldLogs();
         tavrin::SlashCommandFiles(tavrin::AppDirectories::slashCommandsDirectory()).removeStaleTemporaryFiles();
-        tavrin::ProfileManager::shared();
+        profiles.emplace(tavrin::UserDefaults::standard());
         tavrin::Logger::shared().info(rendererNote);
         // A tray application: it keeps running with no window open.
         app->hold();
-        delegate = std::make_unique<tavrin::AppDelegate>(app);
+        delegate = std::make_unique<tavrin::AppDelegate>(app, *profiles);
         delegate->applicationDidFinishLaunching();
     });
     // The launch's own activation shows nothing; a later "tavrin" opens a new main window.

@@ -1,5 +1,7 @@
 #include "bridge/MenuBarFooterViewModel.hpp"
 
+#include <stdexcept>
+
 #include "bridge/PageShortcutActions.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -13,7 +15,9 @@ MenuBarFooterViewModel::MenuBarFooterViewModel(std::shared_ptr<WebViewStore> web
                                                std::shared_ptr<DatabaseManager> databaseManager)
     : webViewStore_(std::move(webViewStore)),
       databaseManager_(std::move(databaseManager)),
-      toastManager_(std::move(toastManager)) {}
+      toastManager_(std::move(toastManager)) {
+    if (!databaseManager_) throw std::invalid_argument("The menu-bar footer needs its profile's database");
+}
 
 MenuBarFooterViewModel::~MenuBarFooterViewModel() = default;
 

@@ -10,11 +10,12 @@ class DatabaseManager;
 class ToastManager;
 class WebViewStore;
 
-// The model of the menu-bar footer: the menu-bar page and the active profile's database (as
-// it was when the footer was made) for the Ctrl-digit keys, the bookmark toggle and exports.
+// The model of the menu-bar footer: the menu-bar page and the database of the presentation's
+// profile for the Ctrl-digit keys, the bookmark toggle and exports.
 class MenuBarFooterViewModel {
 public:
-    // `databaseManager`: the database of the presentation's profile, given when it is made.
+    // `databaseManager`: the database of the presentation's profile, given when it is made;
+    // throws std::invalid_argument without one.
     MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager,
                            std::shared_ptr<DatabaseManager> databaseManager);
     ~MenuBarFooterViewModel();

@@ -16,9 +16,7 @@
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
-#include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
-#include "core/UserDefaults.hpp"
 #include "windows/SplitPanelViewModel.hpp"
 
 namespace tavrin {
@@ -32,9 +30,9 @@ void showToast(const SharedCommandActions::ToastsPtr& toasts, const std::string&
     MainQueue::async([toasts, title]() { toasts->show(title); });
 }
 
-SharedCommandActions::DatabasePtr databaseOrActive(const SharedCommandActions::DatabasePtr& database) {
-    if (database) return database;
-    return DatabaseManager::forActiveProfile();
+const SharedCommandActions::DatabasePtr& required(const SharedCommandActions::DatabasePtr& database) {
+    if (!database) throw std::invalid_argument("A command needs the database of its surface's profile");
+    return database;
 }
 
 }  // namespace
@@ -42,8 +40,7 @@ SharedCommandActions::DatabasePtr databaseOrActive(const SharedCommandActions::D
 std::chrono::milliseconds SharedCommandActions::bookmarkCheckDelay{2000};
 
 SharedCommandActions::SharedCommandActions(Services services) : services_(std::move(services)) {
-    if (!services_.showSettings || !services_.openWorkspaceWindow || !services_.confirmBookmarkRemoval ||
-        !services_.showKeyboardShortcuts) {
+    if (!services_.openWorkspaceWindow || !services_.confirmBookmarkRemoval) {
         throw std::invalid_argument("SharedCommandActions needs every one of its services");
     }
 }
@@ -66,6 +63,7 @@ bool SharedCommandActions::execute(const Command& command, const StorePtr& store
                                    const ToastsPtr& toasts) const {
     using Kind = CommandAction::Kind;
     const auto& action = command.action;
+    required(database);
     switch (action.kind()) {
         case Kind::openGem:
             if (action.gem()) openGem(*action.gem(), store, toasts);
@@ -73,40 +71,26 @@ bool SharedCommandActions::execute(const Command& command, const StorePtr& store
         case Kind::openBookmark:
             if (action.bookmark()) openBookmark(*action.bookmark(), store, database, toasts);
             return true;
-        case Kind::loadWorkspace: return false;
         case Kind::insertSlashCommand:
             if (action.slashCommand()) insertSlashCommand(*action.slashCommand(), store);
             return true;
         case Kind::openChat:
             if (action.conversation()) openChat(*action.conversation(), store, toasts);
             return true;
+        // The surface's own actions, and the workspace its surface loads its own way.
+        case Kind::loadWorkspace:
         case Kind::syncGems:
-            if (store && store->hasWebView()) {
-                MainQueue::async([this, database, store, toasts]() { syncGems(database, store, toasts); });
-            } else {
-                log().error("[SharedCommandActions] Cannot sync gems: WebView is nil");
-            }
-            return true;
-        case Kind::createGem: createGem(store, toasts); return true;
-        case Kind::viewAllGems: viewAllGems(store, toasts); return true;
-        case Kind::manageGems: openSettingsTab("gems"); return true;
-        case Kind::manageBookmarks: openSettingsTab("bookmarks"); return true;
-        case Kind::manageSlashCommands: openSettingsTab("slashCommands"); return true;
-        case Kind::manageShortcuts: return false;
-        case Kind::manageWorkspaces: openSettingsTab("workspaces"); return true;
+        case Kind::createGem:
+        case Kind::viewAllGems:
+        case Kind::manageGems:
+        case Kind::manageBookmarks:
+        case Kind::manageSlashCommands:
+        case Kind::manageShortcuts:
+        case Kind::manageWorkspaces:
         case Kind::showExportOptions: return false;
     }
     return false;
 }
-
-void SharedCommandActions::openSettingsTab(const char* tab) const {
-    UserDefaults::standard().setString("selectedSettingsTab", tab);
-    services_.showSettings();
-}
-
-void SharedCommandActions::showSettings() const { services_.showSettings(); }
-
-void SharedCommandActions::showKeyboardShortcuts() const { services_.showKeyboardShortcuts(); }
 
 void SharedCommandActions::openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) const {
     services_.openWorkspaceWindow(workspace, profileId);
@@ -155,6 +139,7 @@ void SharedCommandActions::viewAllGems(const StorePtr& store, const ToastsPtr& t
 
 void SharedCommandActions::openBookmark(const BookmarkedChat& bookmark, const StorePtr& store,
                                         const DatabasePtr& database, const ToastsPtr& toasts) const {
+    required(database);
     const auto address = pathAddress(bookmark.url);
     if (!isValidAddress(address) || !store) return;
     store->load(address);
@@ -178,7 +163,7 @@ void SharedCommandActions::checkOpenedBookmark(const BookmarkedChat& bookmark, c
         confirm(bookmark, store, [bookmark, database, toasts](bool remove) {
             if (!remove) return;
             try {
-                databaseOrActive(database)->bookmarkedChatRepository().remove(bookmark.conversationId);
+                database->bookmarkedChatRepository().remove(bookmark.conversationId);
             } catch (const std::exception& error) {
                 log().error(std::string("[SharedCommandActions] Failed to delete invalid bookmark: ") + error.what());
                 return;
@@ -197,29 +182,29 @@ void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr&
 
 void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr& store,
                                     std::function<void(int count, std::exception_ptr error)> done) const {
+    required(database);
     WebKitWebView* page = store ? store->webView() : nullptr;
     if (!page) {
         log().error("[SharedCommandActions] Sync failed: no page to read the gems from");
         if (done) done(0, std::make_exception_ptr(std::runtime_error("There is no page to read the gems from.")));
         return;
     }
-    GemSyncManager(databaseOrActive(database)->gemRepository())
-        .syncGems(page, [done](int count, std::exception_ptr error) {
-            if (error) {
-                log().error("[SharedCommandActions] Sync failed: " + describeError(error));
-            } else {
-                log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
-            }
-            if (done) done(count, error);
-        });
+    GemSyncManager(database->gemRepository()).syncGems(page, [done](int count, std::exception_ptr error) {
+        if (error) {
+            log().error("[SharedCommandActions] Sync failed: " + describeError(error));
+        } else {
+            log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
+        }
+        if (done) done(count, error);
+    });
 }
 
-void SharedCommandActions::openBookmarkInNewWindow(const BookmarkedChat& bookmark) const {
+void SharedCommandActions::openBookmarkInNewWindow(const BookmarkedChat& bookmark, const std::string& profileId) const {
     Workspace workspace;
     workspace.name = bookmark.title;
     workspace.urls = {pathAddress(bookmark.url)};
     workspace.isPinned = false;
-    services_.openWorkspaceWindow(workspace, ProfileManager::shared().activeProfileId());
+    services_.openWorkspaceWindow(workspace, profileId);
 }
 
 void SharedCommandActions::openGemInNewTab(const Gem& gem, SplitPanelViewModel& panels,

@@ -18,9 +18,9 @@ class WebViewStore;
 
 // The commands that the palettes, the footers, the sidebars and the tray menu share, carried
 // out on a hosted Gemini page. Made once by the application with the services it needs and
-// handed to every surface; each operation is given the page it acts on. A missing
-// DatabaseManager stands for the active profile's; a missing ToastManager shows no toast.
-// Main thread only.
+// handed to every surface; each operation is given the page it acts on and the database of the
+// surface's profile (an operation without one throws std::invalid_argument); a missing
+// ToastManager shows no toast. Main thread only.
 class SharedCommandActions {
 public:
     using StorePtr = std::shared_ptr<WebViewStore>;
@@ -29,16 +29,12 @@ public:
 
     // What the commands need of the surfaces above them; every one must be given.
     struct Services {
-        // The settings window (on the tab stored in "selectedSettingsTab").
-        std::function<void()> showSettings;
         // A new window of `profileId` for a workspace.
         std::function<void(const Workspace& workspace, const std::string& profileId)> openWorkspaceWindow;
         // Asks whether to remove a bookmark whose conversation was not found, over the page's
         // window; answers once.
         std::function<void(const BookmarkedChat& bookmark, const StorePtr& page, std::function<void(bool remove)>)>
             confirmBookmarkRemoval;
-        // The Keyboard Shortcuts window.
-        std::function<void()> showKeyboardShortcuts;
     };
 
     // Throws std::invalid_argument when a service is missing.
@@ -47,7 +43,9 @@ public:
     // How long an opened bookmark's page has before it is checked.
     static std::chrono::milliseconds bookmarkCheckDelay;
 
-    // True when the command was carried out here, false when the caller must finish it.
+    // True when the command was carried out here (opening a gem, bookmark or chat, inserting a
+    // slash command), false when the caller must finish it (the commands that are the surface's
+    // named actions, and loading a workspace).
     bool execute(const Command& command, const StorePtr& store, const DatabasePtr& database,
                  const ToastsPtr& toasts) const;
 
@@ -59,16 +57,14 @@ public:
     void newChat(const StorePtr& store) const;
     void createGem(const StorePtr& store, const ToastsPtr& toasts) const;
     void viewAllGems(const StorePtr& store, const ToastsPtr& toasts) const;
-    // Syncs the account's gems from the page into the database (the active profile's when none).
+    // Syncs the account's gems from the page into the database.
     void syncGems(const DatabasePtr& database, const StorePtr& store, const ToastsPtr& toasts) const;
     // The same sync, telling `done` the number of gems or the error instead of showing a toast.
     void syncGems(const DatabasePtr& database, const StorePtr& store,
                   std::function<void(int count, std::exception_ptr error)> done) const;
-    void openBookmarkInNewWindow(const BookmarkedChat& bookmark) const;
+    // A one-panel window of `profileId` on the bookmark.
+    void openBookmarkInNewWindow(const BookmarkedChat& bookmark, const std::string& profileId) const;
     void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) const;
-    void showSettings() const;
-    void showKeyboardShortcuts() const;
-    void openSettingsTab(const char* tab) const;
     void openGemInNewTab(const Gem& gem, SplitPanelViewModel& panels, const std::shared_ptr<AppSetup>& appSetup,
                          const ToastsPtr& toasts) const;
     void openChatInNewTab(const ChatConversation& conversation, SplitPanelViewModel& panels,

@@ -1,5 +1,7 @@
 #include "bridge/SlashCommandAutocompletePage.hpp"
 
+#include <stdexcept>
+
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandAutocompleteManager.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
@@ -11,7 +13,7 @@ SlashCommandAutocompletePage::SlashCommandAutocompletePage(std::weak_ptr<WebView
 
 std::shared_ptr<SlashCommandAutocompleteManager> SlashCommandAutocompletePage::makeManager(
     const std::shared_ptr<WebViewStore>& store, std::shared_ptr<SlashCommandsViewModel> slashCommands) {
-    if (!slashCommands) slashCommands = SlashCommandsViewModel::create();
+    if (!slashCommands) throw std::invalid_argument("A page's autocomplete needs its profile's slash commands");
     return std::make_shared<SlashCommandAutocompleteManager>(std::move(slashCommands),
                                                              std::make_shared<SlashCommandAutocompletePage>(store));
 }

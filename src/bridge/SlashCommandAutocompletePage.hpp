@@ -18,10 +18,10 @@ class SlashCommandAutocompletePage : public SlashCommandPage {
 public:
     explicit SlashCommandAutocompletePage(std::weak_ptr<WebViewStore> store);
 
-    // The autocomplete of one page: a manager over `slashCommands` (a new store for the active
-    // profile when none is given) that drives `store`.
+    // The autocomplete of one page: a manager over `slashCommands` (the page's profile's
+    // commands) that drives `store`.
     static std::shared_ptr<SlashCommandAutocompleteManager> makeManager(
-        const std::shared_ptr<WebViewStore>& store, std::shared_ptr<SlashCommandsViewModel> slashCommands = nullptr);
+        const std::shared_ptr<WebViewStore>& store, std::shared_ptr<SlashCommandsViewModel> slashCommands);
 
     bool isAvailable() const override;
     void setPreventDefault(bool enabled) override;

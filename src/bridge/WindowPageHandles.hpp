@@ -12,8 +12,8 @@ class DatabaseManager;
 // of recent conversations.
 class WindowPageHandles {
 public:
-    // `database`: the profile whose slash commands the pages suggest; none, the active one.
-    static SplitPanelViewModel::PageHandles splitPanelPageHandles(std::shared_ptr<DatabaseManager> database = nullptr);
+    // `database`: the profile whose slash commands the pages suggest.
+    static SplitPanelViewModel::PageHandles splitPanelPageHandles(std::shared_ptr<DatabaseManager> database);
     static SidebarViewModel::ConversationCache sidebarConversationCache();
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <map>
 #include <set>
 #include <thread>
@@ -77,8 +78,9 @@ std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(std::shar
 
 SlashCommandsViewModel::SlashCommandsViewModel(std::shared_ptr<DatabaseManager> databaseManager,
                                                FileRevealer fileRevealer)
-    : databaseManager_(databaseManager ? std::move(databaseManager)
-                                       : DatabaseManager::forActiveProfile()),
+    : databaseManager_(databaseManager
+                           ? std::move(databaseManager)
+                           : throw std::invalid_argument("SlashCommandsViewModel needs its profile's database")),
       fileRevealer_(std::move(fileRevealer)) {
     slashCommandRepository_ = &databaseManager_->slashCommandRepository();
 }

@@ -41,9 +41,9 @@ public:
     // program while thousands of command files are read).
     enum class FirstLoad { now, inBackground };
     // inBackground is syncAndLoadInBackground.
-    // Without a database manager: the active profile's, at this moment.
+    // `databaseManager`: the surface's profile's; throws std::invalid_argument without one.
     // `fileRevealer` shows a command's file; a store made without one cannot reveal.
-    static std::shared_ptr<SlashCommandsViewModel> create(std::shared_ptr<DatabaseManager> databaseManager = nullptr,
+    static std::shared_ptr<SlashCommandsViewModel> create(std::shared_ptr<DatabaseManager> databaseManager,
                                                           FileRevealer fileRevealer = {},
                                                           FirstLoad firstLoad = FirstLoad::now);
     ~SlashCommandsViewModel();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "core/Logger.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -15,8 +16,9 @@ void logError(const std::string& text, const std::exception& error) { Logger::sh
 }  // namespace
 
 WorkspacesViewModel::WorkspacesViewModel(std::shared_ptr<DatabaseManager> databaseManager)
-    : databaseManager_(databaseManager ? std::move(databaseManager)
-                                       : DatabaseManager::forActiveProfile()) {
+    : databaseManager_(databaseManager
+                           ? std::move(databaseManager)
+                           : throw std::invalid_argument("WorkspacesViewModel needs its profile's database")) {
     load();
 }
 

@@ -22,8 +22,8 @@ class WorkspacesViewModel {
 public:
     static constexpr std::size_t maxPinnedWorkspaces = 5;
 
-    // Without a database manager: the active profile's, at this moment.
-    explicit WorkspacesViewModel(std::shared_ptr<DatabaseManager> databaseManager = nullptr);
+    // The database of the surface's profile; throws std::invalid_argument without one.
+    explicit WorkspacesViewModel(std::shared_ptr<DatabaseManager> databaseManager);
 
     // By name, as last loaded and edited since.
     const std::vector<Workspace>& workspaces() const { return workspaces_; }

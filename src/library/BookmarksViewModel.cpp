@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "core/TextTrim.hpp"
 #include "core/Logger.hpp"
@@ -23,8 +24,10 @@ void postChange() { NotificationCenter::defaultCenter().post(notifications::book
 
 }  // namespace
 
-BookmarksViewModel::BookmarksViewModel(std::shared_ptr<DatabaseManager> databaseManager)
-    : BookmarksViewModel(databaseManager ? *databaseManager : *DatabaseManager::forActiveProfile()) {}
+BookmarksViewModel::BookmarksViewModel(const std::shared_ptr<DatabaseManager>& databaseManager)
+    : BookmarksViewModel(databaseManager
+                             ? *databaseManager
+                             : throw std::invalid_argument("BookmarksViewModel needs its profile's database")) {}
 
 BookmarksViewModel::BookmarksViewModel(const DatabaseManager& database)
     : bookmarksWithShortcuts_(std::make_shared<std::vector<BookmarkedChatWithShortcut>>()),

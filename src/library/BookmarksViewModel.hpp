@@ -34,8 +34,8 @@ public:
 
     static constexpr int pinLimit = 5;
 
-    // `databaseManager` none: the active profile's at this moment, kept afterwards.
-    explicit BookmarksViewModel(std::shared_ptr<DatabaseManager> databaseManager = nullptr);
+    // The database of the surface's profile; throws std::invalid_argument without one.
+    explicit BookmarksViewModel(const std::shared_ptr<DatabaseManager>& databaseManager);
     BookmarksViewModel(const BookmarksViewModel&) = delete;
     BookmarksViewModel& operator=(const BookmarksViewModel&) = delete;
 

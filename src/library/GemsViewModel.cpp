@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "commands/UnicodeText.hpp"
 #include "core/AppConstants.hpp"
@@ -21,8 +22,9 @@ const Logger& log() { return Logger::shared(); }
 
 }  // namespace
 
-GemsViewModel::GemsViewModel(std::shared_ptr<DatabaseManager> databaseManager)
-    : GemsViewModel(databaseManager ? *databaseManager : *DatabaseManager::forActiveProfile()) {}
+GemsViewModel::GemsViewModel(const std::shared_ptr<DatabaseManager>& databaseManager)
+    : GemsViewModel(databaseManager ? *databaseManager
+                                    : throw std::invalid_argument("GemsViewModel needs its profile's database")) {}
 
 GemsViewModel::GemsViewModel(const DatabaseManager& database)
     : gems_(database.gemRepository()),

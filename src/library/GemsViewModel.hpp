@@ -28,8 +28,8 @@ class GemsViewModel {
 public:
     static constexpr int pinLimit = 5;
 
-    // `databaseManager` none: the active profile's at this moment, kept afterwards.
-    explicit GemsViewModel(std::shared_ptr<DatabaseManager> databaseManager = nullptr);
+    // The database of the surface's profile; throws std::invalid_argument without one.
+    explicit GemsViewModel(const std::shared_ptr<DatabaseManager>& databaseManager);
     GemsViewModel(const GemsViewModel&) = delete;
     GemsViewModel& operator=(const GemsViewModel&) = delete;
 

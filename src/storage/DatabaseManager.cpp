@@ -166,32 +166,29 @@ ColumnDefinition pinColumn() { return ColumnDefinition("is_pinned", Type::boolea
 
 }  // namespace
 
-std::shared_ptr<DatabaseManager> DatabaseManager::open(const std::string& profileId) {
+std::shared_ptr<DatabaseManager> DatabaseManager::open(const ProfileManager& profiles, const std::string& profileId) {
     auto& managers = cache();
     if (auto found = managers.find(profileId); found != managers.end()) return found->second;
-    auto manager = std::make_shared<DatabaseManager>(Passkey{}, profileId);
+    auto manager = std::make_shared<DatabaseManager>(Passkey{}, profiles, profileId);
     managers.emplace(profileId, manager);
     return manager;
 }
 
-std::shared_ptr<DatabaseManager> DatabaseManager::forProfile(const std::string& profileId) {
+std::shared_ptr<DatabaseManager> DatabaseManager::forProfile(const ProfileManager& profiles,
+                                                             const std::string& profileId) {
     try {
-        return open(profileId);
+        return open(profiles, profileId);
     } catch (const DatabaseOpenError& error) {
         fatalError(error.what());
     }
-}
-
-std::shared_ptr<DatabaseManager> DatabaseManager::forActiveProfile() {
-    return forProfile(ProfileManager::shared().activeProfileId());
 }
 
 void DatabaseManager::removeCached(const std::string& profileId) { cache().erase(profileId); }
 
 void DatabaseManager::removeAllCachedForTesting() { cache().clear(); }
 
-std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const std::string& profileId) {
-    auto& profiles = ProfileManager::shared();
+std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const ProfileManager& profiles,
+                                                          const std::string& profileId) {
     if (!profiles.profile(profileId)) throw DatabaseOpenError("Profile not found for id: " + profileId);
     const auto folder = profiles.directoryForProfile(profileId);
     const auto file = folder / "db.sqlite";
@@ -233,9 +230,9 @@ std::shared_ptr<DatabaseQueue> DatabaseManager::openQueue(const std::string& pro
     }
 }
 
-DatabaseManager::DatabaseManager(Passkey, const std::string& profileId)
+DatabaseManager::DatabaseManager(Passkey, const ProfileManager& profiles, const std::string& profileId)
     : profileId_(profileId),
-      dbQueue_(openQueue(profileId)),
+      dbQueue_(openQueue(profiles, profileId)),
       gemRepository_(dbQueue_),
       gemShortcutRepository_(dbQueue_),
       workspaceRepository_(dbQueue_),

@@ -16,6 +16,7 @@ namespace tavrin {
 
 class DatabaseConnection;
 class DatabaseQueue;
+class ProfileManager;
 
 // A profile's database that cannot be opened (damaged, unreadable, a folder that cannot be made).
 class DatabaseOpenError : public std::runtime_error {
@@ -25,26 +26,24 @@ public:
 
 // The handle of one profile's "db.sqlite": it opens the file (in the base folder for the
 // default profile, else in "Profiles/<ID>"), brings the six tables up to date and owns the
-// repositories. Managers are obtained through open or forProfile and cached per profile id for
-// the life of the process; the connection closes when the last holder lets go. Damage to the
-// indexes only is repaired at opening (a copy of the file as it was is kept first). A failure
-// to open throws from open and stops the program from forProfile. The cache is main-thread only.
+// repositories. Managers are obtained through open or forProfile, given the profile list that
+// knows the profile's folder, and cached per profile id for the life of the process; the connection closes when the
+// last holder lets go. Damage to the indexes only is repaired at opening (a copy of the file as it was is kept first).
+// A failure to open throws from open and stops the program from forProfile. The cache is main-thread only.
 class DatabaseManager {
     struct Passkey {};
 
 public:
     // Throws DatabaseOpenError, with the reason, when the database cannot be opened.
-    static std::shared_ptr<DatabaseManager> open(const std::string& profileId);
-    static std::shared_ptr<DatabaseManager> forProfile(const std::string& profileId);
-    // The database of the profile that is active now.
-    static std::shared_ptr<DatabaseManager> forActiveProfile();
+    static std::shared_ptr<DatabaseManager> open(const ProfileManager& profiles, const std::string& profileId);
+    static std::shared_ptr<DatabaseManager> forProfile(const ProfileManager& profiles, const std::string& profileId);
     // Forgets the cached manager of that profile, if any; closes nothing itself.
     static void removeCached(const std::string& profileId);
 
     // Brings the schema up to date; runs inside the one write transaction of the initialiser.
     static void createTables(DatabaseConnection& db);
 
-    DatabaseManager(Passkey, const std::string& profileId);
+    DatabaseManager(Passkey, const ProfileManager& profiles, const std::string& profileId);
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
 
@@ -61,7 +60,7 @@ public:
     static void removeAllCachedForTesting();
 
 private:
-    static std::shared_ptr<DatabaseQueue> openQueue(const std::string& profileId);
+    static std::shared_ptr<DatabaseQueue> openQueue(const ProfileManager& profiles, const std::string& profileId);
 
     std::string profileId_;
     std::shared_ptr<DatabaseQueue> dbQueue_;

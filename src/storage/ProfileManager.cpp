@@ -18,24 +18,11 @@ namespace tavrin {
 
 namespace {
 
-std::unique_ptr<ProfileManager>& sharedInstance() {
-    static std::unique_ptr<ProfileManager> instance;
-    return instance;
-}
-
 ProfileRecord makeDefaultProfile() { return ProfileRecord{makeUUID(), "Default", "person.fill", true}; }
 
 }  // namespace
 
 ProfileManager::ProfileManager(UserDefaults& defaults) : defaults_(defaults) { load(); }
-
-ProfileManager& ProfileManager::shared() {
-    auto& instance = sharedInstance();
-    if (!instance) instance = std::make_unique<ProfileManager>(UserDefaults::standard());
-    return *instance;
-}
-
-void ProfileManager::resetSharedForTesting() { sharedInstance().reset(); }
 
 void ProfileManager::load() {
     profiles_.clear();
@@ -271,7 +258,7 @@ void ProfileManager::switchProfile(const std::string& id) {
         // A profile whose database cannot be opened is not switched to: the user stays where
         // they were and hears why.
         try {
-            DatabaseManager::open(id);
+            DatabaseManager::open(*this, id);
         } catch (const DatabaseOpenError& error) {
             Logger::shared().error(std::string("[ProfileManager] Could not switch to profile ") + id + ": " +
                                    error.what());

@@ -37,10 +37,9 @@ public:
         WebsiteDataRemover removeWebsiteData;
     };
 
+    // The program makes one at launch and hands it (or one profile's id and database) to
+    // everything it builds.
     explicit ProfileManager(UserDefaults& defaults);
-
-    static ProfileManager& shared();
-    static void resetSharedForTesting();
 
     const std::vector<ProfileRecord>& profiles() const { return profiles_; }
     const std::string& activeProfileId() const { return activeProfileId_; }

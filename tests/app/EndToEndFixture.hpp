@@ -20,6 +20,7 @@
 #include "core/UserDefaults.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/BusHarness.hpp"
 #include "support/FixtureServer.hpp"
@@ -51,13 +52,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(windowManager_.running()) << "metacity is needed on the test display";
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
     void TearDown() override {
         quit();
         if (HasFailure()) std::cerr << "The program's standard error:\n" << errorOutput();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     // Ctrl+Shift+P, then Down and Return: the picker switches to the other profile.
@@ -292,7 +293,7 @@ class SettingsEndToEndTest : public EndToEndTest {
 protected:
     void SetUp() override {
         EndToEndTest::SetUp();
-        ProfileManager::shared().createProfile("Work", "briefcase.fill");
+        testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     }
 };
 

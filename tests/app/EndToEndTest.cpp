@@ -26,6 +26,7 @@
 #include "storage/database/DatabaseQueue.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
@@ -73,7 +74,7 @@ std::vector<ProfileRecord> storedProfiles() {
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
     // A user who made a second profile earlier.
-    ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
 
@@ -440,7 +441,8 @@ TEST_F(EndToEndTest, AnExportCancelledFromItsOverlayWritesNothingAndTheAppGoesOn
 TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPromptFiles) {
     // The user's library: a bookmark and a gem of the default profile.
     {
-        auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        auto database =
+            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         BookmarkedChat chat;
         chat.conversationId = "0123456789abcdef";
         chat.title = "Quarterly planning notes";
@@ -658,7 +660,7 @@ TEST_F(EndToEndTest, AMainWindowGrowsToThreePanelsResizesClosesAndSavesItsWorksp
 // The sign-in lives in cookies: each profile's come back in the next run, and never cross.
 TEST_F(EndToEndTest, EachProfileIsStillSignedInAfterARestart) {
     // A second profile the user made earlier.
-    ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     // The Gemini page signs the visitor in with a one-year cookie the first time it is shown.
     std::ifstream index(testing::FixtureServer::defaultRoot() / "index.html");
     std::string page((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());

@@ -11,6 +11,7 @@
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -30,8 +31,8 @@ Gtk::Label* firstLabel(Gtk::Widget& widget) {
 
 class FooterLookTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProfileManager::resetSharedForTesting(); }
-    void TearDown() override { ProfileManager::resetSharedForTesting(); }
+    void SetUp() override { testing::resetSharedProfiles(); }
+    void TearDown() override { testing::resetSharedProfiles(); }
     testing::TempXdg home_;
 };
 
@@ -51,11 +52,11 @@ TEST_F(FooterLookTest, EverySymbolHasAnIconInTheDesktopTheme) {
 }
 
 TEST_F(FooterLookTest, MenuBarFooterShowsThemedIconsAndTheActiveProfilesName) {
-    ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
     FooterActionsView::Inputs inputs;
     inputs.config = FooterActionsConfig::menuBar();
     inputs.onSwitchProfile = [](const std::string&) {};
-    inputs.profiles = &ProfileManager::shared();
+    inputs.profiles = &testing::sharedProfiles();
     auto* bar = Gtk::make_managed<FooterActionsView>(inputs, FooterActionsView::Environment{});
     Gtk::Window window;
     window.set_default_size(popoverWidth, -1);
@@ -70,15 +71,15 @@ TEST_F(FooterLookTest, MenuBarFooterShowsThemedIconsAndTheActiveProfilesName) {
     ASSERT_NE(bar->profileSwitcher(), nullptr);
     auto* name = firstLabel(*bar->profileSwitcher());
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->get_text().raw(), ProfileManager::shared().activeProfile().name);
+    EXPECT_EQ(name->get_text().raw(), testing::sharedProfiles().activeProfile().name);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return name->get_width() > 0; }, 30s));
     EXPECT_LE(window.get_width(), popoverWidth);
     EXPECT_FALSE(name->get_layout()->is_ellipsized()) << name->get_width() << " px for " << name->get_text();
 
     // A name too long for the bar is cut short with an ellipsis.
-    auto active = ProfileManager::shared().activeProfile();
+    auto active = testing::sharedProfiles().activeProfile();
     active.name = "A profile name far too long to fit in the footer of the menu bar";
-    ProfileManager::shared().updateProfile(active);
+    testing::sharedProfiles().updateProfile(active);
     name = firstLabel(*bar->profileSwitcher());
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->get_text().raw(), active.name);

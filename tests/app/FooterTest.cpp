@@ -11,6 +11,7 @@
 #include "ui/FooterActionsView.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {
@@ -18,8 +19,8 @@ namespace {
 
 class FooterActionsViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProfileManager::resetSharedForTesting(); }
-    void TearDown() override { ProfileManager::resetSharedForTesting(); }
+    void SetUp() override { testing::resetSharedProfiles(); }
+    void TearDown() override { testing::resetSharedProfiles(); }
     testing::TempXdg home_;
 };
 
@@ -91,15 +92,15 @@ TEST_F(FooterActionsViewTest, ProfileMenuNeedsTwoProfilesAndASwitchAction) {
     FooterActionsView::Inputs withAction;
     withAction.config = FooterActionsConfig::menuBar();
     withAction.onSwitchProfile = [](const std::string&) {};
-    withAction.profiles = &ProfileManager::shared();
+    withAction.profiles = &testing::sharedProfiles();
     FooterActionsView::Inputs withoutAction = withAction;
     withoutAction.onSwitchProfile = nullptr;
 
     FooterActionsView oneProfile(withAction, {});
     EXPECT_EQ(oneProfile.profileSwitcher(), nullptr);
 
-    ProfileManager::shared().createProfile("Work", "briefcase.fill");
-    ASSERT_EQ(ProfileManager::shared().profiles().size(), 2u);
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    ASSERT_EQ(testing::sharedProfiles().profiles().size(), 2u);
     EXPECT_NE(oneProfile.profileSwitcher(), nullptr);  // follows the profile list
     FooterActionsView noAction(withoutAction, {});
     EXPECT_EQ(noAction.profileSwitcher(), nullptr);

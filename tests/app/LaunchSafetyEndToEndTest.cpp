@@ -11,6 +11,7 @@
 #include "app/EndToEndFixture.hpp"
 #include "app/RunningApp.hpp"
 #include "support/AccessibilityTree.hpp"
+#include "support/SharedProfiles.hpp"
 
 namespace tavrin {
 namespace {
@@ -170,8 +171,8 @@ namespace {
 // Switching to a profile whose database is damaged leaves the user on the profile they were
 // on, says why, and the program goes on.
 TEST_F(RunningAppTest, ASwitchToAProfileWithADamagedDatabaseFailsAndKeepsTheProgramRunning) {
-    const auto& work = ProfileManager::shared().profiles()[1];
-    const auto file = ProfileManager::shared().directoryForProfile(work.id) / "db.sqlite";
+    const auto& work = testing::sharedProfiles().profiles()[1];
+    const auto file = testing::sharedProfiles().directoryForProfile(work.id) / "db.sqlite";
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << std::string(4096, '\x5a');
 

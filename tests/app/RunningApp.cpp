@@ -1,6 +1,7 @@
 #include "RunningApp.hpp"
 
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/MainLoop.hpp"
 
@@ -12,7 +13,7 @@ bool accessibleTextShown(const std::string& text, std::chrono::milliseconds time
 
 void RunningAppTest::SetUp() {
     EndToEndTest::SetUp();
-    ProfileManager::shared().createProfile("Work", "briefcase.fill");
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
 }
 
 void RunningAppTest::TearDown() {

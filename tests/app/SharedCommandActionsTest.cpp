@@ -8,6 +8,7 @@
 #include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
@@ -26,22 +27,19 @@ class SharedCommandActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
+        database_ = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         SharedCommandActions::Services services;
-        services.showSettings = [this]() {
-            settingsTabs_.push_back(UserDefaults::standard().stringForKey("selectedSettingsTab"));
-        };
         services.openWorkspaceWindow = [this](const Workspace& workspace, const std::string& profileId) {
             openedWorkspaces_.emplace_back(workspace, profileId);
         };
         services.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
-        services.showKeyboardShortcuts = [] {};
         actions_ = std::make_unique<SharedCommandActions>(std::move(services));
     }
     void TearDown() override {
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     std::vector<std::string> toastTitles() const {
@@ -52,41 +50,26 @@ protected:
 
     testing::TempXdg home_;
     std::unique_ptr<SharedCommandActions> actions_;
-    std::vector<std::string> settingsTabs_;
+    std::shared_ptr<DatabaseManager> database_;
     std::vector<std::pair<Workspace, std::string>> openedWorkspaces_;
     std::shared_ptr<WebViewStore> store_ = WebViewStore::create();
     std::shared_ptr<ToastManager> toasts_ = std::make_shared<ToastManager>();
 };
 
-TEST_F(SharedCommandActionsTest, DispatcherCarriesOutOrHandsBack) {
-    struct Case {
-        Kind kind;
-        bool handled;
-        std::optional<std::string> tab;
-    };
-    const Case cases[] = {
-        {Kind::loadWorkspace, false, std::nullopt},     {Kind::manageShortcuts, false, std::nullopt},
-        {Kind::showExportOptions, false, std::nullopt}, {Kind::manageGems, true, "gems"},
-        {Kind::manageBookmarks, true, "bookmarks"},     {Kind::manageSlashCommands, true, "slashCommands"},
-        {Kind::manageWorkspaces, true, "workspaces"},   {Kind::createGem, true, std::nullopt},
-        {Kind::viewAllGems, true, std::nullopt},        {Kind::syncGems, true, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        settingsTabs_.clear();
+TEST_F(SharedCommandActionsTest, TheSurfacesOwnActionsAndWorkspacesAreHandedBack) {
+    // These are the surface's named actions (or its own way of loading a workspace): the
+    // dispatcher starts none of them itself.
+    for (auto kind :
+         {Kind::loadWorkspace, Kind::manageShortcuts, Kind::showExportOptions, Kind::manageGems, Kind::manageBookmarks,
+          Kind::manageSlashCommands, Kind::manageWorkspaces, Kind::createGem, Kind::viewAllGems, Kind::syncGems}) {
         auto action =
-            c.kind == Kind::loadWorkspace ? CommandAction::loadWorkspace(Workspace{}) : CommandAction::plain(c.kind);
-        EXPECT_EQ(actions_->execute(command(action), store_, nullptr, toasts_), c.handled) << static_cast<int>(c.kind);
-        if (c.tab) {
-            EXPECT_EQ(settingsTabs_, std::vector<std::string>{*c.tab});
-        } else {
-            EXPECT_TRUE(settingsTabs_.empty());
-        }
+            kind == Kind::loadWorkspace ? CommandAction::loadWorkspace(Workspace{}) : CommandAction::plain(kind);
+        EXPECT_FALSE(actions_->execute(command(action), store_, database_, toasts_)) << static_cast<int>(kind);
     }
-    // The handed-back cases open nothing themselves.
     EXPECT_TRUE(openedWorkspaces_.empty());
-    // Without a page, the gem pages still confirm themselves; the sync without a page does not.
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 2; }));
-    EXPECT_EQ(toastTitles(), (std::vector<std::string>{"Create Gem", "All Gems"}));
+    testing::runMainLoopFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(toastTitles().empty());
+    EXPECT_EQ(UserDefaults::standard().stringForKey("selectedSettingsTab"), "");
 }
 
 TEST_F(SharedCommandActionsTest, OpenCommandsToastTheirTitlesAndSkipInvalidAddresses) {
@@ -95,9 +78,9 @@ TEST_F(SharedCommandActionsTest, OpenCommandsToastTheirTitlesAndSkipInvalidAddre
     gem.title = "Writer";
     ChatConversation chat{"0123456789abcdef", "Trip plan", "/app/0123456789abcdef", false};
     ChatConversation broken{"x", "Broken", "/app/ bad path with spaces", false};
-    EXPECT_TRUE(actions_->execute(command(CommandAction::openGem(gem)), store_, nullptr, toasts_));
-    EXPECT_TRUE(actions_->execute(command(CommandAction::openChat(broken)), store_, nullptr, toasts_));
-    EXPECT_TRUE(actions_->execute(command(CommandAction::openChat(chat)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::openGem(gem)), store_, database_, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::openChat(broken)), store_, database_, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::openChat(chat)), store_, database_, toasts_));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 2; }));
     EXPECT_EQ(toastTitles(), (std::vector<std::string>{"Writer", "Trip plan"}));
     EXPECT_EQ(SharedCommandActions::gemAddress(gem), geminiHomeURL + "/gem/0123456789ab");
@@ -107,33 +90,37 @@ TEST_F(SharedCommandActionsTest, SlashCommandWithoutItsFileCountsAsHandled) {
     SlashCommand missing;
     missing.name = "gone";
     missing.filePath = "gone.txt";
-    EXPECT_TRUE(actions_->execute(command(CommandAction::insertSlashCommand(missing)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::insertSlashCommand(missing)), store_, database_, toasts_));
     SlashCommand outside;
     outside.name = "escape";
     outside.filePath = "../../config/org.tavrin.Tavrin/defaults.ini";
-    EXPECT_TRUE(actions_->execute(command(CommandAction::insertSlashCommand(outside)), store_, nullptr, toasts_));
+    EXPECT_TRUE(actions_->execute(command(CommandAction::insertSlashCommand(outside)), store_, database_, toasts_));
     testing::runMainLoopFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(toastTitles().empty());
 }
 
-TEST_F(SharedCommandActionsTest, BookmarkInANewWindowIsAOnePanelWorkspaceOfTheActiveProfile) {
+TEST_F(SharedCommandActionsTest, BookmarkInANewWindowIsAOnePanelWorkspaceOfTheGivenProfile) {
     BookmarkedChat bookmark;
     bookmark.conversationId = "0123456789abcdef";
     bookmark.title = "Trip plan";
     bookmark.url = "/app/0123456789abcdef";
-    actions_->openBookmarkInNewWindow(bookmark);
+    actions_->openBookmarkInNewWindow(bookmark, "work-profile");
     ASSERT_EQ(openedWorkspaces_.size(), 1u);
     const auto& [workspace, profileId] = openedWorkspaces_.front();
     EXPECT_EQ(workspace.name, "Trip plan");
     EXPECT_EQ(workspace.urls, std::vector<std::string>{geminiHomeURL + "/app/0123456789abcdef"});
     EXPECT_FALSE(workspace.id.has_value());
     EXPECT_FALSE(workspace.isPinned);
-    EXPECT_EQ(profileId, ProfileManager::shared().activeProfileId());
+    EXPECT_EQ(profileId, "work-profile");
 }
 
-TEST_F(SharedCommandActionsTest, EveryServiceIsRequiredAndASyncWithoutAPageSaysItFailed) {
+TEST_F(SharedCommandActionsTest, EveryServiceAndTheDatabaseAreRequiredAndASyncWithoutAPageSaysItFailed) {
     EXPECT_THROW(SharedCommandActions(SharedCommandActions::Services{}), std::invalid_argument);
-    actions_->syncGems(nullptr, store_, toasts_);
+    // No command falls back to some other profile's database.
+    EXPECT_THROW(actions_->execute(command(CommandAction::openChat(ChatConversation{})), store_, nullptr, toasts_),
+                 std::invalid_argument);
+    EXPECT_THROW(actions_->syncGems(nullptr, store_, toasts_), std::invalid_argument);
+    actions_->syncGems(database_, store_, toasts_);
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return toastTitles().size() == 1; }));
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"Sync failed"});
 }

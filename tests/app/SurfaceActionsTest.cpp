@@ -18,6 +18,7 @@
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
@@ -69,18 +70,17 @@ Reach reachOf(const std::string& title) {
 class SurfaceActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
         application = Gtk::Application::create("org.tavrin.SurfaceActionsTest", Gio::Application::Flags::NON_UNIQUE);
         SurfaceActions::installAccelerators(*application);
 
         SharedCommandActions::Services commands;
-        commands.showSettings = [] {};
         commands.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
         commands.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
-        commands.showKeyboardShortcuts = [] {};
         services.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+        services.profiles = &testing::sharedProfiles();
         services.makeExporterFactory = [](std::function<Gtk::Window*()>) { return ConversationExporter::Factory{}; };
         services.makeScreenshotCapture = []() -> std::unique_ptr<ScreenshotCapture> { return nullptr; };
 
@@ -95,12 +95,13 @@ protected:
         presentation.close = [this] { ++closes; };
         presentation.togglePinned = [this] { ++pinToggles; };
 
-        auto setup = std::make_shared<AppSetup>(DatabaseManager::forActiveProfile());
+        auto setup = std::make_shared<AppSetup>(
+            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId()));
         popover = Gtk::make_managed<MenuBarLayout>(services, presentation, FooterActionsView::Environment{},
                                                    [this] { ++screenshots; }, WebViewStore::create(), setup, nullptr,
                                                    std::nullopt, std::make_shared<ToastManager>());
         popoverWindow.set_child(*popover);
-        window = Gtk::make_managed<WindowContentView>(services, setup, ProfileManager::shared().activeProfileId());
+        window = Gtk::make_managed<WindowContentView>(services, setup, testing::sharedProfiles().activeProfileId());
         mainWindow.set_child(*window);
     }
     void TearDown() override {
@@ -109,7 +110,7 @@ protected:
         for (auto* toplevel : Gtk::Window::list_toplevels()) toplevel->hide();
         testing::runMainLoopFor(std::chrono::milliseconds(50));
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     // Whether `detailed` names an action the surface carries, or one the application carries.

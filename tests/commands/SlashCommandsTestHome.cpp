@@ -10,6 +10,7 @@
 #include "core/AppDirectories.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -22,7 +23,7 @@ SlashCommandsTestHome::~SlashCommandsTestHome() { DatabaseManager::removeAllCach
 fs::path SlashCommandsTestHome::root() const { return AppDirectories::slashCommandsDirectory(); }
 
 std::shared_ptr<DatabaseManager> SlashCommandsTestHome::database() const {
-    return DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    return DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
 }
 
 std::shared_ptr<SlashCommandsViewModel> SlashCommandsTestHome::makeStore() const {

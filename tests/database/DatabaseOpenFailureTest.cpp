@@ -14,6 +14,7 @@
 #include "core/NotificationNames.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -32,11 +33,11 @@ class DatabaseOpenFailureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
     void TearDown() override {
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
     TempXdg xdg;
     LogCapture logs;
@@ -45,7 +46,7 @@ protected:
 // Switching to a profile whose database is damaged keeps the user where they were and says why;
 // the program goes on.
 TEST_F(DatabaseOpenFailureTest, ASwitchToADamagedProfileFailsAndKeepsTheActiveProfile) {
-    auto& profiles = ProfileManager::shared();
+    auto& profiles = testing::sharedProfiles();
     ASSERT_TRUE(profiles.createProfile("Work", "briefcase"));
     const std::string work = profiles.profiles()[1].id;
     const std::string start = profiles.activeProfileId();
@@ -65,18 +66,18 @@ TEST_F(DatabaseOpenFailureTest, ASwitchToADamagedProfileFailsAndKeepsTheActivePr
     EXPECT_EQ(profiles.activeProfileId(), start);
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(readBytes(file), garbage);
-    EXPECT_THROW(DatabaseManager::open(work), DatabaseOpenError);
+    EXPECT_THROW(DatabaseManager::open(testing::sharedProfiles(), work), DatabaseOpenError);
 }
 
 // Damage to an index only (the rows are whole) is repaired from the rows at opening, after a
 // copy of the file as it was is kept beside it.
 TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
-    auto& profiles = ProfileManager::shared();
+    auto& profiles = testing::sharedProfiles();
     const std::string id = profiles.defaultProfile().id;
     const auto file = profiles.directoryForProfile(id) / "db.sqlite";
     {
         // A database of an earlier run, with an index whose first page was lost.
-        DatabaseManager::open(id);
+        DatabaseManager::open(testing::sharedProfiles(), id);
         DatabaseManager::removeAllCachedForTesting();
         long long root = 0;
         long long pageSize = 0;
@@ -101,7 +102,7 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
     }
     const std::string before = readBytes(file);
 
-    auto manager = DatabaseManager::open(id);
+    auto manager = DatabaseManager::open(testing::sharedProfiles(), id);
     ASSERT_TRUE(manager);
     EXPECT_EQ(readBytes(file.string() + ".before-repair"), before);
     ASSERT_EQ(manager->gemRepository().fetchAll().size(), 1u);
@@ -113,10 +114,10 @@ TEST_F(DatabaseOpenFailureTest, DamageToAnIndexOnlyIsRepairedAfterACopyIsKept) {
 
 TEST_F(DatabaseOpenFailureTest, ANewDatabaseAndItsJournalAreTheUsersAlone) {
     const mode_t previous = ::umask(022);
-    auto& profiles = ProfileManager::shared();
+    auto& profiles = testing::sharedProfiles();
     ASSERT_TRUE(profiles.createProfile("Work", "briefcase"));
     const std::string work = profiles.profiles()[1].id;
-    auto manager = DatabaseManager::open(work);
+    auto manager = DatabaseManager::open(testing::sharedProfiles(), work);
     manager->gemRepository().fetchAll();
     ::umask(previous);
     const auto folder = profiles.directoryForProfile(work);

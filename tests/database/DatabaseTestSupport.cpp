@@ -4,18 +4,19 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
 namespace tavrin::testing {
 
-void DatabaseTest::SetUp() { manager = DatabaseManager::forProfile(defaultProfileId()); }
+void DatabaseTest::SetUp() { manager = DatabaseManager::forProfile(testing::sharedProfiles(), defaultProfileId()); }
 
 void DatabaseTest::TearDown() {
     manager.reset();
     DatabaseManager::removeAllCachedForTesting();
 }
 
-std::string DatabaseTest::defaultProfileId() const { return ProfileManager::shared().defaultProfile().id; }
+std::string DatabaseTest::defaultProfileId() const { return testing::sharedProfiles().defaultProfile().id; }
 
 void DatabaseTest::exec(const std::string& sql) const {
     manager->dbQueue()->write([&](DatabaseConnection& db) { db.execute(sql); });

@@ -8,6 +8,7 @@
 
 #include "DatabaseTestSupport.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
 namespace tavrin::testing {
@@ -63,20 +64,20 @@ TEST_F(SchemaTest, NewProfileFileHoldsExactlyTheSixTablesInOrder) {
 }
 
 TEST_F(SchemaTest, OtherProfilesKeepTheirFileInTheirOwnFolder) {
-    ProfileManager::shared().createProfile("Work", "briefcase");
-    const auto id = ProfileManager::shared().profiles().back().id;
-    auto work = DatabaseManager::forProfile(id);
+    testing::sharedProfiles().createProfile("Work", "briefcase");
+    const auto id = testing::sharedProfiles().profiles().back().id;
+    auto work = DatabaseManager::forProfile(testing::sharedProfiles(), id);
     EXPECT_EQ(work->dbQueue()->path(), xdg.appData() / "Profiles" / id / "db.sqlite");
     EXPECT_TRUE(std::filesystem::exists(work->dbQueue()->path()));
     EXPECT_NE(work->dbQueue(), manager->dbQueue());
 }
 
 TEST_F(SchemaTest, ManagersAreCachedPerProfileUntilRemoved) {
-    EXPECT_EQ(DatabaseManager::forProfile(defaultProfileId()), manager);
+    EXPECT_EQ(DatabaseManager::forProfile(testing::sharedProfiles(), defaultProfileId()), manager);
     DatabaseManager::removeCached("00000000-0000-0000-0000-000000000000");
-    EXPECT_EQ(DatabaseManager::forProfile(defaultProfileId()), manager);
+    EXPECT_EQ(DatabaseManager::forProfile(testing::sharedProfiles(), defaultProfileId()), manager);
     DatabaseManager::removeCached(defaultProfileId());
-    auto reopened = DatabaseManager::forProfile(defaultProfileId());
+    auto reopened = DatabaseManager::forProfile(testing::sharedProfiles(), defaultProfileId());
     EXPECT_NE(reopened, manager);
     // Both handles work on the same file.
     manager->slashCommandRepository().save(SlashCommand{std::nullopt, "one", "one.txt"});
@@ -84,11 +85,11 @@ TEST_F(SchemaTest, ManagersAreCachedPerProfileUntilRemoved) {
 }
 
 TEST_F(SchemaTest, DeletingAProfileDropsItsCachedManager) {
-    ProfileManager::shared().createProfile("Temp", "star");
-    const auto id = ProfileManager::shared().profiles().back().id;
-    std::weak_ptr<DatabaseManager> weak = DatabaseManager::forProfile(id);
+    testing::sharedProfiles().createProfile("Temp", "star");
+    const auto id = testing::sharedProfiles().profiles().back().id;
+    std::weak_ptr<DatabaseManager> weak = DatabaseManager::forProfile(testing::sharedProfiles(), id);
     ASSERT_FALSE(weak.expired());
-    ProfileManager::shared().deleteProfile(id, {});
+    testing::sharedProfiles().deleteProfile(id, {});
     EXPECT_TRUE(weak.expired());
 }
 
@@ -101,7 +102,7 @@ TEST_F(SchemaTest, ReopeningACurrentFileChangesNothing) {
     DatabaseManager::removeAllCachedForTesting();
     const auto before = readBytes(defaultDatabasePath());
 
-    manager = DatabaseManager::forProfile(defaultProfileId());
+    manager = DatabaseManager::forProfile(testing::sharedProfiles(), defaultProfileId());
     EXPECT_EQ(readBytes(defaultDatabasePath()), before);
 }
 
@@ -122,7 +123,7 @@ protected:
 
 TEST_P(OldFileTest, GainsMissingColumnsAndKeepsRows) {
     const auto& c = GetParam();
-    const auto id = ProfileManager::shared().defaultProfile().id;
+    const auto id = testing::sharedProfiles().defaultProfile().id;
     const auto path = xdg.appData() / "db.sqlite";
     {
         std::filesystem::create_directories(path.parent_path());
@@ -130,7 +131,7 @@ TEST_P(OldFileTest, GainsMissingColumnsAndKeepsRows) {
         file.exec(c.createSQL);
         file.exec(c.insertSQL);
     }
-    auto opened = DatabaseManager::forProfile(id);
+    auto opened = DatabaseManager::forProfile(testing::sharedProfiles(), id);
     for (const auto& [table, columns] : currentSchema) {
         if (table == c.table) {
             EXPECT_EQ(describeColumns(path, table), columns);
@@ -185,7 +186,7 @@ protected:
             setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
             setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
-            ProfileManager::resetSharedForTesting();
+            testing::resetSharedProfiles();
         } else {
             xdg_ = std::make_unique<TempXdg>();
             root_ = xdg_->root();
@@ -202,25 +203,25 @@ protected:
 };
 
 TEST_F(DatabaseFatalTest, UnknownProfileStopsTheProgram) {
-    EXPECT_EXIT(DatabaseManager::forProfile("6F9619FF-8B86-D011-B42D-00CF4FC964FF"), ::testing::ExitedWithCode(1),
-                "Profile not found for id: 6F9619FF-8B86-D011-B42D-00CF4FC964FF");
+    EXPECT_EXIT(DatabaseManager::forProfile(testing::sharedProfiles(), "6F9619FF-8B86-D011-B42D-00CF4FC964FF"),
+                ::testing::ExitedWithCode(1), "Profile not found for id: 6F9619FF-8B86-D011-B42D-00CF4FC964FF");
 }
 
 TEST_F(DatabaseFatalTest, FileThatIsNoDatabaseStopsTheProgramAndStaysUntouched) {
-    const auto id = ProfileManager::shared().defaultProfile().id;
+    const auto id = testing::sharedProfiles().defaultProfile().id;
     const auto path = appData() / "db.sqlite";
     std::filesystem::create_directories(path.parent_path());
     const std::string garbage(4096, '\x5a');
     std::ofstream(path, std::ios::binary) << garbage;
 
-    EXPECT_EXIT(DatabaseManager::forProfile(id), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(DatabaseManager::forProfile(testing::sharedProfiles(), id), ::testing::ExitedWithCode(1),
                 "Failed to initialize database for profile " + id + ": .*not a database");
     EXPECT_EQ(readBytes(path), garbage);
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-journal"));
 }
 
 TEST_F(DatabaseFatalTest, ADamagedPageStopsTheProgramBeforeAnythingIsWritten) {
-    const auto id = ProfileManager::shared().defaultProfile().id;
+    const auto id = testing::sharedProfiles().defaultProfile().id;
     const auto path = appData() / "db.sqlite";
     // The child of the death test finds the file its parent damaged.
     if (!std::filesystem::exists(path)) {
@@ -238,7 +239,7 @@ TEST_F(DatabaseFatalTest, ADamagedPageStopsTheProgramBeforeAnythingIsWritten) {
     }
     const auto bytes = readBytes(path);
 
-    EXPECT_EXIT(DatabaseManager::forProfile(id), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(DatabaseManager::forProfile(testing::sharedProfiles(), id), ::testing::ExitedWithCode(1),
                 "Failed to initialize database for profile " + id + ": the database file is damaged");
     EXPECT_EQ(readBytes(path), bytes);
 }

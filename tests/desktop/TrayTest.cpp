@@ -8,6 +8,7 @@
 #include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/Workspace.hpp"
 #include "storage/WorkspaceRepository.hpp"
 #include "support/MainLoop.hpp"
@@ -72,7 +73,9 @@ protected:
     testing::BusHarness bus;
 
     void SetUp() override {
-        manager->setup(&MenuBarPlaceholderContent::create);
+        MenuBarContextMenu::Actions actions;
+        actions.profiles = &testing::sharedProfiles();
+        manager->setup(&MenuBarPlaceholderContent::create, std::move(actions));
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return item()->isRegistered(); }, std::chrono::seconds(30)));
     }
 
@@ -147,8 +150,8 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
     }
 
     // A second profile and two workspaces, one pinned: the menu is built anew on the next ask.
-    ProfileManager::shared().createProfile("Work", "briefcase");
-    auto database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+    testing::sharedProfiles().createProfile("Work", "briefcase");
+    auto database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
@@ -161,7 +164,7 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
 
     root = layout();
     ASSERT_GE(root.children.size(), 2u);
-    EXPECT_EQ(root.children[1].label, "Profile: " + ProfileManager::shared().activeProfile().name);
+    EXPECT_EQ(root.children[1].label, "Profile: " + testing::sharedProfiles().activeProfile().name);
     EXPECT_EQ(labels(find(root.children, "Workspaces")->children), (std::vector<std::string>{"📌 Daily", "Research"}));
 }
 
@@ -173,13 +176,15 @@ TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {
     actions.openPreferences = [&] { ran.push_back("settings"); };
     actions.quitApp = [&] { ran.push_back("quit"); };
     actions.openWorkspaceWindow = [&](const Workspace& workspace, const std::string& profileId) {
-        EXPECT_EQ(profileId, ProfileManager::shared().activeProfileId());
+        EXPECT_EQ(profileId, testing::sharedProfiles().activeProfileId());
         openedWorkspaces.push_back(workspace.name + " " + workspace.urls.at(0));
     };
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
-    DatabaseManager::forProfile(ProfileManager::shared().activeProfileId())->workspaceRepository().save(research);
+    DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId())
+        ->workspaceRepository()
+        .save(research);
 
     MenuNode root = layout();
     click(find(root.children, "Check for Updates...")->id);

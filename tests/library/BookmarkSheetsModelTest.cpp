@@ -8,6 +8,7 @@
 #include "library/BookmarkSheetsModel.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/LogCapture.hpp"
@@ -21,15 +22,15 @@ namespace {
 class BookmarkSheetsModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         observer = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange, [this] { ++posts; });
     }
     void TearDown() override {
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     static void bookmark(DatabaseManager& db, const std::string& id, const std::string& title) {
@@ -108,14 +109,14 @@ TEST_F(BookmarkSheetsModelTest, OrganizeSaysOrganizedOnlyWhenTheMoveWasWritten) 
 }
 
 TEST_F(BookmarkSheetsModelTest, AWindowOfAnotherProfileRenamesAndFilesInItsOwnDatabase) {
-    auto& profiles = ProfileManager::shared();
+    auto& profiles = testing::sharedProfiles();
     profiles.createProfile("Work", "briefcase");
     std::string otherId;
     for (const auto& profile : profiles.profiles()) {
         if (profile.id != profiles.activeProfileId()) otherId = profile.id;
     }
     ASSERT_FALSE(otherId.empty());
-    auto other = DatabaseManager::forProfile(otherId);
+    auto other = DatabaseManager::forProfile(testing::sharedProfiles(), otherId);
     bookmark(*other, "000000000000000b", "Theirs");
     const auto shelf = folder(*other, "Shelf");
     bookmark(*database, "000000000000000b", "Ours");

@@ -12,6 +12,7 @@
 #include "windows/SidebarViewModel.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
@@ -24,9 +25,9 @@ namespace {
 class BookmarksViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         model = std::make_unique<BookmarksViewModel>(database);
         observer = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange, [this] { ++posts; });
     }
@@ -34,7 +35,7 @@ protected:
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     void bookmark(const std::string& id, const std::string& title, std::optional<std::int64_t> folder = std::nullopt,

@@ -9,6 +9,7 @@
 #include "library/GemsViewModel.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/LogCapture.hpp"
@@ -24,16 +25,16 @@ using namespace std::chrono_literals;
 class GemsViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         model = std::make_unique<GemsViewModel>(database);
     }
     void TearDown() override {
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     void gem(const std::string& id, const std::string& title, std::optional<std::string> key = std::nullopt,

@@ -16,6 +16,7 @@
 #include "library/views/ShortcutBadge.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/LogCapture.hpp"
@@ -32,9 +33,9 @@ class BookmarksListContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         work = folder("Work");
         home = folder("Home");
         bookmark("000000000000000a", "Alpha", work);
@@ -47,7 +48,7 @@ protected:
         window.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     std::int64_t folder(const std::string& name) {

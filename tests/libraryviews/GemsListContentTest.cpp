@@ -8,6 +8,7 @@
 #include "library/views/GemsListContent.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/LogCapture.hpp"
@@ -24,9 +25,9 @@ class GemsListContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         const auto& gems = database->gemRepository();
         gems.dbQueue()->write([&](DatabaseConnection& db) {
             gems.sync(db, {{"aaaaaaaaaaaa", "Writing Coach"}, {"bbbbbbbbbbbb", "Code Helper"}});
@@ -38,7 +39,7 @@ protected:
         window.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     GemsListContent& show() {

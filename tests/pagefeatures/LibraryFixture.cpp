@@ -4,6 +4,7 @@
 
 #include "support/LogCapture.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/MainLoop.hpp"
 
@@ -11,7 +12,7 @@ namespace tavrin::testing {
 
 void LibraryFixture::SetUp() {
     LogCapture::clear();
-    database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);
+    database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().defaultProfile().id);
 }
 
 void LibraryFixture::TearDown() {

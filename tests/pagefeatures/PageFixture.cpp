@@ -9,6 +9,7 @@
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebsiteDataStore.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 void PageFixture::SetUp() {
     LogCapture::clear();
     WebsiteDataStore::resetForTesting();
-    database = DatabaseManager::forProfile(ProfileManager::shared().defaultProfile().id);
+    database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().defaultProfile().id);
     store = WebViewStore::create();
     store->toastManager = toasts;
 }

@@ -18,6 +18,7 @@
 #include "settings/views/ProfilesSettingsView.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 #include "platform/x11/X11Window.hpp"
@@ -69,7 +70,7 @@ struct FreshServices {
     static void reset() {
         DatabaseManager::removeAllCachedForTesting();
         WebsiteDataStore::resetForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 };
 
@@ -81,7 +82,7 @@ protected:
         window.present();
     }
     void TearDown() override { window.hide(); }
-    static ProfileManager& manager() { return ProfileManager::shared(); }
+    static ProfileManager& manager() { return testing::sharedProfiles(); }
     std::string defaultId() const { return manager().profiles()[0].id; }
     std::string workId() const { return manager().profiles()[1].id; }
     // The row button that shows a profile's name.
@@ -96,7 +97,7 @@ protected:
     Gtk::Window window;
     bool websiteDataRemovalFails = false;
     ProfilesSettingsView pane{
-        ProfileManager::shared(),
+        testing::sharedProfiles(),
         {&ProfileBoundWindow::closeWindows, [this](const std::string& id, std::function<void(bool)> done) {
              if (websiteDataRemovalFails) return done(false);
              WebsiteDataStore::removeDataStoreForIdentifier(id, std::move(done));
@@ -124,7 +125,8 @@ TEST_F(ProfileScreensTest, ThePaneListsEveryProfileWithBadgeCheckAndEditingOnlyF
 }
 
 TEST_F(ProfileScreensTest, ARowClickAsksBeforeSwitchingAndTheSwitchPostsOnceLeavingOtherWindowsOpen) {
-    auto* defaultWindow = ProfileBoundWindow::open(ProfileManager::shared(), defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    auto* defaultWindow = ProfileBoundWindow::open(testing::sharedProfiles(), defaultId(), "Tavrin",
+                                                   *Gtk::make_managed<Gtk::Label>("page"));
     ASSERT_NE(defaultWindow, nullptr);
     int posts = 0;
     auto token = NotificationCenter::defaultCenter().observe(notifications::activeProfileDidChange, [&] { ++posts; });
@@ -199,12 +201,13 @@ TEST_F(ProfileScreensTest, TheEditSheetOpensOnTheProfileAndSavesInPlace) {
 TEST_F(ProfileScreensTest, DeletingRemovesTheDatabaseWebsiteDataAndWindowsOfThatProfileOnly) {
     const auto id = workId();
     const fs::path folder = xdg.appData() / "Profiles" / id;
-    ASSERT_TRUE(DatabaseManager::forProfile(id));
+    ASSERT_TRUE(DatabaseManager::forProfile(testing::sharedProfiles(), id));
     ASSERT_TRUE(WebsiteDataStore::forIdentifier(id));  // the session its pages used
     ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
     ASSERT_TRUE(fs::is_directory(WebsiteDataStore::dataDirectory(id)));
-    ProfileBoundWindow::open(ProfileManager::shared(), id, "Tavrin", *Gtk::make_managed<Gtk::Label>("work page"));
-    auto* other = ProfileBoundWindow::open(ProfileManager::shared(), defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    ProfileBoundWindow::open(testing::sharedProfiles(), id, "Tavrin", *Gtk::make_managed<Gtk::Label>("work page"));
+    auto* other = ProfileBoundWindow::open(testing::sharedProfiles(), defaultId(), "Tavrin",
+                                           *Gtk::make_managed<Gtk::Label>("page"));
     ASSERT_EQ(windowsOf(id), 1);
 
     click(buttonsWithTooltip(pane, "Delete profile").front());

@@ -9,6 +9,7 @@
 #include "core/UserDefaults.hpp"
 #include "core/AppDirectories.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -46,8 +47,8 @@ protected:
     }
     const std::vector<ProfileRecord>& launch() {
         UserDefaults::resetStandardForTesting();
-        ProfileManager::resetSharedForTesting();
-        return ProfileManager::shared().profiles();
+        testing::resetSharedProfiles();
+        return testing::sharedProfiles().profiles();
     }
     std::vector<std::string> names(const std::vector<ProfileRecord>& list) {
         std::vector<std::string> result;
@@ -123,7 +124,7 @@ TEST_F(ProfileListRecoveryTest, AListWithoutADefaultGetsTheBaseFolderProfileBack
     ASSERT_EQ(list.size(), 2u);
     EXPECT_TRUE(list[0].isDefault);
     EXPECT_EQ(list[1].id, idB);
-    auto& again = ProfileManager::shared();
+    auto& again = testing::sharedProfiles();
     EXPECT_EQ(again.directoryForProfile(again.activeProfileId()), AppDirectories::baseDirectory());
     EXPECT_EQ(again.directoryForProfile(idB), AppDirectories::profilesDirectory() / idB);
 }
@@ -165,7 +166,7 @@ TEST_F(ProfileListRecoveryTest, ALostDefaultIsRecoveredOntoItsOwnData) {
         EXPECT_EQ(names(list), c.expected);
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(list[0].id, c.defaultId);
-        auto& manager = ProfileManager::shared();
+        auto& manager = testing::sharedProfiles();
         EXPECT_EQ(manager.directoryForProfile(manager.activeProfileId()), AppDirectories::baseDirectory());
         EXPECT_FALSE(fs::exists(AppDirectories::profilesDirectory() / idA));
         EXPECT_EQ(names(launch()), c.expected);
@@ -184,9 +185,9 @@ TEST_F(ProfileListRecoveryTest, AProfileWaitingForItsDataToBeRemovedIsNeverRecov
 
     const auto& list = launch();
     EXPECT_EQ(names(list), (std::vector<std::string>{"Default*", "Recovered profile"}));
-    EXPECT_FALSE(ProfileManager::shared().profile(idB).has_value());
+    EXPECT_FALSE(testing::sharedProfiles().profile(idB).has_value());
     std::vector<std::string> retried;
-    ProfileManager::shared().retryPendingWebsiteDataRemovals(
+    testing::sharedProfiles().retryPendingWebsiteDataRemovals(
         [&](const std::string& id, std::function<void(bool)> done) {
             retried.push_back(id);
             done(true);
@@ -201,7 +202,7 @@ TEST_F(ProfileListRecoveryTest, ARepeatedIdentifierIsDroppedSoNoTwoProfilesShare
                   .dump());
     const auto& list = launch();
     EXPECT_EQ(names(list), (std::vector<std::string>{"Default*", "Work", "Second default"}));
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     EXPECT_NE(manager.directoryForProfile(idC), manager.directoryForProfile(idA));
     EXPECT_TRUE(logs.containsText("Dropped a second record of profile " + idB));
     EXPECT_TRUE(defaults().contains("profiles.corrupt"));

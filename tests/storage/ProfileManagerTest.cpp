@@ -11,6 +11,7 @@
 #include "core/NotificationNames.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -69,8 +70,8 @@ protected:
     // What a new launch would read from the file.
     std::vector<ProfileRecord> relaunch() {
         UserDefaults::resetStandardForTesting();
-        ProfileManager::resetSharedForTesting();
-        return ProfileManager::shared().profiles();
+        testing::resetSharedProfiles();
+        return testing::sharedProfiles().profiles();
     }
 };
 
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(ProfileManagerTest, FirstLaunchMakesAndStoresTheDefaultProfile) {
     ASSERT_FALSE(defaults().contains("profiles"));
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
 
     ASSERT_EQ(manager.profiles().size(), 1u);
     const ProfileRecord profile = manager.profiles().front();
@@ -107,7 +108,7 @@ TEST_F(ProfileManagerTest, FirstLaunchMakesAndStoresTheDefaultProfile) {
 TEST_F(ProfileManagerTest, TheListRoundTripsInOrder) {
     std::vector<ProfileRecord> before;
     {
-        auto& manager = ProfileManager::shared();
+        auto& manager = testing::sharedProfiles();
         manager.createProfile("Work", "briefcase.fill");
         manager.createProfile("Üni — ☕", "book");
         before = manager.profiles();
@@ -119,13 +120,13 @@ TEST_F(ProfileManagerTest, TheListRoundTripsInOrder) {
 
     const auto after = relaunch();
     EXPECT_EQ(after, before);
-    EXPECT_EQ(ProfileManager::shared().activeProfileId(), before[0].id);
+    EXPECT_EQ(testing::sharedProfiles().activeProfileId(), before[0].id);
 }
 
 TEST_F(ProfileManagerTest, ALaunchStartsOnTheDefaultProfileWhereverItIs) {
     store(
         json::array({record(idA, "One", "a", false), record(idB, "Two", "b", true), record(idC, "Three", "c", false)}));
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     ASSERT_EQ(manager.profiles().size(), 3u);
     EXPECT_EQ(manager.activeProfileId(), idB);
     EXPECT_EQ(manager.defaultProfile().id, idB);
@@ -133,7 +134,7 @@ TEST_F(ProfileManagerTest, ALaunchStartsOnTheDefaultProfileWhereverItIs) {
 
 TEST_F(ProfileManagerTest, LowerCaseIdentifiersAreReadInCanonicalForm) {
     store(json::array({record("aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee", "Default", "person.fill", true)}));
-    EXPECT_EQ(ProfileManager::shared().profiles().front().id, "AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE");
+    EXPECT_EQ(testing::sharedProfiles().profiles().front().id, "AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE");
 }
 
 TEST_F(ProfileManagerTest, AMalformedRecordAmongGoodOnesKeepsTheGoodOnes) {
@@ -145,7 +146,7 @@ TEST_F(ProfileManagerTest, AMalformedRecordAmongGoodOnesKeepsTheGoodOnes) {
     store(list);
     const std::string original = list.dump();
 
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     ASSERT_EQ(manager.profiles().size(), 2u);
     EXPECT_EQ(manager.profiles()[0], (ProfileRecord{idA, "Default", "person.fill", true}));
     EXPECT_EQ(manager.profiles()[1], (ProfileRecord{idC, "Work", "briefcase", false}));
@@ -163,7 +164,7 @@ TEST_F(ProfileManagerTest, AMalformedDefaultRecordGivesANewDefaultProfileBeforeT
     broken["isDefault"] = "yes";
     store(json::array({broken, record(idB, "Work", "briefcase", false)}));
 
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     ASSERT_EQ(manager.profiles().size(), 2u);
     EXPECT_TRUE(manager.profiles()[0].isDefault);
     EXPECT_EQ(manager.profiles()[0].name, "Default");
@@ -174,7 +175,7 @@ TEST_F(ProfileManagerTest, AMalformedDefaultRecordGivesANewDefaultProfileBeforeT
 
 TEST_F(ProfileManagerTest, ACorruptValueIsKeptAsideBeforeANewDefaultProfileIsMade) {
     defaults().setData("profiles", bytes("{not json at all"));
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
 
     ASSERT_EQ(manager.profiles().size(), 1u);
     EXPECT_EQ(manager.profiles()[0].name, "Default");
@@ -186,7 +187,7 @@ TEST_F(ProfileManagerTest, ACorruptValueIsKeptAsideBeforeANewDefaultProfileIsMad
 
 TEST_F(ProfileManagerTest, AJsonValueThatIsNotAListIsKeptAside) {
     store(record(idA, "Default", "person.fill", true));
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     ASSERT_EQ(manager.profiles().size(), 1u);
     // The default the kept copy names is the default again (its data is the base folder's).
     EXPECT_EQ(manager.profiles()[0].id, idA);
@@ -196,7 +197,7 @@ TEST_F(ProfileManagerTest, AJsonValueThatIsNotAListIsKeptAside) {
 
 TEST_F(ProfileManagerTest, AValueOfAnotherTypeIsKeptAside) {
     defaults().setString("profiles", "[{\"hand\": \"edited\"}]");
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     ASSERT_EQ(manager.profiles().size(), 1u);
     EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), "[{\"hand\": \"edited\"}]");
     EXPECT_EQ(storedList().size(), 1u);
@@ -204,7 +205,7 @@ TEST_F(ProfileManagerTest, AValueOfAnotherTypeIsKeptAside) {
 
 TEST_F(ProfileManagerTest, AnEmptyListMakesTheDefaultProfileWithoutComplaint) {
     store(json::array());
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     ASSERT_EQ(manager.profiles().size(), 1u);
     EXPECT_TRUE(manager.profiles()[0].isDefault);
     EXPECT_FALSE(defaults().contains("profiles.corrupt"));
@@ -214,7 +215,7 @@ TEST_F(ProfileManagerTest, AnEmptyListMakesTheDefaultProfileWithoutComplaint) {
 // ---- Switch ------------------------------------------------------------------------------
 
 TEST_F(ProfileManagerTest, SwitchHappensAfterTheCallAndPostsOnce) {
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     manager.createProfile("Work", "briefcase");
     const std::string defaultId = manager.defaultProfile().id;
     const std::string workId = manager.profiles()[1].id;
@@ -234,11 +235,11 @@ TEST_F(ProfileManagerTest, SwitchHappensAfterTheCallAndPostsOnce) {
     EXPECT_EQ(posts.count, 1);
     // The active profile is never stored: the next launch starts on the default profile.
     relaunch();
-    EXPECT_EQ(ProfileManager::shared().activeProfileId(), defaultId);
+    EXPECT_EQ(testing::sharedProfiles().activeProfileId(), defaultId);
 }
 
 TEST_F(ProfileManagerTest, SwitchingToTheActiveOrAnUnknownProfilePostsNothing) {
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     PostCounter posts(notifications::activeProfileDidChange);
     manager.switchProfile(manager.activeProfileId());
     manager.switchProfile(idA);
@@ -247,11 +248,11 @@ TEST_F(ProfileManagerTest, SwitchingToTheActiveOrAnUnknownProfilePostsNothing) {
 }
 
 TEST_F(ProfileManagerTest, APendingSwitchDoesNothingOnceTheManagerIsGone) {
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     manager.createProfile("Work", "briefcase");
     PostCounter posts(notifications::activeProfileDidChange);
     manager.switchProfile(manager.profiles()[1].id);
-    ProfileManager::resetSharedForTesting();
+    testing::resetSharedProfiles();
     testing::runMainLoopFor(50ms);
     EXPECT_EQ(posts.count, 0);
 }
@@ -259,7 +260,7 @@ TEST_F(ProfileManagerTest, APendingSwitchDoesNothingOnceTheManagerIsGone) {
 // ---- Create, update ----------------------------------------------------------------------
 
 TEST_F(ProfileManagerTest, CreateMakesTheFolderButNoDatabaseAndDoesNotSwitch) {
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     const std::string activeBefore = manager.activeProfileId();
     int changes = 0;
     manager.signalProfilesChanged().connect([&] { ++changes; });
@@ -287,7 +288,7 @@ TEST_F(ProfileManagerTest, CreateMakesTheFolderButNoDatabaseAndDoesNotSwitch) {
 }
 
 TEST_F(ProfileManagerTest, UpdateReplacesTheRecordAndStoresItWithoutPosting) {
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     manager.createProfile("Work", "briefcase");
     PostCounter posts(notifications::activeProfileDidChange);
     ProfileRecord changed = manager.profiles()[1];
@@ -304,7 +305,7 @@ TEST_F(ProfileManagerTest, UpdateReplacesTheRecordAndStoresItWithoutPosting) {
 }
 
 TEST_F(ProfileManagerTest, AListThatCannotBeEncodedIsNotStored) {
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     const std::string before = storedText();
     // Not stored, so not made: memory holds only what the list on disk holds.
     EXPECT_FALSE(manager.createProfile(std::string("bad \xff utf-8"), "x"));
@@ -314,7 +315,7 @@ TEST_F(ProfileManagerTest, AListThatCannotBeEncodedIsNotStored) {
 }
 
 TEST_F(ProfileManagerTest, DataStoreIdentifiers) {
-    auto& manager = ProfileManager::shared();
+    auto& manager = testing::sharedProfiles();
     manager.createProfile("Work", "briefcase");
     EXPECT_FALSE(manager.dataStoreIdentifier(manager.defaultProfile().id).has_value());
     EXPECT_FALSE(manager.dataStoreIdentifier(idA).has_value());
@@ -329,7 +330,7 @@ protected:
     std::vector<std::string> removedStores;
     bool removalSucceeds = true;
 
-    ProfileManager& manager() { return ProfileManager::shared(); }
+    ProfileManager& manager() { return testing::sharedProfiles(); }
     ProfileManager::DeletionServices services() {
         return {[this](const std::string& id) { closedWindows.push_back(id); },
                 [this](const std::string& id, std::function<void(bool)> done) {
@@ -346,7 +347,7 @@ TEST_F(ProfileDeletionTest, DeletingANonActiveProfileRemovesEverythingAndPostsNo
     m.createProfile("Home", "house");
     const std::string workId = m.profiles()[1].id;
     const fs::path folder = xdg.appData() / "Profiles" / workId;
-    const std::weak_ptr<DatabaseManager> database = DatabaseManager::forProfile(workId);
+    const std::weak_ptr<DatabaseManager> database = DatabaseManager::forProfile(testing::sharedProfiles(), workId);
     ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
     PostCounter posts(notifications::activeProfileDidChange);
 
@@ -466,7 +467,7 @@ TEST_F(ProfileDeletionTest, DeletingTheDefaultOrAnUnknownProfileChangesNothing) 
 }
 
 TEST_F(ProfileDeletionTest, WithoutServicesDeletionStillRemovesTheRecordAndFolder) {
-    auto& m = ProfileManager::shared();
+    auto& m = testing::sharedProfiles();
     m.createProfile("Work", "briefcase");
     const std::string workId = m.profiles()[1].id;
     m.deleteProfile(workId, {});

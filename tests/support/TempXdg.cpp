@@ -9,13 +9,14 @@
 #include "core/AppDirectories.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "core/UserDefaults.hpp"
 
 namespace tavrin::testing {
 
 namespace {
 void resetProcessState() {
-    ProfileManager::resetSharedForTesting();
+    testing::resetSharedProfiles();
     UserDefaults::resetStandardForTesting();
     AppDirectories::resetForTesting();
 }

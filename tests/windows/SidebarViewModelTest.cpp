@@ -4,6 +4,7 @@
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TempXdg.hpp"
 #include "bridge/ChatConversationCacheManager.hpp"
@@ -17,16 +18,16 @@ namespace {
 class SidebarViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         model = std::make_unique<SidebarViewModel>(database, nullptr, SidebarViewModel::ConversationCache{});
     }
     void TearDown() override {
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     void bookmark(const std::string& id, const std::string& title, std::optional<std::int64_t> folder) {

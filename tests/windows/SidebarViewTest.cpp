@@ -15,6 +15,7 @@
 #include "library/views/FolderPickerView.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -38,19 +39,17 @@ using Section = SidebarRow::Section;
 class SidebarViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(ProfileManager::shared().activeProfileId());
+        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
         SidebarViewModel::ConversationCache cache;
         cache.make = [] { return std::make_shared<ChatConversationCacheManager>(); };
         model = std::make_shared<SidebarViewModel>(database, nullptr, cache);
 
         SharedCommandActions::Services services;
-        services.showSettings = [] {};
         services.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
         services.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
-        services.showKeyboardShortcuts = [] {};
         commands = std::make_shared<const SharedCommandActions>(std::move(services));
 
         page = Gtk::make_managed<Gtk::Box>();
@@ -73,7 +72,7 @@ protected:
         model.reset();
         database.reset();
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     std::int64_t folder(const std::string& name) {

@@ -6,6 +6,7 @@
 #include "bridge/WebViewStore.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -42,12 +43,12 @@ struct FakePages {
 
 class SplitPanelViewModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProfileManager::resetSharedForTesting(); }
-    void TearDown() override { ProfileManager::resetSharedForTesting(); }
+    void SetUp() override { testing::resetSharedProfiles(); }
+    void TearDown() override { testing::resetSharedProfiles(); }
 
     std::shared_ptr<SplitPanelViewModel> makeModel(int panels) {
-        auto model =
-            SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, ProfileManager::shared().activeProfileId(), pages.handles());
+        auto model = SplitPanelViewModel::makeInitialPanelModel(
+            WebViewStore::create(), nullptr, testing::sharedProfiles().activeProfileId(), pages.handles());
         for (int i = 1; i < panels; ++i) model->addPanel(nullptr);
         settle(*model, static_cast<size_t>(panels));
         return model;
@@ -70,7 +71,7 @@ TEST_F(SplitPanelViewModelTest, StartsWithOnePanelOnTheOriginOfTheActiveProfile)
     auto model = makeModel(1);
     ASSERT_EQ(model->panels().size(), 1u);
     EXPECT_EQ(model->panels()[0].url, geminiHomeURL);
-    EXPECT_EQ(model->profileId(), ProfileManager::shared().activeProfileId());
+    EXPECT_EQ(model->profileId(), testing::sharedProfiles().activeProfileId());
     EXPECT_EQ(model->panels()[0].profileId, model->profileId());
     EXPECT_EQ(model->focusedPanel(), model->panels()[0].webViewStore);
 }

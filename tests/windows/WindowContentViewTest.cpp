@@ -19,6 +19,7 @@
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/SharedProfiles.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
@@ -61,7 +62,7 @@ private:
 class WindowContentViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
     }
     void TearDown() override {
@@ -75,19 +76,18 @@ protected:
         }
         testing::runMainLoopFor(50ms);
         DatabaseManager::removeAllCachedForTesting();
-        ProfileManager::resetSharedForTesting();
+        testing::resetSharedProfiles();
     }
 
     // What the application gives a window; the screenshot tool's capture answers at once.
     WindowServices services() {
         SharedCommandActions::Services commands;
-        commands.showSettings = [this]() { ++settingsShown; };
         commands.openWorkspaceWindow = [](const Workspace&, const std::string&) {};
         commands.confirmBookmarkRemoval = [](const BookmarkedChat&, const std::shared_ptr<WebViewStore>&,
                                              std::function<void(bool)> answer) { answer(false); };
-        commands.showKeyboardShortcuts = [] {};
         WindowServices window;
         window.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+        window.profiles = &testing::sharedProfiles();
         window.makeExporterFactory = [](std::function<Gtk::Window*()>) { return ConversationExporter::Factory{}; };
         window.makeScreenshotCapture = [this]() -> std::unique_ptr<ScreenshotCapture> {
             if (makeCapture) return makeCapture();
@@ -98,9 +98,9 @@ protected:
 
     // A main window of the active profile, as the main window group makes it.
     WindowContentView& openMainWindow() {
-        auto setup =
-            std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
-        content = Gtk::make_managed<WindowContentView>(services(), setup, ProfileManager::shared().activeProfileId());
+        auto setup = std::make_shared<AppSetup>(
+            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId()));
+        content = Gtk::make_managed<WindowContentView>(services(), setup, testing::sharedProfiles().activeProfileId());
         window.set_default_size(1024, 768);
         window.set_child(*content);
         window.present();
@@ -112,7 +112,6 @@ protected:
     testing::LogCapture logs;
     Gtk::Window window;
     WindowContentView* content = nullptr;
-    int settingsShown = 0;
     int otherCaptures = 0;
     std::function<std::unique_ptr<ScreenshotCapture>()> makeCapture;
 };
@@ -207,14 +206,14 @@ TEST_F(WindowContentViewTest, SavingAWorkspaceStoresThePanelsLiveAddressesUnderT
 
 TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsProfile) {
     // A window of the second profile, while the default one is active.
-    ProfileManager::shared().createProfile("Work", "briefcase.fill");
-    const auto work = ProfileManager::shared().profiles().back();
+    testing::sharedProfiles().createProfile("Work", "briefcase.fill");
+    const auto work = testing::sharedProfiles().profiles().back();
     ASSERT_EQ(work.name, "Work");
     Workspace trip;
     trip.name = "Trip";
     trip.urls = {testing::FixtureServer::url("/"), testing::FixtureServer::url("/app/1")};
-    DatabaseManager::forProfile(work.id)->workspaceRepository().save(trip);
-    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(work.id));
+    DatabaseManager::forProfile(testing::sharedProfiles(), work.id)->workspaceRepository().save(trip);
+    auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(testing::sharedProfiles(), work.id));
     content = Gtk::make_managed<WindowContentView>(services(), setup, work.id);
     window.set_default_size(1024, 768);
     window.set_child(*content);
@@ -291,7 +290,7 @@ TEST_F(WindowContentViewTest, SidebarTogglesFromInsideTheWindowAndShowsTheProfil
 }
 
 TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
-    auto& profiles = ProfileManager::shared();
+    auto& profiles = testing::sharedProfiles();
     profiles.createProfile("Work", "briefcase.fill");
     const std::string workId = profiles.profiles().back().id;
     const std::string defaultId = profiles.defaultProfile().id;
@@ -332,8 +331,8 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
         auto toplevels = Gtk::Window::list_toplevels();
         return std::find(toplevels.begin(), toplevels.end(), window) != toplevels.end();
     };
-    auto* window = ProfileBoundWindow::open(ProfileManager::shared(), ProfileManager::shared().activeProfileId(), "Tavrin",
-                                            *Gtk::make_managed<Gtk::Label>("page"));
+    auto* window = ProfileBoundWindow::open(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId(),
+                                            "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
     // A screenshot steps the window aside and brings it back: the same window, whole.
     window->set_visible(false);
     testing::runMainLoopFor(100ms);
@@ -352,10 +351,11 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
     SplitPanelViewModel::PageHandles handles;
     handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
-    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, ProfileManager::shared().activeProfileId(), handles);
+    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr,
+                                                            testing::sharedProfiles().activeProfileId(), handles);
     model->addPanel(nullptr);
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
-    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, 8);
+    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, testing::sharedProfiles(), 8);
     window.set_default_size(648, 400);
     window.set_child(*container);
     window.present();

@@ -24,9 +24,8 @@ constexpr std::chrono::milliseconds deactivationConfirm{500};
 
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
                                      std::shared_ptr<ToastManager> toastManager,
-                                     std::shared_ptr<DatabaseManager> databaseManager,
-                                     MenuBarPresentation presentation,
-                                     FooterActionsView::Environment environment,
+                                     std::shared_ptr<DatabaseManager> databaseManager, ProfileManager& profiles,
+                                     MenuBarPresentation presentation, FooterActionsView::Environment environment,
                                      std::shared_ptr<const SharedCommandActions> commands,
                                      ExportConversation exportConversation,
                                      std::function<void(const std::string&)> onSwitchProfile)
@@ -40,12 +39,12 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
     FooterActionsView::Inputs inputs;
     inputs.config = FooterActionsConfig::menuBar();
     inputs.canAddPanel = true;
-    inputs.profiles = &ProfileManager::shared();
-    inputs.onSwitchProfile = [this](const std::string& profileId) {
+    inputs.profiles = &profiles;
+    inputs.onSwitchProfile = [this, &profiles](const std::string& profileId) {
         if (onSwitchProfile_) {
             onSwitchProfile_(profileId);
         } else {
-            ProfileManager::shared().switchProfile(profileId);
+            profiles.switchProfile(profileId);
         }
     };
     actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), std::move(environment));

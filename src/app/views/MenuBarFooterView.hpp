@@ -21,6 +21,7 @@
 namespace tavrin {
 
 class DatabaseManager;
+class ProfileManager;
 class SharedCommandActions;
 class ToastManager;
 class WebViewStore;
@@ -32,10 +33,13 @@ class MenuBarFooterView : public Gtk::Box {
 public:
     using ExportConversation = std::function<void(ExportFormat, const PDFExportStyle&)>;
 
-    // `environment`: the presentation's pin state; `exportConversation`: what the export sheet's
-    // Export button starts on the page.
+    // `databaseManager`: the popover's profile's; `profiles`: the list its profile switcher
+    // offers (a switch goes to `onSwitchProfile`, else to the list itself); `environment`: the
+    // presentation's pin state; `exportConversation`: what the export sheet's Export button
+    // starts on the page.
     MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager,
-                      std::shared_ptr<DatabaseManager> databaseManager, MenuBarPresentation presentation, FooterActionsView::Environment environment,
+                      std::shared_ptr<DatabaseManager> databaseManager, ProfileManager& profiles,
+                      MenuBarPresentation presentation, FooterActionsView::Environment environment,
                       std::shared_ptr<const SharedCommandActions> commands, ExportConversation exportConversation,
                       std::function<void(const std::string&)> onSwitchProfile = {});
     ~MenuBarFooterView() override;

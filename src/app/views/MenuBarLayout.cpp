@@ -83,8 +83,8 @@ MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation
     append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
     footer_ = Gtk::make_managed<MenuBarFooterView>(
-        webViewStore_, toastManager_, database, presentation_, std::move(footerEnvironment), commands_,
-        [this](ExportFormat format, const PDFExportStyle& style) { exportConversation(format, style); });
+        webViewStore_, toastManager_, database, *services.profiles, presentation_, std::move(footerEnvironment),
+        commands_, [this](ExportFormat format, const PDFExportStyle& style) { exportConversation(format, style); });
     append(*footer_);
     buildActions(std::move(takeScreenshot));
 

@@ -2,9 +2,10 @@
 
 namespace tavrin {
 
-BookmarksSettingsView::BookmarksSettingsView(BookmarksListContent::Actions actions)
+BookmarksSettingsView::BookmarksSettingsView(const std::shared_ptr<DatabaseManager>& database,
+                                             BookmarksListContent::Actions actions)
     : SettingsPane("Bookmarks Management", "Manage your bookmarked chats and assign keyboard shortcuts"),
-      viewModel_(std::make_shared<BookmarksViewModel>()) {
+      viewModel_(std::make_shared<BookmarksViewModel>(database)) {
     header().addAction(*makeSymbolButton("folder.badge.plus", "New Folder", [this]() { list_->showNewFolder(); }));
     // Reads the list again without telling the other bookmark lists.
     header().addAction(

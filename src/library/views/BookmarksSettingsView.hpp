@@ -7,11 +7,12 @@
 
 namespace tavrin {
 
-// The Bookmarks tab of the Settings window, the one place the bookmark list lives: the active
-// profile's bookmarks under the pane's header, whose buttons add a folder and read the list again.
+// The Bookmarks tab of the Settings window, the one place the bookmark list lives: the bookmarks
+// of the profile whose database it is given, under the pane's header, whose buttons add a folder
+// and read the list again.
 class BookmarksSettingsView : public SettingsPane {
 public:
-    explicit BookmarksSettingsView(BookmarksListContent::Actions actions);
+    BookmarksSettingsView(const std::shared_ptr<DatabaseManager>& database, BookmarksListContent::Actions actions);
 
     BookmarksListContent& list() { return *list_; }
 

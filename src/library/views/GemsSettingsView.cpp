@@ -4,11 +4,11 @@
 
 namespace tavrin {
 
-GemsSettingsView::GemsSettingsView(GemsListContent::Actions actions)
+GemsSettingsView::GemsSettingsView(const std::shared_ptr<DatabaseManager>& database, GemsListContent::Actions actions)
     : SettingsPane("Gems Management", "Manage your custom Gems and assign keyboard shortcuts"),
-      viewModel_(std::make_shared<GemsViewModel>()) {
+      viewModel_(std::make_shared<GemsViewModel>(database)) {
     header().addAction(*makeSymbolButton("arrow.clockwise", "Refresh gems", [this]() { viewModel_->loadGems(); }));
-    // The Gemini pages for the account's gems, each in a new window of the active profile.
+    // The Gemini pages for the account's gems, each in a new window of the pane's profile.
     auto openPage = [open = actions.openGemEditor](const std::string& path, const std::string& title) {
         return [open, path, title]() {
             if (!open) return;

@@ -7,11 +7,11 @@
 
 namespace tavrin {
 
-// The Gems tab of the Settings window: the active profile's gem list under the pane's header,
-// whose refresh button reads the gems again.
+// The Gems tab of the Settings window: the gem list of the profile whose database it is given,
+// under the pane's header, whose refresh button reads the gems again.
 class GemsSettingsView : public SettingsPane {
 public:
-    explicit GemsSettingsView(GemsListContent::Actions actions);
+    GemsSettingsView(const std::shared_ptr<DatabaseManager>& database, GemsListContent::Actions actions);
 
     GemsListContent& list() { return *list_; }
 

@@ -96,7 +96,7 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
     append(*actionsBar_);
 
     panelsConnection_ = viewModel_->signalPanelsChanged().connect([this]() { refreshPanels(); });
-    profilesConnection_ = ProfileManager::shared().signalProfilesChanged().connect([this]() { refreshProfiles(); });
+    profilesConnection_ = services_.profiles->signalProfilesChanged().connect([this]() { refreshProfiles(); });
     refreshPanels();
     refreshProfiles();
 }
@@ -124,7 +124,7 @@ void MainWindowFooterView::refreshPanels() {
 }
 
 void MainWindowFooterView::refreshProfiles() {
-    auto& manager = ProfileManager::shared();
+    auto& manager = *services_.profiles;
     const auto& profiles = manager.profiles();
     profileMenu_.set_visible(profiles.size() >= 2);
 

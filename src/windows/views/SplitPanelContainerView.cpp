@@ -64,8 +64,9 @@ void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr,
 
 }  // namespace
 
-SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, int dividerWidth)
-    : viewModel_(std::move(viewModel)), dividerWidth_(dividerWidth) {
+SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel,
+                                                 const ProfileManager& profiles, int dividerWidth)
+    : viewModel_(std::move(viewModel)), profiles_(profiles), dividerWidth_(dividerWidth) {
     // The row lays out its panels itself (measure and allocate below).
     unset_layout_manager();
     set_name("split-panel-container");
@@ -93,7 +94,7 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.overlay = Gtk::make_managed<Gtk::Overlay>();
     cell.overlay->add_css_class("split-panel");
     std::string id = panel.id;
-    cell.content = makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId),
+    cell.content = makePanelContent(panel, index, profiles_.dataStoreIdentifier(panel.profileId),
                                     std::move(relatedPage), [this, id]() {
                                         if (int i = indexOfPanel(id); i >= 0) handleFocusRequest(i);
                                     });

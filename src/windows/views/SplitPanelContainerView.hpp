@@ -18,6 +18,7 @@
 
 namespace tavrin {
 
+class ProfileManager;
 class ResizableDivider;
 
 // The Gemini panels of one main window side by side, with a draggable divider between two
@@ -31,7 +32,9 @@ class SplitPanelContainerView : public Gtk::Box {
 public:
     static constexpr const char* closeButtonTooltip = "Close panel (Ctrl+W)";
 
-    SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, int dividerWidth);
+    // `profiles`: where each panel's website data store is looked up.
+    SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, const ProfileManager& profiles,
+                            int dividerWidth);
     ~SplitPanelContainerView() override;
 
     const std::vector<double>& panelWidths() const { return panelWidths_; }
@@ -70,6 +73,7 @@ private:
     void logPanelWidths() const;
 
     std::shared_ptr<SplitPanelViewModel> viewModel_;
+    const ProfileManager& profiles_;
     int dividerWidth_;
     std::vector<double> panelWidths_;
     std::vector<Cell> cells_;  // in panel order

@@ -17,6 +17,7 @@
 #include "core/AppConstants.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
+#include "storage/ProfileManager.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
 #include "storage/ToastManager.hpp"
@@ -43,7 +44,7 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
 
     // Everything inside the window works in the window's profile: pages, footer, sidebar,
     // palette commands and the slash commands each page suggests.
-    databaseManager_ = DatabaseManager::forProfile(profileId_);
+    databaseManager_ = DatabaseManager::forProfile(*services_.profiles, profileId_);
     auto firstStore = WebViewStore::create();
     firstStore->toastManager = toastManager_;
     splitPanelViewModel_ = SplitPanelViewModel::makeInitialPanelModel(
@@ -54,7 +55,8 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
     sidebarViewModel_ =
         std::make_shared<SidebarViewModel>(databaseManager_, firstStore, WindowPageHandles::sidebarConversationCache());
 
-    container_ = Gtk::make_managed<SplitPanelContainerView>(splitPanelViewModel_, panelDividerWidth);
+    container_ =
+        Gtk::make_managed<SplitPanelContainerView>(splitPanelViewModel_, *services_.profiles, panelDividerWidth);
     stack_.append(*container_);
     stack_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 

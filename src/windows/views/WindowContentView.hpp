@@ -32,9 +32,9 @@ class WebViewStore;
 
 // The root of a main window: the Gemini panels above the window footer, the command palette,
 // the slide-in sidebar and the window's toasts laid over them. It owns the window's panels, toast queue and
-// sidebar model for the life of the window. A window shows one profile, fixed when it opens
-// (the active one when none is given): its pages use that profile's website data, its footer
-// and sidebar that profile's database.
+// sidebar model for the life of the window. A window shows one profile, given by whoever opens
+// it and fixed for its life: its pages use that profile's website data, its footer, sidebar and
+// palette that profile's database.
 class WindowContentView : public Gtk::Overlay {
 public:
     // `profileId`: the profile the window shows, given by whoever opens it.
