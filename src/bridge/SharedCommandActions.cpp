@@ -37,6 +37,18 @@ SharedCommandActions::DatabasePtr databaseOrActive(const SharedCommandActions::D
     return DatabaseManager::forActiveProfile();
 }
 
+// The toast after a failed gem sync: the page that did not load is named, other failures are
+// in the log.
+std::string failureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::runtime_error& failure) {
+        if (std::string(failure.what()) == "The Gemini page is not loaded.") return "Sync failed: the Gemini page is not loaded";
+    } catch (...) {
+    }
+    return "Sync failed";
+}
+
 }  // namespace
 
 std::chrono::milliseconds SharedCommandActions::bookmarkCheckDelay{2000};
@@ -191,7 +203,7 @@ void SharedCommandActions::checkOpenedBookmark(const BookmarkedChat& bookmark, c
 
 void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr& store, const ToastsPtr& toasts) const {
     syncGems(database, store, [toasts](int count, std::exception_ptr error) {
-        showToast(toasts, error ? std::string("Sync failed") : "Synced " + std::to_string(count) + " gems");
+        showToast(toasts, error ? failureText(error) : "Synced " + std::to_string(count) + " gems");
     });
 }
 
@@ -201,6 +213,14 @@ void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr&
     if (!page) {
         log().error("[SharedCommandActions] Sync failed: no page to read the gems from");
         if (done) done(0, std::make_exception_ptr(std::runtime_error("There is no page to read the gems from.")));
+        return;
+    }
+    // A page that never loaded (or shows a failed load) has no gems to read: that is a failure,
+    // not an empty list.
+    if (!store->hasLoadedPage() || store->loadFailure()) {
+        const std::string reason = store->loadFailure() ? store->loadFailure()->reason : "the page has not loaded yet";
+        log().error("[SharedCommandActions] Sync failed: the Gemini page is not loaded (" + reason + ")");
+        if (done) done(0, std::make_exception_ptr(std::runtime_error("The Gemini page is not loaded.")));
         return;
     }
     GemSyncManager(databaseOrActive(database)->gemRepository())

@@ -13,4 +13,10 @@ inline void setAccessibleLabel(Gtk::Widget& widget, const std::string& label) {
     gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
 }
 
+// Keeps a picture that only decorates (an icon beside its own words, a picture inside a named
+// button) out of what a screen reader reads. Before the widget is first shown.
+inline void markDecorative(Gtk::Widget& widget) {
+    widget.property_accessible_role() = Gtk::Accessible::Role::PRESENTATION;
+}
+
 }  // namespace tavrin

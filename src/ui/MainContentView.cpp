@@ -8,6 +8,7 @@
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
+#include "ui/PageLoadFailureView.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
 namespace tavrin {
@@ -44,12 +45,28 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
         add_overlay(*suggestions);
     }
 
+    // A page that could not load says so over the blank view, with a way to try again.
+    failureView_ = Gtk::make_managed<PageLoadFailureView>([weakStore]() {
+        if (auto store = weakStore.lock()) store->reload();
+    });
+    add_overlay(*failureView_);
+    if (auto& store = inputs_.webViewStore) {
+        loadFailedConnection_ = store->signalLoadFailed().connect(
+            [this](const PageLoadFailure& failure) { failureView_->showFailure(failure); });
+        loadedConnection_ = store->signalPageLoaded().connect([this]() { failureView_->pageLoaded(); });
+        if (store->loadFailure()) failureView_->showFailure(*store->loadFailure());
+    }
+
     focusObserver_ = NotificationCenter::defaultCenter().connect(notifications::focusPromptField, [weakStore]() {
         Logger::shared().debug("Received focusPromptField notification");
         if (auto store = weakStore.lock()) store->focusPrompt();
     });
 }
 
-MainContentView::~MainContentView() { focusObserver_.disconnect(); }
+MainContentView::~MainContentView() {
+    focusObserver_.disconnect();
+    loadFailedConnection_.disconnect();
+    loadedConnection_.disconnect();
+}
 
 }  // namespace tavrin

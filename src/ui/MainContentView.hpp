@@ -13,6 +13,7 @@
 namespace tavrin {
 
 class AppSetup;
+class PageLoadFailureView;
 class SlashCommandAutocompleteManager;
 class WebViewHost;
 class WebViewStore;
@@ -46,7 +47,10 @@ public:
 private:
     Inputs inputs_;
     std::unique_ptr<WebViewHost> host_;
+    PageLoadFailureView* failureView_ = nullptr;
     sigc::connection focusObserver_;
+    sigc::connection loadFailedConnection_;
+    sigc::connection loadedConnection_;
 };
 
 }  // namespace tavrin

@@ -142,7 +142,32 @@ TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
     EXPECT_EQ(bar.button(B::saveWorkspace), nullptr);
     EXPECT_EQ(bar.button(B::addPanel), nullptr);
     EXPECT_EQ(bar.button(B::quit)->get_tooltip_text(), "Quit (Ctrl+Q)");
-    EXPECT_EQ(bar.button(B::pin)->get_tooltip_text(), "Pin to Menu Bar");
+    EXPECT_EQ(bar.button(B::pin)->get_tooltip_text(), "Pin to Tray");
+
+    // The pin says its state: coloured while pinned, and its help names what a press does.
+    for (const bool floating : {false, true}) {
+        bool pinned = false;
+        std::function<void()> pinChanged;
+        FooterActionsView::Environment environment;
+        environment.isPinned = [&] { return pinned; };
+        environment.setPinned = [&](bool value) {
+            pinned = value;
+            if (pinChanged) pinChanged();
+        };
+        environment.observePinned = [&](std::function<void()> changed) {
+            pinChanged = std::move(changed);
+            return sigc::connection();
+        };
+        environment.isFloatingWindowMode = [floating] { return floating; };
+        FooterActionsView pinBar(inputs, environment);
+        auto* pin = pinBar.button(B::pin);
+        EXPECT_EQ(pin->get_tooltip_text(), floating ? "Keep window on top" : "Pin to Tray");
+        EXPECT_FALSE(pin->has_css_class("accent"));
+        pin->signal_clicked().emit();
+        EXPECT_TRUE(pinned);
+        EXPECT_EQ(pin->get_tooltip_text(), floating ? "Stop keeping window on top" : "Unpin from Tray");
+        EXPECT_TRUE(pin->has_css_class("accent"));
+    }
 
     FooterActionsView empty(FooterActionsView::Inputs{}, {});
     EXPECT_EQ(empty.button(B::settings), nullptr);

@@ -42,6 +42,10 @@ public:
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
     // Answers requests for `path` with a 302 redirect to `location`.
     void addRedirect(const std::string& path, std::string location);
+    // Stops answering, as a site does when the network is gone: its port refuses connections
+    // (open ones are closed) until listen() opens it again.
+    void stopListening();
+    void listen();
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
     // The next answer to `path` sets this cookie ("name=value"), as a site's sign-in would.

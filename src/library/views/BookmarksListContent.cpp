@@ -41,13 +41,13 @@ const std::string& listStyles() {
     static const std::string css = [] {
         std::string text = R"(
 .bookmark-drop-highlight { border-radius: 4px; background: transparent; }
-.bookmark-drop-highlight.targeted { background: alpha(@accent_color, 0.15); }
+.bookmark-drop-highlight.targeted { background: alpha(@theme_selected_bg_color, 0.15); }
 .bookmark-row { padding: 6px 4px; border-radius: 6px; }
-.bookmark-row.hovered { background: alpha(@accent_color, 0.08); }
+.bookmark-row.hovered { background: alpha(@theme_selected_bg_color, 0.08); }
 .bookmark-row button { min-height: 0; min-width: 0; padding: 2px; }
 .bookmark-pinned { color: #ff7800; }
 .bookmark-trash { color: alpha(#e01b24, 0.8); }
-.bookmark-hint { color: @accent_color; }
+.bookmark-hint { color: @theme_selected_bg_color; }
 .bookmark-placeholder { min-height: 1px; }
 .bookmark-list-row { margin: 0 8px; }
 button.folder-swatch { min-width: 10px; min-height: 10px; padding: 0; border-radius: 50%; border: none;

@@ -22,8 +22,8 @@ button.tavrin-profile-icon {
   background: transparent;
 }
 button.tavrin-profile-icon.selected {
-  border-color: @accent_color;
-  background-color: alpha(@accent_color, 0.2);
+  border-color: @theme_selected_bg_color;
+  background-color: alpha(@theme_selected_bg_color, 0.2);
 }
 )css";
 

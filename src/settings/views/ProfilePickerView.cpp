@@ -19,10 +19,10 @@ constexpr const char* pickerStyles = R"css(
   border-radius: 8px;
 }
 .tavrin-picker-row.selected {
-  background-color: alpha(@accent_color, 0.1);
+  background-color: alpha(@theme_selected_bg_color, 0.1);
 }
 .tavrin-picker-icon {
-  color: @accent_color;
+  color: @theme_selected_bg_color;
 }
 .tavrin-picker-active {
   color: @success_color;

@@ -33,7 +33,7 @@ button.tavrin-profile-select {
   padding: 0;
 }
 .tavrin-profile-accent {
-  color: @accent_color;
+  color: @theme_selected_bg_color;
 }
 .tavrin-profile-active {
   color: @success_color;

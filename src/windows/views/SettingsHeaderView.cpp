@@ -9,7 +9,7 @@ SettingsHeaderView::SettingsHeaderView(const std::string& title, const std::stri
       text_(Gtk::Orientation::VERTICAL, 6),
       title_(title),
       subtitle_(subtitle) {
-    installStyleSheet("box.settings-header { padding: 20px 24px; background-color: @view_bg_color; }");
+    installStyleSheet("box.settings-header { padding: 20px 24px; background-color: @theme_base_color; }");
     add_css_class("settings-header");
     set_hexpand(true);
     title_.add_css_class("title-2");

@@ -40,7 +40,7 @@ void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr,
     Gdk::RGBA accent("#3584e4");
     Gdk::RGBA themed;
     auto style = widget.get_style_context();
-    if (style->lookup_color("accent_bg_color", themed) || style->lookup_color("accent_color", themed)) accent = themed;
+    if (style->lookup_color("theme_selected_bg_color", themed)) accent = themed;
 
     const double inset = panelFocusBorderInset;
     const double radius = panelFocusCornerRadius;
