@@ -163,7 +163,7 @@ TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
         auto* pin = pinBar.button(B::pin);
         EXPECT_EQ(pin->get_tooltip_text(), floating ? "Keep window on top" : "Pin to Tray");
         EXPECT_FALSE(pin->has_css_class("accent"));
-        pin->signal_clicked().emit();
+        g_signal_emit_by_name(pin->gobj(), "clicked");
         EXPECT_TRUE(pinned);
         EXPECT_EQ(pin->get_tooltip_text(), floating ? "Stop keeping window on top" : "Unpin from Tray");
         EXPECT_TRUE(pin->has_css_class("accent"));
