@@ -1,5 +1,7 @@
 #include "library/views/BookmarksWindow.hpp"
 
+#include "ui/SecondaryWindowPlacement.hpp"
+
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
@@ -30,6 +32,7 @@ BookmarksWindow::BookmarksWindow(BookmarksListContent::Actions actions) {
     newFolder->signal_clicked().connect([this]() { content_->showNewFolder(); });
     set_child(*root);
     signal_show().connect([this]() { content_->searchField().grab_focus(); });
+    SecondaryWindowPlacement::placeOverActiveWindow(*this);
 }
 
 }  // namespace tavrin

@@ -51,6 +51,7 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
     setAccessibleLabel(nameField_, "Profile name");
     nameField_.set_text(viewModel_->name());
     nameField_.set_activates_default(true);
+    signal_show().connect([this]() { nameField_.grab_focus(); });
     nameField_.signal_changed().connect([this]() { viewModel_->setName(nameField_.get_text()); });
     content_.append(nameField_);
 

@@ -80,6 +80,8 @@ ShortcutsView::ShortcutsView(const ShortcutPreferences& preferences)
     search_.set_margin_start(16);
     search_.set_margin_end(16);
     search_.set_margin_bottom(8);
+    // Typing filters at once, as in GNOME's own shortcuts windows.
+    signal_map().connect([this]() { search_.grab_focus(); });
     search_.signal_search_changed().connect([this]() { viewModel_.setSearchText(search_.get_text()); });
     // Return is the sheet's default action, also from the search field.
     search_.signal_activate().connect([this]() { dismiss(); });
