@@ -27,11 +27,7 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
     content_.set_size_request(450 - 32, -1);
     set_child(content_);
 
-    auto* title = Gtk::make_managed<Gtk::Label>("Export Conversation");
-    title->set_halign(Gtk::Align::START);
-    title->add_css_class("heading");
-    content_.append(*title);
-
+    // The window's title bar names the sheet; the content does not say it again.
     auto* formatRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     formatRow->append(*Gtk::make_managed<Gtk::Label>("Format"));
     jsonChoice_.set_group(pdfChoice_);

@@ -18,7 +18,7 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.tavrin-accent { color: @theme_selected_bg_color; }
+.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
 .shortcuts-cap { font-size: 0.85em; font-weight: 500; min-width: 22px; min-height: 22px; padding: 0 4px;
                  border-radius: 5px; background: alpha(currentColor, 0.08); }
 .shortcuts-count { font-size: 0.75em; padding: 2px 6px; border-radius: 4px; background: alpha(currentColor, 0.06); }
