@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppDelegate.hpp"
+#include "platform/desktop/DesktopColorScheme.hpp"
 #include "app/CommandLine.hpp"
 #include "app/MenuBarManager.hpp"
 #include "app/RemoteToggle.hpp"
@@ -34,10 +35,13 @@ void showFatalError(const std::string& message) {
 int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     auto app = Gtk::Application::create(tavrin::build::appId);
     std::unique_ptr<tavrin::AppDelegate> delegate;
+    std::unique_ptr<tavrin::DesktopColorScheme> colorScheme;
     bool launched = false;
 
-    app->signal_startup().connect([&app, &delegate, &rendererNote]() {
+    app->signal_startup().connect([&app, &delegate, &colorScheme, &rendererNote]() {
         tavrin::setFatalErrorPresenter(showFatalError);
+        // Light or dark as the desktop prefers, before the first window shows.
+        colorScheme = std::make_unique<tavrin::DesktopColorScheme>();
         // Folders first: everything else writes into them.
         tavrin::AppDirectories::baseDirectory();
         tavrin::AppDirectories::profilesDirectory();
