@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppDelegate.hpp"
+#include "ui/AccessibleNames.hpp"
 #include "platform/desktop/DesktopColorScheme.hpp"
 #include "app/CommandLine.hpp"
 #include "app/MenuBarManager.hpp"
@@ -42,6 +43,8 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
         tavrin::setFatalErrorPresenter(showFatalError);
         // Light or dark as the desktop prefers, before the first window shows.
         colorScheme = std::make_unique<tavrin::DesktopColorScheme>();
+        // Buttons that show only a picture reach screen readers by their tooltips.
+        tavrin::AccessibleNames::install();
         // Folders first: everything else writes into them.
         tavrin::AppDirectories::baseDirectory();
         tavrin::AppDirectories::profilesDirectory();

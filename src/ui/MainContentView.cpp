@@ -1,5 +1,7 @@
 #include "ui/MainContentView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include "bridge/PageStartup.hpp"
 #include "bridge/SlashCommandAutocompleteInput.hpp"
 #include "bridge/WebViewHost.hpp"
@@ -14,6 +16,7 @@
 namespace tavrin {
 
 MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
+    setAccessibleLabel(*this, "Gemini page");
     WebView description;
     description.url = inputs_.url;
     description.store = inputs_.webViewStore;

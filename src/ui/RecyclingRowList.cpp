@@ -1,5 +1,7 @@
 #include "ui/RecyclingRowList.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <algorithm>
 
 #include <glibmm/main.h>
@@ -7,6 +9,7 @@
 namespace tavrin {
 
 RecyclingRowList::RecyclingRowList(Rows rows) : Glib::ObjectBase("TavrinRecyclingRowList"), rows_(std::move(rows)) {
+    markLayoutGroup(*this);
     set_overflow(Gtk::Overflow::HIDDEN);
     offsets_.assign(1, 0);
     // A managed list is finalized before its destructor runs: the rows go when it is destroyed.

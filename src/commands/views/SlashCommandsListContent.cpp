@@ -142,6 +142,7 @@ void SlashCommandsListContent::rebuild() {
             sections_.append(*header);
         }
         auto* list = Gtk::make_managed<Gtk::ListBox>();
+        setAccessibleLabel(*list, "Slash commands");
         list->set_selection_mode(Gtk::SelectionMode::NONE);
         list->add_css_class("boxed-list");
         for (const auto& prompt : group.prompts) {

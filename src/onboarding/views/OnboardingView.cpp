@@ -1,5 +1,7 @@
 #include "onboarding/views/OnboardingView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <string>
 
 #include <gtkmm/icontheme.h>
@@ -45,6 +47,7 @@ OnboardingView::OnboardingView(const Services& services, std::function<void()> o
     header->set_margin_top(24);
     header->set_margin_bottom(24);
     auto* icon = Gtk::make_managed<Gtk::Image>();
+    markDecorative(*icon);
     auto theme = Gtk::IconTheme::get_for_display(get_display());
     icon->set_from_icon_name(theme && theme->has_icon(build::appId) ? build::appId : SymbolIcons::iconName("sparkles"));
     icon->set_pixel_size(48);

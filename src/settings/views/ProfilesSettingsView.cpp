@@ -82,6 +82,7 @@ ProfilesSettingsView::ProfilesSettingsView(ProfileManager& profileManager, Profi
     append(removalNotice_);
 
     list_.set_selection_mode(Gtk::SelectionMode::NONE);
+    setAccessibleLabel(list_, "Profiles");
     list_.add_css_class("rich-list");
     list_.set_show_separators(true);
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();

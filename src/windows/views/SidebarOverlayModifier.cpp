@@ -1,5 +1,7 @@
 #include "windows/views/SidebarOverlayModifier.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <cmath>
 
 #include <gtkmm/cssprovider.h>
@@ -30,6 +32,7 @@ SidebarOverlayModifier::SidebarOverlayModifier(Gtk::Widget& content, std::shared
                                                WebViewStoreProvider webViewStoreProvider,
                                                SidebarContentBuilder sidebarContent)
     : sidebarViewModel_(std::move(sidebarViewModel)), webViewStoreProvider_(std::move(webViewStoreProvider)) {
+    markLayoutGroup(*this);
     installStyle();
     set_child(content);
     // The layers belong to the overlay (managed), which lets go of them with itself.

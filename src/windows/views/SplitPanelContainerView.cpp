@@ -1,5 +1,7 @@
 #include "windows/views/SplitPanelContainerView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,6 +93,7 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.panelId = panel.id;
     cell.store = panel.webViewStore;
     cell.overlay = Gtk::make_managed<Gtk::Overlay>();
+    markLayoutGroup(*cell.overlay);
     cell.overlay->add_css_class("split-panel");
     std::string id = panel.id;
     cell.content = makePanelContent(panel, index, ProfileManager::shared().dataStoreIdentifier(panel.profileId),
@@ -102,6 +105,7 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.overlay->set_child(*cell.content);
 
     cell.focusRing = Gtk::make_managed<Gtk::DrawingArea>();
+    markDecorative(*cell.focusRing);
     cell.focusRing->set_can_target(false);
     cell.focusRing->set_can_focus(false);
     cell.focusRing->set_draw_func([ring = cell.focusRing](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
