@@ -55,9 +55,11 @@ void AccessibleNames::install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // The class must exist before its signal can be looked up.
-    g_type_ensure(GTK_TYPE_WIDGET);
-    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, nameOnMap, nullptr, nullptr);
+    // The class must be initialised before its signal can be looked up.
+    gpointer widgetClass = g_type_class_ref(GTK_TYPE_WIDGET);
+    const guint map = g_signal_lookup("map", GTK_TYPE_WIDGET);
+    if (map != 0) g_signal_add_emission_hook(map, 0, nameOnMap, nullptr, nullptr);
+    g_type_class_unref(widgetClass);
 }
 
 }  // namespace tavrin
