@@ -48,6 +48,7 @@ GlobalHotkeyRecorderWidget::GlobalHotkeyRecorderWidget(ShortcutPreferences& pref
     field_.add_css_class("hotkey-field");
     field_.add_css_class("flat");
     field_.set_tooltip_text("Global shortcut");
+    setAccessibleLabel(field_, "Global shortcut");
     field_.signal_clicked().connect([this]() { recorder_.startListening(); });
     append(field_);
 
