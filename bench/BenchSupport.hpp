@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <glib.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include "core/AppDirectories.hpp"
 #include "core/UserDefaults.hpp"
@@ -75,8 +77,48 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// 10,000 bookmarks in 50 folders, every tenth of them unfiled, written in one transaction.
-inline void seedBookmarkLibrary(DatabaseManager& database) {
+// The library sizes after `name` on the command line ("1000,10000,100000"), or `fallback`.
+// Cost that grows with the library shows when the same figures are printed at each size.
+inline std::vector<int> sizesOption(int argc, char** argv, const char* name, std::vector<int> fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) != 0) continue;
+        std::vector<int> sizes;
+        for (const char* part = argv[i + 1]; *part;) {
+            char* end = nullptr;
+            const long value = std::strtol(part, &end, 10);
+            if (end == part) break;
+            if (value > 0) sizes.push_back(static_cast<int>(value));
+            part = *end == ',' ? end + 1 : end;
+        }
+        if (!sizes.empty()) return sizes;
+    }
+    return fallback;
+}
+
+// Removes `name` and its value from the command line (for programs that pass the rest on).
+inline void dropOption(int& argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) != 0) continue;
+        for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        return;
+    }
+}
+
+// The memory the process holds now (resident set), in megabytes.
+inline double residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(file);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// `count` bookmarks in 50 folders, every tenth of them unfiled, written in one transaction.
+// Titles are made in an order unlike their sorted one, so every read has sorting to do.
+inline void seedBookmarkLibrary(DatabaseManager& database, int count = 10000) {
     std::vector<std::int64_t> folders;
     for (int i = 0; i < 50; ++i) {
         BookmarkFolder folder;
@@ -85,7 +127,7 @@ inline void seedBookmarkLibrary(DatabaseManager& database) {
         folders.push_back(database.bookmarkFolderRepository().create(folder));
     }
     database.bookmarkedChatRepository().dbQueue()->write([&](DatabaseConnection& db) {
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < count; ++i) {
             char id[17];
             std::snprintf(id, sizeof id, "%016x", i + 1);
             BookmarkedChat chat;
@@ -97,6 +139,38 @@ inline void seedBookmarkLibrary(DatabaseManager& database) {
             db.insert(chat);
         }
     });
+}
+
+// The peer of the bookmark lists: the sorted bookmarks in raw SQLite on the same file, every
+// column of every row read once, no copies. Milliseconds, the best of `runs`.
+inline double rawSortedBookmarkRead(const std::filesystem::path& file, int runs = 3) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM bookmarked_chat ORDER BY title", -1, &statement, nullptr);
+    double best = -1;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+                } else {
+                    bytes += static_cast<std::size_t>(sqlite3_column_int64(statement, column) & 1);
+                }
+            }
+        }
+        sqlite3_reset(statement);
+        const double elapsed = millisecondsSince(start);
+        if (bytes > 0 && (best < 0 || elapsed < best)) best = elapsed;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return best;
 }
 
 }  // namespace tavrin::bench

@@ -1,10 +1,13 @@
-// Times of one profile's database at a large size: 10,000 bookmarks in 50 folders, 1,000
-// gems with shortcut keys, 2,000 slash commands and 500 workspaces. Our goal for each full
-// list at that size is under 10 ms. The bookmark list's reads run beside their peer, the same
-// query in raw SQLite on the same file (sorted, and in table order); our goal for the list the
-// bookmark views read is 5 ms.
+// Times of one profile's database at each library size (1,000, 10,000 and 100,000 bookmarks in
+// 50 folders by default, each run in a database of its own), with 1,000 gems with shortcut
+// keys, 2,000 slash commands and 500 workspaces. The bookmark list's reads run beside their
+// peer, the same query in raw SQLite on the same file (sorted, and in table order); the read
+// after a change prints its ratio to the sorted peer ("x_raw_sorted", goal 1.3 or less).
+//
+//   database_bench [--bookmarks 1000,10000,100000] [benchmark options]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +22,13 @@
 #include "storage/ProfileManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
 
+#include "BenchSupport.hpp"
+
 namespace {
 
 using namespace tavrin;
 
-constexpr int bookmarkCount = 10000;
+int bookmarkCount = 10000;
 constexpr int folderCount = 50;
 constexpr int gemCount = 1000;
 constexpr int slashCommandCount = 2000;
@@ -155,18 +160,25 @@ BENCHMARK(BM_BookmarkRawSqliteTableOrder)->Unit(benchmark::kMillisecond);
 // The sorted list after a change of the database: read from the file again.
 void BM_BookmarkSortedAfterAChange(benchmark::State& state) {
     auto db = manager();
+    const double peer = bench::rawSortedBookmarkRead(databaseFile, 5);
     std::size_t count = 0;
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         db->dbQueue()->write([](DatabaseConnection& connection) {
             connection.execute("UPDATE bookmarked_chat SET is_pinned = is_pinned WHERE id = 1");
         });
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         auto list = db->bookmarkedChatRepository().sortedWithShortcuts();
+        total += bench::millisecondsSince(start);
         count = list->size();
         benchmark::DoNotOptimize(list);
     }
     state.counters["rows"] = static_cast<double>(count);
+    if (peer > 0 && state.iterations() > 0) {
+        state.counters["x_raw_sorted"] = total / static_cast<double>(state.iterations()) / peer;
+    }
 }
 BENCHMARK(BM_BookmarkSortedAfterAChange)->Unit(benchmark::kMillisecond);
 // What the bookmark views read when nothing changed since the last read: the kept list.
@@ -218,28 +230,58 @@ BENCHMARK(BM_GemMerge)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto sizes = bench::sizesOption(argc, argv, "--bookmarks", {1000, 10000, 100000});
+    bench::dropOption(argc, argv, "--bookmarks");
+    if (sizes.size() > 1) {
+        // One process per size: the benchmark library runs its list once per process.
+        int failed = 0;
+        for (const int size : sizes) {
+            std::vector<std::string> arguments = {argv[0], "--bookmarks", std::to_string(size)};
+            for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+            std::vector<char*> pointers;
+            for (auto& argument : arguments) pointers.push_back(argument.data());
+            pointers.push_back(nullptr);
+            int status = 0;
+            std::fflush(stdout);
+            if (!g_spawn_sync(nullptr, pointers.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr,
+                              &status, nullptr) ||
+                !g_spawn_check_wait_status(status, nullptr)) {
+                ++failed;
+            }
+        }
+        return failed == 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    gchar* dir = g_dir_make_tmp("tavrin-bench-XXXXXX", nullptr);
-    if (!dir) return 1;
-    const std::filesystem::path root = dir;
-    g_free(dir);
-    for (const char* sub : {"data", "config", "cache"}) std::filesystem::create_directories(root / sub);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    for (const int size : sizes) {
+        bookmarkCount = size;
+        std::printf("== %d bookmarks in %d folders\n", size, folderCount);
+        std::fflush(stdout);
+        gchar* dir = g_dir_make_tmp("tavrin-bench-XXXXXX", nullptr);
+        if (!dir) return 1;
+        const std::filesystem::path root = dir;
+        g_free(dir);
+        for (const char* sub : {"data", "config", "cache"}) std::filesystem::create_directories(root / sub);
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        AppDirectories::resetForTesting();
+        UserDefaults::resetStandardForTesting();
+        ProfileManager::resetSharedForTesting();
+        DatabaseManager::removeAllCachedForTesting();
 
-    profileId = ProfileManager::shared().defaultProfile().id;
-    fill();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().filename() == "db.sqlite") databaseFile = entry.path();
+        profileId = ProfileManager::shared().defaultProfile().id;
+        fill();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.path().filename() == "db.sqlite") databaseFile = entry.path();
+        }
+        benchmark::RunSpecifiedBenchmarks();
+
+        DatabaseManager::removeAllCachedForTesting();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
     }
-    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    DatabaseManager::removeAllCachedForTesting();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
     return 0;
 }

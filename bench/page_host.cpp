@@ -18,6 +18,7 @@
 #include "bridge/WebViewHost.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "core/AppConstants.hpp"
+#include "platform/graphics/RendererChoice.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/TempXdg.hpp"
 
@@ -39,6 +40,8 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The renderer the program itself would choose on this display (cairo where GL is software).
+    std::cout << tavrin::RendererChoice::applyBeforeGtkStarts() << std::endl;
     std::string url = tavrin::geminiHomeURL + "/";
     bool serve = true;
     std::optional<int> panel;

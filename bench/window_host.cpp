@@ -14,6 +14,7 @@
 #include "bridge/ScreenshotCapture.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "core/AppConstants.hpp"
+#include "platform/graphics/RendererChoice.hpp"
 #include "windows/views/ProfileBoundWindow.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/TempXdg.hpp"
@@ -29,6 +30,8 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The renderer the program itself would choose on this display (cairo where GL is software).
+    std::cout << tavrin::RendererChoice::applyBeforeGtkStarts() << std::endl;
     int panels = 1;
     bool serve = true;
     for (int i = 1; i < argc; ++i) {

@@ -1,10 +1,15 @@
 // Memory of a main window as its panels grow: the whole process tree (the program plus WebKit's
 // web and network processes) of a window with 1, 2 and 3 panels on the fixture page, beside
 // Chromium in app mode with 1, 2 and 3 windows on the same page in the same run (only where
-// /usr/bin/chromium is installed). PSS is summed from /proc/<pid>/smaps_rollup over the tree.
+// /usr/bin/chromium is installed; run as root it is started without its sandbox, which it
+// refuses to run as root). The window's host draws with the renderer the program itself
+// chooses on the display (cairo where GL would be software). PSS is summed from
+// /proc/<pid>/smaps_rollup over the tree.
 // Goals: 3 panels at most 1.3 times 1 panel, and at most Chromium's 3 windows.
 //
 //   window_memory [--settle SECONDS] [--chromium PATH]
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -43,8 +48,10 @@ std::optional<TreeMemory> measureChromium(tavrin::testing::FixtureServer& server
     tavrin::testing::TempXdg home;
     const std::string profile = (home.root() / "chromium").string();
     const std::string url = tavrin::testing::FixtureServer::url("/");
-    const std::vector<std::string> command = {chromium, "--user-data-dir=" + profile, "--no-first-run",
-                                              "--no-default-browser-check", "--app=" + url};
+    std::vector<std::string> command = {chromium, "--user-data-dir=" + profile, "--no-first-run",
+                                        "--no-default-browser-check", "--app=" + url};
+    // Chromium refuses to start as root with its sandbox on.
+    if (geteuid() == 0) command.insert(command.begin() + 1, "--no-sandbox");
     const int before = server.requestCount("/");
     const pid_t pid = spawn(command);
     if (pid <= 0) return std::nullopt;
@@ -68,13 +75,22 @@ std::optional<TreeMemory> measureChromium(tavrin::testing::FixtureServer& server
 
 int main(int argc, char* argv[]) {
     int settleSeconds = 5;
-    std::string chromium = "/usr/bin/chromium";
+    std::string chromium;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--settle") settleSeconds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--chromium") chromium = argv[++i];
     }
     const auto settle = std::chrono::seconds(settleSeconds);
+    std::error_code error;
+    if (chromium.empty()) {
+        for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"}) {
+            if (fs::exists(candidate, error)) {
+                chromium = candidate;
+                break;
+            }
+        }
+    }
     const std::string host = (fs::read_symlink("/proc/self/exe").parent_path() / "window_host").string();
     tavrin::testing::FixtureServer server;
 
@@ -91,9 +107,9 @@ int main(int argc, char* argv[]) {
     }
     std::printf("3 panels / 1 panel: %.3f (goal <= 1.3)\n", mebibytes(ours[2]) / mebibytes(ours[0]));
 
-    std::error_code error;
-    if (!fs::exists(chromium, error)) {
-        std::printf("Chromium not measured: %s is not installed\n", chromium.c_str());
+    if (chromium.empty() || !fs::exists(chromium, error)) {
+        std::printf("Chromium not measured: %s is not installed\n",
+                    chromium.empty() ? "/usr/bin/chromium (nor chromium-browser, google-chrome)" : chromium.c_str());
         return 0;
     }
     std::vector<TreeMemory> theirs;

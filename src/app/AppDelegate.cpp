@@ -1,7 +1,8 @@
 #include "app/AppDelegate.hpp"
 
+#include <stdexcept>
+
 #include <gtkmm/application.h>
-#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/window.h>
 
 #include "app/ConversationExportServices.hpp"
@@ -9,12 +10,15 @@
 #include "app/FloatingWindow.hpp"
 #include "app/ManagementWindowManager.hpp"
 #include "app/PopoverWindow.hpp"
+#include "app/SaveFailureNotice.hpp"
 #include "app/SettingsWindowContent.hpp"
 #include "bridge/SharedCommandActions.hpp"
 #include "app/WorkspaceLauncher.hpp"
 #include "app/views/BookmarkRemovalAlert.hpp"
 #include "app/views/MenuBarLayout.hpp"
-#include "library/views/BookmarksWindow.hpp"
+#include "settings/ActionNames.hpp"
+#include "ui/FooterActionsView.hpp"
+#include "ui/SurfaceActions.hpp"
 #include "bridge/MenuBarFooterViewModel.hpp"
 #include "bridge/WebsiteDataStore.hpp"
 #include "bridge/ScreenshotManager.hpp"
@@ -49,16 +53,6 @@ const Logger& log() { return Logger::shared(); }
 
 bool floatingMode() { return UserDefaults::standard().boolForKey(MenuBarManager::floatingModeKey); }
 
-// Until the settings window has its Bookmarks tab, the bookmark list opens in a window of its own.
-bool showBookmarksWindow(std::unique_ptr<BookmarksWindow>& window, BookmarksListContent::Actions actions) {
-    if (UserDefaults::standard().stringForKey("selectedSettingsTab") != "bookmarks") return false;
-    UserDefaults::standard().setString("selectedSettingsTab", "");
-    if (!window || !window->get_visible()) window = std::make_unique<BookmarksWindow>(std::move(actions));
-    window->present();
-    Logger::shared().info("[AppDelegate] Bookmark list shown");
-    return true;
-}
-
 }  // namespace
 
 AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
@@ -69,11 +63,19 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application)
       menuBarStore_(WebViewStore::create()),
       menuBarToastManager_(std::make_shared<ToastManager>()),
       settingsWindows_(
-          std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })) {}
+          std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })),
+      saveFailureNotice_(std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard())),
+      profilePicker_(std::make_unique<ProfilePickerWindowController>(ProfileManager::shared())) {
+    installApplicationActions();
+}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    switchFailed_ = ObserverToken(ProfileManager::shared().signalSwitchFailed().connect(
+        [this](const std::string& name, const std::string& reason) {
+            saveFailureNotice_->report("Could not switch to " + name, reason);
+        }));
     log().info(std::string("App launch \u2014 diagnostic logging: ") +
                (UserDefaults::standard().boolForKey("diagnosticLoggingEnabled") ? "true" : "false"));
     MainQueue::async(lifetime_.wrap([this]() {
@@ -89,12 +91,7 @@ AppServices AppDelegate::makeServices() {
     ProfileManager::shared().retryPendingWebsiteDataRemovals(services.profileDeletion.removeWebsiteData);
 
     SharedCommandActions::Services commands;
-    auto bookmarksWindow = std::make_shared<std::unique_ptr<BookmarksWindow>>();
-    commands.showSettings = [this, bookmarksWindow]() {
-        BookmarksListContent::Actions list{lifetime_.wrap(std::function<void(const BookmarkedChat&)>(
-            [this](const BookmarkedChat& bookmark) { services_.commands->openBookmarkInNewWindow(bookmark); }))};
-        if (!showBookmarksWindow(*bookmarksWindow, std::move(list))) openSettings();
-    };
+    commands.showSettings = lifetime_.wrap([this]() { openSettings(); });
     commands.openWorkspaceWindow = lifetime_.wrap(std::function<void(const Workspace&, const std::string&)>(
         [this](const Workspace& workspace, const std::string& profileId) {
             openWorkspaceWindow(workspace, profileId);
@@ -116,35 +113,77 @@ AppServices AppDelegate::makeServices() {
         return MenuBarManager::shared().signalCommandPaletteVisibleChanged().connect(std::move(changed));
     };
     presentation.close = []() { MenuBarManager::shared().closePresentation(); };
+    presentation.togglePinned = []() {
+        auto& manager = MenuBarManager::shared();
+        manager.setPinned(!manager.isPinned());
+    };
 
     auto& footer = services.menuBarFooter;
     footer.isPinned = []() { return MenuBarManager::shared().isPinned(); };
-    footer.setPinned = [](bool pinned) { MenuBarManager::shared().setPinned(pinned); };
     footer.observePinned = [](std::function<void()> changed) {
         return MenuBarManager::shared().signalPinnedChanged().connect(std::move(changed));
     };
     footer.isFloatingWindowMode = []() { return floatingMode(); };
-    footer.showSettings = lifetime_.wrap([this]() { openSettings(); });
-    footer.quit = [this]() { application_->quit(); };
-    footer.newWindow = [this]() {
+    return services;
+}
+
+void AppDelegate::installApplicationActions() {
+    namespace A = ActionNames;
+    auto& app = *application_;
+    app.add_action(A::quit, lifetime_.wrap([this]() {
+        FooterActionsView::askToQuit(application_->get_active_window(), [this]() { application_->quit(); });
+    }));
+    // The tab's raw value, or "" for the tab the window remembers.
+    app.add_action_with_parameter(A::settings, Glib::VariantType("s"),
+                                  lifetime_.wrap(std::function<void(const Glib::VariantBase&)>(
+                                      [this](const Glib::VariantBase& value) {
+                                          const auto tab =
+                                              Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value)
+                                                  .get();
+                                          if (!tab.empty()) {
+                                              UserDefaults::standard().setString("selectedSettingsTab", tab);
+                                          }
+                                          openSettings();
+                                      })));
+    app.add_action(A::newWindow, lifetime_.wrap([this]() {
         auto& manager = MenuBarManager::shared();
         // An unpinned popover makes way for the window; a floating or pinned one stays.
         if (!floatingMode() && !manager.isPinned() && manager.isPresentationShown()) manager.closePresentation();
         MainQueue::after(std::chrono::milliseconds(100), lifetime_.wrap([this]() { openMainWindow(); }));
-    };
-    return services;
+    }));
+    app.add_action(A::profilePicker, [this]() {
+        auto& picker = *profilePicker_;
+        if (picker.window() && picker.window()->get_visible()) {
+            picker.close();
+        } else {
+            auto* popover = MenuBarManager::shared().popover();
+            picker.show(popover && popover->get_visible() ? popover : nullptr);
+        }
+    });
+    app.add_action(A::shortcutsWindow, []() { ManagementWindowManager::shared().showShortcutsWindow(); });
+    for (const char* name : A::applicationWide) {
+        if (!app.lookup_action(name)) throw std::logic_error(std::string("The application lacks its action ") + name);
+    }
+    SurfaceActions::installAccelerators(app);
 }
 
 MenuBarContextMenu::Actions AppDelegate::trayMenuActions() const {
     MenuBarContextMenu::Actions actions;
     auto commands = services_.commands;
+    auto application = application_;
+    actions.activate = [application](const std::string& detailedAction) {
+        Glib::ustring name;
+        Glib::VariantBase target;
+        Gio::Action::parse_detailed_name_variant(detailedAction, name, target);
+        // The tray's entries are the application's actions ("app.quit").
+        application->activate_action(name.substr(name.find('.') + 1), target);
+    };
     actions.openWorkspaceWindow = [commands](const Workspace& workspace, const std::string& profileId) {
         commands->openWorkspaceWindow(workspace, profileId);
     };
     actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark) {
         commands->openBookmarkInNewWindow(bookmark);
     };
-    actions.openPreferences = lifetime_.wrap([this]() { settingsWindows_->showSettings(); });
     return actions;
 }
 
@@ -153,10 +192,16 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     screenshotManager_->webViewStore = menuBarStore_;
     auto screenshot = screenshotManager_;
     auto footer = services_.menuBarFooter;
-    footer.takeScreenshot = [screenshot]() { screenshot->takeScreenshot(); };
 
     slashAutocompleteManager_ = WindowPageHandles::splitPanelPageHandles().makeAutocompleteManager(menuBarStore_);
-    menuBarStore_->signalPageLoaded().connect([]() { MenuBarManager::shared().preparePresentation(); });
+    std::weak_ptr<WebViewStore> weakMenuBarStore = menuBarStore_;
+    menuBarStore_->signalPageLoaded().connect([weakMenuBarStore]() {
+        // The prompt is focused while the popover is drawn off screen, so keys typed right
+        // after the first summon land in it.
+        MenuBarManager::shared().preparePresentation([weakMenuBarStore]() {
+            if (auto store = weakMenuBarStore.lock()) store->focusPrompt();
+        });
+    });
     const auto& profiles = ProfileManager::shared();
     auto dataStoreIdentifier = profiles.dataStoreIdentifier(profiles.activeProfileId());
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles.activeProfileId()));
@@ -165,11 +210,17 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     auto toasts = menuBarToastManager_;
     auto autocomplete = slashAutocompleteManager_;
     const AppServices* services = &services_;
-    return [services, footer, store, setup, autocomplete, dataStoreIdentifier, toasts]() -> Gtk::Widget* {
-        auto* layout = Gtk::make_managed<MenuBarLayout>(services->window, services->menuBarPresentation, footer, store,
-                                                        setup, autocomplete, dataStoreIdentifier, toasts);
-        layout->signal_realize().connect([layout]() {
-            if (auto* root = dynamic_cast<Gtk::Widget*>(layout->get_root())) installProfileSwitcherMonitor(*root);
+    auto application = application_;
+    return [services, footer, screenshot, store, setup, autocomplete, dataStoreIdentifier, toasts,
+            application]() -> Gtk::Widget* {
+        auto* layout = Gtk::make_managed<MenuBarLayout>(
+            services->window, services->menuBarPresentation, footer, [screenshot]() { screenshot->takeScreenshot(); },
+            store, setup, autocomplete, dataStoreIdentifier, toasts);
+        // The presentation is one of the application's windows, so the application's
+        // accelerators and actions reach it (set directly: it hides without leaving).
+        layout->signal_realize().connect([layout, application]() {
+            auto* window = dynamic_cast<Gtk::Window*>(layout->get_root());
+            if (window && !window->get_application()) window->set_application(application);
         });
         return layout;
     };
@@ -184,9 +235,6 @@ void AppDelegate::performDeferredSetup() {
     // the preference changes).
     DesktopIntegration::shared().start(std::move(content), trayMenuActions());
 
-    application_->signal_window_added().connect([](Gtk::Window* window) {
-        if (window) installProfileSwitcherMonitor(*window);
-    });
     profileChangeObserver_ = NotificationCenter::defaultCenter().observe(
         notifications::activeProfileDidChange,
         [this]() { MainQueue::async(lifetime_.wrap([this]() { handleProfileChange(); })); });
@@ -196,32 +244,6 @@ void AppDelegate::performDeferredSetup() {
 }
 
 void AppDelegate::registerHotKey() { DesktopIntegration::shared().registerHotKey(); }
-
-void AppDelegate::installProfileSwitcherMonitor(Gtk::Widget& window) {
-    if (window.get_data("tavrin-profile-monitor")) return;
-    window.set_data("tavrin-profile-monitor", reinterpret_cast<void*>(1));
-    auto keys = Gtk::EventControllerKey::create();
-    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    keys->signal_key_pressed().connect(
-        [](guint keyval, guint, Gdk::ModifierType state) {
-            const auto relevant = Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
-                                  Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK |
-                                  Gdk::ModifierType::LOCK_MASK | Gdk::ModifierType::META_MASK |
-                                  Gdk::ModifierType::HYPER_MASK;
-            if ((state & relevant) != (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK)) return false;
-            if (gdk_keyval_to_lower(keyval) != GDK_KEY_p) return false;
-            auto& picker = ProfilePickerWindowController::shared();
-            if (picker.window() && picker.window()->get_visible()) {
-                picker.close();
-            } else {
-                auto* popover = MenuBarManager::shared().popover();
-                picker.show(popover && popover->get_visible() ? popover : nullptr);
-            }
-            return true;
-        },
-        false);
-    window.add_controller(keys);
-}
 
 void AppDelegate::handleWindowModeChange() {
     auto& manager = MenuBarManager::shared();
@@ -304,9 +326,9 @@ void AppDelegate::openMainWindow() {
     auto setup = profileId == appSetup_->databaseManager()->profileId()
                      ? appSetup_
                      : std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId));
-    auto* content = Gtk::make_managed<WindowContentView>(services_.window, setup, std::nullopt, profileId);
+    auto* content = Gtk::make_managed<WindowContentView>(services_.window, setup, profileId);
     content->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
-    auto* window = ProfileBoundWindow::open(profileId, "Tavrin", *content);
+    auto* window = ProfileBoundWindow::open(ProfileManager::shared(), profileId, "Tavrin", *content);
     if (window) application_->add_window(*window);
 }
 

@@ -19,6 +19,8 @@ namespace tavrin {
 
 class AppSetup;
 class OnboardingWindowController;
+class SaveFailureNotice;
+class ProfilePickerWindowController;
 class SettingsWindowManager;
 class ScreenshotManager;
 class SlashCommandAutocompleteManager;
@@ -27,8 +29,8 @@ class WebViewStore;
 
 // The application's delegate: runs the launch sequence, owns the menu-bar page (its page
 // handle, toasts and slash-command autocompletion), rebuilds the menu-bar content when the
-// active profile or the window mode changes, keeps the global hot key registered, watches
-// Ctrl+Shift+P for the profile picker, runs the first-run onboarding and opens main windows.
+// active profile or the window mode changes, keeps the global hot key registered, carries the
+// application-wide actions, runs the first-run onboarding and opens main windows.
 // One per process, main thread only.
 class AppDelegate {
 public:
@@ -51,10 +53,8 @@ public:
     void openMainWindow();
     // A new window of `profileId` on the workspace's addresses.
     void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId);
-    // The settings window ("Settings..." on Ctrl+comma).
+    // The settings window on the tab stored in "selectedSettingsTab" (the "app.settings" action).
     void openSettings();
-    // Ctrl+Shift+P toggles the profile picker in `window` (caught before the page sees it).
-    static void installProfileSwitcherMonitor(Gtk::Widget& window);
 
     const AppServices& services() const { return services_; }
     const std::shared_ptr<AppSetup>& appSetup() const { return appSetup_; }
@@ -64,6 +64,9 @@ public:
 
 private:
     AppServices makeServices();
+    // The application-wide actions ("app.quit", "app.settings", "app.new-window",
+    // "app.profile-picker", "app.shortcuts-window") and the accelerators of every action.
+    void installApplicationActions();
     MenuBarContextMenu::Actions trayMenuActions() const;
     MenuBarManager::ContentFactory buildMenuBarContent();
 
@@ -78,8 +81,12 @@ private:
     std::shared_ptr<ScreenshotManager> screenshotManager_;
     std::unique_ptr<OnboardingWindowController> onboardingWindowController_;
     std::unique_ptr<SettingsWindowManager> settingsWindows_;
+    std::unique_ptr<SaveFailureNotice> saveFailureNotice_;
+    // The keyboard profile picker over the application's profile list.
+    std::unique_ptr<ProfilePickerWindowController> profilePicker_;
     ObserverToken profileChangeObserver_;
     ObserverToken windowModeChangeObserver_;
+    ObserverToken switchFailed_;
     bool didSetUp_ = false;
 };
 

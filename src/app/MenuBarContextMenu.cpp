@@ -6,7 +6,6 @@
 #include "app/PopoverWindow.hpp"
 #include "platform/tray/TrayPopupMenu.hpp"
 #include "platform/updates/UpdateManager.hpp"
-#include "settings/views/ProfilePickerWindowController.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/BookmarkedChat.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
@@ -94,6 +93,7 @@ std::vector<TrayMenuItem> MenuBarContextMenu::buildMenu() {
     newWindow.label = "New Window";
     newWindow.shortcut = {"Control", "n"};
     newWindow.action = guarded(&MenuBarContextMenu::openNewWindow);
+    newWindow.actionName = "app.new-window";
     menu.push_back(newWindow);
 
     auto& profiles = ProfileManager::shared();
@@ -101,6 +101,7 @@ std::vector<TrayMenuItem> MenuBarContextMenu::buildMenu() {
         TrayMenuItem profile;
         profile.label = "Profile: " + profiles.activeProfile().name;
         profile.action = guarded(&MenuBarContextMenu::showProfilePicker);
+        profile.actionName = "app.profile-picker";
         menu.push_back(profile);
     }
     menu.push_back(TrayMenuItem::separator());
@@ -151,6 +152,7 @@ std::vector<TrayMenuItem> MenuBarContextMenu::buildMenu() {
     settings.label = "Settings";
     settings.shortcut = {"Control", "comma"};
     settings.action = guarded(&MenuBarContextMenu::openPreferences);
+    settings.actionName = "app.settings('')";
     menu.push_back(settings);
 
     TrayMenuItem quit;
@@ -162,6 +164,10 @@ std::vector<TrayMenuItem> MenuBarContextMenu::buildMenu() {
 }
 
 void MenuBarContextMenu::openNewWindow() {
+    if (actions_.activate) {
+        actions_.activate("app.new-window");
+        return;
+    }
     Workspace workspace;
     workspace.name = "Tavrin";
     workspace.urls = {geminiHomeURL};
@@ -193,11 +199,10 @@ void MenuBarContextMenu::openBookmark(const BookmarkedChat& bookmark) {
 }
 
 void MenuBarContextMenu::showProfilePicker() {
-    if (actions_.showProfilePicker) {
+    if (actions_.activate) {
+        actions_.activate("app.profile-picker");
+    } else if (actions_.showProfilePicker) {
         actions_.showProfilePicker();
-    } else {
-        auto* popover = MenuBarManager::shared().popover();
-        ProfilePickerWindowController::shared().show(popover && popover->get_visible() ? popover : nullptr);
     }
 }
 
@@ -210,7 +215,11 @@ void MenuBarContextMenu::checkForUpdates() {
 }
 
 void MenuBarContextMenu::openPreferences() {
-    if (actions_.openPreferences) actions_.openPreferences();
+    if (actions_.activate) {
+        actions_.activate("app.settings('')");
+    } else if (actions_.openPreferences) {
+        actions_.openPreferences();
+    }
 }
 
 void MenuBarContextMenu::quitApp() {

@@ -29,6 +29,9 @@ public:
     // services: the profile picker, the update manager, the application's quit; a menu without
     // a window opener opens no windows and one without a settings opener no settings.
     struct Actions {
+        // Starts an application action by its detailed name ("app.settings('')"); the entries
+        // that are application commands go through it when it is given.
+        std::function<void(const std::string& detailedAction)> activate;
         std::function<void(const Workspace& workspace, const std::string& profileId)> openWorkspaceWindow;
         std::function<void(const BookmarkedChat& bookmark)> openBookmarkInNewWindow;
         std::function<void()> showProfilePicker;

@@ -103,8 +103,8 @@ void MenuBarManager::rebuildContent(ContentFactory content) {
     }
 }
 
-void MenuBarManager::preparePresentation() {
-    if (!floatingMode() && popover_) popover_->prepareForFirstShow();
+void MenuBarManager::preparePresentation(std::function<void()> prepareFocus) {
+    if (!floatingMode() && popover_) popover_->prepareForFirstShow(std::move(prepareFocus));
 }
 
 void MenuBarManager::dropPresentations() {

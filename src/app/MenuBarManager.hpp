@@ -61,8 +61,9 @@ public:
     // Gives the presentation of the current mode a new root; nothing when it doesn't exist.
     void rebuildContent(ContentFactory content);
     // Gets the popover ready for its first show, once the main loop is idle (call it when its
-    // page has loaded). Nothing in floating-window mode.
-    void preparePresentation();
+    // page has loaded); `prepareFocus` puts the keyboard focus where a summon wants it (the
+    // page's prompt) while the popover is drawn off screen. Nothing in floating-window mode.
+    void preparePresentation(std::function<void()> prepareFocus = {});
     // Closes both presentations and drops them; the tray item and its menu stay.
     void dropPresentations();
 

@@ -1,5 +1,7 @@
 #include "app/PopoverWindow.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -55,6 +57,9 @@ PopoverWindow::PopoverWindow() {
             // Back in the window manager's hands for the real shows.
             X11Window::setUnmanagedOffScreen(*this, false);
             Logger::shared().info("Popover prepared for its first show");
+            // What the off-screen draw allocated for the moment goes back to the system, so
+            // the program waits in the tray as small as it can.
+            Glib::signal_idle().connect_once([]() { malloc_trim(0); }, Glib::PRIORITY_LOW);
         }
         wasActive_ = false;
         ownWindowClosedWithFocus_ = false;
@@ -186,17 +191,17 @@ bool PopoverWindow::wasShownAt(std::uint32_t time) {
 
 void PopoverWindow::setRoot(Gtk::Widget* root) { set_child(*root); }
 
-void PopoverWindow::prepareForFirstShow() {
+void PopoverWindow::prepareForFirstShow(std::function<void()> whileShown) {
     if (get_realized() || prepare_.connected()) return;
     prepare_ = Glib::signal_idle().connect(
-        [this]() {
-            if (!get_realized() && !get_visible()) rehearse();
+        [this, whileShown = std::move(whileShown)]() {
+            if (!get_realized() && !get_visible()) rehearse(whileShown);
             return false;
         },
         Glib::PRIORITY_LOW);
 }
 
-void PopoverWindow::rehearse() {
+void PopoverWindow::rehearse(const std::function<void()>& whileShown) {
     Gtk::Widget::realize();
     if (!X11Window::isX11(*this)) {
         // No window can be kept off screen here: the widgets get ready without a show, and
@@ -206,11 +211,14 @@ void PopoverWindow::rehearse() {
         int natural = 0;
         int baseline = 0;
         measure(Gtk::Orientation::VERTICAL, popoverWidth, minimum, natural, baseline, baseline);
+        if (whileShown) whileShown();
         return;
     }
     X11Window::setUnmanagedOffScreen(*this, true);
     rehearsing_ = true;
     set_visible(true);
+    // The focus the window keeps for its first real show.
+    if (whileShown) whileShown();
     // The page draws its first frame a frame or two after it is mapped.
     add_tick_callback([this, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
         if (!rehearsing_) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,9 +35,11 @@ public:
     // Once the main loop is idle, shows the window once where nobody sees it: off every monitor,
     // out of the window manager's hands, for a few frames. Its X window and renderer, its
     // widgets' styles, fonts and icons and the page's first frame at the window's size are then
-    // made, and the first summon costs what later ones do. A summon meanwhile ends it at once.
-    // Nothing once the window has been realized.
-    void prepareForFirstShow();
+    // made, and the first summon costs what later ones do. `whileShown` runs once the window is
+    // up off screen: the content sets its keyboard focus there, so the first summon's keys land
+    // where a later summon's would. A summon meanwhile ends it at once. Nothing once the window
+    // has been realized.
+    void prepareForFirstShow(std::function<void()> whileShown = {});
 
     // Transient: hides when a window that is not its own takes the focus. Pinned popovers are
     // not transient.
@@ -55,7 +58,7 @@ public:
     std::optional<Point> placement() const { return placement_; }
 
 private:
-    void rehearse();
+    void rehearse(const std::function<void()>& whileShown);
     void endRehearsal();
     void place();
     // The popover or one of its own windows has the focus.

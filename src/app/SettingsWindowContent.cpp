@@ -10,7 +10,7 @@
 #include "commands/WorkspacesViewModel.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
 #include "library/BookmarksViewModel.hpp"
-#include "library/views/BookmarksListContent.hpp"
+#include "library/views/BookmarksSettingsView.hpp"
 #include "library/views/GemsSettingsView.hpp"
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "commands/views/WorkspacesListContent.hpp"
@@ -92,25 +92,24 @@ SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
         return Gtk::make_managed<GemsSettingsView>(std::move(actions));
     };
     panes.bookmarks = [commands]() -> Gtk::Widget* {
-        auto* pane = Gtk::make_managed<SettingsPane>("Bookmarks Management",
-                                                     "Manage your bookmarked chats and assign keyboard shortcuts");
         BookmarksListContent::Actions actions;
         actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark) {
             commands->openBookmarkInNewWindow(bookmark);
         };
-        auto* list =
-            Gtk::make_managed<BookmarksListContent>(std::make_shared<BookmarksViewModel>(), std::move(actions));
-        list->set_vexpand(true);
-        pane->column().append(*list);
-        return pane;
+        return Gtk::make_managed<BookmarksSettingsView>(std::move(actions));
     };
     panes.slashCommands = []() -> Gtk::Widget* {
         auto* pane =
             Gtk::make_managed<SettingsPane>("Slash Commands", "Create custom slash commands with predefined prompts");
+        // The commands are read off the main thread: thousands of files must not hold up the
+        // program while the pane opens.
         auto store = SlashCommandsViewModel::create(
-            nullptr, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+            nullptr, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); },
+            SlashCommandsViewModel::FirstLoad::inBackground);
         auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
         list->set_vexpand(true);
+        // The header's "+" stays whatever the list holds (the empty state points at it).
+        pane->header().addAction(*makeSymbolButton("plus", "Add slash command", [list] { list->showAddForm(); }));
         pane->column().append(*list);
         return pane;
     };

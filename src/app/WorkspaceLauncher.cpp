@@ -18,7 +18,7 @@ WorkspaceLauncher::WorkspaceLauncher(const WindowServices& services, Workspace w
       // profile's pages.
       appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(profileId_))) {
     set_size_request(mainWindowMinWidth, mainWindowMinHeight);
-    content_ = Gtk::make_managed<WindowContentView>(services, appSetup_, workspace_, profileId_);
+    content_ = Gtk::make_managed<WindowContentView>(services, appSetup_, profileId_, workspace_);
     content_->set_hexpand(true);
     content_->set_vexpand(true);
     append(*content_);
@@ -28,7 +28,7 @@ ProfileBoundWindow* WorkspaceLauncher::openWindow(const WindowServices& services
                                                   std::optional<std::string> profileId, const std::string& title) {
     std::string profile = profileId ? *profileId : ProfileManager::shared().activeProfileId();
     auto* launcher = Gtk::make_managed<WorkspaceLauncher>(services, workspace, profile);
-    return ProfileBoundWindow::open(profile, title, *launcher);
+    return ProfileBoundWindow::open(ProfileManager::shared(), profile, title, *launcher);
 }
 
 }  // namespace tavrin

@@ -2,8 +2,10 @@
 #include <gtkmm/application.h>
 #include <gtkmm/messagedialog.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/AppDelegate.hpp"
 #include "ui/AccessibleNames.hpp"
@@ -15,6 +17,9 @@
 #include "core/BuildConfig.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "core/FatalError.hpp"
+#include "core/InstanceLock.hpp"
+#include "core/UserDefaults.hpp"
+#include "commands/SlashCommandFiles.hpp"
 #include "core/Logger.hpp"
 #include "platform/graphics/RendererChoice.hpp"
 #include "storage/ProfileManager.hpp"
@@ -23,9 +28,10 @@ namespace {
 
 // A set-up failure that stops the program is also shown in an error dialog when there is a
 // display; the message is on stderr in any case.
-void showFatalError(const std::string& message) {
+void showAlert(const std::string& title, const std::string& message) {
     if (!Gdk::Display::get_default()) return;
-    Gtk::MessageDialog dialog("Tavrin cannot start", false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+    Gtk::MessageDialog dialog(title, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+    dialog.set_title(title);
     dialog.set_secondary_text(message);
     bool done = false;
     dialog.signal_response().connect([&done](int) { done = true; });
@@ -33,20 +39,50 @@ void showFatalError(const std::string& message) {
     while (!done && dialog.get_visible()) g_main_context_iteration(nullptr, TRUE);
 }
 
+void showFatalError(const std::string& message) { showAlert("Tavrin cannot start", message); }
+
+// Holds the data folder for the life of the process. A second copy that cannot take it (one
+// started under another session bus, which the running one cannot hear) says so and ends
+// before it reads or writes anything of the user's.
+bool lockDataFolder(std::optional<tavrin::InstanceLock>& lock) {
+    std::string error;
+    lock = tavrin::InstanceLock::acquire(tavrin::AppDirectories::baseDirectory(), error);
+    if (lock) return true;
+    std::fprintf(stderr, "tavrin: %s\n", error.c_str());
+    std::fflush(stderr);
+    showAlert(error, "Only one Tavrin can use your data at a time. Use the Tavrin icon in the tray, or quit the "
+                     "other Tavrin first.");
+    return false;
+}
+
 int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     auto app = Gtk::Application::create(tavrin::build::appId);
     std::unique_ptr<tavrin::AppDelegate> delegate;
     std::unique_ptr<tavrin::DesktopColorScheme> colorScheme;
     bool launched = false;
+    std::optional<tavrin::InstanceLock> lock;
+    bool refused = false;
 
-    app->signal_startup().connect([&app, &delegate, &colorScheme, &rendererNote]() {
+    app->signal_startup().connect([&app, &delegate, &colorScheme, &rendererNote, &lock, &refused]() {
         tavrin::setFatalErrorPresenter(showFatalError);
+        // The lock before anything else: everything after it may write into the data folders.
+        if (!lockDataFolder(lock)) {
+            refused = true;
+            return;
+        }
+        // A settings file that is there but cannot be read is not damage: starting without it
+        // would save defaults over the user's settings at the first change.
+        if (const auto& unreadable = tavrin::UserDefaults::standard().unreadable()) {
+            tavrin::fatalError("Tavrin cannot read its settings file " +
+                               tavrin::UserDefaults::standard().file().string() + ": " + *unreadable +
+                               ". It was left as it is; make it readable (or move it away) and start Tavrin again.");
+        }
+        tavrin::AppDirectories::restrictToOwner();
         // Light or dark as the desktop prefers, before the first window shows.
         colorScheme = std::make_unique<tavrin::DesktopColorScheme>();
         // Buttons that show only a picture reach screen readers by their tooltips.
         tavrin::AccessibleNames::install();
         // Folders first: everything else writes into them.
-        tavrin::AppDirectories::baseDirectory();
         tavrin::AppDirectories::profilesDirectory();
         tavrin::AppDirectories::slashCommandsDirectory();
         tavrin::AppDirectories::logsDirectory();
@@ -54,14 +90,11 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
         auto& writer = tavrin::DiagnosticLogWriter::shared();
         writer.writeSessionHeader();
         writer.cleanupOldLogs();
+        tavrin::SlashCommandFiles(tavrin::AppDirectories::slashCommandsDirectory()).removeStaleTemporaryFiles();
         tavrin::ProfileManager::shared();
         tavrin::Logger::shared().info(rendererNote);
         // A tray application: it keeps running with no window open.
         app->hold();
-        app->add_action("settings", [&delegate]() {
-            if (delegate) delegate->openSettings();
-        });
-        app->set_accels_for_action("app.settings", {"<Control>comma"});
         delegate = std::make_unique<tavrin::AppDelegate>(app);
         delegate->applicationDidFinishLaunching();
     });
@@ -73,10 +106,13 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
         }
         if (delegate) delegate->openMainWindow();
     });
-    tavrin::RemoteToggle::install(app, []() { tavrin::MenuBarManager::shared().togglePopover(); });
+    tavrin::RemoteToggle::install(app, [&delegate]() {
+        // Nothing to show in a copy that did not start.
+        if (delegate) tavrin::MenuBarManager::shared().togglePopover();
+    });
     const int status = app->run(argc, argv);
     delegate.reset();
-    return status;
+    return refused ? 1 : status;
 }
 
 }  // namespace

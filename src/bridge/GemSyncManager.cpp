@@ -11,6 +11,7 @@
 #include "bridge/ScriptEvaluator.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
+#include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "storage/SyncError.hpp"
@@ -83,19 +84,37 @@ std::vector<ScrapedGem> GemSyncManager::uniqueGems(const std::vector<ScrapedGem>
     return unique;
 }
 
-void GemSyncManager::syncGems(WebKitWebView* webView, Completion done) const {
+std::vector<std::chrono::milliseconds> GemSyncManager::initialListWaits() {
+    using std::chrono::milliseconds;
+    return {milliseconds(500), milliseconds(1000), milliseconds(2000), milliseconds(4000), milliseconds(8000),
+            milliseconds(15000)};
+}
+
+void GemSyncManager::syncGems(WebKitWebView* webView, Completion done,
+                              std::vector<std::chrono::milliseconds> listWaits) const {
     auto page = GObjectRef<WebKitWebView>::retain(webView);
     auto scraped = std::make_shared<std::vector<ScrapedGem>>();
     GemSyncManager self = *this;
     ScriptEvaluator::evaluateJavaScript(
         webView, PageFeatureScripts::gemSidebarScript,
-        [self, page, scraped, done = std::move(done)](ScriptResult sidebar) {
+        [self, page, scraped, done = std::move(done), listWaits = std::move(listWaits)](ScriptResult sidebar) {
             takeReading(sidebar, *scraped,
                         "Sidebar scraping failed (expected if not on gems page): ", "Sidebar scraping found ");
             ScriptEvaluator::evaluateJavaScript(
-                page.get(), PageFeatureScripts::gemMainListScript, [self, page, scraped, done](ScriptResult mainList) {
+                page.get(), PageFeatureScripts::gemMainListScript,
+                [self, page, scraped, done, listWaits](ScriptResult mainList) {
                     takeReading(mainList, *scraped, "Main list scraping failed (expected if not on main gems page): ",
                                 "Main list scraping found ");
+                    if (scraped->empty() && !listWaits.empty()) {
+                        // No gem list yet: an empty reading of a page still being built is no sync.
+                        log().info("[GemSync] No gem list on the page yet; reading again in " +
+                                   std::to_string(listWaits.front().count()) + " ms");
+                        std::vector<std::chrono::milliseconds> rest(listWaits.begin() + 1, listWaits.end());
+                        MainQueue::after(listWaits.front(), [self, page, done, rest]() {
+                            self.syncGems(page.get(), done, rest);
+                        });
+                        return;
+                    }
                     self.finish(*scraped, done);
                 });
         });
@@ -121,10 +140,13 @@ void GemSyncManager::finish(const std::vector<ScrapedGem>& scraped, const Comple
     done(static_cast<int>(unique.size()), nullptr);
 }
 
-AppSetup::GemSyncRequest GemSyncManager::requestFor(WebKitWebView* webView) const {
+AppSetup::GemSyncRequest GemSyncManager::requestFor(WebKitWebView* webView,
+                                                    std::vector<std::chrono::milliseconds> listWaits) const {
     auto page = GObjectRef<WebKitWebView>::retain(webView);
     GemSyncManager self = *this;
-    return [self, page](AppSetup::SyncCompletion done) { self.syncGems(page.get(), std::move(done)); };
+    return [self, page, listWaits](AppSetup::SyncCompletion done) {
+        self.syncGems(page.get(), std::move(done), listWaits);
+    };
 }
 
 }  // namespace tavrin

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <vector>
+
 #include <exception>
 #include <functional>
 #include <string>
@@ -28,10 +31,16 @@ public:
 
     // Returns at once; `done` runs once on the main thread. Only a failing database write
     // fails the sync; script failures and unreadable answers count as readings of no gems.
-    void syncGems(WebKitWebView* webView, Completion done) const;
+    // With `listWaits`, a reading of no gems at all is taken again after each wait in turn
+    // (the page may not have built its gem list yet); the last reading is the sync's.
+    void syncGems(WebKitWebView* webView, Completion done, std::vector<std::chrono::milliseconds> listWaits = {}) const;
 
     // The sync of one page, as AppSetup runs it. Keeps the web view alive until it has run.
-    AppSetup::GemSyncRequest requestFor(WebKitWebView* webView) const;
+    AppSetup::GemSyncRequest requestFor(WebKitWebView* webView,
+                                        std::vector<std::chrono::milliseconds> listWaits = {}) const;
+    // The waits of the first sync after a page is ready: about half a minute in all, so a page
+    // that builds its gem list slowly (a loaded machine) is still read once the list is there.
+    static std::vector<std::chrono::milliseconds> initialListWaits();
 
     // A script's JSON text as gems; logs and throws SyncError(decodingError) when it is not
     // an array of objects with the text fields "gem_id" and "title".

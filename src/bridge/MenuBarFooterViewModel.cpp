@@ -4,15 +4,15 @@
 #include "bridge/WebViewStore.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "core/MainQueue.hpp"
-#include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
 
 namespace tavrin {
 
 MenuBarFooterViewModel::MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore,
-                                               std::shared_ptr<ToastManager> toastManager)
+                                               std::shared_ptr<ToastManager> toastManager,
+                                               std::shared_ptr<DatabaseManager> databaseManager)
     : webViewStore_(std::move(webViewStore)),
-      databaseManager_(DatabaseManager::forActiveProfile()),
+      databaseManager_(std::move(databaseManager)),
       toastManager_(std::move(toastManager)) {}
 
 MenuBarFooterViewModel::~MenuBarFooterViewModel() = default;

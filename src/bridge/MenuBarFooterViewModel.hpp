@@ -14,7 +14,9 @@ class WebViewStore;
 // it was when the footer was made) for the Ctrl-digit keys, the bookmark toggle and exports.
 class MenuBarFooterViewModel {
 public:
-    MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager);
+    // `databaseManager`: the database of the presentation's profile, given when it is made.
+    MenuBarFooterViewModel(std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<ToastManager> toastManager,
+                           std::shared_ptr<DatabaseManager> databaseManager);
     ~MenuBarFooterViewModel();
 
     const std::shared_ptr<WebViewStore>& webViewStore() const { return webViewStore_; }

@@ -14,7 +14,8 @@ std::function<void(WebKitWebView*)> PageStartup::readyHandler(const std::shared_
     return [weakSetup, weakStore](WebKitWebView* webView) {
         if (auto setup = weakSetup.lock()) {
             if (const auto& database = setup->databaseManager(); database && webView) {
-                setup->startInitialSync(GemSyncManager(database->gemRepository()).requestFor(webView));
+                setup->startInitialSync(GemSyncManager(database->gemRepository())
+                                            .requestFor(webView, GemSyncManager::initialListWaits()));
             }
         }
         if (auto held = weakStore.lock()) ProModelSwitch::checkAutoDefaultToPro(held);

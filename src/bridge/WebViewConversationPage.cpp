@@ -15,6 +15,7 @@ std::string_view scriptText(ConversationPage::Script script) {
         case ConversationPage::Script::extractMessages: return ExportScripts::extractMessagesScript;
         case ConversationPage::Script::scrollToTop: return ExportScripts::scrollToTopScript;
         case ConversationPage::Script::conversationTitle: return PageScripts::conversationTitleScript;
+        case ConversationPage::Script::scrollPosition: return ExportScripts::scrollPositionScript;
     }
     return {};
 }
@@ -28,6 +29,27 @@ void WebViewConversationPage::run(Script script, Completion completion) {
         return;
     }
     ScriptEvaluator::evaluateJavaScript(webView, scriptText(script), [completion](ScriptResult result) {
+        completion({std::move(result.value), std::move(result.error)});
+    });
+}
+
+void WebViewConversationPage::settle(const SettleLimits& limits, Completion completion) {
+    call(ExportScripts::settleScript,
+         {{"quietMs", limits.quiet.count()}, {"idleMs", limits.idle.count()}, {"limitMs", limits.limit.count()}},
+         std::move(completion));
+}
+
+void WebViewConversationPage::restoreScroll(const nlohmann::json& position, Completion completion) {
+    call(ExportScripts::restoreScrollScript, {{"position", position}}, std::move(completion));
+}
+
+void WebViewConversationPage::call(std::string_view body, const nlohmann::json& arguments, Completion completion) {
+    WebKitWebView* webView = webView_.get();
+    if (!webView) {
+        MainQueue::async([completion] { completion({nullptr, std::string("The page is no longer there.")}); });
+        return;
+    }
+    ScriptEvaluator::callAsyncJavaScriptFunction(webView, body, arguments, [completion](ScriptResult result) {
         completion({std::move(result.value), std::move(result.error)});
     });
 }

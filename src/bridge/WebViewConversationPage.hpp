@@ -16,8 +16,12 @@ public:
     void setWebView(WebKitWebView* webView) { webView_.set(webView); }
     bool isAvailable() const override { return webView_.get() != nullptr; }
     void run(Script script, Completion completion) override;
+    void settle(const SettleLimits& limits, Completion completion) override;
+    void restoreScroll(const nlohmann::json& position, Completion completion) override;
 
 private:
+    void call(std::string_view body, const nlohmann::json& arguments, Completion completion);
+
     GObjectWeakRef<WebKitWebView> webView_;
 };
 

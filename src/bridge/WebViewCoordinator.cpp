@@ -10,6 +10,7 @@
 #include "bridge/PageScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebViewStore.hpp"
+#include "core/LogText.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationNames.hpp"
 #include "core/UserDefaults.hpp"
@@ -91,12 +92,12 @@ struct WebViewCoordinator::Signals {
                 const std::string uri =
                     orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil");
                 const auto navigationType = webkit_navigation_action_get_navigation_type(action);
-                log().info("[WebView] decidePolicyFor action: url=" + uri +
+                log().info("[WebView] decidePolicyFor action: url=" + LogText::address(uri) +
                            " type=" + std::to_string(static_cast<int>(navigationType)) + " shouldDownload=false");
                 // A followed link that leaves the allowed pages opens in the browser instead.
                 if (navigationType == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && !self->origin_.mayShowInView(uri)) {
                     if (GeminiOrigin::mayOpenInBrowser(uri)) {
-                        log().info("[WebView] Opening link in the browser: " + uri);
+                        log().info("[WebView] Opening link in the browser: " + LogText::address(uri));
                         if (self->openInBrowser) self->openInBrowser(uri);
                     }
                     webkit_policy_decision_ignore(decision);
@@ -118,7 +119,7 @@ struct WebViewCoordinator::Signals {
                 auto* response = webkit_response_policy_decision_get_response(responseDecision);
                 const std::string uri = orUnknown(webkit_uri_response_get_uri(response), "nil");
                 const bool canShow = webkit_response_policy_decision_is_mime_type_supported(responseDecision);
-                log().info("[WebView] decidePolicyFor response: url=" + uri +
+                log().info("[WebView] decidePolicyFor response: url=" + LogText::address(uri) +
                            " mime=" + orUnknown(webkit_uri_response_get_mime_type(response), "nil") +
                            " canShow=" + (canShow ? "true" : "false"));
                 if (webkit_response_policy_decision_is_main_frame_main_resource(responseDecision) &&
@@ -175,7 +176,7 @@ struct WebViewCoordinator::Signals {
     }
 
     static gboolean tlsError(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
-        log().error("[WebView] Certificate error, load refused: " + orUnknown(uri));
+        log().error("[WebView] Certificate error, load refused: " + LogText::address(orUnknown(uri)));
         static_cast<WebViewCoordinator*>(data)->reportLoadFailure(orUnknown(uri, ""),
                                                                   "The site's certificate is not valid.", false);
         return TRUE;
@@ -285,10 +286,10 @@ void WebViewCoordinator::reportLoadFailure(const std::string& uri, const std::st
 
 void WebViewCoordinator::openNewWindowRequest(const std::string& uri) {
     if (GeminiOrigin::mayOpenInBrowser(uri)) {
-        log().info("[WebView] New window request opens in the browser: " + uri);
+        log().info("[WebView] New window request opens in the browser: " + LogText::address(uri));
         if (openInBrowser) openInBrowser(uri);
     } else {
-        log().info("[WebView] New window request ignored: " + uri);
+        log().info("[WebView] New window request ignored: " + LogText::address(uri));
     }
 }
 
@@ -298,7 +299,8 @@ bool WebViewCoordinator::pageIsOnGeminiOrigin() const {
 }
 
 void WebViewCoordinator::didFinishLoad() {
-    log().info("[WebView] Page finished loading: " + orUnknown(webView_ ? webkit_web_view_get_uri(webView_) : nullptr));
+    log().info("[WebView] Page finished loading: " +
+               LogText::address(orUnknown(webView_ ? webkit_web_view_get_uri(webView_) : nullptr)));
     if (parent_.onWebViewReady) parent_.onWebViewReady(webView_);
     if (parent_.store) parent_.store->pageDidLoad();
 
@@ -438,7 +440,7 @@ void WebViewCoordinator::startDownload(WebKitDownload* download) {
                 if (!guarded->alive.lock()) return FALSE;
                 auto* self = guarded->coordinator;
                 const std::string name = orUnknown(suggested, "download");
-                log().info("[WebView] Download started, suggested filename: " + name);
+                log().info("[WebView] Download started");
                 auto held = GObjectRef<WebKitDownload>::retain(item);
                 GtkWindow* parent = nullptr;
                 if (auto* view = self->parent_.store ? self->parent_.store->webView() : nullptr) {

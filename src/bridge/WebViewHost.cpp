@@ -8,6 +8,7 @@
 #include "bridge/PageScripts.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "bridge/WebsiteDataStore.hpp"
+#include "core/LogText.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {
@@ -76,14 +77,14 @@ void WebViewHost::update(const WebView& description) {
     auto& initial = coordinator_->initialURL;
     if (!initial) {
         initial = description.url;
-        log().info("[WebView] updateNSView - storing initial URL: " + description.url);
+        log().info("[WebView] updateNSView - storing initial URL: " + LogText::address(description.url));
         return;
     }
     if (*initial == description.url) {
         log().info("[WebView] URL prop unchanged - no reload (WebView may have navigated naturally)");
         return;
     }
-    log().warning("[WebView] URL prop changed from " + *initial + " to " + description.url + " - reloading");
+    log().warning("[WebView] URL prop changed from " + LogText::address(*initial) + " to " + LogText::address(description.url) + " - reloading");
     initial = description.url;
     load(description.url);
 }

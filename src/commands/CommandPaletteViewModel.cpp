@@ -153,10 +153,11 @@ void CommandPaletteViewModel::loadCommands() {
                 gem);
         }
         std::size_t position = 0;
-        for (auto& entry : databaseManager_->bookmarkedChatRepository().fetchAllWithShortcuts()) {
-            std::string title = entry.chat.title;
-            add(make(std::move(title), "Bookmarked Chat", "bookmark.fill", "b" + std::to_string(++position), false,
-                     CommandAction::openBookmark(std::move(entry.chat))),
+        // The profile's kept list, read without a copy of its own.
+        const auto bookmarks = databaseManager_->bookmarkedChatRepository().sortedWithShortcuts();
+        for (const auto& entry : *bookmarks) {
+            add(make(entry.chat.title, "Bookmarked Chat", "bookmark.fill", "b" + std::to_string(++position), false,
+                     CommandAction::openBookmark(entry.chat)),
                 bookmark);
         }
         for (auto& entry : databaseManager_->workspaceRepository().fetchAll()) {

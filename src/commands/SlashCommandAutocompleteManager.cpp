@@ -26,10 +26,6 @@ std::string codePointText(UChar32 c) {
     return buffer;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 SlashCommandAutocompleteManager::SlashCommandAutocompleteManager(
@@ -136,23 +132,14 @@ void SlashCommandAutocompleteManager::processInputStep(const std::string& fullTe
 }
 
 void SlashCommandAutocompleteManager::refreshMatchKeys() {
-    const auto& prompts = slashCommandsViewModel_->slashCommandPrompts();
-    lowerNames_.clear();
-    lowerBaseNames_.clear();
-    lowerNames_.reserve(prompts.size());
-    lowerBaseNames_.reserve(prompts.size());
-    for (const auto& prompt : prompts) {
-        lowerNames_.push_back(UnicodeText::lowercased(prompt.name));
-        lowerBaseNames_.push_back(SlashCommandName::baseName(lowerNames_.back()));
-    }
+    matchIndex_.rebuild(slashCommandsViewModel_->slashCommandPrompts());
 }
 
 void SlashCommandAutocompleteManager::updateSuggestions(const std::string& query) {
-    const std::string q = UnicodeText::lowercased(query);
     const auto& prompts = slashCommandsViewModel_->slashCommandPrompts();
     std::vector<SlashCommandPrompt> matches;
-    for (std::size_t i = 0; i < prompts.size() && matches.size() < maxSuggestions; ++i) {
-        if (startsWith(lowerNames_[i], q) || startsWith(lowerBaseNames_[i], q)) matches.push_back(prompts[i]);
+    for (const auto position : matchIndex_.firstMatches(UnicodeText::lowercased(query), maxSuggestions)) {
+        if (position < prompts.size()) matches.push_back(prompts[position]);
     }
     suggestions_ = std::move(matches);
     log().info("[SlashAutocomplete] Filtered suggestions: " + std::to_string(suggestions_.size()));
@@ -205,7 +192,7 @@ void SlashCommandAutocompleteManager::selectCommand() {
     const SlashCommandPrompt& command = suggestions_[static_cast<std::size_t>(selectedIndex_)];
     const int start = *slashStartPos_;
     const int end = start + 1 + static_cast<int>(UnicodeText::utf16Length(currentQuery_));
-    log().info("[SlashAutocomplete] Selecting command: " + command.name);
+    log().info("[SlashAutocomplete] Selecting a command");
     log().info("[SlashAutocomplete] Replacing range " + std::to_string(start) + "-" + std::to_string(end) +
                " with prompt");
     page_->replaceText(start, end, command.prompt, lifetime_.wrap([this] {

@@ -9,6 +9,7 @@
 #include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
+#include "commands/SlashCommandMatchIndex.hpp"
 #include "commands/SlashCommandPrompt.hpp"
 #include "core/MainQueue.hpp"
 
@@ -82,8 +83,7 @@ private:
 
     // Lower-cased names and last name components of the store's list, made again whenever
     // the list changes.
-    std::vector<std::string> lowerNames_;
-    std::vector<std::string> lowerBaseNames_;
+    SlashCommandMatchIndex matchIndex_;
     UBreakIterator* graphemes_ = nullptr;
     sigc::connection storeChanged_;
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +164,8 @@ void SlashCommandFiles::writeNewFile(const std::string& relativePath, const std:
     auto target = resolve(relativePath);
     if (!target) throw SlashCommandFileError("The file would lie outside the slash-command folder");
     std::string temporary = (target->parent_path() / ".slash-command-XXXXXX.tmp").string();
-    int fd = g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0666);
+    // The user's own prompts: readable by the user only, whatever the umask.
+    int fd = g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) throw SlashCommandFileError("Cannot write the file: " + errnoText(errno));
     bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
     const int writeError = errno;
@@ -260,6 +263,40 @@ std::optional<std::vector<std::string>> SlashCommandFiles::commandFilePaths() co
     if (skippedBadName) Logger::shared().warning("Skipped slash-command files whose names are not UTF-8");
     std::sort(found.begin(), found.end());
     return found;
+}
+
+bool SlashCommandFiles::isTemporaryFileName(const std::string& name) {
+    // ".slash-command-" + six letters or digits + ".tmp", as g_mkstemp fills the template.
+    static constexpr std::string_view prefix = ".slash-command-";
+    static constexpr std::string_view suffix = ".tmp";
+    if (name.size() != prefix.size() + 6 + suffix.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + 6; ++i) {
+        if (!g_ascii_isalnum(name[i])) return false;
+    }
+    return true;
+}
+
+int SlashCommandFiles::removeStaleTemporaryFiles() const {
+    constexpr auto staleAfter = std::chrono::minutes(1);
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator entries(root_, fs::directory_options::none, ec);
+    for (; !ec && entries != fs::recursive_directory_iterator(); entries.increment(ec)) {
+        std::error_code statusError;
+        if (entries->is_symlink(statusError) || !entries->is_regular_file(statusError)) continue;
+        if (!isTemporaryFileName(entries->path().filename().string())) continue;
+        const auto modified = entries->last_write_time(statusError);
+        if (statusError || now - modified < staleAfter) continue;
+        if (::unlink(entries->path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0) {
+        Logger::shared().info("[SlashCommandFiles] Removed " + std::to_string(removed) +
+                              " temporary files left by interrupted saves");
+    }
+    return removed;
 }
 
 }  // namespace tavrin

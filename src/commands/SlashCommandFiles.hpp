@@ -56,6 +56,13 @@ public:
     // not UTF-8 are left out.
     std::optional<std::vector<std::string>> commandFilePaths() const;
 
+    // Removes the temporary files of writes that a process ended before finishing, in every
+    // folder of the root. Only those older than a minute: a younger one may be another
+    // running process's write. Returns how many were removed.
+    int removeStaleTemporaryFiles() const;
+    // Whether a file name is that of a temporary file of writeNewFile.
+    static bool isTemporaryFileName(const std::string& name);
+
 private:
     std::filesystem::path root_;
 };

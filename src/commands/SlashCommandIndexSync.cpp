@@ -1,6 +1,7 @@
 #include "commands/SlashCommandIndexSync.hpp"
 
 #include <exception>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace tavrin {
 
 bool SlashCommandIndexSync::bringInLine(const SlashCommandRepository& repository, const SlashCommandFiles& files,
                                         const std::string& extension) {
+    // Lists open on screen bring the rows in line on threads of their own, beside the palette
+    // on the main thread: one at a time, so that two never add the same file twice.
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
     auto paths = files.commandFilePaths();
     if (!paths) return false;
     const Logger& log = Logger::shared();
@@ -43,15 +48,15 @@ bool SlashCommandIndexSync::bringInLine(const SlashCommandRepository& repository
             for (const auto& row : stale) {
                 db.deleteOne<SlashCommand>(*row.id);
                 changed = true;
-                log.info("Deleted stale slash command: " + row.name);
+                log.info("Deleted stale slash command with ID: " + std::to_string(row.id.value_or(0)));
             }
             for (const auto& command : added) {
                 try {
                     db.save(command);
                     changed = true;
-                    log.info("Added new slash command: " + command.name);
+                    log.info("Added a new slash command");
                 } catch (const std::exception& error) {
-                    log.error("Failed to add slash command " + command.name + ": " + error.what());
+                    log.error(std::string("Failed to add a slash command: ") + error.what());
                 }
             }
         });

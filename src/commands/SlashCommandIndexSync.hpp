@@ -9,7 +9,7 @@ class SlashCommandRepository;
 
 // Brings a profile's slash-command index rows in line with the command files: rows whose
 // file is gone are deleted, files without a row get one named by their path without the
-// extension. Touches no file. The palette runs it each time it opens, the store on request.
+// extension. Touches no file. The palette runs it each time it opens, a list on screen when it opens.
 class SlashCommandIndexSync {
 public:
     // True when a row was added or deleted. All changes are one write; a row that cannot be

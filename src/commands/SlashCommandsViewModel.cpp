@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_set>
 
 #include "commands/SlashCommandFiles.hpp"
@@ -14,6 +15,7 @@
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
+#include "core/MainThreadHandoff.hpp"
 #include "core/NotificationNames.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/SlashCommandRepository.hpp"
@@ -53,16 +55,23 @@ std::string fail(const char* text, const std::exception& error) {
 }  // namespace
 
 std::shared_ptr<SlashCommandsViewModel> SlashCommandsViewModel::create(std::shared_ptr<DatabaseManager> databaseManager,
-                                                                       FileRevealer fileRevealer) {
+                                                                       FileRevealer fileRevealer, FirstLoad firstLoad) {
     std::shared_ptr<SlashCommandsViewModel> store(
         new SlashCommandsViewModel(std::move(databaseManager), std::move(fileRevealer)));
     std::weak_ptr<SlashCommandsViewModel> weak = store;
+    // Another store's change is read off the main thread: with thousands of commands, every
+    // live store reading every file on the main thread would hold up the program at each save.
     store->notificationObserver_ =
         NotificationCenter::defaultCenter().observe(notifications::slashCommandsDidChange, [weak] {
             MainQueue::async([weak] {
-                if (auto live = weak.lock()) live->loadSlashCommands();
+                if (auto live = weak.lock()) live->loadSlashCommandsInBackground();
             });
         });
+    if (firstLoad == FirstLoad::now) {
+        store->loadSlashCommands();
+    } else {
+        store->syncAndLoadInBackground();
+    }
     return store;
 }
 
@@ -72,7 +81,6 @@ SlashCommandsViewModel::SlashCommandsViewModel(std::shared_ptr<DatabaseManager> 
                                        : DatabaseManager::forActiveProfile()),
       fileRevealer_(std::move(fileRevealer)) {
     slashCommandRepository_ = &databaseManager_->slashCommandRepository();
-    loadSlashCommands();
 }
 
 SlashCommandsViewModel::~SlashCommandsViewModel() = default;
@@ -81,20 +89,20 @@ SlashCommandFiles SlashCommandsViewModel::files() const {
     return SlashCommandFiles(AppDirectories::slashCommandsDirectory());
 }
 
-void SlashCommandsViewModel::loadSlashCommands() {
+std::optional<std::vector<SlashCommandPrompt>> SlashCommandsViewModel::readPrompts(
+    const SlashCommandRepository& repository, const SlashCommandFiles& commandFiles) {
     std::vector<SlashCommand> rows;
     try {
-        rows = slashCommandRepository_->fetchAll();
+        rows = repository.fetchAll();
     } catch (const std::exception& error) {
         fail("Failed to load slash commands: ", error);
-        return;
+        return std::nullopt;
     }
-    const SlashCommandFiles commandFiles = files();
     std::vector<SlashCommandPrompt> prompts;
     prompts.reserve(rows.size());
     for (auto& row : rows) {
         if (!commandFiles.resolve(row.filePath)) {
-            log().warning("Skipped slash command " + row.name +
+            log().warning("Skipped slash command " + std::to_string(row.id.value_or(0)) +
                           ": its file path leads outside the slash-command folder");
             continue;
         }
@@ -102,8 +110,58 @@ void SlashCommandsViewModel::loadSlashCommands() {
         if (!text) continue;
         prompts.push_back({row.id, std::move(row.name), std::move(*text)});
     }
+    return prompts;
+}
+
+void SlashCommandsViewModel::publish(std::vector<SlashCommandPrompt> prompts) {
     slashCommandPrompts_ = std::move(prompts);
+    hasLoaded_ = true;
     slashCommandPromptsChanged_.emit();
+}
+
+void SlashCommandsViewModel::loadSlashCommands() {
+    auto prompts = readPrompts(*slashCommandRepository_, files());
+    if (!prompts) return;
+    // A background load started before this one must not land over it.
+    newestLanded_ = loadsStarted_;
+    publish(std::move(*prompts));
+}
+
+void SlashCommandsViewModel::loadSlashCommandsInBackground(std::function<void()> then) {
+    startBackgroundLoad(false, std::move(then));
+}
+
+void SlashCommandsViewModel::syncAndLoadInBackground() { startBackgroundLoad(true, {}); }
+
+void SlashCommandsViewModel::startBackgroundLoad(bool bringIndexInLine, std::function<void()> then) {
+    const auto number = ++loadsStarted_;
+    // The reader holds the database and the store's folder, not the store: a store let go
+    // meanwhile is not kept alive for its list.
+    std::weak_ptr<SlashCommandsViewModel> weak = weak_from_this();
+    std::thread([weak, number, bringIndexInLine, database = databaseManager_, root = files().root(),
+                 extension = fileExtension_, then = std::move(then)]() mutable {
+        const SlashCommandFiles commandFiles(root);
+        const bool changed =
+            bringIndexInLine &&
+            SlashCommandIndexSync::bringInLine(database->slashCommandRepository(), commandFiles, extension);
+        auto prompts = readPrompts(database->slashCommandRepository(), commandFiles);
+        MainThreadHandoff::post([weak, number, changed, prompts = std::move(prompts), then = std::move(then)]() mutable {
+            if (auto store = weak.lock(); store && number > store->newestLanded_) {
+                if (prompts) {
+                    store->newestLanded_ = number;
+                    store->publish(std::move(*prompts));
+                } else {
+                    store->newestLanded_ = number;
+                    // The rows could not be read (logged): a list not read yet says it is
+                    // empty rather than loading for ever.
+                    if (!store->hasLoaded_) store->publish({});
+                }
+            }
+            // The other stores read the rows the files brought.
+            if (changed) NotificationCenter::defaultCenter().post(notifications::slashCommandsDidChange);
+            if (then) then();
+        });
+    }).detach();
 }
 
 bool SlashCommandsViewModel::syncSlashCommands() {
@@ -151,8 +209,7 @@ void SlashCommandsViewModel::performSave(const std::string& name, const std::str
         finish(done, fail("Failed to save slash command: ", error));
         return;
     }
-    finishChange();
-    finish(done, std::nullopt);
+    finishChange(done);
 }
 
 void SlashCommandsViewModel::performDelete(std::int64_t id, const Completion& done) {
@@ -171,12 +228,11 @@ void SlashCommandsViewModel::performDelete(std::int64_t id, const Completion& do
             commandFiles.removeFile(row->filePath);
             commandFiles.removeContainingFolderIfEmpty(row->filePath);
         } else {
-            log().warning("Left the file of slash command " + row->name +
+            log().warning("Left the file of slash command " + std::to_string(row->id.value_or(0)) +
                           " alone: its path leads outside the slash-command folder");
         }
     }
-    finishChange();
-    finish(done, std::nullopt);
+    finishChange(done);
 }
 
 void SlashCommandsViewModel::performMove(std::int64_t id, const std::optional<std::string>& folder,
@@ -224,13 +280,15 @@ void SlashCommandsViewModel::performMove(std::int64_t id, const std::optional<st
     }
     // The folder that held the old file goes when nothing is left in it.
     commandFiles.removeContainingFolderIfEmpty(row->filePath);
-    finishChange();
-    finish(done, std::nullopt);
+    finishChange(done);
 }
 
-void SlashCommandsViewModel::finishChange() {
-    loadSlashCommands();
-    NotificationCenter::defaultCenter().post(notifications::slashCommandsDidChange);
+void SlashCommandsViewModel::finishChange(const Completion& done) {
+    // The task's store stays alive until its list is read again and the change is told.
+    loadSlashCommandsInBackground([self = shared_from_this(), done] {
+        NotificationCenter::defaultCenter().post(notifications::slashCommandsDidChange);
+        finish(done, std::nullopt);
+    });
 }
 
 void SlashCommandsViewModel::revealInFinder(const SlashCommandPrompt& prompt) {
@@ -245,11 +303,11 @@ void SlashCommandsViewModel::revealInFinder(const SlashCommandPrompt& prompt) {
     if (!row) return;
     auto path = files().resolve(row->filePath);
     if (!path) {
-        log().warning("Cannot show slash command " + row->name + ": its path leads outside the slash-command folder");
+        log().warning("Cannot show slash command " + std::to_string(row->id.value_or(0)) + ": its path leads outside the slash-command folder");
         return;
     }
     if (!fileRevealer_) {
-        log().warning("Cannot show slash command " + row->name + ": no file manager is connected");
+        log().warning("Cannot show slash command " + std::to_string(row->id.value_or(0)) + ": no file manager is connected");
         return;
     }
     fileRevealer_(*path);

@@ -36,10 +36,16 @@ public:
     };
     // How an operation ended: no error text on success. Called on the main thread.
     using Completion = std::function<void(const std::optional<std::string>& error)>;
-    // Without a database manager: the active profile's, at this moment. Loads at once.
+    // When the store reads its list first: at once, in create; or off the main thread, the list
+    // arriving a few main-loop turns later (a list on screen, which must not hold up the
+    // program while thousands of command files are read).
+    enum class FirstLoad { now, inBackground };
+    // inBackground is syncAndLoadInBackground.
+    // Without a database manager: the active profile's, at this moment.
     // `fileRevealer` shows a command's file; a store made without one cannot reveal.
     static std::shared_ptr<SlashCommandsViewModel> create(std::shared_ptr<DatabaseManager> databaseManager = nullptr,
-                                                          FileRevealer fileRevealer = {});
+                                                          FileRevealer fileRevealer = {},
+                                                          FirstLoad firstLoad = FirstLoad::now);
     ~SlashCommandsViewModel();
     SlashCommandsViewModel(const SlashCommandsViewModel&) = delete;
     SlashCommandsViewModel& operator=(const SlashCommandsViewModel&) = delete;
@@ -52,6 +58,18 @@ public:
 
     // Reads the rows and every command's file again; replaces the list.
     void loadSlashCommands();
+    // The same, with the reading done on a thread of its own: the list is replaced (and
+    // `then`, if any, runs) in a later main-loop turn. Loads that end out of order never
+    // bring back an older list.
+    void loadSlashCommandsInBackground(std::function<void()> then = {});
+    // A list on screen: the rows are first brought in line with the command files (those the
+    // user dropped into the folder or took away), then read, all off the main thread. When
+    // rows changed, every store hears "slashCommandsDidChange".
+    void syncAndLoadInBackground();
+    // Whether a load has replaced the list at least once.
+    bool hasLoaded() const { return hasLoaded_; }
+    // Whether a load started off the main thread has not landed yet.
+    bool isLoadingInBackground() const { return loadsStarted_ > newestLanded_; }
     // Deletes rows whose file is gone and adds rows for files without one. Rows only: no file
     // is touched, nothing is reloaded or posted. True when a row was added or deleted.
     bool syncSlashCommands();
@@ -79,10 +97,20 @@ private:
                      const Completion& done);
     void performDelete(std::int64_t id, const Completion& done);
     void performMove(std::int64_t id, const std::optional<std::string>& folder, const Completion& done);
-    void finishChange();
+    // Reloads (in the background), then posts the change and tells `done`.
+    void finishChange(const Completion& done);
     SlashCommandFiles files() const;
+    void publish(std::vector<SlashCommandPrompt> prompts);
+    void startBackgroundLoad(bool bringIndexInLine, std::function<void()> then);
+    // What a load reads: the rows, then the file of each; none when the rows cannot be read.
+    static std::optional<std::vector<SlashCommandPrompt>> readPrompts(const SlashCommandRepository& repository,
+                                                                       const SlashCommandFiles& commandFiles);
 
     std::vector<SlashCommandPrompt> slashCommandPrompts_;
+    bool hasLoaded_ = false;
+    // Background loads by the order they were started; the newest one that landed.
+    std::uint64_t loadsStarted_ = 0;
+    std::uint64_t newestLanded_ = 0;
     std::shared_ptr<DatabaseManager> databaseManager_;
     const SlashCommandRepository* slashCommandRepository_ = nullptr;
     FileRevealer fileRevealer_;

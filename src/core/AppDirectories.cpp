@@ -27,10 +27,35 @@ Folders& folders() {
     return instance;
 }
 
+// The program's folders hold the user's sign-in, conversations and prompts: only the user may
+// enter them, whatever the umask said when they were made.
+constexpr auto ownerOnlyFolder = std::filesystem::perms::owner_all;
+constexpr auto ownerOnlyFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
 std::filesystem::path createQuietly(const std::filesystem::path& path) {
     std::error_code ignored;
-    std::filesystem::create_directories(path, ignored);
+    if (std::filesystem::create_directories(path, ignored)) {
+        std::filesystem::permissions(path, ownerOnlyFolder, ignored);
+    }
     return path;
+}
+
+// Takes group and other access away from `path` itself (never through a link).
+int restrictEntry(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    const auto status = entry.symlink_status(error);
+    if (error) return 0;
+    using std::filesystem::perms;
+    const auto wanted = status.type() == std::filesystem::file_type::directory ? ownerOnlyFolder : ownerOnlyFile;
+    if (status.type() != std::filesystem::file_type::directory && status.type() != std::filesystem::file_type::regular) {
+        return 0;
+    }
+    const auto open = perms::group_all | perms::others_all;
+    if ((status.permissions() & open) == perms::none) return 0;
+    std::filesystem::permissions(entry.path(), status.permissions() & ~open & (wanted | perms::owner_exec),
+                                 std::filesystem::perm_options::replace | std::filesystem::perm_options::nofollow,
+                                 error);
+    return error ? 0 : 1;
 }
 
 // The XDG variable as it is now (GLib caches its own answer for the whole process);
@@ -104,6 +129,21 @@ std::filesystem::path AppDirectories::configDirectory() {
         f.config = createQuietly(std::filesystem::path(xdgDirectory("XDG_CONFIG_HOME", g_get_user_config_dir())) /
                                  build::appId);
     return *f.config;
+}
+
+int AppDirectories::restrictToOwner() {
+    int changed = 0;
+    for (const auto& root : {baseDirectory(), configDirectory(), cacheDirectory()}) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(root, error))) continue;
+        changed += restrictEntry(std::filesystem::directory_entry(root, error));
+        std::filesystem::recursive_directory_iterator entries(
+            root, std::filesystem::directory_options::skip_permission_denied, error);
+        for (; !error && entries != std::filesystem::recursive_directory_iterator(); entries.increment(error)) {
+            changed += restrictEntry(*entries);
+        }
+    }
+    return changed;
 }
 
 void AppDirectories::resetForTesting() {

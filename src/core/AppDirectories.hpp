@@ -18,6 +18,11 @@ public:
     // $XDG_CONFIG_HOME/org.tavrin.Tavrin (the user defaults file); created on first use.
     static std::filesystem::path configDirectory();
 
+    // Takes every access of others away from the program's folders and files (data, settings
+    // and cache): folders 0700, files 0600 (an executable bit of the owner is kept). Links are
+    // not followed. Returns how many entries were changed.
+    static int restrictToOwner();
+
     // Forgets the computed folders so that a test can point XDG_* at a new temporary folder.
     static void resetForTesting();
 };

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <ctime>
 #include <fstream>
 #include <system_error>
@@ -93,11 +95,19 @@ std::string osReleaseValue(std::string value) {
 }  // namespace
 
 DiagnosticLogWriter::DiagnosticLogWriter(FolderProvider logsFolder, EnabledCheck enabled)
-    : logsFolder_(std::move(logsFolder)), enabled_(std::move(enabled)), worker_([this] { run(); }) {}
+    : DiagnosticLogWriter(std::move(logsFolder), std::move(enabled), Limits{}) {}
+
+DiagnosticLogWriter::DiagnosticLogWriter(FolderProvider logsFolder, EnabledCheck enabled, Limits limits)
+    : limits_(std::move(limits)),
+      logsFolder_(std::move(logsFolder)),
+      enabled_(std::move(enabled)),
+      worker_([this] { run(); }) {}
 
 DiagnosticLogWriter::~DiagnosticLogWriter() {
     {
         std::lock_guard lock(mutex_);
+        // The counts of the last minute are not lost with the process.
+        summariseRepeatsLocked(limits_.now(), true);
         stopping_ = true;
     }
     wake_.notify_all();
@@ -164,8 +174,44 @@ std::optional<DiagnosticLogWriter::Clock::time_point> DiagnosticLogWriter::creat
 
 void DiagnosticLogWriter::write(const std::string& level, const std::string& category, const std::string& message) {
     if (!enabled_()) return;
-    std::string line = formatLine(Clock::now(), level, category, message);
-    submit([this, line = std::move(line)] { append(line); });
+    const auto now = limits_.now();
+    {
+        std::lock_guard lock(mutex_);
+        summariseRepeatsLocked(now, false);
+        std::string key;
+        key.reserve(level.size() + category.size() + message.size() + 2);
+        key.append(level).append(1, '\0').append(category).append(1, '\0').append(message);
+        auto found = repeats_.find(key);
+        if (found == repeats_.end()) {
+            // Many different lines at once are no repetition to count; they are written as they come.
+            constexpr std::size_t tracked = 4096;
+            if (repeats_.size() < tracked) repeats_.emplace(std::move(key), Repeat{now, 1, level, category, message});
+        } else if (++found->second.seen > limits_.repeatsWritten) {
+            return;
+        }
+        std::string line = formatLine(now, level, category, message);
+        submitLocked([this, line = std::move(line)] { append(line); });
+    }
+    wake_.notify_one();
+}
+
+void DiagnosticLogWriter::summariseRepeatsLocked(Clock::time_point now, bool all) {
+    for (auto it = repeats_.begin(); it != repeats_.end();) {
+        const auto& repeat = it->second;
+        if (!all && now - repeat.windowStart < limits_.repeatWindow) {
+            ++it;
+            continue;
+        }
+        const int left = repeat.seen - limits_.repeatsWritten;
+        if (left > 0) {
+            std::string line = formatLine(now, repeat.level, repeat.category,
+                                          "(the line below was repeated " + std::to_string(left) +
+                                              " more times within a minute and not written each time)") +
+                               formatLine(now, repeat.level, repeat.category, repeat.message);
+            submitLocked([this, line = std::move(line)] { append(line); });
+        }
+        it = repeats_.erase(it);
+    }
 }
 
 void DiagnosticLogWriter::writeSessionHeader() {
@@ -188,6 +234,7 @@ void DiagnosticLogWriter::cleanupOldLogs(Clock::time_point now) {
             std::error_code ignored;
             std::filesystem::remove(entry.path(), ignored);
         }
+        totalBytes_.reset();
     });
 }
 
@@ -199,17 +246,58 @@ void DiagnosticLogWriter::flush() {
 void DiagnosticLogWriter::submit(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        submitLocked(std::move(job));
     }
     wake_.notify_one();
 }
 
+void DiagnosticLogWriter::submitLocked(std::function<void()> job) { jobs_.push_back(std::move(job)); }
+
+std::uintmax_t DiagnosticLogWriter::trimToTotal(const std::filesystem::path& keep) {
+    std::vector<std::pair<std::filesystem::path, std::uintmax_t>> files;
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(keep.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(filePrefix, 0) != 0 || !entry.is_regular_file(error)) continue;
+        const auto size = entry.file_size(error);
+        if (error) continue;
+        files.emplace_back(entry.path(), size);
+        total += size;
+    }
+    // The names carry the date: in name order the oldest come first.
+    std::sort(files.begin(), files.end());
+    for (const auto& [path, size] : files) {
+        if (total <= limits_.totalBytes) break;
+        if (path == keep) continue;
+        if (std::filesystem::remove(path, error)) total -= size;
+    }
+    return total;
+}
+
 // Opens for append (creating the day's file when needed); a file that cannot be opened loses
-// the text rather than being replaced.
+// the text rather than being replaced. Past the caps the text is lost too, with one line in the
+// file that says so.
 void DiagnosticLogWriter::append(const std::string& text) {
-    const auto path = logsFolder_() / fileName(Clock::now());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const auto path = logsFolder_() / fileName(limits_.now());
+    if (!totalBytes_) totalBytes_ = trimToTotal(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
+    struct stat info {};
+    const std::uintmax_t size = ::fstat(fd, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    if (*totalBytes_ + text.size() > limits_.totalBytes) totalBytes_ = trimToTotal(path);
+    if (size + text.size() > limits_.fileBytes || *totalBytes_ + text.size() > limits_.totalBytes) {
+        if (cappedFile_ != path.string()) {
+            cappedFile_ = path.string();
+            const std::string note = formatLine(limits_.now(), "WARNING", "main",
+                                                "The diagnostic log files reached their size limit; later lines "
+                                                "of this day are not written");
+            [[maybe_unused]] const auto written = ::write(fd, note.data(), note.size());
+        }
+        ::close(fd);
+        return;
+    }
+    *totalBytes_ += text.size();
     const char* data = text.data();
     size_t left = text.size();
     while (left > 0) {

@@ -36,6 +36,19 @@ bool isTemporaryFileOf(const std::filesystem::path& candidate, const std::filesy
     return true;
 }
 
+void writeAtomically(const std::filesystem::path& file, const std::string& content) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    // g_file_set_contents_full writes a temporary file, syncs it and renames it over the old
+    // one; the file holds the user's settings, so it is readable by the user only.
+    GError* error = nullptr;
+    if (!g_file_set_contents_full(file.c_str(), content.data(), static_cast<gssize>(content.size()),
+                                  G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error)) {
+        Glib::Error thrown(error);
+        throw thrown;
+    }
+}
+
 std::unique_ptr<UserDefaults>& standardSlot() {
     static std::unique_ptr<UserDefaults> instance;
     return instance;
@@ -43,12 +56,15 @@ std::unique_ptr<UserDefaults>& standardSlot() {
 
 }  // namespace
 
-UserDefaults::UserDefaults(std::filesystem::path file) : UserDefaults(std::move(file), DeferLogging{}) {
+UserDefaults::UserDefaults(std::filesystem::path file) : UserDefaults(std::move(file), writeAtomically) {}
+
+UserDefaults::UserDefaults(std::filesystem::path file, FileWriter writer)
+    : UserDefaults(std::move(file), std::move(writer), DeferLogging{}) {
     reportLoadFailure();
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file, DeferLogging)
-    : file_(std::move(file)), keyFile_(Glib::KeyFile::create()) {
+UserDefaults::UserDefaults(std::filesystem::path file, FileWriter writer, DeferLogging)
+    : file_(std::move(file)), keyFile_(Glib::KeyFile::create()), writer_(std::move(writer)) {
     load();
 }
 
@@ -59,7 +75,8 @@ UserDefaults& UserDefaults::standard() {
         std::lock_guard lock(creation);
         auto& slot = standardSlot();
         if (slot) return *slot;
-        slot.reset(new UserDefaults(AppDirectories::configDirectory() / "defaults.ini", DeferLogging{}));
+        slot.reset(new UserDefaults(AppDirectories::configDirectory() / "defaults.ini", writeAtomically,
+                                    DeferLogging{}));
         created = slot.get();
     }
     // Logged only now: the logger reads these defaults itself.
@@ -101,41 +118,55 @@ void UserDefaults::load() {
     removeStaleTemporaryFiles();
     std::error_code error;
     if (!std::filesystem::exists(file_, error) && !error) return;
-    try {
-        std::error_code sizeError;
-        const auto size = std::filesystem::file_size(file_, sizeError);
-        if (!sizeError && size > maximumFileSize) {
-            throw Glib::FileError(Glib::FileError::FAILED, "larger than 16 MiB");
-        }
-        // Without comments: GKeyFile keeps blank lines as comments and adds its own separator on
-        // every save, so the file would grow by a line at each write.
-        keyFile_->load_from_file(file_.string(), Glib::KeyFile::Flags::NONE);
-    } catch (const Glib::Error& loadError) {
-        keyFile_ = Glib::KeyFile::create();
-        // Never over an earlier unreadable file: "defaults.ini.corrupt", then ".corrupt.1", ...
-        auto aside = file_;
-        aside += ".corrupt";
-        auto taken = [&error](const std::filesystem::path& path) {
-            const auto type = std::filesystem::symlink_status(path, error).type();
-            return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
-        };
-        for (int n = 1; taken(aside) && n < 1000; ++n) {
-            aside = file_;
-            aside += ".corrupt." + std::to_string(n);
-        }
-        std::error_code renameError;
-        std::filesystem::rename(file_, aside, renameError);
-        if (renameError) {
-            // The file stays where it is; saving over it would lose it, so this store keeps its
-            // values in memory only.
+    std::string content;
+    std::string damage;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file_, sizeError);
+    if (!sizeError && size > maximumFileSize) {
+        damage = "larger than 16 MiB";
+    } else {
+        try {
+            content = Glib::file_get_contents(file_.string());
+        } catch (const Glib::FileError& readError) {
+            // Not damage: the file may be whole and only out of reach (permissions, a folder in
+            // its place). It stays as it is, and nothing is saved over it.
+            unreadable_ = readError.what();
             readOnly_ = true;
-            loadFailure_ = "[UserDefaults] Could not read " + file_.string() + " (" + loadError.what() +
-                           ") nor move it aside (" + renameError.message() +
-                           "); started empty and will not save over it";
-        } else {
-            loadFailure_ = "[UserDefaults] Could not read " + file_.string() + " (" + loadError.what() +
-                           "); moved it aside as " + aside.string() + " and started empty";
+            loadFailure_ = "[UserDefaults] Could not read " + file_.string() + " (" + *unreadable_ +
+                           "); left it as it is";
+            return;
         }
+        try {
+            // Without comments: GKeyFile keeps blank lines as comments and adds its own separator
+            // on every save, so the file would grow by a line at each write.
+            keyFile_->load_from_data(content, Glib::KeyFile::Flags::NONE);
+            return;
+        } catch (const Glib::Error& parseError) {
+            damage = parseError.what();
+        }
+    }
+    keyFile_ = Glib::KeyFile::create();
+    // Never over an earlier damaged file: "defaults.ini.corrupt", then ".corrupt.1", ...
+    auto aside = file_;
+    aside += ".corrupt";
+    auto taken = [&error](const std::filesystem::path& path) {
+        const auto type = std::filesystem::symlink_status(path, error).type();
+        return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+    };
+    for (int n = 1; taken(aside) && n < 1000; ++n) {
+        aside = file_;
+        aside += ".corrupt." + std::to_string(n);
+    }
+    std::error_code renameError;
+    std::filesystem::rename(file_, aside, renameError);
+    if (renameError) {
+        // The file stays where it is; saving over it would lose it, so this store saves nothing.
+        readOnly_ = true;
+        loadFailure_ = "[UserDefaults] Could not read " + file_.string() + " (" + damage + ") nor move it aside (" +
+                       renameError.message() + "); started empty and will not save over it";
+    } else {
+        loadFailure_ = "[UserDefaults] Could not read " + file_.string() + " (" + damage + "); moved it aside as " +
+                       aside.string() + " and started empty";
     }
 }
 
@@ -206,47 +237,46 @@ bool UserDefaults::contains(const std::string& key) const {
     return false;
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) { store(key, boolGroup, value ? "true" : "false"); }
-
-void UserDefaults::setInteger(const std::string& key, std::int64_t value) {
-    store(key, integerGroup, std::to_string(value));
+bool UserDefaults::setBool(const std::string& key, bool value) {
+    return store(key, boolGroup, value ? "true" : "false");
 }
 
-void UserDefaults::setDouble(const std::string& key, double value) {
+bool UserDefaults::setInteger(const std::string& key, std::int64_t value) {
+    return store(key, integerGroup, std::to_string(value));
+}
+
+bool UserDefaults::setDouble(const std::string& key, double value) {
     char buffer[G_ASCII_DTOSTR_BUF_SIZE];
-    store(key, doubleGroup, g_ascii_dtostr(buffer, sizeof buffer, value));
+    return store(key, doubleGroup, g_ascii_dtostr(buffer, sizeof buffer, value));
 }
 
-void UserDefaults::setString(const std::string& key, const std::string& value) {
-    {
-        std::lock_guard lock(mutex_);
+bool UserDefaults::setString(const std::string& key, const std::string& value) {
+    return change(key, [&] {
         eraseElsewhere(key, stringGroup);
         keyFile_->set_string(stringGroup, key, value);
-    }
-    persistAndNotify(key);
+    });
 }
 
-void UserDefaults::setData(const std::string& key, const Data& value) {
-    store(key, dataGroup, Glib::Base64::encode(std::string(value.begin(), value.end())));
+bool UserDefaults::setData(const std::string& key, const Data& value) {
+    return store(key, dataGroup, Glib::Base64::encode(std::string(value.begin(), value.end())));
 }
 
-void UserDefaults::remove(const std::string& key) {
-    {
-        std::lock_guard lock(mutex_);
-        eraseEverywhere(key);
-    }
-    persistAndNotify(key);
+bool UserDefaults::remove(const std::string& key) {
+    return change(key, [&] { eraseEverywhere(key); });
+}
+
+std::string UserDefaults::lastSaveError() const {
+    std::lock_guard lock(mutex_);
+    return lastSaveError_;
 }
 
 sigc::signal<void()>& UserDefaults::signalChanged(const std::string& key) { return signals_[key]; }
 
-void UserDefaults::store(const std::string& key, const char* group, const Glib::ustring& value) {
-    {
-        std::lock_guard lock(mutex_);
+bool UserDefaults::store(const std::string& key, const char* group, const Glib::ustring& value) {
+    return change(key, [&] {
         eraseElsewhere(key, group);
         keyFile_->set_value(group, key, value);
-    }
-    persistAndNotify(key);
+    });
 }
 
 void UserDefaults::eraseEverywhere(const std::string& key) { eraseElsewhere(key, nullptr); }
@@ -261,24 +291,43 @@ void UserDefaults::eraseElsewhere(const std::string& key, const char* keptGroup)
     }
 }
 
-void UserDefaults::persistAndNotify(const std::string& key) {
+bool UserDefaults::change(const std::string& key, const std::function<void()>& edit) {
     std::string failure;
     {
         std::lock_guard lock(mutex_);
-        if (!readOnly_) {
+        const std::string before = keyFile_->to_data();
+        edit();
+        if (readOnly_) {
+            failure = unreadable_ ? file_.string() + " could not be read (" + *unreadable_ + ")"
+                                  : file_.string() + " is damaged and could not be moved aside";
+        } else {
             try {
-                std::error_code ignored;
-                std::filesystem::create_directories(file_.parent_path(), ignored);
-                // g_file_set_contents writes a temporary file and renames it over the old one.
-                Glib::file_set_contents(writtenFile().string(), keyFile_->to_data());
+                writer_(writtenFile(), keyFile_->to_data());
             } catch (const Glib::Error& error) {
-                failure = "[UserDefaults] Could not save " + file_.string() + ": " + error.what();
+                failure = error.what();
+            } catch (const std::exception& error) {
+                failure = error.what();
             }
         }
+        if (!failure.empty()) {
+            // Memory holds only what the file holds: the change is undone.
+            auto restored = Glib::KeyFile::create();
+            try {
+                if (!before.empty()) restored->load_from_data(before, Glib::KeyFile::Flags::NONE);
+            } catch (const Glib::Error&) {
+            }
+            keyFile_ = restored;
+        }
+        lastSaveError_ = failure;
     }
-    // Outside the lock: the logger reads the defaults.
-    if (!failure.empty()) Logger::shared().error(failure);
+    // Outside the lock: the logger reads the defaults, and observers may read them too.
+    if (!failure.empty()) {
+        Logger::shared().error("[UserDefaults] Could not save " + file_.string() + ": " + failure);
+        saveFailed_.emit(failure);
+        return false;
+    }
     if (auto found = signals_.find(key); found != signals_.end()) found->second.emit();
+    return true;
 }
 
 }  // namespace tavrin

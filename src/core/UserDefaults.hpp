@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,15 +18,22 @@ namespace tavrin {
 // The user defaults: typed values by key in a key file, one group per type. An absent key, or
 // a key stored with another type, reads as the caller's default. Every set rewrites the file
 // atomically (temporary file, then rename) and fires the key's change signal on the calling
-// (main) thread. A file that cannot be read or parsed is moved aside as "<name>.corrupt" (or
-// "<name>.corrupt.1", ... when that name is taken), an error is logged and the store starts
-// empty; nothing the user had is overwritten. A file over 16 MiB counts as unreadable. A
-// symbolic link is written through to its target. Reads are safe from any thread.
+// (main) thread. A set whose write fails leaves the value as it was (in memory too), answers
+// false and fires signalSaveFailed with the reason instead. A file that was read and does not
+// parse is moved aside as "<name>.corrupt" (or "<name>.corrupt.1", ... when that name is
+// taken), an error is logged and the store starts empty; a file over 16 MiB counts as damaged.
+// A file that cannot be read at all (permissions, not a file) is left alone: unreadable() says
+// why, and nothing is saved over it. A symbolic link is written through to its target. Reads
+// are safe from any thread.
 class UserDefaults {
 public:
     using Data = std::vector<std::uint8_t>;
+    // Replaces the file's whole content atomically, or throws what went wrong.
+    using FileWriter = std::function<void(const std::filesystem::path& file, const std::string& content)>;
 
     explicit UserDefaults(std::filesystem::path file);
+    // With another way to write the file (tests inject failures of the disk here).
+    UserDefaults(std::filesystem::path file, FileWriter writer);
 
     // The process's store: $XDG_CONFIG_HOME/org.tavrin.Tavrin/defaults.ini.
     static UserDefaults& standard();
@@ -39,36 +47,49 @@ public:
     std::optional<Data> dataForKey(const std::string& key) const;
     bool contains(const std::string& key) const;
 
-    void setBool(const std::string& key, bool value);
-    void setInteger(const std::string& key, std::int64_t value);
-    void setDouble(const std::string& key, double value);
-    void setString(const std::string& key, const std::string& value);
-    void setData(const std::string& key, const Data& value);
-    void remove(const std::string& key);
+    // Each answers whether the change reached the file; on false nothing changed.
+    bool setBool(const std::string& key, bool value);
+    bool setInteger(const std::string& key, std::int64_t value);
+    bool setDouble(const std::string& key, double value);
+    bool setString(const std::string& key, const std::string& value);
+    bool setData(const std::string& key, const Data& value);
+    bool remove(const std::string& key);
 
-    // Fires after the key's value was set or removed.
+    // Fires after the key's value was set or removed (and written).
     sigc::signal<void()>& signalChanged(const std::string& key);
+    // Fires with the reason when a change could not be written (and so was not made).
+    sigc::signal<void(const std::string& reason)>& signalSaveFailed() { return saveFailed_; }
+    // Why the last change could not be written; empty after a change that was.
+    std::string lastSaveError() const;
+
+    // Why the file is there but could not be read (nothing is ever saved over it then).
+    const std::optional<std::string>& unreadable() const { return unreadable_; }
 
     const std::filesystem::path& file() const { return file_; }
 
 private:
     struct DeferLogging {};
-    UserDefaults(std::filesystem::path file, DeferLogging);
+    UserDefaults(std::filesystem::path file, FileWriter writer, DeferLogging);
     void load();
     void removeStaleTemporaryFiles();
     std::filesystem::path writtenFile() const;
     void reportLoadFailure();
-    void store(const std::string& key, const char* group, const Glib::ustring& value);
+    bool store(const std::string& key, const char* group, const Glib::ustring& value);
+    // Runs `change` on the key file and writes it; undoes the change when the write fails.
+    bool change(const std::string& key, const std::function<void()>& edit);
     void eraseEverywhere(const std::string& key);
     // Removes the key from every group but `keptGroup`, where setting it again keeps its place.
     void eraseElsewhere(const std::string& key, const char* keptGroup);
-    void persistAndNotify(const std::string& key);
     std::optional<Glib::ustring> raw(const char* group, const std::string& key) const;
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     Glib::RefPtr<Glib::KeyFile> keyFile_;
+    FileWriter writer_;
     std::map<std::string, sigc::signal<void()>> signals_;
+    sigc::signal<void(const std::string&)> saveFailed_;
+    std::string lastSaveError_;
+    std::optional<std::string> unreadable_;
     // Why the file could not be loaded, until it has been logged.
     std::string loadFailure_;
     // Set when an unreadable file could not be moved aside: nothing is saved over it.

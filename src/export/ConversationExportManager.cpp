@@ -1,7 +1,9 @@
 #include "export/ConversationExportManager.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
+#include <utility>
 
 #include "core/ErrorDescription.hpp"
 #include "core/Logger.hpp"
@@ -38,6 +40,9 @@ struct ConversationExportManager::Run {
     std::vector<std::vector<ConversationMessage>> batches;
     bool previousWasEmpty = false;
     int passes = 0;
+    // Where the user had scrolled to, put back at the end; the slowest change a scroll brought.
+    nlohmann::json scrollPosition;
+    std::chrono::milliseconds slowestChange{0};
     // Images and writing.
     std::filesystem::path exportFolder;
     int failedImages = 0;
@@ -117,19 +122,67 @@ void ConversationExportManager::exportConversation(ExportFormat format, const PD
     allMessages_.clear();
     setProgress("Scrolling to bottom...");
     log().info("Starting conversation export - ensuring at bottom first");
-    scrollToBottom(run);
+    runScript(run, ConversationPage::Script::scrollPosition, [this, run](ConversationPage::Answer answer) {
+        if (answer.error) {
+            log().debug("Scroll position not read: " + *answer.error);
+        } else {
+            run->scrollPosition = std::move(answer.value);
+        }
+        scrollToBottom(run);
+    });
 }
 
 void ConversationExportManager::scrollToBottom(std::shared_ptr<Run> run) {
     runScript(run, ConversationPage::Script::scrollToBottom, [this, run](ConversationPage::Answer answer) {
         if (answer.error) return fail(run, *answer.error);
         log().debug("Scroll to bottom result: " + answer.value.dump());
-        wait(run, 1000ms, [this, run] {
+        // A scroll that moved nothing gives the page no reason to render anything.
+        const bool moved = !answer.value.is_object() || answer.value.value("moved", true);
+        settle(run, 1000ms, moved ? idleAfterScroll(run, 1000ms) : settleQuiet, [this, run] {
             setProgress("Extracting messages...");
             log().info("Extracting conversation messages (scrolling up)");
             log().info("Scrolling up to collect all messages");
             readBatch(run);
         });
+    });
+}
+
+std::chrono::milliseconds ConversationExportManager::idleAfterScroll(const std::shared_ptr<Run>& run,
+                                                                     std::chrono::milliseconds limit) const {
+    return std::clamp(run->slowestChange * 3 / 2 + 50ms, std::min(settleIdleFloor, limit), limit);
+}
+
+void ConversationExportManager::settle(const std::shared_ptr<Run>& run, std::chrono::milliseconds limit,
+                                       std::chrono::milliseconds idle, std::function<void()> then) {
+    ConversationPage::SettleLimits limits;
+    limits.limit = limit;
+    limits.quiet = std::min(settleQuiet, limit);
+    limits.idle = std::clamp(idle, limits.quiet, limit);
+    // Whichever comes first goes on: the page's answer, or the longest pause plus a margin for
+    // a page that never answers.
+    auto goOn = std::make_shared<std::function<void()>>(std::move(then));
+    auto proceed = [goOn] {
+        if (auto next = std::exchange(*goOn, nullptr)) next();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    wait(run, limit + 2000ms, proceed);
+    std::weak_ptr<char> alive = lifetime_.token();
+    page_->settle(limits, [this, alive, run, limit, started, proceed](ConversationPage::Answer answer) {
+        if (!alive.lock() || !current(run)) return;
+        if (answer.error || !answer.value.is_object()) {
+            // Without the page's word, wait out the longest pause.
+            log().debug("Waiting without the page: " + answer.error.value_or(answer.value.dump()));
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            return wait(run, std::max(0ms, limit - waited), proceed);
+        }
+        const double firstChange = answer.value.value("firstChangeMs", -1.0);
+        if (answer.value.value("changed", false) && firstChange >= 0) {
+            run->slowestChange = std::max(run->slowestChange, std::chrono::milliseconds(static_cast<long>(firstChange)));
+        }
+        log().debug("Messages settled after " + std::to_string(static_cast<long>(answer.value.value("waitedMs", 0.0))) +
+                    " ms, changed: " + text(answer.value.value("changed", false)));
+        proceed();
     });
 }
 
@@ -177,7 +230,11 @@ void ConversationExportManager::collectBatch(std::shared_ptr<Run> run, std::vect
     runScript(run, ConversationPage::Script::scrollToTop, [this, run, fresh](ConversationPage::Answer answer) {
         if (answer.error) return fail(run, *answer.error);
         log().debug("Scroll up result: " + answer.value.dump());
-        wait(run, fresh > 0 ? 1500ms : 1000ms, [this, run] { readBatch(run); });
+        const auto limit = fresh > 0 ? 1500ms : 1000ms;
+        // Until the page has shown how long it takes to bring older messages, each step up gives
+        // it the whole pause, as a slow page or a busy machine may need it.
+        const bool firstLook = run->slowestChange == 0ms;
+        settle(run, limit, firstLook ? limit : idleAfterScroll(run, limit), [this, run] { readBatch(run); });
     });
 }
 
@@ -195,7 +252,7 @@ void ConversationExportManager::extractTitle(std::shared_ptr<Run> run) {
         std::string title;
         if (answer.value.is_string()) title = answer.value.get<std::string>();
         conversationTitle_ = title.empty() ? "Conversation" : title;
-        log().info("Extracted title: " + conversationTitle_);
+        log().info("Extracted title (" + std::to_string(conversationTitle_.size()) + " bytes)");
         if (run->includeImages && run->format == ExportFormat::pdf) {
             downloadImages(run);
         } else {
@@ -290,9 +347,17 @@ void ConversationExportManager::fail(std::shared_ptr<Run> run, const std::string
     finish(run);
 }
 
+void ConversationExportManager::restoreScroll(const std::shared_ptr<Run>& run) {
+    if (!run->scrollPosition.is_object() || !page_->isAvailable()) return;
+    page_->restoreScroll(run->scrollPosition, [](ConversationPage::Answer answer) {
+        if (answer.error) log().debug("Scroll position not restored: " + *answer.error);
+    });
+}
+
 void ConversationExportManager::finish(std::shared_ptr<Run> run) {
     if (!current(run)) return;
     run_.reset();
+    restoreScroll(run);
     // Abandons a writer still at work (its temporary file goes with it), then the images.
     run->strategy.reset();
     ImageDownloadManager::removeExportFolder(run->exportFolder);

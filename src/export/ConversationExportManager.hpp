@@ -28,7 +28,16 @@ class ToastManager;
 // while it scrolls up until nothing new shows, merges them in conversation order, downloads
 // the images of a PDF export, asks where to save and hands the messages to the format's
 // writer. Progress is published in isExporting/exportProgress, the outcome in toasts. Every
-// path ends with the state reset and `done` called. Main thread only.
+// path ends with the state reset, the page scrolled back to where the user had it, and `done`
+// called. Main thread only.
+//
+// After each scroll it goes on as soon as the page's messages have settled, not after a fixed
+// pause: a change counts as done after a short quiet spell. A scroll that brings nothing is
+// given one and a half times the slowest change seen so far (at least `settleIdleFloor`), and
+// the loop looks twice before it stops; a step up before the page has shown how
+// fast it answers is given the whole pause. The pauses of 1 s
+// after the bottom scroll and after an upward step that found nothing, and 1.5 s after one
+// that found messages, stay the longest the export waits.
 class ConversationExportManager {
 public:
     using StrategyFactory = std::function<std::unique_ptr<ExportStrategy>(ExportFormat, const PDFExportStyle&)>;
@@ -63,6 +72,10 @@ public:
 
     // The extraction gives up after this many batches (a page that keeps bringing messages).
     int maximumPasses = 2000;
+    // A change of the messages is done once nothing more changed for this long.
+    std::chrono::milliseconds settleQuiet{25};
+    // The least time a scroll is given to bring something before it counts as bringing nothing.
+    std::chrono::milliseconds settleIdleFloor{250};
     // A writer that neither finishes nor fails within this time ends the export.
     std::chrono::milliseconds writeTimeout{60000};
 
@@ -82,6 +95,13 @@ private:
     bool current(const std::shared_ptr<Run>& run) const;
     void setProgress(const std::string& text);
     void scrollToBottom(std::shared_ptr<Run> run);
+    // Waits until the page's messages settle, `limit` at the longest; `idle` without any change.
+    void settle(const std::shared_ptr<Run>& run, std::chrono::milliseconds limit, std::chrono::milliseconds idle,
+                std::function<void()> then);
+    // How long a scroll may take to bring something: one and a half times the slowest change so
+    // far and a margin, at least `settleIdleFloor`, at most `limit`.
+    std::chrono::milliseconds idleAfterScroll(const std::shared_ptr<Run>& run, std::chrono::milliseconds limit) const;
+    void restoreScroll(const std::shared_ptr<Run>& run);
     void readBatch(std::shared_ptr<Run> run);
     void collectBatch(std::shared_ptr<Run> run, std::vector<ConversationMessage> batch);
     void endExtraction(std::shared_ptr<Run> run);

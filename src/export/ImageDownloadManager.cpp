@@ -12,6 +12,7 @@
 #include <glib.h>
 
 #include "export/ExportError.hpp"
+#include "core/LogText.hpp"
 #include "export/ExportFileWriter.hpp"
 
 namespace tavrin {
@@ -73,11 +74,23 @@ struct ImageDownloadManager::Download {
     std::vector<MessageImage> kept;
     std::size_t totalBytes = 0;
     int failed = 0;
+    // Which fetch an answer belongs to: one that comes after its deadline is ignored.
+    int fetchNumber = 0;
+    bool phaseOver = false;
+    ScheduledTask imageDeadline;
+    ScheduledTask phaseDeadline;
 };
 
 ImageDownloadManager::ImageDownloadManager(std::shared_ptr<ImageFetcher> fetcher, std::size_t maximumImageBytes,
                                            std::size_t maximumExportBytes)
-    : fetcher_(std::move(fetcher)), maximumImageBytes_(maximumImageBytes), maximumExportBytes_(maximumExportBytes) {}
+    : ImageDownloadManager(std::move(fetcher), maximumImageBytes, maximumExportBytes, Deadlines{}) {}
+
+ImageDownloadManager::ImageDownloadManager(std::shared_ptr<ImageFetcher> fetcher, std::size_t maximumImageBytes,
+                                           std::size_t maximumExportBytes, Deadlines deadlines)
+    : fetcher_(std::move(fetcher)),
+      maximumImageBytes_(maximumImageBytes),
+      maximumExportBytes_(maximumExportBytes),
+      deadlines_(deadlines) {}
 
 std::filesystem::path ImageDownloadManager::createExportFolder() const {
     std::filesystem::path folder = std::filesystem::path(g_get_tmp_dir()) / ("tavrin-export-" + newUUID());
@@ -120,7 +133,27 @@ void ImageDownloadManager::downloadImages(std::vector<ConversationMessage> messa
     download->messages = std::move(messages);
     download->folder = folder;
     download->done = std::move(done);
+    current_ = download;
+    std::weak_ptr<Download> weak = download;
+    download->phaseDeadline.schedule(deadlines_.all, lifetime_.wrap([this, weak]() {
+        if (auto running = weak.lock()) expire(running, true);
+    }));
     next(download);
+}
+
+void ImageDownloadManager::expire(const std::shared_ptr<Download>& download, bool wholePhase) {
+    if (current_ != download) return;
+    logger_.warning(wholePhase ? "The image downloads ran past their deadline; the images left are left out"
+                               : "An image download ran past its deadline; it is left out");
+    // The answer of the abandoned fetch, should one still come, belongs to no image.
+    ++download->fetchNumber;
+    fetcher_->cancelAll();
+    ++download->failed;
+    if (wholePhase) download->phaseOver = true;
+    download->imageDeadline.cancel();
+    MainQueue::async([this, alive = std::weak_ptr<char>(lifetime_.token()), download] {
+        if (alive.lock() && current_ == download) next(download);
+    });
 }
 
 void ImageDownloadManager::next(std::shared_ptr<Download> download) {
@@ -141,29 +174,46 @@ void ImageDownloadManager::next(std::shared_ptr<Download> download) {
         download->image = 0;
     }
     if (download->message >= messages.size()) {
+        download->imageDeadline.cancel();
+        download->phaseDeadline.cancel();
+        if (current_ == download) current_.reset();
         auto done = std::move(download->done);
-        done(std::move(download->messages), download->failed);
+        if (done) done(std::move(download->messages), download->failed);
         return;
     }
 
     const MessageImage image = (*messages[download->message].images)[download->image];
     ++download->image;
+    if (download->phaseOver) {
+        // Past the whole phase's deadline: every image left is counted as failed, unfetched.
+        ++download->failed;
+        next(download);
+        return;
+    }
     const std::size_t remaining = maximumExportBytes_ - std::min(maximumExportBytes_, download->totalBytes);
     if (remaining == 0) {
-        logger_.warning("Failed to download image from " + image.url + ": the export's image limit is reached");
+        logger_.warning("Failed to download image from " + LogText::address(image.url) + ": the export's image limit is reached");
         ++download->failed;
         next(download);
         return;
     }
     std::weak_ptr<char> alive = lifetime_.token();
+    const int number = ++download->fetchNumber;
+    std::weak_ptr<Download> weak = download;
+    download->imageDeadline.schedule(deadlines_.image, lifetime_.wrap([this, weak, number]() {
+        auto running = weak.lock();
+        if (running && running->fetchNumber == number) expire(running, false);
+    }));
     fetcher_->fetch(
-        image.url, std::min(maximumImageBytes_, remaining), [this, alive, download, image](ImageFetchResult result) {
-            if (!alive.lock()) return;
+        image.url, std::min(maximumImageBytes_, remaining),
+        [this, alive, download, image, number](ImageFetchResult result) {
+            if (!alive.lock() || download->fetchNumber != number || current_ != download) return;
+            download->imageDeadline.cancel();
             if (!result.body) {
-                logger_.warning("Failed to download image from " + image.url + ": " + result.error);
+                logger_.warning("Failed to download image from " + LogText::address(image.url) + ": " + result.error);
                 ++download->failed;
             } else if (lower(result.mimeType).rfind("image/", 0) != 0) {
-                logger_.warning("Failed to download image from " + image.url + ": not an image (" +
+                logger_.warning("Failed to download image from " + LogText::address(image.url) + ": not an image (" +
                                 (result.mimeType.empty() ? "no type" : result.mimeType) + ")");
                 ++download->failed;
             } else {
@@ -171,7 +221,7 @@ void ImageDownloadManager::next(std::shared_ptr<Download> download) {
                     newUUID() + "." + fileExtensionForImage(image.url, std::optional(result.mimeType));
                 const auto file = download->folder / name;
                 if (!writeNewFile(file, *result.body)) {
-                    logger_.error("Error downloading image from " + image.url + ": " + std::strerror(errno));
+                    logger_.error("Error downloading image from " + LogText::address(image.url) + ": " + std::strerror(errno));
                     ExportFileWriter::discard(file);
                     ++download->failed;
                 } else {

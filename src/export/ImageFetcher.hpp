@@ -24,6 +24,8 @@ public:
     virtual ~ImageFetcher() = default;
     // `done` runs once, later, on the main thread.
     virtual void fetch(const std::string& url, std::size_t maxBytes, Done done) = 0;
+    // Stops every fetch in flight; their `done` never runs.
+    virtual void cancelAll() = 0;
 };
 
 }  // namespace tavrin

@@ -54,7 +54,10 @@ std::string headerTitle(const std::string& name, std::size_t count) {
     return name + " (" + std::to_string(count) + ")";
 }
 
-std::string deleteFolderMessage(const std::vector<BookmarksViewModel::Group>& groups, const BookmarkFolder& folder) {
+namespace {
+
+template <typename Groups>
+std::string folderQuestion(const Groups& groups, const BookmarkFolder& folder) {
     std::string message = "Are you sure you want to delete '" + folder.name + "'?";
     for (const auto& group : groups) {
         if (!group.folder || group.folder->id != folder.id) continue;
@@ -64,6 +67,16 @@ std::string deleteFolderMessage(const std::vector<BookmarksViewModel::Group>& gr
         break;
     }
     return message;
+}
+
+}  // namespace
+
+std::string deleteFolderMessage(const std::vector<BookmarksViewModel::Group>& groups, const BookmarkFolder& folder) {
+    return folderQuestion(groups, folder);
+}
+
+std::string deleteFolderMessage(const std::vector<BookmarksViewModel::GroupView>& groups, const BookmarkFolder& folder) {
+    return folderQuestion(groups, folder);
 }
 
 std::string deleteBookmarkMessage(const std::string& title) {

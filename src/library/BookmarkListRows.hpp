@@ -39,6 +39,7 @@ namespace BookmarkListTexts {
 std::string headerTitle(const std::string& name, std::size_t count);
 // The question of the "Delete Folder" dialog, counting the folder's bookmarks in all groups.
 std::string deleteFolderMessage(const std::vector<BookmarksViewModel::Group>& groups, const BookmarkFolder& folder);
+std::string deleteFolderMessage(const std::vector<BookmarksViewModel::GroupView>& groups, const BookmarkFolder& folder);
 std::string deleteBookmarkMessage(const std::string& title);
 // The help text of a row's pin button.
 std::string pinHelpText(bool isPinned, int pinnedCount);

@@ -8,6 +8,7 @@
 
 #include "storage/BookmarkedChat.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
+#include "core/LogText.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
@@ -62,12 +63,11 @@ void BookmarkToggle::toggleBookmark(const std::optional<Page>& page, const Bookm
         showToast(toastManager, "No page to bookmark");
         return;
     }
-    log().info("[toggleBookmark] Full URL: " + page->address);
-    log().info("[toggleBookmark] URL Path: " + *pagePath);
+    log().info("[toggleBookmark] Page address: " + LogText::address(page->address));
 
     auto id = conversationId(*pagePath);
     if (!id) {
-        log().warning("[toggleBookmark] URL does not match bookmark pattern: " + *pagePath);
+        log().warning("[toggleBookmark] URL does not match bookmark pattern: " + LogText::address(*pagePath));
         showToast(toastManager, "Only conversation pages can be bookmarked");
         return;
     }

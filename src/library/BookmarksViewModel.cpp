@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "core/TextTrim.hpp"
-#include "commands/UnicodeText.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
@@ -32,7 +30,9 @@ BookmarksViewModel::BookmarksViewModel(const DatabaseManager& database)
     : bookmarksWithShortcuts_(std::make_shared<std::vector<BookmarkedChatWithShortcut>>()),
       bookmarks_(database.bookmarkedChatRepository()),
       folderRepository_(database.bookmarkFolderRepository()),
-      gemShortcuts_(database.gemShortcutRepository()) {}
+      gemShortcuts_(database.gemShortcutRepository()) {
+    regroup();
+}
 
 void BookmarksViewModel::setSearchQuery(const std::string& query) {
     if (query == searchQuery_) return;
@@ -51,15 +51,12 @@ void BookmarksViewModel::loadBookmarks(bool post) {
     MainQueue::async(lifetime_.wrap([this, post]() {
         try {
             auto loaded = bookmarks_.sortedWithShortcuts();
-            folders_ = folderRepository_.fetchAll();
-            // The same kept list as last time needs no new search index.
-            if (loaded != bookmarksWithShortcuts_) {
+            auto folders = folderRepository_.fetchAll();
+            // The same kept list and folders as last time need no new groups.
+            if (loaded != bookmarksWithShortcuts_ || folders != folders_) {
                 bookmarksWithShortcuts_ = std::move(loaded);
-                lowercasedTitles_.clear();
-                lowercasedTitles_.reserve(bookmarksWithShortcuts_->size());
-                for (const auto& entry : *bookmarksWithShortcuts_) {
-                    lowercasedTitles_.push_back(UnicodeText::lowercased(entry.chat.title));
-                }
+                folders_ = std::move(folders);
+                regroup();
             }
         } catch (const std::exception& error) {
             log().error(std::string("Failed to load bookmarks: ") + error.what());
@@ -71,6 +68,30 @@ void BookmarksViewModel::loadBookmarks(bool post) {
         changed_.emit();
         if (post) postChange();
     }));
+}
+
+void BookmarksViewModel::regroup() {
+    search_.use(bookmarksWithShortcuts_);
+    hasFiltered_ = false;
+    filtered_.clear();
+    const auto& entries = *bookmarksWithShortcuts_;
+    pinnedCount_ = static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.chat.isPinned; }));
+    auto groups = BookmarkGrouping::byFolder(entries, folders_);
+    // Folders holding bookmarks, then the empty ones, then the unfiled group.
+    groups_.clear();
+    groups_.reserve(groups.size());
+    std::vector<GroupView> empty;
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+        (groups[i].items.empty() ? empty : groups_).push_back(std::move(groups[i]));
+    }
+    for (auto& group : empty) groups_.push_back(std::move(group));
+    groups_.push_back(std::move(groups.back()));
+    groupOfPosition_.assign(entries.size(), 0);
+    const auto* first = entries.data();
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) {
+        for (const auto* entry : groups_[g].items) groupOfPosition_[static_cast<std::size_t>(entry - first)] = g;
+    }
 }
 
 void BookmarksViewModel::updateShortcut(const std::string& conversationId, const std::optional<std::string>& key) {
@@ -94,30 +115,15 @@ void BookmarksViewModel::renameBookmark(const std::string& conversationId, const
     loadBookmarks(true);
 }
 
-int BookmarksViewModel::pinnedCount() const {
-    return static_cast<int>(std::count_if(bookmarksWithShortcuts_->begin(), bookmarksWithShortcuts_->end(),
-                                          [](const auto& entry) { return entry.chat.isPinned; }));
-}
-
 void BookmarksViewModel::togglePin(const std::string& conversationId) {
     const auto& entries = *bookmarksWithShortcuts_;
     auto found = std::find_if(entries.begin(), entries.end(),
                               [&](const auto& entry) { return entry.chat.conversationId == conversationId; });
-    if (found != entries.end() && !found->chat.isPinned && pinnedCount() >= pinLimit) {
-        MainQueue::async(lifetime_.wrap(
-            [this]() { setError("Maximum of " + std::to_string(pinLimit) + " pinned bookmarks reached."); }));
-        return;
-    }
-    if (found != entries.end()) {
-        // The kept list is shared: the model flips the pin in a copy of its own.
-        auto changed = std::make_shared<std::vector<BookmarkedChatWithShortcut>>(entries);
-        auto& entry = (*changed)[static_cast<std::size_t>(found - entries.begin())];
-        entry.chat.isPinned = !entry.chat.isPinned;
-        bookmarksWithShortcuts_ = std::move(changed);
-        changed_.emit();
-    }
+    if (found == entries.end()) return;
+    const bool pinned = !found->chat.isPinned;
+    bool stored = false;
     try {
-        bookmarks_.togglePin(conversationId);
+        stored = bookmarks_.setPinned(conversationId, pinned, pinLimit);
     } catch (const std::exception& error) {
         log().error("Failed to toggle pin for bookmark " + conversationId + ": " + error.what());
         loadBookmarks(true);
@@ -125,7 +131,14 @@ void BookmarksViewModel::togglePin(const std::string& conversationId) {
         MainQueue::async(lifetime_.wrap([this]() { setError("Failed to toggle pin."); }));
         return;
     }
-    postChange();
+    if (!stored) {
+        // The stored pins (maybe set by another list since this one was read) are shown again.
+        loadBookmarks(false);
+        MainQueue::async(lifetime_.wrap(
+            [this]() { setError("Maximum of " + std::to_string(pinLimit) + " pinned bookmarks reached."); }));
+        return;
+    }
+    loadBookmarks(true);
 }
 
 template <typename Write>
@@ -182,53 +195,37 @@ void BookmarksViewModel::deleteBookmark(const std::string& conversationId) {
     loadBookmarks(true);
 }
 
-std::vector<BookmarksViewModel::GroupView> BookmarksViewModel::groupViews() const {
-    std::unordered_map<std::int64_t, std::size_t> byFolder;
-    std::vector<GroupView> folderGroups;
-    folderGroups.reserve(folders_.size());
-    for (const auto& folder : folders_) {
-        if (folder.id) byFolder.emplace(*folder.id, folderGroups.size());
-        folderGroups.push_back(GroupView{&folder, {}});
+const std::vector<BookmarksViewModel::GroupView>& BookmarksViewModel::filteredGroupViews() const {
+    const auto query = BookmarkTitleSearch::lowercasedForMatching(trimmed(searchQuery_));
+    if (query.empty()) return groups_;
+    if (hasFiltered_ && query == filteredQuery_) return filtered_;
+    // Positions come in list order, so each group keeps its order.
+    const auto& matches = search_.matching(query);
+    std::vector<char> folderMatches(groups_.size(), 0);
+    std::vector<GroupView> kept(groups_.size());
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        kept[g].folder = groups_[g].folder;
+        folderMatches[g] = groups_[g].folder &&
+                           BookmarkTitleSearch::lowercasedForMatching(groups_[g].folder->name).find(query) !=
+                               std::string::npos;
     }
-    GroupView unfiled;
-    for (const auto& entry : *bookmarksWithShortcuts_) {
-        auto found = entry.chat.folderId ? byFolder.find(*entry.chat.folderId) : byFolder.end();
-        if (found != byFolder.end()) {
-            folderGroups[found->second].items.push_back(&entry);
-        } else if (!entry.chat.folderId) {
-            unfiled.items.push_back(&entry);
-        }
-    }
-    std::vector<GroupView> groups;
-    std::vector<GroupView> empty;
-    groups.reserve(folderGroups.size() + 1);
-    for (auto& group : folderGroups) (group.items.empty() ? empty : groups).push_back(std::move(group));
-    for (auto& group : empty) groups.push_back(std::move(group));
-    groups.push_back(std::move(unfiled));
-    return groups;
-}
-
-std::vector<BookmarksViewModel::GroupView> BookmarksViewModel::filteredGroupViews() const {
-    const auto query = UnicodeText::lowercased(trimmed(searchQuery_));
-    auto groups = groupViews();
-    if (query.empty()) return groups;
     const auto* first = bookmarksWithShortcuts_->data();
-    const auto titleMatches = [&](const BookmarkedChatWithShortcut* entry) {
-        const auto index = static_cast<std::size_t>(entry - first);
-        const auto& title =
-            index < lowercasedTitles_.size() ? lowercasedTitles_[index] : UnicodeText::lowercased(entry->chat.title);
-        return title.find(query) != std::string::npos;
-    };
-    std::vector<GroupView> kept;
-    for (auto& group : groups) {
-        if (group.folder && UnicodeText::lowercased(group.folder->name).find(query) != std::string::npos) {
-            kept.push_back(std::move(group));
-            continue;
-        }
-        std::erase_if(group.items, [&](const auto* entry) { return !titleMatches(entry); });
-        if (!group.items.empty()) kept.push_back(std::move(group));
+    for (const auto position : matches) {
+        const auto g = groupOfPosition_[position];
+        if (!folderMatches[g]) kept[g].items.push_back(first + position);
     }
-    return kept;
+    filtered_.clear();
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        // A folder whose name matches stays whole; other groups keep their matching bookmarks.
+        if (folderMatches[g]) {
+            filtered_.push_back(groups_[g]);
+        } else if (!kept[g].items.empty()) {
+            filtered_.push_back(std::move(kept[g]));
+        }
+    }
+    filteredQuery_ = query;
+    hasFiltered_ = true;
+    return filtered_;
 }
 
 std::vector<BookmarksViewModel::Group> BookmarksViewModel::copied(const std::vector<GroupView>& views) {

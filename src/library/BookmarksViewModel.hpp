@@ -9,6 +9,8 @@
 #include <sigc++/signal.h>
 
 #include "core/MainQueue.hpp"
+#include "library/BookmarkGrouping.hpp"
+#include "library/BookmarkTitleSearch.hpp"
 #include "storage/BookmarkFolder.hpp"
 #include "storage/BookmarkFolderRepository.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
@@ -57,9 +59,10 @@ public:
     void updateShortcut(const std::string& conversationId, const std::optional<std::string>& key);
     // Stores the trimmed title; a blank one is ignored. Throws database errors.
     void renameBookmark(const std::string& conversationId, const std::string& title);
-    // Pins or unpins; a sixth pin is refused with a message, a turn later.
+    // Pins or unpins: the opposite of what the list shows is written as such, and a sixth pin is
+    // refused in the same write (counted as stored, not as shown), with a message a turn later.
     void togglePin(const std::string& conversationId);
-    int pinnedCount() const;
+    int pinnedCount() const { return pinnedCount_; }
 
     // The folder operations: failures are logged and shown through errorMessage.
     std::optional<std::int64_t> createFolder(const std::string& name);
@@ -74,15 +77,14 @@ public:
     void deleteBookmark(const std::string& conversationId);
 
     // A group that points into the loaded lists; valid until the next change.
-    struct GroupView {
-        const BookmarkFolder* folder = nullptr;  // none: the unfiled bookmarks
-        std::vector<const BookmarkedChatWithShortcut*> items;
-    };
-    // The two groupings below without copies, for long lists.
-    std::vector<GroupView> groupViews() const;
-    std::vector<GroupView> filteredGroupViews() const;
+    using GroupView = BookmarkGrouping::Group;
+    // The two groupings below without copies, for long lists; made once per load (and per
+    // query), valid until the next change.
+    const std::vector<GroupView>& groupViews() const { return groups_; }
+    const std::vector<GroupView>& filteredGroupViews() const;
 
-    // Folders holding bookmarks, then empty folders, then the unfiled group (always there).
+    // Folders holding bookmarks, then empty folders, then the unfiled group (always there). A
+    // bookmark whose folder is gone is among the unfiled ones (BookmarkGrouping).
     std::vector<Group> groupedBookmarks() const;
     // The groups the search keeps: a folder whose name matches stays whole, other groups keep
     // the bookmarks whose title matches and go when none is left.
@@ -102,11 +104,21 @@ private:
     void setError(std::optional<std::string> message);
 
     static std::vector<Group> copied(const std::vector<GroupView>& views);
+    // Groups the loaded lists anew.
+    void regroup();
 
-    // Shared with the repository's kept list until the model changes an entry itself.
+    // The repository's kept list, shared read-only with every other list of the profile.
     BookmarkedChatRepository::SortedList bookmarksWithShortcuts_;
-    std::vector<std::string> lowercasedTitles_;  // in the order of bookmarksWithShortcuts_
     std::vector<BookmarkFolder> folders_;
+    std::vector<GroupView> groups_;
+    // For each position of the list, the index of its group in groups_.
+    std::vector<std::uint32_t> groupOfPosition_;
+    int pinnedCount_ = 0;
+    // The search, and its answer for the last query asked.
+    mutable BookmarkTitleSearch search_;
+    mutable std::string filteredQuery_;
+    mutable bool hasFiltered_ = false;
+    mutable std::vector<GroupView> filtered_;
     bool isLoading_ = false;
     std::optional<std::string> errorMessage_;
     std::optional<std::int64_t> lastCreatedFolderId_;

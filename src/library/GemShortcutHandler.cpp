@@ -4,6 +4,7 @@
 
 #include <glib.h>
 
+#include "core/LogText.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/BookmarkedChatRepository.hpp"
 #include "storage/GemRepository.hpp"
@@ -35,7 +36,7 @@ bool isValidAddress(const std::string& address) { return g_uri_is_valid(address.
 void open(const std::string& address, const std::string& title, const char* invalidMessage,
           const std::optional<GemShortcutHandler::Page>& page, const std::shared_ptr<ToastManager>& toasts) {
     if (!isValidAddress(address)) {
-        log().error(invalidMessage + address);
+        log().error(invalidMessage + LogText::address(address));
         return;
     }
     if (page && page->load) page->load(address);

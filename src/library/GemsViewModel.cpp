@@ -141,9 +141,7 @@ std::vector<std::string> GemsViewModel::availableShortcutKeys() const {
         log().error(std::string("Failed to fetch gem shortcuts: ") + error.what());
     }
     try {
-        for (const auto& chat : bookmarks_.fetchAll()) {
-            if (chat.shortcutKey) held.push_back(*chat.shortcutKey);
-        }
+        for (auto& key : bookmarks_.heldShortcutKeys()) held.push_back(std::move(key));
     } catch (const std::exception& error) {
         log().error(std::string("Failed to fetch bookmark shortcuts: ") + error.what());
     }

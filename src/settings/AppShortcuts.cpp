@@ -11,7 +11,11 @@ std::string Shortcut::displayText() const {
     return joinDisplayParts(parts);
 }
 
-std::string Shortcut::keyName() const { return std::string(1, character); }
+std::string Shortcut::keyName() const {
+    // The one punctuation key in use has a keysym name of its own.
+    if (character == ',') return "comma";
+    return std::string(1, character);
+}
 
 std::string Shortcut::accelerator() const {
     std::string text;
@@ -23,36 +27,36 @@ std::string Shortcut::accelerator() const {
 
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> list = {
-        {"Quit", quit},
-        {"Pin Window", pinWindow},
-        {"New Window", newWindow},
-        {"Command Palette", commandPalette},
-        {"Reload", reload},
-        {"Switch Model", switchModel},
-        {"New Tab", newTab},
-        {"Close Panel", closePanel},
-        {"Close All Panels", closeAllPanels},
-        {"Screenshot", screenshot},
-        {"Toggle WebView Menu", toggleWebViewMenu},
-        {"Show Hotkeys", showHotkeys},
-        {"Toggle Bookmark", toggleBookmark},
-        {"Export Conversation", exportConversation},
-        {"Fullscreen", fullscreen},
-        {"Toggle Sidebar", toggleSidebar},
-        {"Focus Panel 1", focusPanel1},
-        {"Focus Panel 2", focusPanel2},
-        {"Focus Panel 3", focusPanel3},
-        {"Open Gem/Bookmark 0", openGemOrBookmark0},
-        {"Open Gem/Bookmark 1", openGemOrBookmark1},
-        {"Open Gem/Bookmark 2", openGemOrBookmark2},
-        {"Open Gem/Bookmark 3", openGemOrBookmark3},
-        {"Open Gem/Bookmark 4", openGemOrBookmark4},
-        {"Open Gem/Bookmark 5", openGemOrBookmark5},
-        {"Open Gem/Bookmark 6", openGemOrBookmark6},
-        {"Open Gem/Bookmark 7", openGemOrBookmark7},
-        {"Open Gem/Bookmark 8", openGemOrBookmark8},
-        {"Open Gem/Bookmark 9", openGemOrBookmark9},
-        {"Switch Profile", switchProfile},
+        {"Quit", quit, "app.quit"},
+        {"Pin Window", pinWindow, "win.pin"},
+        {"New Window", newWindow, "app.new-window"},
+        {"Command Palette", commandPalette, "win.command-palette"},
+        {"Reload", reload, "win.reload"},
+        {"Switch Model", switchModel, "win.switch-model"},
+        {"New Tab", newTab, "win.new-tab"},
+        {"Close Panel", closePanel, "win.close-panel"},
+        {"Close All Panels", closeAllPanels, "win.close-all-panels"},
+        {"Screenshot", screenshot, "win.screenshot"},
+        {"Toggle WebView Menu", toggleWebViewMenu, "win.toggle-page-menu"},
+        {"Show Hotkeys", showHotkeys, "win.show-shortcuts"},
+        {"Toggle Bookmark", toggleBookmark, "win.toggle-bookmark"},
+        {"Export Conversation", exportConversation, "win.export"},
+        {"Fullscreen", fullscreen, "win.fullscreen"},
+        {"Toggle Sidebar", toggleSidebar, "win.toggle-sidebar"},
+        {"Focus Panel 1", focusPanel1, "win.focus-panel(0)"},
+        {"Focus Panel 2", focusPanel2, "win.focus-panel(1)"},
+        {"Focus Panel 3", focusPanel3, "win.focus-panel(2)"},
+        {"Open Gem/Bookmark 0", openGemOrBookmark0, "win.open-shortcut(0)"},
+        {"Open Gem/Bookmark 1", openGemOrBookmark1, "win.open-shortcut(1)"},
+        {"Open Gem/Bookmark 2", openGemOrBookmark2, "win.open-shortcut(2)"},
+        {"Open Gem/Bookmark 3", openGemOrBookmark3, "win.open-shortcut(3)"},
+        {"Open Gem/Bookmark 4", openGemOrBookmark4, "win.open-shortcut(4)"},
+        {"Open Gem/Bookmark 5", openGemOrBookmark5, "win.open-shortcut(5)"},
+        {"Open Gem/Bookmark 6", openGemOrBookmark6, "win.open-shortcut(6)"},
+        {"Open Gem/Bookmark 7", openGemOrBookmark7, "win.open-shortcut(7)"},
+        {"Open Gem/Bookmark 8", openGemOrBookmark8, "win.open-shortcut(8)"},
+        {"Open Gem/Bookmark 9", openGemOrBookmark9, "win.open-shortcut(9)"},
+        {"Switch Profile", switchProfile, "app.profile-picker"},
     };
     return list;
 }

@@ -89,13 +89,19 @@ inline constexpr std::array<Shortcut, 10> openGemOrBookmark = {
     openGemOrBookmark0, openGemOrBookmark1, openGemOrBookmark2, openGemOrBookmark3, openGemOrBookmark4,
     openGemOrBookmark5, openGemOrBookmark6, openGemOrBookmark7, openGemOrBookmark8, openGemOrBookmark9};
 
-// Handled by the application's own key monitor; listed so that the shortcuts sheet shows it.
+// The profile picker, an application action.
 inline constexpr Shortcut switchProfile = make('p', {command, shift});
 
-// One row of the keyboard-shortcuts sheet: the title it is listed under and the shortcut.
+// Ctrl+comma: the settings window on its remembered tab. Not a row of the table below.
+inline constexpr Shortcut settings = make(',', {command});
+inline constexpr std::string_view settingsAction = "app.settings('')";
+
+// One row of the keyboard-shortcuts sheet: the title it is listed under, the shortcut and the
+// detailed name of the action it starts ("app.quit", "win.focus-panel(0)").
 struct Entry {
     std::string_view title;
     Shortcut shortcut;
+    std::string_view action;
 };
 
 // Every constant with its title, in declaration order ("Quit" ... "Focus Panel 1" ...

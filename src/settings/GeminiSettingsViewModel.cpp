@@ -18,14 +18,19 @@ void GeminiSettingsViewModel::loadSettings() {
 }
 
 void GeminiSettingsViewModel::toggleAutoDefaultToPro() {
-    isAutoDefaultToProEnabled_ = !isAutoDefaultToProEnabled_;
-    defaults_.setBool(autoDefaultToProKey, isAutoDefaultToProEnabled_);
+    // A value that could not be saved stays as it was (the store reports why).
+    if (defaults_.setBool(autoDefaultToProKey, !isAutoDefaultToProEnabled_)) {
+        isAutoDefaultToProEnabled_ = !isAutoDefaultToProEnabled_;
+    }
     changed_.emit();
 }
 
 void GeminiSettingsViewModel::toggleHideUltraUpsell() {
+    if (!defaults_.setBool(hideUltraUpsellKey, !isHideUltraUpsell_)) {
+        changed_.emit();
+        return;
+    }
     isHideUltraUpsell_ = !isHideUltraUpsell_;
-    defaults_.setBool(hideUltraUpsellKey, isHideUltraUpsell_);
     changed_.emit();
     notifications_.post(notifications::hideUltraUpsellDidChange);
 }

@@ -35,8 +35,12 @@ void GeneralSettingsViewModel::toggleLaunchAtLogin() {
 }
 
 void GeneralSettingsViewModel::toggleWindowMode() {
+    // A mode that could not be saved is not switched to (the store reports why).
+    if (!defaults_.setBool(floatingWindowModeKey, !isFloatingWindowMode_)) {
+        changed_.emit();
+        return;
+    }
     isFloatingWindowMode_ = !isFloatingWindowMode_;
-    defaults_.setBool(floatingWindowModeKey, isFloatingWindowMode_);
     changed_.emit();
     notifications_.post(notifications::windowModeDidChange);
 }

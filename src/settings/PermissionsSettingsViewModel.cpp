@@ -14,14 +14,12 @@ PermissionsSettingsViewModel::PermissionsSettingsViewModel(PermissionService& pe
 }
 
 void PermissionsSettingsViewModel::setAccessibilityOptedOut(bool optedOut) {
-    isAccessibilityOptedOut_ = optedOut;
-    defaults_.setBool(accessibilityOptOutKey, optedOut);
+    if (defaults_.setBool(accessibilityOptOutKey, optedOut)) isAccessibilityOptedOut_ = optedOut;
     changed_.emit();
 }
 
 void PermissionsSettingsViewModel::setMicrophoneOptedOut(bool optedOut) {
-    isMicrophoneOptedOut_ = optedOut;
-    defaults_.setBool(microphoneOptOutKey, optedOut);
+    if (defaults_.setBool(microphoneOptOutKey, optedOut)) isMicrophoneOptedOut_ = optedOut;
     changed_.emit();
 }
 

@@ -49,15 +49,18 @@ bool ProfileFormViewModel::canConfirm() const { return hasVisibleText(name_); }
 
 bool ProfileFormViewModel::confirm() {
     if (!canConfirm()) return false;
+    bool saved = false;
     if (mode_ == Mode::create) {
-        profileManager_.createProfile(name_, selectedIcon_);
+        saved = profileManager_.createProfile(name_, selectedIcon_);
     } else {
         ProfileRecord edited = profile_;
         edited.name = name_;
         edited.iconName = selectedIcon_;
-        profileManager_.updateProfile(edited);
+        saved = profileManager_.updateProfile(edited);
     }
-    return true;
+    errorText_ = saved ? std::string() : "Could not save settings: " + profileManager_.saveError();
+    changed_.emit();
+    return saved;
 }
 
 }  // namespace tavrin

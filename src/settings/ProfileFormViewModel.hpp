@@ -44,8 +44,11 @@ public:
     // False while the name is empty once blanks and line breaks are cut from both ends.
     bool canConfirm() const;
     // Creates the profile or saves the edited one, with the name exactly as typed. Does
-    // nothing and answers false while confirming is not allowed.
+    // nothing and answers false while confirming is not allowed; answers false with
+    // errorText() set when the change could not be saved.
     bool confirm();
+    // "Could not save settings: <reason>" after a confirm that could not be saved, else empty.
+    const std::string& errorText() const { return errorText_; }
 
     // Fires after the name or the icon changed.
     sigc::signal<void()>& signalChanged() { return changed_; }
@@ -59,6 +62,7 @@ private:
     ProfileRecord profile_;
     std::string name_;
     std::string selectedIcon_;
+    std::string errorText_;
     sigc::signal<void()> changed_;
 };
 

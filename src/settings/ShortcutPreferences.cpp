@@ -64,8 +64,13 @@ bool ShortcutPreferences::isDefault() const {
 
 void ShortcutPreferences::setHotkey(std::uint32_t keyCode, std::uint32_t modifiers) {
     auto& store = defaults();
-    store.setInteger(keyCodeDefaultsKey, keyCode);
-    store.setInteger(modifiersDefaultsKey, modifiers);
+    // Both halves or neither: a key code saved without its modifiers would be another hot key.
+    const auto previousKeyCode = store.integerForKey(keyCodeDefaultsKey, carbonKeyCode_);
+    if (!store.setInteger(keyCodeDefaultsKey, keyCode)) return;
+    if (!store.setInteger(modifiersDefaultsKey, modifiers)) {
+        store.setInteger(keyCodeDefaultsKey, previousKeyCode);
+        return;
+    }
     MainQueue::async(lifetime_.wrap([this, keyCode, modifiers]() {
         carbonKeyCode_ = keyCode;
         keyCodeChanged_.emit();

@@ -31,7 +31,7 @@ std::vector<BookmarkFolder> BookmarkFolderRepository::fetchAll() const {
 
 void BookmarkFolderRepository::rename(std::int64_t id, const std::string& name) const {
     if (modify(id, [&](BookmarkFolder& folder) { folder.name = name; })) {
-        Logger::shared().info("Renamed bookmark folder " + std::to_string(id) + " to '" + name + "'");
+        Logger::shared().info("Renamed bookmark folder " + std::to_string(id));
     }
 }
 

@@ -1,7 +1,10 @@
 #include "storage/BookmarkedChatRepository.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "core/Logger.hpp"
 #include "storage/database/ColumnDefinition.hpp"
@@ -69,16 +72,53 @@ BookmarkedChatRepository::SortedList BookmarkedChatRepository::sortedWithShortcu
     return dbQueue_->read([this](DatabaseConnection& db) {
         const auto stamp = db.changeStamp();
         if (kept_->list && kept_->stamp == stamp) return kept_->list;
-        // Read in table order and sort here: cheaper than SQLite's sorter, and stable.
-        auto chats = db.fetchAll<BookmarkedChat>();
-        std::stable_sort(chats.begin(), chats.end(),
-                         [](const BookmarkedChat& a, const BookmarkedChat& b) { return a.title < b.title; });
-        auto list = std::make_shared<std::vector<BookmarkedChatWithShortcut>>();
-        list->reserve(chats.size());
-        for (auto& chat : chats) {
-            auto key = chat.shortcutKey;
-            list->push_back(BookmarkedChatWithShortcut{std::move(chat), std::move(key)});
+        // Read in table order (no sorter in SQLite) straight into the list, then sort the
+        // positions by title rather than the rows: a comparison reads two titles, a swap moves
+        // two integers; the rows are then put in that order in place, each moved once. Table
+        // order is the order the bookmarks were made, which a stable sort keeps among equal
+        // titles.
+        std::vector<BookmarkedChatWithShortcut> rows;
+        rows.reserve(static_cast<std::size_t>(db.fetchCount<BookmarkedChat>()));
+        db.forEachRow("SELECT * FROM bookmarked_chat", {}, [&rows](const DatabaseRow& row) {
+            if (auto chat = DatabaseConnection::decodeOrSkip<BookmarkedChat>(row)) {
+                auto key = chat->shortcutKey;
+                rows.push_back(BookmarkedChatWithShortcut{std::move(*chat), std::move(key)});
+            }
+        });
+        // The titles side by side in one buffer: the sort's comparisons stay within it instead
+        // of chasing each title's own allocation across the heap.
+        std::size_t bytes = 0;
+        for (const auto& row : rows) bytes += row.chat.title.size();
+        std::string titles;
+        titles.reserve(bytes);
+        std::vector<std::uint32_t> starts(rows.size() + 1);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            starts[i] = static_cast<std::uint32_t>(titles.size());
+            titles += rows[i].chat.title;
         }
+        starts[rows.size()] = static_cast<std::uint32_t>(titles.size());
+        const auto title = [&](std::uint32_t i) {
+            return std::string_view(titles.data() + starts[i], starts[i + 1] - starts[i]);
+        };
+        std::vector<std::uint32_t> order(rows.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&title](std::uint32_t a, std::uint32_t b) { return title(a) < title(b); });
+        // Position i takes the row at order[i]: follow each cycle once.
+        for (std::uint32_t start = 0; start < order.size(); ++start) {
+            if (order[start] == start) continue;
+            auto held = std::move(rows[start]);
+            std::uint32_t at = start;
+            while (order[at] != start) {
+                const auto from = order[at];
+                rows[at] = std::move(rows[from]);
+                order[at] = at;
+                at = from;
+            }
+            rows[at] = std::move(held);
+            order[at] = at;
+        }
+        auto list = std::make_shared<const std::vector<BookmarkedChatWithShortcut>>(std::move(rows));
         kept_->stamp = stamp;
         kept_->list = std::move(list);
         return kept_->list;
@@ -94,7 +134,7 @@ void BookmarkedChatRepository::updateShortcut(const std::string& conversationId,
 
 void BookmarkedChatRepository::updateTitle(const std::string& conversationId, const std::string& title) const {
     if (modify(conversationId, [&](BookmarkedChat& chat) { chat.title = title; })) {
-        Logger::shared().info("Updated title for bookmark " + conversationId + ": " + title);
+        Logger::shared().info("Updated title for bookmark " + conversationId);
     }
 }
 
@@ -151,6 +191,28 @@ void BookmarkedChatRepository::updateFolder(const std::string& conversationId,
 void BookmarkedChatRepository::togglePin(const std::string& conversationId) const {
     dbQueue_->write([&](DatabaseConnection& db) {
         db.execute("UPDATE bookmarked_chat SET is_pinned = NOT is_pinned WHERE conversation_id = ?", {conversationId});
+    });
+}
+
+bool BookmarkedChatRepository::setPinned(const std::string& conversationId, bool pinned, std::size_t limit) const {
+    return dbQueue_->write([&](DatabaseConnection& db) {
+        if (pinned) {
+            auto others = db.fetchValue(
+                "SELECT COUNT(*) FROM bookmarked_chat WHERE is_pinned AND conversation_id != ?", {conversationId});
+            const std::int64_t count = others && others->integer() ? *others->integer() : 0;
+            if (count >= static_cast<std::int64_t>(limit)) return false;
+        }
+        db.execute("UPDATE bookmarked_chat SET is_pinned = ? WHERE conversation_id = ?", {pinned, conversationId});
+        return true;
+    });
+}
+
+std::vector<std::string> BookmarkedChatRepository::heldShortcutKeys() const {
+    return dbQueue_->read([](DatabaseConnection& db) {
+        std::vector<std::string> keys;
+        db.forEachRow("SELECT shortcut_key FROM bookmarked_chat WHERE shortcut_key IS NOT NULL", {},
+                      [&](const DatabaseRow& row) { keys.push_back(row.text(Columns::shortcutKey)); });
+        return keys;
     });
 }
 

@@ -50,6 +50,13 @@ public:
     // Throws, and changes nothing, when the folder is gone.
     void moveToFolder(const std::string& conversationId, std::optional<std::int64_t> folderId) const;
     void togglePin(const std::string& conversationId) const;
+    // Sets the bookmark's pin to `pinned`. Pinning is refused (false, nothing written) while
+    // `limit` other bookmarks are pinned; the count and the write are one transaction, so two
+    // lists pinning at once cannot pass the limit. True when the row holds `pinned` afterwards
+    // (also when it already did, or when no row has the conversation).
+    bool setPinned(const std::string& conversationId, bool pinned, std::size_t limit) const;
+    // The keys the bookmarks hold, without reading the bookmarks themselves.
+    std::vector<std::string> heldShortcutKeys() const;
     // Up to `limit` bookmarks: the pinned ones by title, then unpinned ones chosen at random.
     std::vector<BookmarkedChat> fetchMenuSelection(std::size_t limit) const;
 

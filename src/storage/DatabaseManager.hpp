@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "storage/BookmarkFolderRepository.hpp"
@@ -16,15 +17,24 @@ namespace tavrin {
 class DatabaseConnection;
 class DatabaseQueue;
 
+// A profile's database that cannot be opened (damaged, unreadable, a folder that cannot be made).
+class DatabaseOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The handle of one profile's "db.sqlite": it opens the file (in the base folder for the
 // default profile, else in "Profiles/<ID>"), brings the six tables up to date and owns the
-// repositories. Managers are obtained through forProfile and cached per profile id for the
-// life of the process; the connection closes when the last holder lets go. A failure to open
-// stops the program. The cache is main-thread only.
+// repositories. Managers are obtained through open or forProfile and cached per profile id for
+// the life of the process; the connection closes when the last holder lets go. Damage to the
+// indexes only is repaired at opening (a copy of the file as it was is kept first). A failure
+// to open throws from open and stops the program from forProfile. The cache is main-thread only.
 class DatabaseManager {
     struct Passkey {};
 
 public:
+    // Throws DatabaseOpenError, with the reason, when the database cannot be opened.
+    static std::shared_ptr<DatabaseManager> open(const std::string& profileId);
     static std::shared_ptr<DatabaseManager> forProfile(const std::string& profileId);
     // The database of the profile that is active now.
     static std::shared_ptr<DatabaseManager> forActiveProfile();

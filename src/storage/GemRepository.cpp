@@ -69,10 +69,10 @@ void GemRepository::sync(DatabaseConnection& db, const std::vector<ScrapedGem>& 
         auto found = stored.find(scraped.id);
         if (found != stored.end()) {
             if (canonicallyEqual(found->second.title, scraped.title)) continue;
-            log.debug("Queueing update for gem ID " + scraped.id + " with new title '" + scraped.title + "'.");
+            log.debug("Queueing update for gem ID " + scraped.id + " with a new title.");
             updates.push_back(Gem{found->second.gemId, scraped.title, found->second.position, found->second.isPinned});
         } else if (present.count(scraped.id) == 0) {
-            log.debug("Queueing insert for new gem '" + scraped.title + "' with ID " + scraped.id + ".");
+            log.debug("Queueing insert for new gem with ID " + scraped.id + ".");
             inserts.push_back(Gem{scraped.id, scraped.title, nextPosition++, false});
         }
     }

@@ -75,7 +75,7 @@ void ProfileManager::load() {
             Logger::shared().error(
                 "[ProfileManager] No profile was the default; the base folder's profile is the default again");
         }
-        profiles_.insert(profiles_.begin(), makeDefaultProfile());
+        restoreDefault();
     }
     recoverUnlistedFolders();
     activeProfileId_ = defaultProfile().id;
@@ -90,6 +90,45 @@ std::string ProfileManager::keepDamagedCopy(const UserDefaults::Data& data) {
     return key;
 }
 
+void ProfileManager::restoreDefault() {
+    // The default profile keeps its data in the base folder, so while that data is there, the
+    // one record without a folder of its own under "Profiles" is the default that lost its flag:
+    // it becomes the default again, rather than standing beside a new one (whose database would
+    // be that very file, while the old record would open a new empty one of its own).
+    std::error_code error;
+    const bool baseHasData = std::filesystem::exists(AppDirectories::baseDirectory() / "db.sqlite", error);
+    std::vector<std::vector<ProfileRecord>::iterator> withoutFolder;
+    for (auto it = profiles_.begin(); it != profiles_.end(); ++it) {
+        if (!std::filesystem::exists(AppDirectories::profilesDirectory() / it->id, error)) withoutFolder.push_back(it);
+    }
+    if (baseHasData && withoutFolder.size() == 1) {
+        auto found = withoutFolder.front();
+        found->isDefault = true;
+        std::rotate(profiles_.begin(), found, found + 1);
+        Logger::shared().error("[ProfileManager] Profile " + profiles_.front().id +
+                               " has no folder of its own: it is the default again, on the base folder's data");
+        return;
+    }
+    // Otherwise the record the kept damaged copies name as the default, else a new one.
+    ProfileRecord restored = makeDefaultProfile();
+    std::string key = corruptUserDefaultsKey;
+    bool found = false;
+    for (int n = 1; !found && defaults_.contains(key); ++n) {
+        if (auto copy = defaults_.dataForKey(key)) {
+            for (const auto& old :
+                 ProfileListReader::salvage(std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()))) {
+                if (old.isDefault && !profile(old.id)) {
+                    restored = old;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        key = std::string(corruptUserDefaultsKey) + "." + std::to_string(n);
+    }
+    profiles_.insert(profiles_.begin(), restored);
+}
+
 void ProfileManager::recoverUnlistedFolders() {
     // Names and icons as the kept damaged copies still tell them.
     std::vector<ProfileRecord> known;
@@ -102,6 +141,10 @@ void ProfileManager::recoverUnlistedFolders() {
         }
         key = std::string(corruptUserDefaultsKey) + "." + std::to_string(n);
     }
+    // A deleted profile whose website data is still to be removed is not brought back: its
+    // folder is what the removal left behind, and the removal is tried again.
+    std::vector<std::string> deleted;
+    for (const auto& pending : pendingWebsiteDataRemovals()) deleted.push_back(pending.identifier);
     std::error_code error;
     std::filesystem::directory_iterator entries(AppDirectories::profilesDirectory(), error);
     if (error) return;
@@ -113,6 +156,7 @@ void ProfileManager::recoverUnlistedFolders() {
             ProfileRecord::fromJSON(nlohmann::json{{"id", name}, {"name", ""}, {"iconName", ""}, {"isDefault", false}});
         // Only folders named by a canonical identifier are profiles.
         if (!record || record->id != name || profile(name)) continue;
+        if (std::find(deleted.begin(), deleted.end(), name) != deleted.end()) continue;
         found.push_back(name);
     }
     std::sort(found.begin(), found.end());
@@ -158,29 +202,50 @@ std::filesystem::path ProfileManager::directoryForProfile(const std::string& id)
     return AppDirectories::profilesDirectory() / id;
 }
 
-void ProfileManager::createProfile(const std::string& name, const std::string& iconName) {
+bool ProfileManager::createProfile(const std::string& name, const std::string& iconName) {
     ProfileRecord record{makeUUID(), name, iconName, false};
+    // The folder is there before the list names it; a profile the list on disk does not hold
+    // is not made at all, folder included.
+    const auto folder = AppDirectories::profilesDirectory() / record.id;
     std::error_code ignored;
-    std::filesystem::create_directories(AppDirectories::profilesDirectory() / record.id, ignored);
+    std::filesystem::create_directories(folder, ignored);
     profiles_.push_back(record);
+    if (!save()) {
+        profiles_.pop_back();
+        std::filesystem::remove_all(folder, ignored);
+        return false;
+    }
     profilesChanged_.emit();
-    save();
+    return true;
 }
 
-void ProfileManager::updateProfile(const ProfileRecord& record) {
+bool ProfileManager::updateProfile(const ProfileRecord& record) {
     for (auto& existing : profiles_) {
         if (existing.id == record.id) {
+            const ProfileRecord before = existing;
             existing = record;
+            if (!save()) {
+                existing = before;
+                return false;
+            }
             profilesChanged_.emit();
-            save();
-            return;
+            return true;
         }
     }
+    return true;
 }
 
-void ProfileManager::deleteProfile(std::string id, const DeletionServices& services) {
+bool ProfileManager::deleteProfile(std::string id, const DeletionServices& services) {
     auto record = profile(id);
-    if (!record || record->isDefault) return;
+    if (!record || record->isDefault) return true;
+
+    // The shortened list is stored before anything is removed: when it cannot be, the profile
+    // stays whole (a list still naming a removed folder would bring back an empty profile).
+    const auto before = profiles_;
+    std::erase_if(profiles_, [&](const ProfileRecord& r) { return r.id == id; });
+    const bool saved = save();
+    profiles_ = before;
+    if (!saved) return false;
 
     if (services.closeWindows) services.closeWindows(id);
     DatabaseManager::removeCached(id);
@@ -197,12 +262,23 @@ void ProfileManager::deleteProfile(std::string id, const DeletionServices& servi
         setActiveProfileId(defaultProfile().id);
         NotificationCenter::defaultCenter().post(notifications::activeProfileDidChange);
     }
-    save();
+    return true;
 }
 
 void ProfileManager::switchProfile(const std::string& id) {
     if (!profile(id) || id == activeProfileId_) return;
     MainQueue::async(lifetime_.wrap([this, id]() {
+        // A profile whose database cannot be opened is not switched to: the user stays where
+        // they were and hears why.
+        try {
+            DatabaseManager::open(id);
+        } catch (const DatabaseOpenError& error) {
+            Logger::shared().error(std::string("[ProfileManager] Could not switch to profile ") + id + ": " +
+                                   error.what());
+            const auto record = profile(id);
+            switchFailed_.emit(record ? record->name : id, error.what());
+            return;
+        }
         setActiveProfileId(id);
         NotificationCenter::defaultCenter().post(notifications::activeProfileDidChange);
     }));
@@ -214,17 +290,22 @@ std::optional<std::string> ProfileManager::dataStoreIdentifier(const std::string
     return record->id;
 }
 
-void ProfileManager::save() {
+bool ProfileManager::save() {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& record : profiles_) list.push_back(record.toJSON());
     std::string text;
     try {
         text = list.dump();
     } catch (const nlohmann::json::exception&) {
-        // A name that is not valid UTF-8: nothing is stored and nothing is reported.
-        return;
+        saveError_ = "a profile name is not valid text";
+        return false;
     }
-    defaults_.setData(userDefaultsKey, UserDefaults::Data(text.begin(), text.end()));
+    if (!defaults_.setData(userDefaultsKey, UserDefaults::Data(text.begin(), text.end()))) {
+        saveError_ = defaults_.lastSaveError();
+        return false;
+    }
+    saveError_.clear();
+    return true;
 }
 
 void ProfileManager::removeWebsiteData(const WebsiteDataRemover& remover, const std::string& identifier,
@@ -241,7 +322,7 @@ void ProfileManager::websiteDataRemovalFinished(const std::string& identifier, c
     auto waiting = std::find_if(pending.begin(), pending.end(),
                                 [&](const PendingRemoval& entry) { return entry.identifier == identifier; });
     if (succeeded) {
-        Logger::shared().info("Removed WKWebsiteDataStore for profile: " + name);
+        Logger::shared().info("Removed WKWebsiteDataStore for profile: " + identifier);
         if (waiting != pending.end()) {
             pending.erase(waiting);
             storePendingRemovals(pending);
@@ -249,7 +330,7 @@ void ProfileManager::websiteDataRemovalFinished(const std::string& identifier, c
         }
         return;
     }
-    Logger::shared().error("Failed to remove WKWebsiteDataStore for profile: " + name);
+    Logger::shared().error("Failed to remove WKWebsiteDataStore for profile: " + identifier);
     // The sign-in would otherwise survive unnoticed: keep the store for the next launch, when
     // no web view uses it any more.
     if (waiting == pending.end()) {
@@ -297,7 +378,8 @@ void ProfileManager::retryPendingWebsiteDataRemovals(const WebsiteDataRemover& r
     for (const auto& entry : pendingWebsiteDataRemovals()) {
         // A profile that exists under that identifier keeps its data.
         if (profile(entry.identifier)) continue;
-        Logger::shared().info("[ProfileManager] Retrying the removal of the website data of profile: " + entry.name);
+        Logger::shared().info("[ProfileManager] Retrying the removal of the website data of profile: " +
+                              entry.identifier);
         removeWebsiteData(remover, entry.identifier, entry.name);
     }
 }

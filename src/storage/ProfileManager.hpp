@@ -46,6 +46,11 @@ public:
     const std::string& activeProfileId() const { return activeProfileId_; }
     sigc::signal<void()>& signalProfilesChanged() { return profilesChanged_; }
     sigc::signal<void()>& signalActiveProfileIdChanged() { return activeProfileIdChanged_; }
+    // Fires with the profile's name and the reason when a switch failed (its database could not
+    // be opened); the active profile stays as it was.
+    sigc::signal<void(const std::string& name, const std::string& reason)>& signalSwitchFailed() {
+        return switchFailed_;
+    }
     // A deleted profile whose website data could not be removed yet.
     struct PendingRemoval {
         std::string identifier;
@@ -62,15 +67,21 @@ public:
     // The profile's own folder; the base folder for the default profile.
     std::filesystem::path directoryForProfile(const std::string& id) const;
 
-    void createProfile(const std::string& name, const std::string& iconName);
-    void updateProfile(const ProfileRecord& record);
+    // Each change answers whether the list on disk holds it; when not, nothing changed and
+    // saveError() says why.
+    bool createProfile(const std::string& name, const std::string& iconName);
+    bool updateProfile(const ProfileRecord& record);
     // Closes the profile's windows, drops its cached database, removes its folder and record,
     // and removes its website data (a failed removal waits for the next launch).
     // Takes the identifier by value: a caller may pass the id of a record in profiles().
-    void deleteProfile(std::string id, const DeletionServices& services);
+    bool deleteProfile(std::string id, const DeletionServices& services);
+    // Opens the profile's database first: when it cannot be opened, signalSwitchFailed fires
+    // instead and the active profile stays.
     void switchProfile(const std::string& id);
     std::optional<std::string> dataStoreIdentifier(const std::string& id) const;
-    void save();
+    bool save();
+    // Why the last store of the list failed.
+    const std::string& saveError() const { return saveError_; }
 
     // The deleted profiles whose website data waits for another try, oldest first.
     std::vector<PendingRemoval> pendingWebsiteDataRemovals() const;
@@ -84,6 +95,8 @@ private:
     // Lists again the folders under "Profiles" that no record names (lost to damage of the list),
     // with their names from the kept damaged copies where those still hold them.
     void recoverUnlistedFolders();
+    // Makes a record the default when none is, keeping the base folder's data its own.
+    void restoreDefault();
     void setActiveProfileId(const std::string& id);
     void removeWebsiteData(const WebsiteDataRemover& remover, const std::string& identifier, const std::string& name);
     void websiteDataRemovalFinished(const std::string& identifier, const std::string& name, bool succeeded);
@@ -92,9 +105,11 @@ private:
     UserDefaults& defaults_;
     std::vector<ProfileRecord> profiles_;
     std::string activeProfileId_;
+    std::string saveError_;
     sigc::signal<void()> profilesChanged_;
     sigc::signal<void()> activeProfileIdChanged_;
     sigc::signal<void()> pendingRemovalsChanged_;
+    sigc::signal<void(const std::string&, const std::string&)> switchFailed_;
     LifetimeGuard lifetime_;
 };
 

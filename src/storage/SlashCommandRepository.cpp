@@ -15,7 +15,7 @@ std::vector<SlashCommand> SlashCommandRepository::fetchAll() const {
 
 void SlashCommandRepository::save(const SlashCommand& command) const {
     dbQueue_->write([&](DatabaseConnection& db) { db.save(command); });
-    Logger::shared().info("Saved slash command: " + command.name);
+    Logger::shared().info("Saved slash command with ID: " + (command.id ? std::to_string(*command.id) : std::string("new")));
 }
 
 void SlashCommandRepository::remove(std::int64_t id) const {

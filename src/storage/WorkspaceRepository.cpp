@@ -15,14 +15,14 @@ std::vector<Workspace> WorkspaceRepository::fetchAll() const {
 
 void WorkspaceRepository::save(const Workspace& workspace) const {
     dbQueue_->write([&](DatabaseConnection& db) { db.save(workspace); });
-    Logger::shared().info("Saved workspace: " + workspace.name);
+    Logger::shared().info("Saved workspace with ID: " + (workspace.id ? std::to_string(*workspace.id) : std::string("new")));
 }
 
 void WorkspaceRepository::remove(const Workspace& workspace) const {
     if (workspace.id) {
         dbQueue_->write([&](DatabaseConnection& db) { db.deleteOne<Workspace>(*workspace.id); });
     }
-    Logger::shared().info("Deleted workspace: " + workspace.name);
+    Logger::shared().info("Deleted workspace with ID: " + (workspace.id ? std::to_string(*workspace.id) : std::string("new")));
 }
 
 void WorkspaceRepository::togglePin(std::int64_t id) const {

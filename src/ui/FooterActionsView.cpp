@@ -6,9 +6,8 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
-#include "ui/HeldModifiers.hpp"
 #include "ui/SymbolIcons.hpp"
-#include "export/views/ExportOptionsView.hpp"
+#include "core/MainQueue.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
 #include "ui/StyleSheet.hpp"
@@ -27,18 +26,13 @@ button.tavrin-footer-button {
 }
 )css";
 
-template <typename F, typename... Args>
-void callIfSet(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-}
 
 }  // namespace
 
 FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
       inputs_(std::move(inputs)),
-      environment_(std::move(environment)),
-      bindings_(FooterShortcutBindings::bindings(inputs_.config)) {
+      environment_(std::move(environment)) {
     const auto& config = inputs_.config;
     installStyleSheet(footerStyles);
     add_css_class("tavrin-footer-actions");
@@ -48,17 +42,16 @@ FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
     set_margin_bottom(config.verticalPadding);
 
     if (config.enableSettingsButton) {
-        addButton(Button::settings, "gearshape", "Settings", [this]() { perform(FooterKeyAction::settings); });
+        addButton(Button::settings, "gearshape", "Settings");
     }
     if (config.enableQuitButton) {
-        addButton(Button::quit, "power", "Quit (" + AppShortcuts::quit.displayText() + ")",
-                  [this]() { perform(FooterKeyAction::quit); });
+        addButton(Button::quit, "power", "Quit (" + AppShortcuts::quit.displayText() + ")");
     }
-    if (config.enableProfileSwitcher) {
+    if (config.enableProfileSwitcher && inputs_.profiles) {
         profileSlot_ = Gtk::make_managed<Gtk::Box>();
         append(*profileSlot_);
         profilesConnection_ =
-            ProfileManager::shared().signalProfilesChanged().connect([this]() { refreshProfileSwitcher(); });
+            inputs_.profiles->signalProfilesChanged().connect([this]() { refreshProfileSwitcher(); });
         refreshProfileSwitcher();
     }
 
@@ -67,51 +60,39 @@ FooterActionsView::FooterActionsView(Inputs inputs, Environment environment)
     append(*space);
 
     if (config.enableShortcutsButton) {
-        addButton(Button::shortcuts, "keyboard", "Show keyboard shortcuts",
-                  [this]() { perform(FooterKeyAction::showHotkeys); });
+        addButton(Button::shortcuts, "keyboard", "Show keyboard shortcuts");
     }
     if (config.enableSlashCommandsButton) {
-        addButton(Button::slashCommands, "terminal", "Show slash commands",
-                  [this]() { callIfSet(inputs_.showSlashCommandsSheet); });
+        addButton(Button::slashCommands, "terminal", "Show slash commands");
     }
     if (config.enableWorkspacesButton) {
-        addButton(Button::workspaces, "square.grid.2x2", "Manage Workspaces",
-                  [this]() { callIfSet(inputs_.showWorkspacesSheet); });
+        addButton(Button::workspaces, "square.grid.2x2", "Manage Workspaces");
     }
     if (config.enableExportConversationButton) {
-        addButton(Button::exportConversation, "doc.text", "Export conversation", [this]() { showExportSheet(); });
+        addButton(Button::exportConversation, "doc.text", "Export conversation");
     }
     if (config.enableSaveWorkspaceButton) {
-        addButton(Button::saveWorkspace, "square.on.square", "Save current panels as a workspace",
-                  [this]() { callIfSet(inputs_.onSaveWorkspace); });
+        addButton(Button::saveWorkspace, "square.on.square", "Save current panels as a workspace");
     }
     if (config.enableScreenshotButton) {
-        addButton(Button::screenshot, "camera.viewfinder", "Take a screenshot",
-                  [this]() { perform(FooterKeyAction::screenshot); });
+        addButton(Button::screenshot, "camera.viewfinder", "Take a screenshot");
     }
     if (config.enablePinButton) {
-        addButton(Button::pin, "pin", "", [this]() { perform(FooterKeyAction::pin); });
+        addButton(Button::pin, "pin", "");
         if (environment_.observePinned) pinnedConnection_ = environment_.observePinned([this]() { refreshPin(); });
         refreshPin();
     }
     if (config.enableNewWindowButton) {
         addButton(Button::newWindow, "rectangle.badge.plus",
-                  "New Window (" + AppShortcuts::newWindow.displayText() + ")",
-                  [this]() { perform(FooterKeyAction::newWindow); });
+                  "New Window (" + AppShortcuts::newWindow.displayText() + ")");
     }
     if (config.enableNewTabButton) {
-        addButton(Button::addPanel, "rectangle.stack.badge.plus", "", [this]() { perform(FooterKeyAction::newTab); });
+        addButton(Button::addPanel, "rectangle.stack.badge.plus", "");
         refreshAddPanel();
-    }
-
-    if (!bindings_.empty()) {
-        keys_ = std::make_unique<RootKeyCapture>(
-            *this, [this](guint keyval, Gdk::ModifierType state) { return handleKey(keyval, state); });
     }
 }
 
 FooterActionsView::~FooterActionsView() {
-    keys_.reset();
     pinnedConnection_.disconnect();
     profilesConnection_.disconnect();
 }
@@ -122,8 +103,24 @@ void FooterActionsView::describe(Gtk::Button& button, const std::string& text) {
     setAccessibleLabel(button, text);
 }
 
-Gtk::Button* FooterActionsView::addButton(Button which, const std::string& symbol, const std::string& tooltip,
-                                          std::function<void()> action) {
+std::string FooterActionsView::actionOf(Button which) {
+    switch (which) {
+        case Button::settings: return std::string(AppShortcuts::settingsAction);
+        case Button::quit: return "app.quit";
+        case Button::shortcuts: return "win.show-shortcuts";
+        case Button::slashCommands: return "win.show-slash-commands";
+        case Button::workspaces: return "win.show-workspaces";
+        case Button::exportConversation: return "win.export";
+        case Button::saveWorkspace: return "win.save-workspace";
+        case Button::screenshot: return "win.screenshot";
+        case Button::pin: return "win.pin";
+        case Button::newWindow: return "app.new-window";
+        case Button::addPanel: return "win.new-tab";
+    }
+    return {};
+}
+
+Gtk::Button* FooterActionsView::addButton(Button which, const std::string& symbol, const std::string& tooltip) {
     auto* image = SymbolIcons::image(symbol, 16);
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_child(*image);
@@ -131,7 +128,7 @@ Gtk::Button* FooterActionsView::addButton(Button which, const std::string& symbo
     button->add_css_class("tavrin-footer-button");
     button->set_focus_on_click(false);
     if (!tooltip.empty()) describe(*button, tooltip);
-    button->signal_clicked().connect(std::move(action));
+    button->set_detailed_action_name(actionOf(which));
     append(*button);
     buttons_.emplace_back(which, button);
     return button;
@@ -172,7 +169,6 @@ void FooterActionsView::refreshPin() {
 void FooterActionsView::refreshAddPanel() {
     auto* add = button(Button::addPanel);
     if (!add) return;
-    add->set_sensitive(inputs_.canAddPanel);
     describe(*add,
              inputs_.canAddPanel ? "Add Panel (" + AppShortcuts::newTab.displayText() + ")" : "Maximum panels reached");
     if (inputs_.canAddPanel) {
@@ -184,10 +180,11 @@ void FooterActionsView::refreshAddPanel() {
 
 void FooterActionsView::refreshProfileSwitcher() {
     if (!profileSlot_) return;
-    const bool show = static_cast<bool>(inputs_.onSwitchProfile) && ProfileManager::shared().profiles().size() >= 2;
+    const bool show = static_cast<bool>(inputs_.onSwitchProfile) && inputs_.profiles->profiles().size() >= 2;
     if (show && !profileSwitcher_) {
-        profileSwitcher_ = Gtk::make_managed<ProfileSwitcherView>(ProfileManager::shared(), inputs_.onSwitchProfile,
-                                                                  environment_.showSettings);
+        profileSwitcher_ = Gtk::make_managed<ProfileSwitcherView>(
+            *inputs_.profiles, inputs_.onSwitchProfile,
+            [this]() { activate_action("app.settings", Glib::Variant<Glib::ustring>::create("profiles")); });
         profileSlot_->append(*profileSwitcher_);
     } else if (!show && profileSwitcher_) {
         profileSlot_->remove(*profileSwitcher_);
@@ -195,71 +192,16 @@ void FooterActionsView::refreshProfileSwitcher() {
     }
 }
 
-bool FooterActionsView::handleKey(guint keyval, Gdk::ModifierType state) {
-    auto binding = FooterShortcutBindings::match(bindings_, keyval, heldModifiers(state));
-    if (!binding) return false;
-    perform(binding->action, binding->index);
-    return true;
-}
-
-void FooterActionsView::perform(FooterKeyAction action, int index) {
-    switch (action) {
-        case FooterKeyAction::settings: callIfSet(environment_.showSettings); break;
-        case FooterKeyAction::quit: showQuitConfirmation(); break;
-        case FooterKeyAction::showHotkeys: callIfSet(inputs_.showShortcutsSheet); break;
-        case FooterKeyAction::screenshot: callIfSet(environment_.takeScreenshot); break;
-        case FooterKeyAction::pin:
-            if (environment_.setPinned && environment_.isPinned) environment_.setPinned(!environment_.isPinned());
-            break;
-        case FooterKeyAction::newWindow: callIfSet(environment_.newWindow); break;
-        case FooterKeyAction::newTab:
-            if (inputs_.canAddPanel) callIfSet(inputs_.onNewTab);
-            break;
-        case FooterKeyAction::commandPalette: callIfSet(inputs_.onCommandPalette); break;
-        case FooterKeyAction::reload: callIfSet(inputs_.onReload); break;
-        case FooterKeyAction::switchModel: callIfSet(inputs_.onSwitchModel); break;
-        case FooterKeyAction::closePanel: callIfSet(inputs_.onClosePanel); break;
-        case FooterKeyAction::closeAllPanels: callIfSet(inputs_.onCloseAllPanels); break;
-        case FooterKeyAction::toggleWebViewMenu: callIfSet(inputs_.onToggleWebViewMenu); break;
-        case FooterKeyAction::toggleBookmark: callIfSet(inputs_.onToggleBookmark); break;
-        case FooterKeyAction::exportConversation: callIfSet(inputs_.onExportConversationShortcut); break;
-        case FooterKeyAction::fullscreen: callIfSet(inputs_.onFullscreen); break;
-        case FooterKeyAction::toggleSidebar: callIfSet(inputs_.onToggleSidebar); break;
-        case FooterKeyAction::gemShortcut: callIfSet(inputs_.onGemShortcut, index); break;
-        case FooterKeyAction::focusPanel: callIfSet(inputs_.onFocusPanel, index); break;
-    }
-}
-
-void FooterActionsView::showExportSheet() {
-    if (exportSheet_ && exportSheet_->get_visible()) {
-        exportSheet_->present();
-        return;
-    }
-    auto close = [this]() {
-        if (exportSheet_) exportSheet_->hide();
-        // Dropped from the main loop, not from inside the sheet's own button handler.
-        MainQueue::async(lifetime_.wrap([this]() { exportSheet_.reset(); }));
-    };
-    exportSheet_ = std::make_unique<ExportOptionsView>(
-        [this, close](ExportFormat format, const PDFExportStyle& style) {
-            close();
-            callIfSet(inputs_.onExportConversation, format, style);
-        },
-        close);
-    if (auto* parent = dynamic_cast<Gtk::Window*>(get_root())) exportSheet_->set_transient_for(*parent);
-    exportSheet_->present();
-}
-
-void FooterActionsView::showQuitConfirmation() {
+void FooterActionsView::askToQuit(Gtk::Window* parent, std::function<void()> quit) {
     auto* dialog =
         new Gtk::MessageDialog("Quit Tavrin?", false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
-    if (auto* parent = dynamic_cast<Gtk::Window*>(get_root())) dialog->set_transient_for(*parent);
+    dialog->set_title("Quit Tavrin?");
+    if (parent) dialog->set_transient_for(*parent);
     dialog->set_secondary_text("Are you sure you want to quit Tavrin?");
     dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
     auto* quitButton = dialog->add_button("Quit", Gtk::ResponseType::OK);
     quitButton->add_css_class("destructive-action");
     dialog->set_default_response(Gtk::ResponseType::CANCEL);
-    auto quit = environment_.quit;
     dialog->signal_response().connect([dialog, quit](int response) {
         dialog->hide();
         if (response == Gtk::ResponseType::OK && quit) quit();

@@ -44,7 +44,14 @@ void RecyclingRowList::reload() {
     for (auto& slot : slots_) slot.row = none;
     firstOfKind_.clear();
     const auto count = rows_.count();
-    for (std::size_t row = 0; row < count; ++row) firstOfKind_.emplace(rows_.kind(row), row);
+    // Runs of one kind are common: the map is asked only where the kind changes.
+    int lastKind = 0;
+    for (std::size_t row = 0; row < count; ++row) {
+        const int kind = rows_.kind(row);
+        if (row > 0 && kind == lastKind) continue;
+        lastKind = kind;
+        firstOfKind_.emplace(kind, row);
+    }
     if (get_mapped()) learnHeights();
     computeOffsets();
     queue_resize();

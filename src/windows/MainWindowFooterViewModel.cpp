@@ -38,7 +38,7 @@ MainWindowFooterViewModel::SaveOutcome MainWindowFooterViewModel::saveWorkspace(
         log.error(std::string("Failed to save workspace: ") + error.what());
         return {false, std::string("The workspace could not be saved: ") + error.what()};
     }
-    log.info("Successfully saved workspace '" + workspace.name + "'");
+    log.info("Successfully saved a workspace");
     return {true, {}};
 }
 

@@ -81,30 +81,30 @@ void addBookmarks(const SidebarViewModel& model, const SidebarViewState& state, 
         return;
     }
     if (state.isSearchingBookmarks) layout.rows.push_back(row(Kind::searchField, Section::bookmarks));
-    const auto& rawQuery = state.bookmarkSearchQuery;
-    const auto query = SidebarViewModel::lowercasedForMatching(rawQuery);
-    std::vector<std::size_t> matches;
+    const auto query = SidebarViewModel::lowercasedForMatching(state.bookmarkSearchQuery);
+    // Folder names are not searched: only the titles of the bookmarks.
+    const auto* matches = query.empty() ? nullptr : &model.matchingBookmarks(query);
+    std::size_t total = layout.rows.size();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        total += 1 + (matches ? (*matches)[g].size() : groups[g].items.size());
+    }
+    layout.rows.reserve(total);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& group = groups[g];
-        matches.clear();
-        const auto* titles = query.empty() ? nullptr : &model.lowercasedTitles(g);
-        for (std::size_t i = 0; i < group.items.size(); ++i) {
-            // Folder names are not searched: only the titles of the bookmarks.
-            if (!titles || (*titles)[i].find(query) != std::string::npos) matches.push_back(i);
-        }
+        const std::size_t count = matches ? (*matches)[g].size() : group.items.size();
         if (group.folder) {
-            if (!query.empty() && matches.empty()) continue;
+            if (matches && count == 0) continue;
             auto header = row(Kind::folderHeader, Section::bookmarks);
             header.group = g;
-            header.count = matches.size();
+            header.count = count;
             header.collapsed = group.folder->id && state.collapsedFolders.contains(*group.folder->id);
             layout.rows.push_back(header);
             if (header.collapsed) continue;
         }
-        for (auto i : matches) {
-            auto bookmark = row(Kind::bookmark, Section::bookmarks, i);
+        for (std::size_t n = 0; n < count; ++n) {
+            auto bookmark = row(Kind::bookmark, Section::bookmarks, matches ? (*matches)[g][n] : n);
             bookmark.group = g;
-            bookmark.indented = group.folder.has_value();
+            bookmark.indented = group.folder != nullptr;
             layout.rows.push_back(bookmark);
         }
     }

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
-#include "commands/UnicodeText.hpp"
+#include "library/BookmarkGrouping.hpp"
 #include "core/TextTrim.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
@@ -46,57 +45,54 @@ void SidebarViewModel::loadBookmarks() {
         logger_.error(std::string("Failed to load bookmarks: ") + error.what());
         return;
     }
-    std::vector<BookmarkedChat> bookmarks;
+    BookmarkedChatRepository::SortedList bookmarks;
     try {
-        bookmarks = databaseManager_->bookmarkedChatRepository().fetchAll();
+        bookmarks = databaseManager_->bookmarkedChatRepository().sortedWithShortcuts();
     } catch (const std::exception& error) {
         logger_.error(std::string("Failed to load bookmarks: ") + error.what());
-        changed_.emit();
-        return;
+        // The groups point into the folders just replaced: group what is still held again.
+        bookmarks = bookmarks_;
     }
-    std::unordered_map<std::int64_t, std::size_t> byFolder;
-    std::vector<BookmarkGroup> groups;
-    groups.reserve(folders_.size() + 1);
-    for (const auto& folder : folders_) {
-        if (folder.id) byFolder.emplace(*folder.id, groups.size());
-        groups.push_back(BookmarkGroup{folder, {}});
+    bookmarks_ = bookmarks ? std::move(bookmarks) : std::make_shared<const std::vector<BookmarkedChatWithShortcut>>();
+    auto groups = BookmarkGrouping::byFolder(*bookmarks_, folders_);
+    bookmarkGroups_.clear();
+    bookmarkGroups_.reserve(groups.size());
+    places_.assign(bookmarks_->size(), Place{});
+    const auto* first = bookmarks_->data();
+    for (auto& group : groups) {
+        // The unfiled group shows only when it holds any.
+        if (!group.folder && group.items.empty()) continue;
+        BookmarkGroup shown{group.folder, {}};
+        shown.items.reserve(group.items.size());
+        const auto index = static_cast<std::uint32_t>(bookmarkGroups_.size());
+        for (const auto* entry : group.items) {
+            places_[static_cast<std::size_t>(entry - first)] =
+                Place{index, static_cast<std::uint32_t>(shown.items.size())};
+            shown.items.push_back(&entry->chat);
+        }
+        bookmarkGroups_.push_back(std::move(shown));
     }
-    BookmarkGroup unfiled{std::nullopt, {}};
-    for (auto& bookmark : bookmarks) {
-        auto found = bookmark.folderId ? byFolder.find(*bookmark.folderId) : byFolder.end();
-        auto& group = found != byFolder.end() ? groups[found->second] : unfiled;
-        group.items.push_back(std::move(bookmark));
-    }
-    if (!unfiled.items.empty()) groups.push_back(std::move(unfiled));
-    bookmarkGroups_ = std::move(groups);
-    lowercasedTitles_.clear();
+    search_.use(bookmarks_);
+    hasMatched_ = false;
+    matched_.clear();
     hasLoadedBookmarks_ = true;
     changed_.emit();
 }
 
-const std::vector<std::string>& SidebarViewModel::lowercasedTitles(std::size_t group) const {
-    if (lowercasedTitles_.size() != bookmarkGroups_.size()) {
-        lowercasedTitles_.assign(bookmarkGroups_.size(), {});
+const std::vector<std::vector<std::uint32_t>>& SidebarViewModel::matchingBookmarks(const std::string& query) const {
+    if (hasMatched_ && query == matchedQuery_) return matched_;
+    matched_.assign(bookmarkGroups_.size(), {});
+    for (const auto position : search_.matching(query)) {
+        const auto& place = places_[position];
+        matched_[place.group].push_back(place.item);
     }
-    auto& titles = lowercasedTitles_[group];
-    const auto& items = bookmarkGroups_[group].items;
-    if (titles.size() != items.size()) {
-        titles.clear();
-        titles.reserve(items.size());
-        for (const auto& item : items) titles.push_back(lowercasedForMatching(item.title));
-    }
-    return titles;
+    matchedQuery_ = query;
+    hasMatched_ = true;
+    return matched_;
 }
 
 std::string SidebarViewModel::lowercasedForMatching(const std::string& text) {
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        return UnicodeText::lowercased(text);
-    }
-    std::string lower = text;
-    for (auto& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
+    return BookmarkTitleSearch::lowercasedForMatching(text);
 }
 
 void SidebarViewModel::refreshConversations() {

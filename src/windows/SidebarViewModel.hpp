@@ -9,8 +9,10 @@
 
 #include <sigc++/signal.h>
 
+#include "library/BookmarkTitleSearch.hpp"
 #include "storage/BookmarkFolder.hpp"
 #include "storage/BookmarkedChat.hpp"
+#include "storage/BookmarkedChatWithShortcut.hpp"
 #include "storage/ChatConversation.hpp"
 #include "storage/Gem.hpp"
 #include "core/Logger.hpp"
@@ -26,9 +28,11 @@ class WebViewStore;
 // Loads nothing until asked. Main thread only.
 class SidebarViewModel {
 public:
+    // Points into the profile's kept bookmark list and the model's folders; valid until the
+    // next load.
     struct BookmarkGroup {
-        std::optional<BookmarkFolder> folder;  // none: the unfiled bookmarks
-        std::vector<BookmarkedChat> items;
+        const BookmarkFolder* folder = nullptr;  // none: the unfiled bookmarks
+        std::vector<const BookmarkedChat*> items;
     };
 
     // What the model needs of the page bridge: its own cache of the page's recent
@@ -66,7 +70,8 @@ public:
 
     void loadGems();
     // One group per folder (by name), then the unfiled bookmarks, with those whose folder is
-    // gone among them, so that they can still be opened and filed again.
+    // gone among them, so that they can still be opened and filed again (BookmarkGrouping).
+    // Reads the profile's kept list, shared with the other bookmark lists, without a copy.
     void loadBookmarks();
     // Points the cache at the followed page and starts reading its list.
     void refreshConversations();
@@ -74,8 +79,9 @@ public:
     // Whether each list was read at least once.
     bool hasLoadedGems() const { return hasLoadedGems_; }
     bool hasLoadedBookmarks() const { return hasLoadedBookmarks_; }
-    // The titles of the group's bookmarks lower-cased for matching, made on the first search.
-    const std::vector<std::string>& lowercasedTitles(std::size_t group) const;
+    // For each group, the indices of its bookmarks whose title holds `query` (lower-cased for
+    // matching), ascending. While the query grows only the last matches are looked at again.
+    const std::vector<std::vector<std::uint32_t>>& matchingBookmarks(const std::string& query) const;
     // Lower case for matching; plain ASCII text takes the short way.
     static std::string lowercasedForMatching(const std::string& text);
 
@@ -108,7 +114,17 @@ private:
     std::vector<Gem> allGems_;
     std::vector<BookmarkGroup> bookmarkGroups_;
     std::vector<BookmarkFolder> folders_;
-    mutable std::vector<std::vector<std::string>> lowercasedTitles_;  // per group, filled on demand
+    // The kept list the groups point into, and where each of its positions shows.
+    std::shared_ptr<const std::vector<BookmarkedChatWithShortcut>> bookmarks_;
+    struct Place {
+        std::uint32_t group = 0;
+        std::uint32_t item = 0;
+    };
+    std::vector<Place> places_;
+    mutable BookmarkTitleSearch search_;
+    mutable std::string matchedQuery_;
+    mutable bool hasMatched_ = false;
+    mutable std::vector<std::vector<std::uint32_t>> matched_;
     bool hasLoadedGems_ = false;
     bool hasLoadedBookmarks_ = false;
     ConversationCache conversationCache_;

@@ -6,7 +6,6 @@
 
 #include "core/AppConstants.hpp"
 #include "core/Logger.hpp"
-#include "storage/ProfileManager.hpp"
 #include "storage/ProfileRecord.hpp"
 
 namespace tavrin {
@@ -17,16 +16,15 @@ bool isValidURL(const std::string& text) { return g_uri_is_valid(text.c_str(), G
 
 }  // namespace
 
-SplitPanelViewModel::SplitPanelViewModel(PageHandles pageHandles, std::optional<std::string> profileId)
-    : profileId_(profileId ? *profileId : ProfileManager::shared().activeProfileId()),
+SplitPanelViewModel::SplitPanelViewModel(PageHandles pageHandles, std::string profileId)
+    : profileId_(std::move(profileId)),
       minPanelWidth_(panelMinWidth),
       pageHandles_(std::move(pageHandles)) {}
 
 std::shared_ptr<SplitPanelViewModel> SplitPanelViewModel::makeInitialPanelModel(
-    std::shared_ptr<WebViewStore> firstStore, std::shared_ptr<AppSetup> appSetup, std::optional<std::string> profileId,
+    std::shared_ptr<WebViewStore> firstStore, std::shared_ptr<AppSetup> appSetup, std::string profileId,
     PageHandles pageHandles) {
-    std::string resolved = profileId ? *profileId : ProfileManager::shared().activeProfileId();
-    auto model = std::make_shared<SplitPanelViewModel>(std::move(pageHandles), resolved);
+    auto model = std::make_shared<SplitPanelViewModel>(std::move(pageHandles), std::move(profileId));
     Panel panel;
     panel.id = makeUUID();
     panel.url = geminiHomeURL;

@@ -39,15 +39,15 @@ public:
 
     static constexpr int maxPanels = 3;
 
-    // `profileId` none: the active profile at this moment, kept for the model's life.
-    explicit SplitPanelViewModel(PageHandles pageHandles, std::optional<std::string> profileId = std::nullopt);
+    // The window's profile, given when the window is made and kept for the model's life.
+    SplitPanelViewModel(PageHandles pageHandles, std::string profileId);
     SplitPanelViewModel(const SplitPanelViewModel&) = delete;
     SplitPanelViewModel& operator=(const SplitPanelViewModel&) = delete;
 
     // The window's model: one panel on the Gemini origin showing `firstStore`.
     static std::shared_ptr<SplitPanelViewModel> makeInitialPanelModel(std::shared_ptr<WebViewStore> firstStore,
                                                                       std::shared_ptr<AppSetup> appSetup,
-                                                                      std::optional<std::string> profileId,
+                                                                      std::string profileId,
                                                                       PageHandles pageHandles);
 
     const std::vector<Panel>& panels() const { return panels_; }

@@ -14,7 +14,8 @@ using testing::AccessibilityTree;
 using testing::runCommand;
 using testing::windowsNamed;
 
-const std::string list = "Bookmarks";
+// The bookmark list lives in the Settings window, on its Bookmarks tab.
+const std::string list = "Settings";
 
 // Presses the control whose accessible name starts with `control` in the row of `title`.
 bool pressInRow(const std::string& title, const std::string& control) {
@@ -93,7 +94,7 @@ TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPi
 
     // Ctrl+K, "Manage Bookmarks", Return: the list, by folder, with the unfiled ones last.
     runFromPalette("Manage Bookmarks");
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Bookmarks$").empty(); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Settings$").empty(); }, 30s));
     for (const char* text : {"Work (1)", "Unfiled (2)", "Roadmap", "Sourdough starter", "Loose ends"}) {
         EXPECT_TRUE(listShows(text)) << text;
     }

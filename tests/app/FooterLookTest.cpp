@@ -55,6 +55,7 @@ TEST_F(FooterLookTest, MenuBarFooterShowsThemedIconsAndTheActiveProfilesName) {
     FooterActionsView::Inputs inputs;
     inputs.config = FooterActionsConfig::menuBar();
     inputs.onSwitchProfile = [](const std::string&) {};
+    inputs.profiles = &ProfileManager::shared();
     auto* bar = Gtk::make_managed<FooterActionsView>(inputs, FooterActionsView::Environment{});
     Gtk::Window window;
     window.set_default_size(popoverWidth, -1);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 
-#include "ui/FooterShortcutBindings.hpp"
+#include <giomm/simpleactiongroup.h>
+
+#include "support/MainLoop.hpp"
 #include "ui/FooterActionsConfig.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
@@ -14,69 +17,6 @@
 namespace tavrin {
 namespace {
 
-using Held = KeyModifiers;
-constexpr KeyModifier Ctrl = KeyModifier::Ctrl;
-constexpr KeyModifier Shift = KeyModifier::Shift;
-constexpr KeyModifier Alt = KeyModifier::Alt;
-
-FooterActionsConfig everythingOn() {
-    FooterActionsConfig c = FooterActionsConfig::menuBar();
-    c.enableSaveWorkspaceButton = c.enableNewTabButton = true;
-    c.enableFocusPanelShortcuts = c.enableClosePanelShortcut = c.enableCloseAllPanelsShortcut = true;
-    return c;
-}
-
-TEST(FooterConfig, MenuBarFooterShowsItsButtonsAndBindsItsKeys) {
-    const auto config = FooterActionsConfig::menuBar();
-    EXPECT_EQ(config.horizontalPadding, 10);
-    EXPECT_EQ(config.verticalPadding, 8);
-    const auto bindings = FooterShortcutBindings::bindings(config);
-    auto action = [&](std::uint32_t key, Held held) {
-        auto found = FooterShortcutBindings::match(bindings, key, held);
-        return found ? std::optional<std::pair<FooterKeyAction, int>>({found->action, found->index}) : std::nullopt;
-    };
-    using A = FooterKeyAction;
-    const std::pair<std::pair<std::uint32_t, Held>, std::optional<std::pair<A, int>>> table[] = {
-        {{'k', {Ctrl}}, std::pair{A::commandPalette, 0}},
-        {{'0', {Ctrl}}, std::pair{A::gemShortcut, 0}},
-        {{'9', {Ctrl}}, std::pair{A::gemShortcut, 9}},
-        {{'r', {Ctrl}}, std::pair{A::reload, 0}},
-        {{'m', {Ctrl}}, std::pair{A::switchModel, 0}},
-        {{'l', {Ctrl}}, std::pair{A::toggleWebViewMenu, 0}},
-        {{'d', {Ctrl}}, std::pair{A::toggleBookmark, 0}},
-        {{'e', {Ctrl}}, std::pair{A::exportConversation, 0}},
-        {{'f', {Ctrl}}, std::pair{A::fullscreen, 0}},
-        {{'b', {Ctrl}}, std::pair{A::toggleSidebar, 0}},
-        {{',', {Ctrl}}, std::pair{A::settings, 0}},
-        {{'q', {Ctrl}}, std::pair{A::quit, 0}},
-        {{'p', {Ctrl}}, std::pair{A::pin, 0}},
-        {{'n', {Ctrl}}, std::pair{A::newWindow, 0}},
-        {{'h', {Ctrl}}, std::pair{A::showHotkeys, 0}},
-        {{'S', {Ctrl, Shift}}, std::pair{A::screenshot, 0}},
-        // Not bound in the menu bar: panels, closing, new tab; nor other modifier sets.
-        {{'w', {Ctrl}}, std::nullopt},
-        {{'W', {Ctrl, Shift}}, std::nullopt},
-        {{'1', {Alt}}, std::nullopt},
-        {{'t', {Ctrl}}, std::nullopt},
-        {{'P', {Ctrl, Shift}}, std::nullopt},
-        {{'k', {Ctrl, Alt}}, std::nullopt},
-        {{'k', {}}, std::nullopt},
-    };
-    for (const auto& [key, expected] : table) {
-        EXPECT_EQ(action(key.first, key.second), expected) << char(key.first);
-    }
-}
-
-TEST(FooterConfig, PairsThatShareAKeyAreToldApartByModifiers) {
-    const auto bindings = FooterShortcutBindings::bindings(everythingOn());
-    EXPECT_EQ(FooterShortcutBindings::match(bindings, 'w', {Ctrl})->action, FooterKeyAction::closePanel);
-    EXPECT_EQ(FooterShortcutBindings::match(bindings, 'W', {Ctrl, Shift})->action, FooterKeyAction::closeAllPanels);
-    EXPECT_EQ(FooterShortcutBindings::match(bindings, '1', {Alt})->index, 0);
-    EXPECT_EQ(FooterShortcutBindings::match(bindings, '3', {Alt})->index, 2);
-    EXPECT_EQ(FooterShortcutBindings::match(bindings, '1', {Ctrl})->action, FooterKeyAction::gemShortcut);
-    EXPECT_TRUE(FooterShortcutBindings::bindings(FooterActionsConfig{}).empty());
-}
-
 class FooterActionsViewTest : public ::testing::Test {
 protected:
     void SetUp() override { ProfileManager::resetSharedForTesting(); }
@@ -84,50 +24,50 @@ protected:
     testing::TempXdg home_;
 };
 
-TEST_F(FooterActionsViewTest, KeysReachTheirCallbacksAndMissingOnesDoNothing) {
-    std::vector<std::string> calls;
+TEST_F(FooterActionsViewTest, EachButtonStartsItsSurfacesNamedActionAndAFullWindowGreysAddPanelOut) {
     FooterActionsView::Inputs inputs;
-    inputs.config = everythingOn();
-    inputs.onGemShortcut = [&](int digit) { calls.push_back("gem" + std::to_string(digit)); };
-    inputs.onFocusPanel = [&](int panel) { calls.push_back("panel" + std::to_string(panel)); };
-    inputs.onExportConversationShortcut = [&]() { calls.push_back("export"); };
-    inputs.onNewTab = [&]() { calls.push_back("newTab"); };
-    inputs.canAddPanel = false;
-    FooterActionsView::Environment environment;
-    environment.showSettings = [&]() { calls.push_back("settings"); };
-    environment.isPinned = []() { return false; };
-    auto* bar = Gtk::make_managed<FooterActionsView>(inputs, environment);
+    inputs.config = FooterActionsConfig::menuBar();
+    inputs.config.enableSaveWorkspaceButton = inputs.config.enableNewTabButton = true;
+    auto* bar = Gtk::make_managed<FooterActionsView>(inputs, FooterActionsView::Environment{});
     Gtk::Window window;
     window.set_child(*bar);
 
-    using M = Gdk::ModifierType;
-    EXPECT_TRUE(bar->handleKey('0', M::CONTROL_MASK));
-    EXPECT_TRUE(bar->handleKey('9', M::CONTROL_MASK));
-    EXPECT_TRUE(bar->handleKey('1', M::ALT_MASK));
-    EXPECT_TRUE(bar->handleKey('e', M::CONTROL_MASK));
-    EXPECT_TRUE(bar->handleKey(',', M::CONTROL_MASK));
-    // Bound, but the window is full: Ctrl+T does nothing. Ctrl+R has no callback: nothing.
-    EXPECT_TRUE(bar->handleKey('t', M::CONTROL_MASK));
-    EXPECT_TRUE(bar->handleKey('r', M::CONTROL_MASK));
-    // Caps Lock does not matter; Ctrl+Alt+K is not a footer key.
-    EXPECT_TRUE(bar->handleKey('K', M::CONTROL_MASK | M::LOCK_MASK));
-    EXPECT_FALSE(bar->handleKey('k', M::CONTROL_MASK | M::ALT_MASK));
-    EXPECT_EQ(calls, (std::vector<std::string>{"gem0", "gem9", "panel0", "export", "settings"}));
+    using B = FooterActionsView::Button;
+    const std::pair<B, const char*> table[] = {
+        {B::settings, "app.settings('')"},
+        {B::quit, "app.quit"},
+        {B::shortcuts, "win.show-shortcuts"},
+        {B::slashCommands, "win.show-slash-commands"},
+        {B::workspaces, "win.show-workspaces"},
+        {B::exportConversation, "win.export"},
+        {B::saveWorkspace, "win.save-workspace"},
+        {B::screenshot, "win.screenshot"},
+        {B::pin, "win.pin"},
+        {B::newWindow, "app.new-window"},
+        {B::addPanel, "win.new-tab"},
+    };
+    for (const auto& [which, detailed] : table) {
+        auto* button = bar->button(which);
+        ASSERT_NE(button, nullptr) << detailed;
+        EXPECT_EQ(FooterActionsView::actionOf(which), detailed);
+        Glib::ustring name;
+        Glib::VariantBase target;
+        Gio::Action::parse_detailed_name_variant(detailed, name, target);
+        EXPECT_EQ(button->get_action_name(), name) << detailed;
+    }
 
-    auto* add = bar->button(FooterActionsView::Button::addPanel);
-    ASSERT_NE(add, nullptr);
-    EXPECT_FALSE(add->get_sensitive());
-    EXPECT_EQ(add->get_tooltip_text(), "Maximum panels reached");
-    bar->setCanAddPanel(true);
-    EXPECT_TRUE(add->get_sensitive());
-    EXPECT_TRUE(bar->handleKey('t', M::CONTROL_MASK));
-    EXPECT_EQ(calls.back(), "newTab");
-
-    // A switched-on button without its callback is shown and does nothing.
-    auto* save = bar->button(FooterActionsView::Button::saveWorkspace);
-    ASSERT_NE(save, nullptr);
-    g_signal_emit_by_name(save->gobj(), "clicked");
-    EXPECT_EQ(calls.back(), "newTab");
+    // A real press runs the surface's action; a disabled action greys its button out.
+    int added = 0;
+    auto actions = Gio::SimpleActionGroup::create();
+    auto newTab = actions->add_action("new-tab", [&]() { ++added; });
+    window.insert_action_group("win", actions);
+    g_signal_emit_by_name(bar->button(B::addPanel)->gobj(), "clicked");
+    EXPECT_EQ(added, 1);
+    newTab->set_enabled(false);
+    bar->setCanAddPanel(false);
+    testing::runMainLoopFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(bar->button(B::addPanel)->get_sensitive());
+    EXPECT_EQ(bar->button(B::addPanel)->get_tooltip_text(), "Maximum panels reached");
 }
 
 TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
@@ -150,17 +90,21 @@ TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
         std::function<void()> pinChanged;
         FooterActionsView::Environment environment;
         environment.isPinned = [&] { return pinned; };
-        environment.setPinned = [&](bool value) {
-            pinned = value;
-            if (pinChanged) pinChanged();
-        };
         environment.observePinned = [&](std::function<void()> changed) {
             pinChanged = std::move(changed);
             return sigc::connection();
         };
         environment.isFloatingWindowMode = [floating] { return floating; };
-        FooterActionsView pinBar(inputs, environment);
-        auto* pin = pinBar.button(B::pin);
+        auto* pinBar = Gtk::make_managed<FooterActionsView>(inputs, environment);
+        Gtk::Window window;
+        window.set_child(*pinBar);
+        auto actions = Gio::SimpleActionGroup::create();
+        actions->add_action("pin", [&]() {
+            pinned = !pinned;
+            if (pinChanged) pinChanged();
+        });
+        window.insert_action_group("win", actions);
+        auto* pin = pinBar->button(B::pin);
         EXPECT_EQ(pin->get_tooltip_text(), floating ? "Keep window on top" : "Pin to Tray");
         EXPECT_FALSE(pin->has_css_class("accent"));
         g_signal_emit_by_name(pin->gobj(), "clicked");
@@ -171,13 +115,13 @@ TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
 
     FooterActionsView empty(FooterActionsView::Inputs{}, {});
     EXPECT_EQ(empty.button(B::settings), nullptr);
-    EXPECT_FALSE(empty.handleKey('k', Gdk::ModifierType::CONTROL_MASK));
 }
 
 TEST_F(FooterActionsViewTest, ProfileMenuNeedsTwoProfilesAndASwitchAction) {
     FooterActionsView::Inputs withAction;
     withAction.config = FooterActionsConfig::menuBar();
     withAction.onSwitchProfile = [](const std::string&) {};
+    withAction.profiles = &ProfileManager::shared();
     FooterActionsView::Inputs withoutAction = withAction;
     withoutAction.onSwitchProfile = nullptr;
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
+#include <filesystem>
+
 #include "PageHarness.hpp"
+#include "core/AppDirectories.hpp"
+#include "core/DiagnosticLogWriter.hpp"
+#include "core/UserDefaults.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
 
@@ -29,6 +34,31 @@ TEST(FramedMessageTest, MessagesFromAFrameOfAnotherOriginAreDroppedAndLogged) {
     EXPECT_TRUE(page.input->keys.empty());
     for (const auto& input : page.input->inputs) EXPECT_EQ(input.fullText, "__flush__");
     EXPECT_FALSE(gdk_content_formats_contain_gtype(gdk_clipboard_get_formats(clipboard), GDK_TYPE_TEXTURE));
+}
+
+// A frame inside the page cannot fill the disk through the log: every forged message is still
+// refused, and the refusals, one line repeated, reach the diagnostic file a few times only.
+TEST(FramedMessageTest, AFloodOfForgedMessagesCannotFillTheDiagnosticLog) {
+    PageHarness page("/framed.html");
+    ASSERT_TRUE(page.waitForListener());
+    UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
+    const int flood = 20000;
+    LogCapture::clear();
+    page.run("window.__fixture.frame = null; document.querySelector('iframe').src = '/framed-flood.html?n=" +
+             std::to_string(flood) + "'; true");
+    ASSERT_TRUE(runMainLoopUntil([&] { return !page.eval("window.__fixture.frame").is_null(); },
+                                 std::chrono::seconds(60)));
+    EXPECT_EQ(page.eval("window.__fixture.frame")["posted"], flood);
+    ASSERT_TRUE(page.flushMessages());
+    ASSERT_TRUE(runMainLoopUntil([&] { return LogCapture::count("not sent by Tavrin's own page scripts") >= flood; },
+                                 std::chrono::seconds(60)));
+    EXPECT_EQ(page.sidebarToggles, 0);
+    DiagnosticLogWriter::shared().flush();
+    std::uintmax_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(AppDirectories::logsDirectory()))
+        written += entry.file_size();
+    EXPECT_LT(written, 64u * 1024u);
+    UserDefaults::standard().setBool("diagnosticLoggingEnabled", false);
 }
 
 }  // namespace

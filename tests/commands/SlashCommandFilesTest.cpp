@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +71,39 @@ TEST_F(SlashCommandFilesTest, ReadsUtf8TextOfRegularFilesOnly) {
     EXPECT_EQ(files.readText("folder.txt"), std::nullopt);
     EXPECT_EQ(files.readText("pipe.txt"), std::nullopt);  // and does not wait for a writer
     EXPECT_EQ(files.readText("missing.txt"), std::nullopt);
+}
+
+// A save that a process did not finish (killed mid-write) leaves its hidden temporary file; the
+// next launch removes those older than a minute, in every folder, and nothing else.
+TEST_F(SlashCommandFilesTest, StaleTemporaryFilesOfInterruptedSavesAreRemoved) {
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const char* stale[] = {".slash-command-Ab12Cd.tmp", "work/.slash-command-XXXXXX.tmp",
+                           "work/deep/.slash-command-000000.tmp"};
+    const char* kept[] = {".slash-command-Ab12C.tmp", "slash-command-Ab12Cd.tmp", ".slash-command-Ab12Cd.txt",
+                          "work/notes.txt", ".hidden/.slash-command-Zz99Zz.tmp.keep"};
+    for (const char* name : stale) {
+        home.writeFile(name, "half a prompt");
+        fs::last_write_time(home.root() / name, anHourAgo);
+    }
+    for (const char* name : kept) {
+        home.writeFile(name, "x");
+        fs::last_write_time(home.root() / name, anHourAgo);
+    }
+    // A save another running process has in progress.
+    home.writeFile("work/.slash-command-Fr3sh1.tmp", "in progress");
+
+    EXPECT_EQ(files.removeStaleTemporaryFiles(), 3);
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(home.root() / name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(home.root() / name)) << name;
+    EXPECT_TRUE(fs::exists(home.root() / "work/.slash-command-Fr3sh1.tmp"));
+}
+
+TEST_F(SlashCommandFilesTest, PromptFilesAreTheUsersAloneWhateverTheUmask) {
+    const mode_t previous = ::umask(022);
+    files.writeNewFile("private.txt", "my prompt");
+    ::umask(previous);
+    EXPECT_EQ(fs::status(home.root() / "private.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

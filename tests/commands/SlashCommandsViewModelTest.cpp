@@ -159,7 +159,9 @@ TEST_F(SlashCommandsViewModelTest, RowsPointingOutsideTheFolderAreSkippedAndThei
     home.insertRow("absolute", outside.string());
     auto store = home.makeStore();
     EXPECT_TRUE(store->slashCommandPrompts().empty());
-    EXPECT_TRUE(logs.contains("3", "Skipped slash command evil"));
+    EXPECT_TRUE(logs.contains("3", "Skipped slash command "));
+    // Logs name rows by identifier: the names are the user's own words.
+    EXPECT_FALSE(logs.containsText("evil"));
 
     for (const auto& row : home.rows()) {
         EXPECT_EQ(remove(store, SlashCommandPrompt{row.id, row.name, ""}), std::nullopt);
@@ -224,7 +226,7 @@ TEST_F(SlashCommandsViewModelTest, SynchronisationIndexesCommandFilesAndDropsSta
     fs::remove(home.root() / "a.txt");
     store->syncSlashCommands();
     EXPECT_EQ(rowNames(), (Strings{"Notes/Idea -> Notes/Idea.txt", "bad -> bad.txt", "x/y/z -> x/y/z.txt"}));
-    EXPECT_TRUE(logs.contains("6", "Deleted stale slash command: a"));
+    EXPECT_TRUE(logs.contains("6", "Deleted stale slash command with ID: "));
     EXPECT_TRUE(fs::exists(home.root() / "x/y/z.txt"));
 
     fs::remove_all(home.root());

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -163,6 +164,27 @@ TEST_F(BookmarkRepositoryTest, TitleFolderPinAndDeleteChangeOnlyTheirBookmark) {
 
     chats().remove("c1");
     EXPECT_EQ(titles(chats().fetchAll()), std::vector<std::string>{"Two"});
+}
+
+// A pin is stored as the value asked for, and a pin past the limit is refused in the same
+// write that counts the stored pins; the keys held are read without the bookmarks.
+TEST_F(BookmarkRepositoryTest, APinIsWrittenAsAskedAndRefusedAtTheLimitInOneWrite) {
+    for (int i = 0; i < 4; ++i) chats().insert(chat("c" + std::to_string(i), "T" + std::to_string(i), i < 2));
+    EXPECT_TRUE(chats().setPinned("c0", true, 2));  // already pinned: stays so, whatever the count
+    EXPECT_FALSE(chats().setPinned("c2", true, 2));
+    EXPECT_TRUE(chats().setPinned("c1", false, 2));
+    EXPECT_TRUE(chats().setPinned("c1", false, 2));  // unpinning twice leaves it unpinned
+    EXPECT_TRUE(chats().setPinned("c2", true, 2));
+    std::vector<bool> pins;
+    for (const auto& c : chats().fetchAll()) pins.push_back(c.isPinned);
+    EXPECT_EQ(pins, (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(chats().setPinned("nobody", true, 5));
+
+    chats().updateShortcut("c3", "7");
+    chats().updateShortcut("c1", "2");
+    auto keys = chats().heldShortcutKeys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"2", "7"}));
 }
 
 struct MenuCase {

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(RepositoryLogTest, ChangesAreLoggedAndSilentNoOpsAreNot) {
     EXPECT_EQ(drain(), (std::vector<std::string>{"Database tables created/verified successfully.",
-                                                 "Database initialized for profile: Default"}));
+                                                 "Database initialized for profile: " + manager->profileId()}));
     const auto& chats = manager->bookmarkedChatRepository();
     const auto& folders = manager->bookmarkFolderRepository();
     chats.insert(BookmarkedChat{std::nullopt, "c1", "Chat", "/app/c1", "2", DatabaseDate::now(), false, std::nullopt});
@@ -69,20 +69,20 @@ TEST_F(RepositoryLogTest, ChangesAreLoggedAndSilentNoOpsAreNot) {
 
     EXPECT_EQ(drain(), (std::vector<std::string>{
                            "Updated shortcut for bookmark c1: none",
-                           "Updated title for bookmark c1: Renamed",
+                           "Updated title for bookmark c1",
                            "Updated folder for bookmark c1: 12",
                            "Updated folder for bookmark c1: none",
                            "Deleted bookmark for conversation nobody",
                            "Updated color for bookmark folder 1 to 'default'",
-                           "Renamed bookmark folder 1 to 'G'",
+                           "Renamed bookmark folder 1",
                            "Deleted bookmark folder 1",
                            "Updated shortcut for gem aaaaaaaaaaaa: none",
                            "Deleted shortcut for gem aaaaaaaaaaaa",
                            "Deleted gem aaaaaaaaaaaa",
-                           "Saved slash command: tldr",
+                           "Saved slash command with ID: new",
                            "Deleted slash command with ID: 5",
-                           "Saved workspace: W",
-                           "Deleted workspace: W",
+                           "Saved workspace with ID: new",
+                           "Deleted workspace with ID: new",
                        }));
 }
 

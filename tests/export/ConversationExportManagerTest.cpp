@@ -39,9 +39,10 @@ public:
         scripts.push_back(script);
         if (auto it = errors.find(script); it != errors.end()) return completion({nullptr, it->second});
         switch (script) {
-            case Script::scrollToBottom:
-            case Script::scrollToTop: return completion({{{"scrolled", true}}, std::nullopt});
+            case Script::scrollToBottom: return completion({bottomScroll, std::nullopt});
+            case Script::scrollToTop: return completion({{{"scrolled", true}, {"moved", true}}, std::nullopt});
             case Script::conversationTitle: return completion({title, std::nullopt});
+            case Script::scrollPosition: return completion({position, std::nullopt});
             case Script::extractMessages: {
                 nlohmann::json answer = batches.empty() ? nlohmann::json("[]") : batches.front();
                 if (batches.size() > 1) batches.pop_front();
@@ -50,8 +51,24 @@ public:
             }
         }
     }
+    void settle(const SettleLimits& limits, Completion completion) override {
+        settled.push_back(limits);
+        if (settleAnswers.empty()) return completion({{{"changed", false}, {"firstChangeMs", -1}}, std::nullopt});
+        auto answer = settleAnswers.front();
+        settleAnswers.pop_front();
+        completion(std::move(answer));
+    }
+    void restoreScroll(const nlohmann::json& to, Completion completion) override {
+        restored.push_back(to);
+        completion({true, std::nullopt});
+    }
     bool available = true;
     std::deque<nlohmann::json> batches;
+    nlohmann::json bottomScroll = {{"scrolled", true}};
+    nlohmann::json position = {{"id", "c7"}, {"fromNewest", 3}, {"offset", 12}, {"fromEnd", 900}};
+    std::deque<Answer> settleAnswers;  // then: nothing changed
+    std::vector<SettleLimits> settled;
+    std::vector<nlohmann::json> restored;
     nlohmann::json title = "Plan: Q3/Q4";
     std::map<Script, std::string> errors;
     std::vector<Script> scripts;
@@ -130,6 +147,7 @@ public:
         if (url.find("bad") != std::string::npos) return done({std::nullopt, {}, "Invalid response (HTTP 404)"});
         done({std::string("PNG"), "image/png", {}});
     }
+    void cancelAll() override {}
 };
 
 class ConversationExportManagerTest : public ::testing::Test {
@@ -196,10 +214,14 @@ TEST_F(ConversationExportManagerTest, AllAtOnceIsReadInThreePassesAndSavedWithPr
 
     EXPECT_EQ(progress, (std::vector<std::string>{"Scrolling to bottom...", "Extracting messages...",
                                                   "Extracting messages... (~4 unique found)", "Saving file...", ""}));
-    // 1 s after the bottom scroll, then 1.5 s after the pass that found messages and 1 s after an empty one.
-    ASSERT_GE(timer->delays.size(), 3u);
-    EXPECT_EQ(std::vector(timer->delays.begin(), timer->delays.begin() + 3),
-              (std::vector<std::chrono::milliseconds>{1000ms, 1500ms, 1000ms}));
+    // At most 1 s after the bottom scroll, then 1.5 s after the pass that found messages and 1 s
+    // after an empty one.
+    std::vector<std::pair<long, long>> limits;  // (idle, limit) of each wait
+    for (const auto& settle : page->settled) limits.push_back({settle.idle.count(), settle.limit.count()});
+    // Without any change seen, every step up may take the whole pause.
+    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{250, 1000}, {1500, 1500}, {1000, 1000}}));
+    // The page is scrolled back to where the user had it.
+    EXPECT_EQ(page->restored, std::vector<nlohmann::json>{page->position});
     EXPECT_EQ(std::count(page->scripts.begin(), page->scripts.end(), Script::extractMessages), 3);
     expectReset();
 
@@ -231,6 +253,33 @@ TEST_F(ConversationExportManagerTest, OlderMessagesRenderedOnScrollAreMergedOlde
     for (const auto& message : manager->allMessages()) texts.push_back(message.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"start", opening + " one", "continue", opening + " two", "continue",
                                                opening + " three", "last", "end"}));
+    expectReset();
+}
+
+TEST_F(ConversationExportManagerTest, EachStepGoesOnOnceThePageHasSettledGivingAScrollMoreThanItsSlowestChange) {
+    page->batches = {batch({exchange(3, "c", "three")}), batch({exchange(2, "b", "two")}),
+                     batch({exchange(1, "a", "one")}), batch({exchange(1, "a", "one")})};
+    page->bottomScroll = {{"scrolled", true}, {"moved", false}};
+    page->settleAnswers = {
+        {{{"changed", false}, {"firstChangeMs", -1}}, std::nullopt},           // after the bottom scroll
+        {{{"changed", true}, {"firstChangeMs", 250}}, std::nullopt},           // the first step up
+        {nullptr, std::string("the page went away")},                          // the second step up
+        {{{"changed", true}, {"firstChangeMs", 120}}, std::nullopt},           // found nothing
+    };
+    exportAs(ExportFormat::json);
+    std::vector<std::pair<long, long>> limits;  // (idle, limit) of each wait
+    for (const auto& settle : page->settled) limits.push_back({settle.idle.count(), settle.limit.count()});
+    // The bottom scroll moved nothing: only a quiet spell. The first step up may take the whole
+    // pause; later ones one and a half times the slowest change plus a margin, never beyond the
+    // fixed pause.
+    EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{25, 1000}, {1500, 1500}, {425, 1500}, {425, 1500},
+                                                           {425, 1000}}));
+    for (const auto& settle : page->settled) EXPECT_EQ(settle.quiet, 25ms);
+    // Without the page's answer the step waits out the fixed pause.
+    EXPECT_TRUE(std::any_of(timer->delays.begin(), timer->delays.end(),
+                            [](auto delay) { return delay > 1400ms && delay <= 1500ms; }));
+    ASSERT_EQ(manager->allMessages().size(), 6u);
+    EXPECT_EQ(manager->allMessages().front().text, "a");
     expectReset();
 }
 
@@ -267,6 +316,7 @@ TEST_F(ConversationExportManagerTest, EveryFailureEndsTheRunWithItsToastAndReset
         c.arrange(*this);
         exportAs(ExportFormat::pdf, 100s);
         expectReset();
+        EXPECT_EQ(page->restored.size(), 1u);
         EXPECT_EQ(toastTitles(), c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.toast});
         if (c.toast == "Failed to save file" && strategySilent) {
             EXPECT_NE(std::find(timer->delays.begin(), timer->delays.end(), 60000ms), timer->delays.end());

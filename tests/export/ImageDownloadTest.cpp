@@ -130,5 +130,53 @@ TEST(ImageExtensionTest, ComesFromTheAddressThenTheType) {
     EXPECT_EQ(ImageDownloadManager::fileExtensionForImage("https://h.png/image", std::nullopt), "jpg");
 }
 
+// A server that sends a byte now and then never holds the export: each image has a deadline,
+// and so has the whole download phase; what runs past them is left out and counted.
+TEST_F(ImageDownloadTest, SlowServersAreCutOffByTheImageAndThePhaseDeadlines) {
+    server.addTrickle("/export/slow-1.png", 100);
+    server.addTrickle("/export/slow-2.png", 100);
+    server.addTrickle("/export/slow-3.png", 100);
+    server.addTrickle("/export/slow-4.png", 100);
+    auto fetcher = std::make_shared<SoupImageFetcher>(SoupImageFetcher::publicHttpsOr(testing::FixtureServer::url("")));
+    struct Case {
+        const char* name;
+        ImageDownloadManager::Deadlines deadlines;
+        std::vector<std::string> paths;
+        std::vector<bool> kept;
+        int failed;
+        // The slow images that were asked for at all (the phase's deadline stops the others).
+        int slowRequests;
+    };
+    const Case cases[] = {
+        {"each image", {1s, 60s}, {"/export/slow-1.png", "/export/red.png", "/export/slow-2.png"}, {false, true, false},
+         2, 2},
+        {"the whole phase",
+         {2s, 3s},
+         {"/export/slow-1.png", "/export/slow-2.png", "/export/slow-3.png", "/export/slow-4.png"},
+         {false, false, false, false},
+         4,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDownloadManager manager(fetcher, 100 * 1024, 200 * 1024, c.deadlines);
+        int before = 0;
+        for (int n = 1; n <= 4; ++n) before += server.requestCount("/export/slow-" + std::to_string(n) + ".png");
+        std::vector<std::string> urls;
+        for (const auto& path : c.paths) urls.push_back(testing::FixtureServer::url(path));
+        const auto start = std::chrono::steady_clock::now();
+        auto messages = download(manager, urls);
+        ASSERT_EQ(messages.size(), c.paths.size());
+        for (std::size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(messages[i].images.has_value(), c.kept[i]) << i;
+        EXPECT_EQ(failedCount, c.failed);
+        int slow = -before;
+        for (int n = 1; n <= 4; ++n) slow += server.requestCount("/export/slow-" + std::to_string(n) + ".png");
+        EXPECT_EQ(slow, c.slowRequests);
+        // Well before the per-read limits of the network library could have ended it.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
+        ImageDownloadManager::removeExportFolder(folder);
+    }
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -2,11 +2,14 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+
 #include "storage/database/DatabaseDate.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
 #include "library/BookmarkError.hpp"
 #include "library/BookmarksViewModel.hpp"
+#include "windows/SidebarViewModel.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -126,13 +129,51 @@ TEST_F(BookmarksViewModelTest, ASixthPinIsRefusedAndUnpinningAlwaysWorks) {
     EXPECT_EQ(posts, 0);
 
     model->togglePin("0000000000000010");
+    load();
     model->togglePin("0000000000000015");
+    load();
     EXPECT_EQ(model->pinnedCount(), 5);
     EXPECT_EQ(posts, 2);
-    load();
     EXPECT_FALSE(model->errorMessage());
     EXPECT_FALSE(model->bookmarksWithShortcuts()[0].chat.isPinned);  // B0, unpinned in the table too
     EXPECT_TRUE(model->bookmarksWithShortcuts()[5].chat.isPinned);
+}
+
+// Two lists of one library: what one shows may be stale when its user clicks a pin. The pin
+// writes the value the user asked for, and the limit is counted as stored, in the same write.
+TEST_F(BookmarksViewModelTest, APinWritesWhatTheUserSawAndCountsTheLimitAsStored) {
+    for (int i = 0; i < 7; ++i) bookmark("00000000000000" + std::to_string(10 + i), "B" + std::to_string(i));
+    bookmark("0000000000000020", "Shown pinned", {}, {}, true);
+    load();
+    EXPECT_EQ(model->pinnedCount(), 1);
+
+    // Meanwhile another list unpins "Shown pinned" and pins five others.
+    BookmarksViewModel other(database);
+    other.loadBookmarks(false);
+    testing::runMainLoopFor(std::chrono::milliseconds(20));
+    other.togglePin("0000000000000020");
+    for (int i = 0; i < 5; ++i) other.togglePin("00000000000000" + std::to_string(10 + i));
+    testing::runMainLoopFor(std::chrono::milliseconds(20));
+    const auto stored = [&](const std::string& id) {
+        for (const auto& chat : database->bookmarkedChatRepository().fetchAll()) {
+            if (chat.conversationId == id) return chat.isPinned;
+        }
+        return false;
+    };
+    ASSERT_FALSE(stored("0000000000000020"));
+    ASSERT_TRUE(stored("0000000000000014"));
+
+    // This list still shows one pin: it unpins what it shows pinned (it stays unpinned, where a
+    // negation would pin it again), and a new pin meets the five stored ones.
+    posts = 0;
+    model->togglePin("0000000000000020");
+    testing::runMainLoopFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(stored("0000000000000020"));
+    model->togglePin("0000000000000016");
+    testing::runMainLoopFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(stored("0000000000000016"));
+    EXPECT_EQ(model->errorMessage(), std::optional<std::string>("Maximum of 5 pinned bookmarks reached."));
+    EXPECT_EQ(model->pinnedCount(), 5);  // the stored pins, read again
 }
 
 TEST_F(BookmarksViewModelTest, GroupsKeepFullFoldersFirstAndTheSearchKeepsMatchingFoldersWhole) {
@@ -147,10 +188,10 @@ TEST_F(BookmarksViewModelTest, GroupsKeepFullFoldersFirstAndTheSearchKeepsMatchi
     bookmark("0000000000000001", "Budget", *work);
     bookmark("0000000000000002", "Roadmap", *work);
     bookmark("0000000000000003", "Recipes");
-    bookmark("0000000000000004", "Lost", 4242);  // a folder that no longer exists: in no group
+    bookmark("0000000000000004", "Lost", 4242);  // a folder that no longer exists: with the unfiled
     load();
     EXPECT_EQ(shown(model->groupedBookmarks()),
-              (std::vector<std::string>{"Work: Budget Roadmap", "Homework:", "-: Recipes"}));
+              (std::vector<std::string>{"Work: Budget Roadmap", "Homework:", "-: Lost Recipes"}));
 
     struct Case {
         std::string query;
@@ -158,6 +199,9 @@ TEST_F(BookmarksViewModelTest, GroupsKeepFullFoldersFirstAndTheSearchKeepsMatchi
     };
     for (const auto& c : std::vector<Case>{{"  WORK ", {"Work: Budget Roadmap", "Homework:"}},
                                            {"rec", {"-: Recipes"}},
+                                           {"o", {"Work: Budget Roadmap", "Homework:", "-: Lost"}},
+                                           {"os", {"-: Lost"}},
+                                           {"ost", {"-: Lost"}},
                                            {"map", {"Work: Roadmap"}},
                                            {"nothing like it", {}}}) {
         model->setSearchQuery(c.query);
@@ -168,7 +212,37 @@ TEST_F(BookmarksViewModelTest, GroupsKeepFullFoldersFirstAndTheSearchKeepsMatchi
     model->renameFolder(*work, "   ");
     model->deleteFolder(*work);
     load();
-    EXPECT_EQ(shown(model->groupedBookmarks()), (std::vector<std::string>{"Homework:", "-: Budget Recipes Roadmap"}));
+    EXPECT_EQ(shown(model->groupedBookmarks()),
+              (std::vector<std::string>{"Homework:", "-: Budget Lost Recipes Roadmap"}));
+}
+
+// One rule for both lists: a bookmark whose folder was deleted behind their back (here by
+// another program on the same file) shows with the unfiled ones, in the library and in the
+// sidebar alike, and the key it holds is seen there.
+TEST_F(BookmarksViewModelTest, BothListsShowABookmarkWhoseFolderIsGoneWithTheUnfiled) {
+    const auto trips = model->createFolder("Trips");
+    ASSERT_TRUE(trips);
+    bookmark("0000000000000001", "Rome", *trips, "3");
+    bookmark("0000000000000002", "Notes");
+    {
+        SQLite::Database file(database->dbQueue()->path(), SQLite::OPEN_READWRITE);
+        file.exec("PRAGMA foreign_keys = OFF");
+        file.exec("DELETE FROM bookmark_folder WHERE id = " + std::to_string(*trips));
+    }
+    load();
+    EXPECT_EQ(shown(model->groupedBookmarks()), std::vector<std::string>{"-: Notes Rome"});
+    const auto freeKeys = model->availableShortcutKeys();
+    EXPECT_EQ(std::count(freeKeys.begin(), freeKeys.end(), "3"), 0);
+
+    SidebarViewModel sidebar(database, nullptr, SidebarViewModel::ConversationCache{});
+    sidebar.loadBookmarks();
+    ASSERT_EQ(sidebar.bookmarkGroups().size(), 1u);
+    EXPECT_EQ(sidebar.bookmarkGroups()[0].folder, nullptr);
+    std::vector<std::string> titles;
+    for (const auto* item : sidebar.bookmarkGroups()[0].items) titles.push_back(item->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Notes", "Rome"}));
+    // Both read the profile's one kept list rather than copies of their own.
+    EXPECT_EQ(sidebar.bookmarkGroups()[0].items[1], &model->bookmarksWithShortcuts()[1].chat);
 }
 
 TEST_F(BookmarksViewModelTest, LoadShowsItsStateAndAFailedLoadSaysWhy) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cmath>
 
 #include "PageFixture.hpp"
 #include "bridge/PageConversationExporter.hpp"
@@ -129,6 +130,80 @@ TEST_F(ConversationExportPageTest, ALongConversationIsSavedWholeAsJSONAndAsPDF) 
     EXPECT_NE(images.find(" image      40    30 "), std::string::npos) << images;
     EXPECT_NE(images.find(" image      30    40 "), std::string::npos) << images;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// What the page answers to one of its export requests.
+ConversationPage::Answer ask(const std::function<void(ConversationPage::Completion)>& request) {
+    std::optional<ConversationPage::Answer> answer;
+    request([&](ConversationPage::Answer given) { answer = std::move(given); });
+    EXPECT_TRUE(runMainLoopUntil([&] { return answer.has_value(); }, 30s));
+    return answer.value_or(ConversationPage::Answer{nullptr, std::string("no answer")});
+}
+
+TEST_F(ConversationExportPageTest, TheWaitEndsOnceMessagesAddedLateHaveSettledAndIgnoresTheRestOfThePage) {
+    open("/export/late.html");
+    WebViewConversationPage page(webView());
+    ConversationPage::SettleLimits limits;
+    limits.quiet = 50ms;
+    limits.idle = 200ms;
+    limits.limit = 20s;
+    // Nothing scrolled: the clock beside the conversation ticks, but no message changes.
+    auto still = ask([&](auto done) { page.settle(limits, done); });
+    ASSERT_FALSE(still.error) << *still.error;
+    EXPECT_EQ(still.value["changed"], false);
+    EXPECT_LT(still.value["waitedMs"].get<double>(), 20000);
+
+    // Scrolled to the top, the page adds ten older exchanges 400 ms later, in two parts; the
+    // wait ends after the second part has settled, long before its limit.
+    auto scrolled = ask([&](auto done) { page.run(ConversationPage::Script::scrollToTop, done); });
+    EXPECT_EQ(scrolled.value["moved"], true);
+    limits.quiet = 500ms;
+    limits.idle = 10s;
+    auto late = ask([&](auto done) { page.settle(limits, done); });
+    ASSERT_FALSE(late.error) << *late.error;
+    EXPECT_EQ(late.value["changed"], true);
+    EXPECT_GE(late.value["firstChangeMs"].get<double>(), 350);
+    EXPECT_LT(late.value["waitedMs"].get<double>(), 20000);
+    EXPECT_EQ(eval("document.querySelectorAll('.conversation-container').length"), 20);
+
+    // Already at the top, a second scroll moves nothing.
+    eval("document.getElementById('chat').scrollTop = 0, 1");
+    auto again = ask([&](auto done) { page.run(ConversationPage::Script::scrollToTop, done); });
+    EXPECT_EQ(again.value["moved"], false);
+}
+
+TEST_F(ConversationExportPageTest, ASlowConversationIsExportedWholeAndTheViewGoesBackToWhereTheUserWas) {
+    open("/export/late.html");
+    // Parts far apart: a read between them sees half a batch, the next pass the rest.
+    eval("window.partGap = 250, 1");
+    exporter = makeExporter(webView(), toasts);
+    // The user has scrolled up a little: "Question 24" sits 10 px below the view's top.
+    const std::string where = R"((function () {
+        const chat = document.getElementById('chat');
+        const item = Array.from(document.querySelectorAll('.query-text')).find(e => e.textContent === 'Question 24');
+        return item.closest('.conversation-container').getBoundingClientRect().top - chat.getBoundingClientRect().top;
+    })())";
+    eval(R"((function () {
+        const chat = document.getElementById('chat');
+        chat.scrollTop = 300;
+        return true;
+    })())");
+    const double before = eval(where).get<double>();
+    eval("document.getElementById('chat').scrollTop += " + std::to_string(before - 10) + ", 1");
+    ASSERT_NEAR(eval(where).get<double>(), 10, 1.5);
+
+    const fs::path file = xdg.root() / "slow.json";
+    exportAs(ExportFormat::json, file);
+    ASSERT_EQ(toastTitles(), std::vector<std::string>{"Exported 60 messages"});
+    auto messages = decodeConversationMessages(readFile(file));
+    ASSERT_EQ(messages.size(), 60u);
+    for (int k = 1; k <= 30; ++k) {
+        EXPECT_EQ(messages[static_cast<std::size_t>(2 * (k - 1))].text, "Question " + std::to_string(k));
+        EXPECT_EQ(messages[static_cast<std::size_t>(2 * k - 1)].text, "Answer " + std::to_string(k));
+    }
+    // Back where the user was, although older exchanges were added above it meanwhile.
+    ASSERT_TRUE(runMainLoopUntil([&] { return std::abs(eval(where).get<double>() - 10) < 1.5; }, 10s))
+        << eval(where).get<double>();
 }
 
 TEST_F(ConversationExportPageTest, TheRenderViewRunsNoScriptAndLoadsNothing) {

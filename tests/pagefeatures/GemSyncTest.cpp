@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/LogCapture.hpp"
+#include "support/MainLoop.hpp"
 #include "PageFixture.hpp"
 #include "bridge/GemSyncManager.hpp"
 #include "storage/AppSetup.hpp"
@@ -121,6 +122,19 @@ TEST(GemDecodingTest, KeepsTheFirstGemOfEachId) {
         {"a", "side A"}, {"b", "side B"}, {"a", "main A"}, {"c", "main C"}, {"b", "x"}};
     const std::vector<ScrapedGem> expected = {{"a", "side A"}, {"b", "side B"}, {"c", "main C"}};
     EXPECT_EQ(GemSyncManager::uniqueGems(scraped), expected);
+}
+
+// A page that builds its gem list a while after loading (a loaded machine): the first sync
+// waits for the list instead of finishing with none.
+TEST_F(GemSyncTest, TheFirstSyncWaitsForAGemListThatArrivesLate) {
+    open("/pagefeatures/gems-late.html");
+    std::optional<int> count;
+    GemSyncManager(database->gemRepository())
+        .syncGems(webView(), [&](int n, std::exception_ptr) { count = n; }, GemSyncManager::initialListWaits());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return count.has_value(); }, std::chrono::seconds(40)));
+    EXPECT_EQ(*count, 2);
+    EXPECT_EQ(storedGems().size(), 2u);
+    EXPECT_TRUE(LogCapture::contains("[GemSync] No gem list on the page yet"));
 }
 
 class InitialSyncTest : public GemSyncTest {

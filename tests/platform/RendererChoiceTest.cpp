@@ -16,16 +16,21 @@ TEST(RendererChoiceTest, CairoOnlyWhereGLWouldBeSoftwareAndTheUserChoseNothing) 
         Facts facts;
         std::optional<std::string> expected;
     } cases[] = {
-        {{std::nullopt, false, false}, cairo},              // an X server without DRI (Xvfb, VNC)
-        {{std::nullopt, true, std::nullopt}, cairo},        // LIBGL_ALWAYS_SOFTWARE
-        {{std::nullopt, false, true}, gtkDecides},          // a GPU
-        {{std::nullopt, false, std::nullopt}, gtkDecides},  // Wayland, or the display could not be asked
-        {{"gl", false, false}, gtkDecides},                 // the user's GSK_RENDERER wins...
-        {{"ngl", true, false}, gtkDecides},                 // ...even where GL is software
+        {{std::nullopt, std::nullopt, false, false}, cairo},              // an X server without DRI (Xvfb, VNC)
+        {{std::nullopt, std::nullopt, true, std::nullopt}, cairo},        // LIBGL_ALWAYS_SOFTWARE
+        {{std::nullopt, "events", false, false}, cairo},                  // the user's GDK_DEBUG stays
+        {{std::nullopt, std::nullopt, false, true}, gtkDecides},          // a GPU
+        {{std::nullopt, std::nullopt, false, std::nullopt}, gtkDecides},  // Wayland, or the display could not be asked
+        {{"gl", std::nullopt, false, false}, gtkDecides},                 // the user's GSK_RENDERER wins...
+        {{"ngl", std::nullopt, true, false}, gtkDecides},                 // ...even where GL is software
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RendererChoice::chooseFor(c.facts), c.expected)
             << (c.facts.userRenderer ? *c.facts.userRenderer : "-") << " forced=" << c.facts.softwareForced;
+        // Where cairo draws, GL is not even loaded, unless the user set GDK_DEBUG themselves.
+        const bool glLeftOut = c.expected == cairo && !c.facts.userDebug;
+        EXPECT_EQ(RendererChoice::gdkDebugFor(c.facts), glLeftOut ? std::optional<std::string>("gl-disable")
+                                                                  : std::optional<std::string>());
     }
     EXPECT_TRUE(RendererChoice::isSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
     EXPECT_TRUE(RendererChoice::isSoftwareRenderer("softpipe"));

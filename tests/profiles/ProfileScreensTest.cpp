@@ -124,7 +124,7 @@ TEST_F(ProfileScreensTest, ThePaneListsEveryProfileWithBadgeCheckAndEditingOnlyF
 }
 
 TEST_F(ProfileScreensTest, ARowClickAsksBeforeSwitchingAndTheSwitchPostsOnceLeavingOtherWindowsOpen) {
-    auto* defaultWindow = ProfileBoundWindow::open(defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    auto* defaultWindow = ProfileBoundWindow::open(ProfileManager::shared(), defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
     ASSERT_NE(defaultWindow, nullptr);
     int posts = 0;
     auto token = NotificationCenter::defaultCenter().observe(notifications::activeProfileDidChange, [&] { ++posts; });
@@ -203,8 +203,8 @@ TEST_F(ProfileScreensTest, DeletingRemovesTheDatabaseWebsiteDataAndWindowsOfThat
     ASSERT_TRUE(WebsiteDataStore::forIdentifier(id));  // the session its pages used
     ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
     ASSERT_TRUE(fs::is_directory(WebsiteDataStore::dataDirectory(id)));
-    ProfileBoundWindow::open(id, "Tavrin", *Gtk::make_managed<Gtk::Label>("work page"));
-    auto* other = ProfileBoundWindow::open(defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
+    ProfileBoundWindow::open(ProfileManager::shared(), id, "Tavrin", *Gtk::make_managed<Gtk::Label>("work page"));
+    auto* other = ProfileBoundWindow::open(ProfileManager::shared(), defaultId(), "Tavrin", *Gtk::make_managed<Gtk::Label>("page"));
     ASSERT_EQ(windowsOf(id), 1);
 
     click(buttonsWithTooltip(pane, "Delete profile").front());

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "support/LogCapture.hpp"
@@ -163,6 +165,80 @@ TEST_F(DiagnosticLogWriterTest, ManyLinesKeepTheirOrder) {
         ++expected;
     }
     EXPECT_EQ(expected, 200);
+}
+
+TEST_F(DiagnosticLogWriterTest, TheDaysFileIsTheUsersAloneWhateverTheUmask) {
+    const mode_t previous = ::umask(022);
+    writer.write("INFO", "main", "first");
+    writer.flush();
+    ::umask(previous);
+    EXPECT_EQ(fs::status(todaysFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A flood of one line (a page frame forging messages, each one refused and logged) is written a
+// few times, then counted; the count is written once the minute is over.
+TEST(DiagnosticLogLimits, ALineRepeatedWithinAMinuteIsCountedAndSummarisedOnce) {
+    TempXdg xdg;
+    const fs::path logs = xdg.appData() / "Logs";
+    fs::create_directories(logs);
+    auto now = Clock::now();
+    DiagnosticLogWriter::Limits limits;
+    limits.repeatsWritten = 3;
+    limits.now = [&] { return now; };
+    DiagnosticLogWriter writer([&] { return logs; }, [] { return true; }, limits);
+    const std::string flood = "[WebView] Dropped \"tavrinAction\" message: not sent by Tavrin's own page scripts";
+    for (int i = 0; i < 40001; ++i) writer.write("WARNING", "main", flood);
+    writer.write("INFO", "main", "something else");
+    writer.flush();
+    auto countIn = [&](const std::string& text, const std::string& what) {
+        int count = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+        return count;
+    };
+    const fs::path file = logs / DiagnosticLogWriter::fileName(now);
+    std::string text = readFile(file);
+    EXPECT_EQ(countIn(text, flood), 3);
+    EXPECT_EQ(countIn(text, "something else"), 1);
+    EXPECT_LT(text.size(), 2048u);
+
+    // A minute later the count is written, and the line may be written again.
+    now += std::chrono::seconds(61);
+    writer.write("WARNING", "main", flood);
+    writer.flush();
+    text = readFile(file);
+    EXPECT_EQ(countIn(text, "repeated 39998 more times within a minute"), 1);
+    EXPECT_EQ(countIn(text, flood), 5);  // the line again beside its count, then the new one
+}
+
+// Whatever gets through, the files stop growing: each day's file has a cap, and all of them
+// together one more (the oldest go first); the 7-day clean-up comes on top.
+TEST(DiagnosticLogLimits, TheFilesHaveASizeCapEachAndInAll) {
+    TempXdg xdg;
+    const fs::path logs = xdg.appData() / "Logs";
+    fs::create_directories(logs);
+    auto now = Clock::now();
+    DiagnosticLogWriter::Limits limits;
+    limits.fileBytes = 4096;
+    limits.totalBytes = 10000;
+    limits.now = [&] { return now; };
+    // Earlier days' files, oldest first.
+    const std::vector<std::string> earlier = {DiagnosticLogWriter::fileName(now - std::chrono::hours(72)),
+                                              DiagnosticLogWriter::fileName(now - std::chrono::hours(48)),
+                                              DiagnosticLogWriter::fileName(now - std::chrono::hours(24))};
+    for (const auto& name : earlier) std::ofstream(logs / name) << std::string(3000, 'x');
+    {
+        DiagnosticLogWriter writer([&] { return logs; }, [] { return true; }, limits);
+        for (int i = 0; i < 2000; ++i) writer.write("INFO", "main", "line " + std::to_string(i));
+        writer.flush();
+    }
+    const auto today = logs / DiagnosticLogWriter::fileName(now);
+    EXPECT_LE(fs::file_size(today), 4096u + 256u);
+    EXPECT_NE(readFile(today).find("reached their size limit"), std::string::npos);
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::directory_iterator(logs)) total += entry.file_size();
+    EXPECT_LE(total, 10000u + 256u);
+    EXPECT_FALSE(fs::exists(logs / earlier[0]));  // the oldest went first
+    EXPECT_TRUE(fs::exists(logs / earlier[2]));
 }
 
 TEST_F(DiagnosticLogWriterTest, NothingIsWrittenWhileDiagnosticLoggingIsOff) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +10,7 @@
 #include "core/AppDirectories.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/LogCapture.hpp"
+#include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {
@@ -123,6 +126,73 @@ TEST_F(ProfileListRecoveryTest, AListWithoutADefaultGetsTheBaseFolderProfileBack
     auto& again = ProfileManager::shared();
     EXPECT_EQ(again.directoryForProfile(again.activeProfileId()), AppDirectories::baseDirectory());
     EXPECT_EQ(again.directoryForProfile(idB), AppDirectories::profilesDirectory() / idB);
+}
+
+// The default lost its flag (or its record) while its database is still in the base folder:
+// that data gets its default back, and no second, empty "Default" appears beside it.
+TEST_F(ProfileListRecoveryTest, ALostDefaultIsRecoveredOntoItsOwnData) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        // Kept aside by an earlier launch, when the list was damaged.
+        std::string keptAside;
+        std::vector<std::string> expected;
+        std::string defaultId;
+    };
+    const Case cases[] = {
+        {"flag lost",
+         json::array({record(idA, "Default", false), record(idB, "Work", false)}).dump(),
+         "",
+         {"Default*", "Work"},
+         idA},
+        {"record lost, named by the damaged copy",
+         json::array({record(idB, "Work", false)}).dump(),
+         "[" + record(idA, "Default", true).dump() + ",{\"id\": cut",
+         {"Default*", "Work"},
+         idA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempXdg home;
+        makeFolders({idB});
+        // The default's own database, in the base folder.
+        std::ofstream(AppDirectories::baseDirectory() / "db.sqlite") << "";
+        if (!c.keptAside.empty()) {
+            defaults().setData("profiles.corrupt", UserDefaults::Data(c.keptAside.begin(), c.keptAside.end()));
+        }
+        storeText(c.stored);
+        const auto& list = launch();
+        EXPECT_EQ(names(list), c.expected);
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list[0].id, c.defaultId);
+        auto& manager = ProfileManager::shared();
+        EXPECT_EQ(manager.directoryForProfile(manager.activeProfileId()), AppDirectories::baseDirectory());
+        EXPECT_FALSE(fs::exists(AppDirectories::profilesDirectory() / idA));
+        EXPECT_EQ(names(launch()), c.expected);
+    }
+}
+
+// A deleted profile whose website data could not be removed leaves its folder behind; the next
+// launch retries the removal and never lists the profile again (its sign-in would come back).
+TEST_F(ProfileListRecoveryTest, AProfileWaitingForItsDataToBeRemovedIsNeverRecovered) {
+    storeText(json::array({record(idA, "Default", true)}).dump());
+    makeFolders({idB, idC});
+    fs::create_directories(AppDirectories::profilesDirectory() / idB / "WebsiteData");
+    const std::string pending = json::array({{{"id", idB}, {"name", "Work"}}}).dump();
+    defaults().setData(ProfileManager::pendingRemovalsUserDefaultsKey,
+                       UserDefaults::Data(pending.begin(), pending.end()));
+
+    const auto& list = launch();
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Default*", "Recovered profile"}));
+    EXPECT_FALSE(ProfileManager::shared().profile(idB).has_value());
+    std::vector<std::string> retried;
+    ProfileManager::shared().retryPendingWebsiteDataRemovals(
+        [&](const std::string& id, std::function<void(bool)> done) {
+            retried.push_back(id);
+            done(true);
+        });
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !retried.empty(); }));
+    EXPECT_EQ(retried, std::vector<std::string>{idB});
 }
 
 TEST_F(ProfileListRecoveryTest, ARepeatedIdentifierIsDroppedSoNoTwoProfilesShareADatabase) {

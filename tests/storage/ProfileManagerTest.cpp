@@ -188,7 +188,9 @@ TEST_F(ProfileManagerTest, AJsonValueThatIsNotAListIsKeptAside) {
     store(record(idA, "Default", "person.fill", true));
     auto& manager = ProfileManager::shared();
     ASSERT_EQ(manager.profiles().size(), 1u);
-    EXPECT_NE(manager.profiles()[0].id, idA);
+    // The default the kept copy names is the default again (its data is the base folder's).
+    EXPECT_EQ(manager.profiles()[0].id, idA);
+    EXPECT_TRUE(manager.profiles()[0].isDefault);
     EXPECT_EQ(text(defaults().dataForKey("profiles.corrupt")), record(idA, "Default", "person.fill", true).dump());
 }
 
@@ -304,8 +306,10 @@ TEST_F(ProfileManagerTest, UpdateReplacesTheRecordAndStoresItWithoutPosting) {
 TEST_F(ProfileManagerTest, AListThatCannotBeEncodedIsNotStored) {
     auto& manager = ProfileManager::shared();
     const std::string before = storedText();
-    manager.createProfile(std::string("bad \xff utf-8"), "x");
-    EXPECT_EQ(manager.profiles().size(), 2u);
+    // Not stored, so not made: memory holds only what the list on disk holds.
+    EXPECT_FALSE(manager.createProfile(std::string("bad \xff utf-8"), "x"));
+    EXPECT_EQ(manager.profiles().size(), 1u);
+    EXPECT_FALSE(manager.saveError().empty());
     EXPECT_EQ(storedText(), before);
 }
 
@@ -357,9 +361,9 @@ TEST_F(ProfileDeletionTest, DeletingANonActiveProfileRemovesEverythingAndPostsNo
     EXPECT_EQ(storedList()[1]["name"], "Home");
     // The website data goes after the call has returned.
     EXPECT_TRUE(removedStores.empty());
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("WKWebsiteDataStore for profile: Work"); }));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("WKWebsiteDataStore for profile: " + workId); }));
     EXPECT_EQ(removedStores, std::vector<std::string>{workId});
-    EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: Work"));
+    EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: " + workId));
     EXPECT_EQ(posts.count, 0);
 }
 
@@ -367,9 +371,10 @@ TEST_F(ProfileDeletionTest, AFailedWebsiteDataRemovalIsLoggedAsAnError) {
     removalSucceeds = false;
     auto& m = manager();
     m.createProfile("Work", "briefcase");
-    m.deleteProfile(m.profiles()[1].id, services());
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("for profile: Work"); }));
-    EXPECT_TRUE(logs.contains("3", "Failed to remove WKWebsiteDataStore for profile: Work"));
+    const std::string workId = m.profiles()[1].id;
+    m.deleteProfile(workId, services());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logs.containsText("for profile: " + workId); }));
+    EXPECT_TRUE(logs.contains("3", "Failed to remove WKWebsiteDataStore for profile: " + workId));
     EXPECT_FALSE(logs.containsText("Removed WKWebsiteDataStore"));
 }
 
@@ -410,7 +415,7 @@ TEST_F(ProfileDeletionTest, AFailedRemovalIsKeptAndToldThenRetriedAtTheNextLaunc
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return third.pendingWebsiteDataRemovals().empty(); }));
     EXPECT_EQ(removedStores, (std::vector<std::string>{workId, homeId}));
     EXPECT_FALSE(defaults().contains(ProfileManager::pendingRemovalsUserDefaultsKey));
-    EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: Home"));
+    EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: " + homeId));
 }
 
 TEST_F(ProfileDeletionTest, ARetryNeverTouchesTheStoreOfAnExistingProfile) {

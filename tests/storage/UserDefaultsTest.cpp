@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 #include <sstream>
 
 #include "support/LogCapture.hpp"
@@ -181,21 +185,119 @@ TEST_F(UserDefaultsTest, TheStandardStoreLogsItsCorruptFileToo) {
     EXPECT_TRUE(logs.contains("3", "[UserDefaults] Could not read"));
 }
 
-TEST_F(UserDefaultsTest, AnUnreadableFileIsMovedAside) {
-    writeFile(file(), "[bool]\nflag=true\n");
-    ::chmod(file().c_str(), 0);
-    if (::access(file().c_str(), R_OK) == 0) GTEST_SKIP() << "running with permission to read any file";
-    UserDefaults defaults(file());
-    EXPECT_FALSE(defaults.boolForKey("flag"));
-    EXPECT_TRUE(fs::exists(file().string() + ".corrupt"));
+// A file that cannot be read is not damage: it may be whole and only out of reach. It stays
+// where it is, untouched, the store says why, and nothing is saved over it.
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSavedOverIt) {
+    struct Case {
+        const char* name;
+        std::function<bool()> makeUnreadable;  // false when this run cannot make it so
+    };
+    const Case cases[] = {
+        {"no permission",
+         [&] {
+             writeFile(file(), "[bool]\nflag=true\n");
+             ::chmod(file().c_str(), 0);
+             return ::access(file().c_str(), R_OK) != 0;  // root reads any file
+         }},
+        {"a folder in its place",
+         [&] {
+             fs::create_directories(file() / "inside");
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(file(), ignored);
+        if (!c.makeUnreadable()) continue;
+        UserDefaults defaults(file());
+        ASSERT_TRUE(defaults.unreadable().has_value());
+        EXPECT_FALSE(defaults.unreadable()->empty());
+        EXPECT_FALSE(fs::exists(file().string() + ".corrupt"));
+        EXPECT_FALSE(defaults.setBool("other", true));
+        EXPECT_FALSE(defaults.contains("other"));
+        EXPECT_TRUE(fs::exists(file()));
+        EXPECT_TRUE(logs.containsText("left it as it is"));
+        ::chmod(file().c_str(), 0600);
+    }
+    std::error_code ignored;
+    fs::remove_all(file(), ignored);
 }
 
-TEST_F(UserDefaultsTest, SomethingThatIsNotAFileIsMovedAsideToo) {
-    fs::create_directories(file() / "inside");
-    UserDefaults defaults(file());
-    EXPECT_TRUE(fs::is_directory(file().string() + ".corrupt"));
-    defaults.setBool("flag", true);
-    EXPECT_TRUE(UserDefaults(file()).boolForKey("flag"));
+// A write that fails is reported to the caller, and memory keeps only what the file holds: the
+// change is undone, its observers hear nothing, the failure's observers hear why.
+TEST_F(UserDefaultsTest, AFailedWriteChangesNothingAndSaysWhy) {
+    bool diskFull = false;
+    UserDefaults defaults(file(), [&](const fs::path& path, const std::string& content) {
+        if (diskFull) throw std::runtime_error("No space left on device");
+        writeFile(path, content);
+    });
+    ASSERT_TRUE(defaults.setBool("kept", true));
+    ASSERT_TRUE(defaults.setString("name", "before"));
+    int changes = 0;
+    std::vector<std::string> failures;
+    defaults.signalChanged("name").connect([&] { ++changes; });
+    defaults.signalChanged("kept").connect([&] { ++changes; });
+    defaults.signalSaveFailed().connect([&](const std::string& reason) { failures.push_back(reason); });
+
+    diskFull = true;
+    struct Case {
+        const char* name;
+        std::function<bool()> change;
+    };
+    const Case cases[] = {
+        {"set", [&] { return defaults.setString("name", "after"); }},
+        {"another type", [&] { return defaults.setInteger("name", 3); }},
+        {"remove", [&] { return defaults.remove("kept"); }},
+        {"new key", [&] { return defaults.setData("list", {1, 2}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.change());
+        EXPECT_EQ(defaults.stringForKey("name"), "before");
+        EXPECT_TRUE(defaults.boolForKey("kept"));
+        EXPECT_FALSE(defaults.contains("list"));
+        EXPECT_EQ(defaults.lastSaveError(), "No space left on device");
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(failures, std::vector<std::string>(4, "No space left on device"));
+    EXPECT_TRUE(logs.contains("3", "[UserDefaults] Could not save"));
+    EXPECT_EQ(UserDefaults(file()).stringForKey("name"), "before");
+
+    // Once the disk has room again, the next change is saved whole.
+    diskFull = false;
+    EXPECT_TRUE(defaults.setString("name", "after"));
+    EXPECT_TRUE(defaults.lastSaveError().empty());
+    EXPECT_EQ(UserDefaults(file()).stringForKey("name"), "after");
+    EXPECT_TRUE(UserDefaults(file()).boolForKey("kept"));
+}
+
+// The real writer on a full disk and on a read-only folder (where this run may mount them).
+TEST_F(UserDefaultsTest, AFullOrReadOnlyDiskIsReportedByTheRealWriter) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small or read-only folder needs root";
+    const fs::path mount = xdg.root() / "small";
+    fs::create_directories(mount);
+    struct Case {
+        const char* name;
+        const char* options;
+    };
+    for (const Case& c : {Case{"full", "size=16k"}, Case{"read-only", "size=64k,ro"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string mountCommand = std::string("mount -t tmpfs -o ") + c.options + " tmpfs " + mount.string();
+        if (std::system(mountCommand.c_str()) != 0) GTEST_SKIP() << "this machine does not let tests mount";
+        {
+            const fs::path settings = mount / "defaults.ini";
+            UserDefaults defaults(settings);
+            std::string reason;
+            defaults.signalSaveFailed().connect([&](const std::string& why) { reason = why; });
+            // Larger than the whole disk.
+            EXPECT_FALSE(defaults.setString("big", std::string(64 * 1024, 'x')));
+            EXPECT_FALSE(reason.empty());
+            EXPECT_FALSE(defaults.contains("big"));
+            EXPECT_FALSE(fs::exists(settings));
+        }
+        EXPECT_EQ(std::system(("umount " + mount.string()).c_str()), 0);
+    }
 }
 
 TEST_F(UserDefaultsTest, EverySetReplacesTheFileAtomically) {

@@ -111,6 +111,10 @@ std::vector<std::string> FixtureServer::cookiesSent(const std::string& path) con
     return it == cookiesSent_.end() ? std::vector<std::string>{} : it->second;
 }
 
+void FixtureServer::addTrickle(const std::string& path, unsigned intervalMilliseconds) {
+    trickles_[path] = intervalMilliseconds;
+}
+
 void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* rawPath, void*, void* data) {
     auto* self = static_cast<FixtureServer*>(data);
     const std::string path = rawPath ? rawPath : "/";
@@ -125,6 +129,41 @@ void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* 
 
     if (auto redirect = self->redirects_.find(path); redirect != self->redirects_.end()) {
         soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, redirect->second.c_str());
+        return;
+    }
+    if (auto trickle = self->trickles_.find(path); trickle != self->trickles_.end()) {
+        soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+        auto* headers = soup_server_message_get_response_headers(message);
+        soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+        soup_message_headers_set_content_type(headers, "image/png", nullptr);
+        // One byte per tick while the connection lasts; the tick ends with the message.
+        struct Drip {
+            SoupServerMessage* message;
+            bool finished = false;
+        };
+        auto* drip = new Drip{SOUP_SERVER_MESSAGE(g_object_ref(message))};
+        g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer dripData) {
+                             static_cast<Drip*>(dripData)->finished = true;
+                         }),
+                         drip);
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, trickle->second,
+            [](gpointer dripData) -> gboolean {
+                auto* d = static_cast<Drip*>(dripData);
+                if (d->finished) return G_SOURCE_REMOVE;
+                soup_message_body_append(soup_server_message_get_response_body(d->message), SOUP_MEMORY_STATIC, "x",
+                                         1);
+                soup_server_message_unpause(d->message);
+                return G_SOURCE_CONTINUE;
+            },
+            drip,
+            [](gpointer dripData) {
+                auto* d = static_cast<Drip*>(dripData);
+                g_signal_handlers_disconnect_by_data(d->message, d);
+                g_object_unref(d->message);
+                delete d;
+            });
+        soup_server_message_pause(message);
         return;
     }
     std::string body;

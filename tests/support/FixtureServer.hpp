@@ -46,6 +46,9 @@ public:
     // (open ones are closed) until listen() opens it again.
     void stopListening();
     void listen();
+    // Answers `path` as an image that never ends: one byte every `interval`, for as long as the
+    // client reads (a slow or stalled server, each read well inside any per-read time limit).
+    void addTrickle(const std::string& path, unsigned intervalMilliseconds);
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
     // The next answer to `path` sets this cookie ("name=value"), as a site's sign-in would.
@@ -63,6 +66,7 @@ private:
     std::map<std::string, std::string> pendingCookies_;
     std::map<std::string, std::vector<std::string>> cookiesSent_;
     std::map<std::string, std::string> redirects_;
+    std::map<std::string, unsigned> trickles_;
 };
 
 }  // namespace tavrin::testing

@@ -44,7 +44,7 @@ protected:
         std::vector<std::string> shown;
         for (const auto& group : model->bookmarkGroups()) {
             std::string line = (group.folder ? group.folder->name : "-") + ":";
-            for (const auto& item : group.items) line += " " + item.title;
+            for (const auto* item : group.items) line += " " + item->title;
             shown.push_back(line);
         }
         return shown;
@@ -131,7 +131,7 @@ protected:
                                     std::to_string(row.count));
                     break;
                 case SidebarRow::Kind::bookmark:
-                    shown.push_back((row.indented ? "  " : "") + groups[row.group].items[row.item].title);
+                    shown.push_back((row.indented ? "  " : "") + groups[row.group].items[row.item]->title);
                     break;
                 default: break;
             }
@@ -173,6 +173,10 @@ TEST_F(SidebarRowsTest, BookmarkSearchMatchesTitlesOnlyAndCountsTheMatchesOfEach
         // A query equal to a folder's name but to no title hides the folder.
         {"home", {"[search]"}},
         {"ROME", {"[search]", "Work 1", "  Trip to Rome"}},
+        {"r", {"[search]", "Home 1", "  Groceries", "Work 2", "  Trip to Rome", "  Work plan", "Recipes"}},
+        // The query grows (the search narrows its last answer), then shrinks again.
+        {"re", {"[search]", "Recipes"}},
+        {"rec", {"[search]", "Recipes"}},
         {"r", {"[search]", "Home 1", "  Groceries", "Work 2", "  Trip to Rome", "  Work plan", "Recipes"}},
         // The query is taken as typed: a leading space matches no title that starts with the word.
         {" trip", {"[search]"}},

@@ -94,8 +94,8 @@ protected:
     // The first laid-out bookmark row's conversation, as its move button gives it.
     BookmarkedChat shownBookmark(const std::string& title) {
         for (const auto& group : model->bookmarkGroups()) {
-            for (const auto& item : group.items) {
-                if (item.title == title) return item;
+            for (const auto* item : group.items) {
+                if (item->title == title) return *item;
             }
         }
         ADD_FAILURE() << "no bookmark " << title;

@@ -47,7 +47,7 @@ protected:
 
     std::shared_ptr<SplitPanelViewModel> makeModel(int panels) {
         auto model =
-            SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, std::nullopt, pages.handles());
+            SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, ProfileManager::shared().activeProfileId(), pages.handles());
         for (int i = 1; i < panels; ++i) model->addPanel(nullptr);
         settle(*model, static_cast<size_t>(panels));
         return model;

@@ -100,7 +100,7 @@ protected:
     WindowContentView& openMainWindow() {
         auto setup =
             std::make_shared<AppSetup>(DatabaseManager::forProfile(ProfileManager::shared().activeProfileId()));
-        content = Gtk::make_managed<WindowContentView>(services(), setup);
+        content = Gtk::make_managed<WindowContentView>(services(), setup, ProfileManager::shared().activeProfileId());
         window.set_default_size(1024, 768);
         window.set_child(*content);
         window.present();
@@ -125,9 +125,10 @@ TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClose
     EXPECT_FALSE(view.footer().panelCountLabel().get_visible());
     EXPECT_FALSE(view.container().closeButton(0)->get_visible());
 
+    // The footer's add-panel button starts the window's "new-tab" action.
     auto* bar = view.footer().actionsBar();
     ASSERT_NE(bar, nullptr);
-    bar->perform(FooterKeyAction::newTab);
+    g_signal_emit_by_name(bar->button(FooterActionsView::Button::addPanel)->gobj(), "clicked");
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
     // The new panel opens on the page the focused one shows.
     ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->panels()[1].webViewStore); }, patience));
@@ -146,10 +147,10 @@ TEST_F(WindowContentViewTest, FooterActionsAddAndClosePanelsAndTheLastCloseClose
             return false;
         },
         false);
-    bar->perform(FooterKeyAction::closePanel);
+    view.activate_action("win.close-panel");
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 1; }));
     EXPECT_EQ(closeRequests, 0);
-    bar->perform(FooterKeyAction::closePanel);
+    view.activate_action("win.close-panel");
     EXPECT_EQ(closeRequests, 1);
 }
 
@@ -160,8 +161,8 @@ TEST_F(WindowContentViewTest, ScreenshotKeyUsesTheWindowsOwnToolOnItsFocusedPane
     auto& view = openMainWindow();
     auto model = view.splitPanelViewModel();
     ASSERT_TRUE(runMainLoopUntil([&] { return pageLoaded(model->focusedPanel()); }, patience));
-    ASSERT_TRUE(
-        view.footer().actionsBar()->handleKey('S', Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK));
+    g_signal_emit_by_name(view.footer().actionsBar()->button(FooterActionsView::Button::screenshot)->gobj(),
+                          "clicked");
     EXPECT_EQ(captures, 1);
     ASSERT_NE(view.screenshotManager(), nullptr);
     EXPECT_EQ(view.screenshotManager()->webViewStore, model->focusedPanel());
@@ -214,7 +215,7 @@ TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsPr
     trip.urls = {testing::FixtureServer::url("/"), testing::FixtureServer::url("/app/1")};
     DatabaseManager::forProfile(work.id)->workspaceRepository().save(trip);
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(work.id));
-    content = Gtk::make_managed<WindowContentView>(services(), setup, std::nullopt, work.id);
+    content = Gtk::make_managed<WindowContentView>(services(), setup, work.id);
     window.set_default_size(1024, 768);
     window.set_child(*content);
     window.present();
@@ -251,9 +252,9 @@ TEST_F(WindowContentViewTest, FooterSheetsAndThePaletteOpenAndWorkInTheWindowsPr
     EXPECT_EQ(footer.sheet("workspaces"), nullptr);
 
     // Ctrl+K's action toggles the palette over the panels.
-    bar->perform(FooterKeyAction::commandPalette);
+    content->activate_action("win.command-palette");
     ASSERT_TRUE(content->isPaletteVisible());
-    bar->perform(FooterKeyAction::commandPalette);
+    content->activate_action("win.command-palette");
     EXPECT_FALSE(content->isPaletteVisible());
 }
 
@@ -331,7 +332,7 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
         auto toplevels = Gtk::Window::list_toplevels();
         return std::find(toplevels.begin(), toplevels.end(), window) != toplevels.end();
     };
-    auto* window = ProfileBoundWindow::open(ProfileManager::shared().activeProfileId(), "Tavrin",
+    auto* window = ProfileBoundWindow::open(ProfileManager::shared(), ProfileManager::shared().activeProfileId(), "Tavrin",
                                             *Gtk::make_managed<Gtk::Label>("page"));
     // A screenshot steps the window aside and brings it back: the same window, whole.
     window->set_visible(false);
@@ -351,7 +352,7 @@ TEST_F(WindowContentViewTest, AHiddenWindowStaysAndAClosedOneIsFreed) {
 TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMinimum) {
     SplitPanelViewModel::PageHandles handles;
     handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
-    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, std::nullopt, handles);
+    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr, ProfileManager::shared().activeProfileId(), handles);
     model->addPanel(nullptr);
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 2; }));
     auto* container = Gtk::make_managed<SplitPanelContainerView>(model, 8);

@@ -1,69 +1,46 @@
 #include "app/views/MenuBarFooterView.hpp"
 
 #include "bridge/SharedCommandActions.hpp"
-#include "ui/FooterActionsView.hpp"
-#include "bridge/ProModelSwitch.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "commands/views/WorkspacesListContent.hpp"
+#include "core/Logger.hpp"
 #include "export/views/ExportOptionsView.hpp"
 #include "platform/files/FileManagerReveal.hpp"
-#include "storage/DatabaseManager.hpp"
 #include "settings/views/ShortcutsView.hpp"
-#include "core/Logger.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
-#include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
+namespace {
+
+// A focus change between two of our own windows passes through a moment where neither is
+// active; the check waits this long for the next one to take the focus.
+constexpr std::chrono::milliseconds deactivationSettle{150};
+constexpr std::chrono::milliseconds deactivationConfirm{500};
+
+}  // namespace
+
 MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
-                                     std::shared_ptr<ToastManager> toastManager, Surface surface,
-                                     MenuBarPresentation presentation, FooterActionsView::Environment environment,
+                                     std::shared_ptr<ToastManager> toastManager,
+                                     std::shared_ptr<DatabaseManager> databaseManager,
+                                     MenuBarPresentation presentation,
+                                     FooterActionsView::Environment environment,
                                      std::shared_ptr<const SharedCommandActions> commands,
+                                     ExportConversation exportConversation,
                                      std::function<void(const std::string&)> onSwitchProfile)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 4),
-      viewModel_(std::move(webViewStore), std::move(toastManager)),
-      surface_(std::move(surface)),
+      viewModel_(std::move(webViewStore), std::move(toastManager), std::move(databaseManager)),
       presentation_(presentation.required()),
       commands_(std::move(commands)),
+      exportConversation_(std::move(exportConversation)),
       onSwitchProfile_(std::move(onSwitchProfile)) {
-    if (!surface_.bookmarkRenameAction.action) {
-        bookmarkSheets_ = std::make_unique<BookmarkSheets>(
-            *this, DatabaseManager::forActiveProfile(), viewModel_.toastManager());
-        surface_.bookmarkRenameAction = bookmarkSheets_->renameAction();
-        surface_.bookmarkOrganizeAction = bookmarkSheets_->organizeAction();
-    }
+    bookmarkSheets_ = std::make_unique<BookmarkSheets>(*this, viewModel_.databaseManager(), viewModel_.toastManager());
     FooterActionsView::Inputs inputs;
     inputs.config = FooterActionsConfig::menuBar();
-    inputs.showShortcutsSheet = [this]() { showShortcutsSheet(); };
-    inputs.showSlashCommandsSheet = [this]() { showSlashCommandsSheet(); };
-    inputs.showWorkspacesSheet = [this]() { showWorkspacesSheet(); };
     inputs.canAddPanel = true;
-    inputs.onCommandPalette = [this]() {
-        presentation_.setCommandPaletteVisible(!presentation_.isCommandPaletteVisible());
-    };
-    inputs.onGemShortcut = [this](int digit) { viewModel_.handleDigitShortcut(digit); };
-    inputs.onReload = [this]() { viewModel_.webViewStore()->reload(); };
-    inputs.onSwitchModel = [this]() {
-        if (viewModel_.webViewStore()->hasWebView()) ProModelSwitch::switchModel(viewModel_.webViewStore());
-    };
-    inputs.onToggleWebViewMenu = [this]() { viewModel_.webViewStore()->toggleSideMenu(); };
-    inputs.onExportConversation = [this](ExportFormat format, const PDFExportStyle& style) {
-        Logger::shared().info("[MenuBarFooterView] Export button clicked - format: " + std::string(rawValue(format)));
-        if (surface_.exportConversation) surface_.exportConversation(format, style);
-    };
-    inputs.onExportConversationShortcut = [this]() { showExportOptionsSheet(); };
-    inputs.onToggleBookmark = [this]() {
-        auto rename = surface_.bookmarkRenameAction;
-        auto organize = surface_.bookmarkOrganizeAction;
-        viewModel_.toggleBookmark([rename](const std::string& id, const std::string& title) { rename(id, title); },
-                                  [organize](const std::string& id) { organize(id); });
-    };
-    inputs.onFullscreen = [this]() { viewModel_.webViewStore()->toggleFullscreen(); };
-    inputs.onToggleSidebar = [this]() {
-        if (surface_.toggleSidebar) surface_.toggleSidebar();
-    };
+    inputs.profiles = &ProfileManager::shared();
     inputs.onSwitchProfile = [this](const std::string& profileId) {
         if (onSwitchProfile_) {
             onSwitchProfile_(profileId);
@@ -73,19 +50,58 @@ MenuBarFooterView::MenuBarFooterView(std::shared_ptr<WebViewStore> webViewStore,
     };
     actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), std::move(environment));
     append(*actionsBar_);
+    signal_realize().connect([this]() {
+        if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) watchActivation(*window);
+    });
 }
 
-MenuBarFooterView::~MenuBarFooterView() { closeSheets(); }
+MenuBarFooterView::~MenuBarFooterView() {
+    for (auto& connection : activationConnections_) connection.disconnect();
+    closeSheets();
+}
 
 Gtk::Window* MenuBarFooterView::sheet(const std::string& name) const { return sheets_.sheet(name); }
 
 void MenuBarFooterView::present(const std::string& name, std::unique_ptr<Gtk::Window> window) {
+    watchActivation(*window);
     sheets_.present(name, std::move(window));
 }
 
 void MenuBarFooterView::closeSheet(const std::string& name) { sheets_.close(name); }
 
 void MenuBarFooterView::closeSheets() { sheets_.closeAll(); }
+
+void MenuBarFooterView::watchActivation(Gtk::Window& window) {
+    activationConnections_.push_back(window.property_is_active().signal_changed().connect([this]() {
+        MainQueue::after(deactivationSettle, lifetime_.wrap([this]() { closeSheetsIfDeactivated(false); }));
+    }));
+}
+
+// The application is deactivated when none of its windows has the focus any more: then the
+// footer's sheets close, as they would on any other desktop program losing the focus. A sheet
+// that is still on its way to the screen leaves no window active for a moment, so the state
+// must hold at a second look before anything closes.
+void MenuBarFooterView::closeSheetsIfDeactivated(bool confirmed) {
+    for (auto* window : Gtk::Window::list_toplevels()) {
+        if (window && window->get_visible() && window->is_active()) return;
+    }
+    bool any = false;
+    for (const char* name : {"shortcuts", "slashCommands", "workspaces", "exportOptions"}) any = any || sheet(name);
+    if (!any) return;
+    if (!confirmed) {
+        MainQueue::after(deactivationConfirm, lifetime_.wrap([this]() { closeSheetsIfDeactivated(true); }));
+        return;
+    }
+    Logger::shared().info("[MenuBarFooterView] Application deactivated, closing the footer's sheets");
+    closeSheets();
+}
+
+void MenuBarFooterView::toggleBookmark() {
+    auto rename = bookmarkSheets_->renameAction();
+    auto organize = bookmarkSheets_->organizeAction();
+    viewModel_.toggleBookmark([rename](const std::string& id, const std::string& title) { rename(id, title); },
+                              [organize](const std::string& id) { organize(id); });
+}
 
 void MenuBarFooterView::showShortcutsSheet() {
     auto* content = Gtk::make_managed<ShortcutsView>();
@@ -94,15 +110,13 @@ void MenuBarFooterView::showShortcutsSheet() {
 
 void MenuBarFooterView::showSlashCommandsSheet() {
     auto* content = Gtk::make_managed<SlashCommandsView>(
-        DatabaseManager::forActiveProfile(),
-        [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+        viewModel_.databaseManager(), [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
     present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
 }
 
 void MenuBarFooterView::showWorkspacesSheet() {
-    auto* content =
-        Gtk::make_managed<WorkspacesView>(DatabaseManager::forActiveProfile(),
-                                          [this](const Workspace& workspace) { openWorkspace(workspace); });
+    auto* content = Gtk::make_managed<WorkspacesView>(viewModel_.databaseManager(),
+                                                      [this](const Workspace& workspace) { openWorkspace(workspace); });
     present("workspaces", SheetHost::makeSheetWindow(WorkspacesView::title, *content, 420, 420));
 }
 
@@ -110,7 +124,7 @@ void MenuBarFooterView::showExportOptionsSheet() {
     auto sheet = std::make_unique<ExportOptionsView>(
         [this](ExportFormat format, const PDFExportStyle& style) {
             closeSheet("exportOptions");
-            if (surface_.exportConversation) surface_.exportConversation(format, style);
+            if (exportConversation_) exportConversation_(format, style);
         },
         [this]() { closeSheet("exportOptions"); });
     present("exportOptions", std::move(sheet));
@@ -119,7 +133,7 @@ void MenuBarFooterView::showExportOptionsSheet() {
 void MenuBarFooterView::openWorkspace(const Workspace& workspace) {
     closeSheet("workspaces");
     presentation_.close();
-    commands_->openWorkspaceWindow(workspace, ProfileManager::shared().activeProfileId());
+    commands_->openWorkspaceWindow(workspace, viewModel_.databaseManager()->profileId());
 }
 
 }  // namespace tavrin

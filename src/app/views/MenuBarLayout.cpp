@@ -12,10 +12,11 @@
 #include "bridge/WebViewExportController.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/views/CommandPaletteLayer.hpp"
-#include "export/views/ExportOptionsView.hpp"
+#include "bridge/ProModelSwitch.hpp"
+#include "ui/SurfaceActions.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/DatabaseManager.hpp"
-#include "storage/ProfileManager.hpp"
+#include "storage/AppSetup.hpp"
 #include "storage/ToastManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "windows/SidebarViewModel.hpp"
@@ -27,7 +28,7 @@
 namespace tavrin {
 
 MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation presentation,
-                             FooterActionsView::Environment footerEnvironment,
+                             FooterActionsView::Environment footerEnvironment, std::function<void()> takeScreenshot,
                              std::shared_ptr<WebViewStore> webViewStore, std::shared_ptr<AppSetup> appSetup,
                              std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
                              std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager)
@@ -62,7 +63,8 @@ MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation
     pageArea_.add_overlay(*toastStack_);
 
     // The sidebar over the page, following the menu-bar page.
-    auto database = DatabaseManager::forActiveProfile();
+    // Everything of the presentation works in the profile its page setup was made for.
+    auto database = appSetup_->databaseManager();
     sidebarViewModel_ =
         std::make_shared<SidebarViewModel>(database, webViewStore_, WindowPageHandles::sidebarConversationCache());
     auto store = webViewStore_;
@@ -83,14 +85,11 @@ MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation
 
     append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
-    MenuBarFooterView::Surface surface;
-    surface.exportConversation = [this](ExportFormat format, const PDFExportStyle& style) {
-        exportConversation(format, style);
-    };
-    surface.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
-    footer_ = Gtk::make_managed<MenuBarFooterView>(webViewStore_, toastManager_, std::move(surface), presentation_,
-                                                   std::move(footerEnvironment), commands_);
+    footer_ = Gtk::make_managed<MenuBarFooterView>(
+        webViewStore_, toastManager_, database, presentation_, std::move(footerEnvironment), commands_,
+        [this](ExportFormat format, const PDFExportStyle& style) { exportConversation(format, style); });
     append(*footer_);
+    buildActions(std::move(takeScreenshot));
 
     paletteConnection_ = presentation_.observeCommandPalette([this]() { refreshPalette(); });
     refreshPalette();
@@ -105,7 +104,7 @@ void MenuBarLayout::refreshPalette() {
         callbacks.onSelectCommand = [this](const Command& command) { handleCommand(command); };
         callbacks.onClose = [this]() { presentation_.setCommandPaletteVisible(false); };
         auto* layer = Gtk::make_managed<CommandPaletteLayer>(
-            PresentationContext::menuBar, DatabaseManager::forActiveProfile(),
+            PresentationContext::menuBar, appSetup_->databaseManager(),
             webViewStore_, std::move(callbacks));
         paletteLayer_ = layer;
         pageArea_.add_overlay(*layer);
@@ -115,53 +114,64 @@ void MenuBarLayout::refreshPalette() {
     }
 }
 
+void MenuBarLayout::buildActions(std::function<void()> takeScreenshot) {
+    SurfaceActions::Handlers handlers;
+    auto store = webViewStore_;
+    handlers.commandPalette = [this]() {
+        presentation_.setCommandPaletteVisible(!presentation_.isCommandPaletteVisible());
+    };
+    handlers.reload = [store]() { store->reload(); };
+    handlers.switchModel = [store]() {
+        if (store->hasWebView()) ProModelSwitch::switchModel(store);
+    };
+    handlers.togglePageMenu = [store]() { store->toggleSideMenu(); };
+    handlers.toggleBookmark = [this]() { footer_->toggleBookmark(); };
+    handlers.exportConversation = [this]() { footer_->showExportOptionsSheet(); };
+    handlers.fullscreen = [store]() { store->toggleFullscreen(); };
+    handlers.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
+    handlers.screenshot = std::move(takeScreenshot);
+    handlers.showShortcuts = [this]() { footer_->showShortcutsSheet(); };
+    handlers.showSlashCommands = [this]() { footer_->showSlashCommandsSheet(); };
+    handlers.showWorkspaces = [this]() { footer_->showWorkspacesSheet(); };
+    handlers.syncGems = [this, store]() {
+        if (!store->hasWebView()) return;
+        commands_->syncGems(footer_->viewModel().databaseManager(), store, toastManager_);
+    };
+    handlers.createGem = [this, store]() { commands_->createGem(store, toastManager_); };
+    handlers.viewAllGems = [this, store]() { commands_->viewAllGems(store, toastManager_); };
+    handlers.openShortcut = [this](int digit) { footer_->viewModel().handleDigitShortcut(digit); };
+    handlers.pin = presentation_.togglePinned;
+    actions_ = SurfaceActions::build(PresentationContext::menuBar, std::move(handlers));
+    SurfaceActions::install(*this, actions_);
+}
+
 void MenuBarLayout::handleCommand(const Command& command) {
     using Kind = CommandAction::Kind;
     presentation_.setCommandPaletteVisible(false);
     const auto kind = command.action.kind();
-    if (commands_->execute(command, webViewStore_, nullptr, toastManager_)) {
+    if (auto action = SurfaceActions::paletteAction(kind, PresentationContext::menuBar)) {
+        SurfaceActions::activate(*this, *action);
         switch (kind) {
             case Kind::createGem:
             case Kind::viewAllGems:
             case Kind::manageGems:
             case Kind::manageBookmarks:
             case Kind::manageSlashCommands:
+            case Kind::manageShortcuts:
             case Kind::manageWorkspaces: presentation_.close(); break;
             default: break;
         }
         return;
     }
-    switch (kind) {
-        case Kind::showExportOptions: showExportOptions(); break;
-        case Kind::manageShortcuts:
-            commands_->showKeyboardShortcuts();
-            presentation_.close();
-            break;
-        case Kind::loadWorkspace:
-            if (command.action.workspace()) {
-                commands_->openWorkspaceWindow(*command.action.workspace(), ProfileManager::shared().activeProfileId());
-            }
-            presentation_.close();
-            break;
-        default: break;
+    if (kind == Kind::loadWorkspace) {
+        if (command.action.workspace()) {
+            commands_->openWorkspaceWindow(*command.action.workspace(),
+                                           footer_->viewModel().databaseManager()->profileId());
+        }
+        presentation_.close();
+        return;
     }
-}
-
-void MenuBarLayout::showExportOptions() {
-    exportSheet_ = std::make_unique<ExportOptionsView>(
-        [this](ExportFormat format, const PDFExportStyle& style) {
-            closeExportOptions();
-            exportConversation(format, style);
-        },
-        [this]() { closeExportOptions(); });
-    if (auto* parent = dynamic_cast<Gtk::Window*>(get_root())) exportSheet_->set_transient_for(*parent);
-    exportSheet_->present();
-}
-
-void MenuBarLayout::closeExportOptions() {
-    if (!exportSheet_) return;
-    exportSheet_->hide();
-    MainQueue::async([held = std::shared_ptr<ExportOptionsView>(std::move(exportSheet_))]() {});
+    commands_->execute(command, webViewStore_, footer_->viewModel().databaseManager(), toastManager_);
 }
 
 void MenuBarLayout::exportConversation(ExportFormat format, const PDFExportStyle& style) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <giomm/simpleactiongroup.h>
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
 #include <sigc++/connection.h>
@@ -35,9 +36,10 @@ class WebViewStore;
 class MenuBarLayout : public Gtk::Box {
 public:
     // `services`: the shared commands and the page's exporters; `footerEnvironment`: the
-    // presentation's side of the footer bar, its screenshot tool included.
+    // presentation's pin state for the footer bar; `takeScreenshot`: the page's screenshot tool.
     MenuBarLayout(const WindowServices& services, MenuBarPresentation presentation,
-                  FooterActionsView::Environment footerEnvironment, std::shared_ptr<WebViewStore> webViewStore,
+                  FooterActionsView::Environment footerEnvironment, std::function<void()> takeScreenshot,
+                  std::shared_ptr<WebViewStore> webViewStore,
                   std::shared_ptr<AppSetup> appSetup,
                   std::shared_ptr<SlashCommandAutocompleteManager> autocompleteManager,
                   std::optional<std::string> dataStoreIdentifier, std::shared_ptr<ToastManager> toastManager);
@@ -51,13 +53,13 @@ public:
 
     // A command chosen in the palette.
     void handleCommand(const Command& command);
-    void showExportOptions();
-    ExportOptionsView* exportOptionsSheet() const { return exportSheet_.get(); }
+    // The presentation's actions ("win." on its window).
+    const Glib::RefPtr<Gio::SimpleActionGroup>& actions() const { return actions_; }
 
 private:
+    void buildActions(std::function<void()> takeScreenshot);
     void exportConversation(ExportFormat format, const PDFExportStyle& style);
     void refreshPalette();
-    void closeExportOptions();
 
     std::shared_ptr<const SharedCommandActions> commands_;
     MenuBarPresentation presentation_;
@@ -66,7 +68,7 @@ private:
     std::shared_ptr<ToastManager> toastManager_;
     std::shared_ptr<SidebarViewModel> sidebarViewModel_;
     std::unique_ptr<WebViewExportController> exportController_;
-    std::unique_ptr<ExportOptionsView> exportSheet_;
+    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     Gtk::Overlay pageArea_;
     MainContentView* page_ = nullptr;
     ToastStackView* toastStack_ = nullptr;

@@ -15,6 +15,8 @@ struct MenuBarPresentation {
     // Subscribes to changes of the palette's visibility; the connection is released with the view.
     std::function<sigc::connection(std::function<void()>)> observeCommandPalette;
     std::function<void()> close;
+    // Pins the presentation when unpinned, unpins it when pinned.
+    std::function<void()> togglePinned;
 
     // Throws std::invalid_argument when a part is missing.
     const MenuBarPresentation& required() const;

@@ -9,16 +9,21 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/listbox.h>
+#include <gdkmm/rectangle.h>
+#include <gtkmm/gestureclick.h>
+#include <gtkmm/popovermenu.h>
+#include <gtkmm/spinner.h>
+
+#include <map>
 
 #include "ui/StepsCard.hpp"
+#include "ui/StyleSheet.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "commands/AddSlashCommandForm.hpp"
 #include "commands/SlashCommandMoveTargets.hpp"
 #include "commands/SlashCommandName.hpp"
 #include "commands/views/AddSlashCommandView.hpp"
-#include "commands/views/RowContextMenu.hpp"
 
 namespace tavrin {
 namespace {
@@ -68,16 +73,36 @@ Gtk::Box* buttonRow(Gtk::Button& leading, Gtk::Button& trailing) {
     return row;
 }
 
+constexpr int headerKind = 0;
+constexpr int commandKind = 1;
+
+const char* listStyles = R"(
+.slash-command-row { padding: 6px 8px; border-bottom: 1px solid alpha(@borders, 0.5); }
+.slash-command-folder { padding: 12px 8px 4px 8px; }
+)";
+
 }  // namespace
 
 SlashCommandsListContent::SlashCommandsListContent(std::shared_ptr<SlashCommandsViewModel> store)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
       store_(std::move(store)),
-      emptyState_(Gtk::Orientation::VERTICAL, 16),
-      sections_(Gtk::Orientation::VERTICAL, 12) {
+      loading_(Gtk::Orientation::VERTICAL, 8),
+      emptyState_(Gtk::Orientation::VERTICAL, 16) {
+    installStyleSheet(listStyles);
     set_name("slash-commands-list");
     set_hexpand(true);
     set_vexpand(true);
+
+    // Thousands of command files take a moment to read: the list says so meanwhile.
+    loading_.set_valign(Gtk::Align::CENTER);
+    loading_.set_vexpand(true);
+    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+    spinner->start();
+    loading_.append(*spinner);
+    auto* loadingText = Gtk::make_managed<Gtk::Label>("Loading slash commands...");
+    loadingText->add_css_class("dim-label");
+    loading_.append(*loadingText);
+    append(loading_);
 
     emptyState_.set_margin(20);
     emptyState_.set_valign(Gtk::Align::CENTER);
@@ -105,14 +130,27 @@ SlashCommandsListContent::SlashCommandsListContent(std::shared_ptr<SlashCommands
     emptyState_.append(*create);
     append(emptyState_);
 
-    sections_.set_margin(8);
-    scroller_.set_child(sections_);
+    rowsView_ = Gtk::make_managed<RecyclingRowList>(RecyclingRowList::Rows{
+        [this]() { return rows_.size(); },
+        [this](std::size_t row) { return rows_[row].header ? headerKind : commandKind; },
+        [this](int kind) { return makeRow(kind); },
+        [this](Gtk::Widget& widget, std::size_t row) { bindRow(widget, row); }});
+    setAccessibleLabel(*rowsView_, "Slash commands");
+    rowsView_->set_margin(8);
+    scroller_.set_child(*rowsView_);
+    rowsView_->followScrolling(scroller_.get_vadjustment());
+    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
     append(scroller_);
 
     changed_ = store_->signalSlashCommandPromptsChanged().connect([this] { rebuild(); });
     rebuild();
-    signal_map().connect([this] { store_->loadSlashCommands(); });
+    // Read again each time the list comes on screen (with the files the user dropped into the
+    // folder meanwhile), off the main thread.
+    // The first showing needs none: the store reads when it is made.
+    signal_map().connect([this] {
+        if (store_->hasLoaded()) store_->syncAndLoadInBackground();
+    });
 }
 
 SlashCommandsListContent::~SlashCommandsListContent() { changed_.disconnect(); }
@@ -126,117 +164,214 @@ void SlashCommandsListContent::later(std::function<void()> action) {
 }
 
 void SlashCommandsListContent::rebuild() {
-    while (auto* child = sections_.get_first_child()) sections_.remove(*child);
+    const auto& prompts = store_->slashCommandPrompts();
+    const bool loaded = store_->hasLoaded();
+    loading_.set_visible(!loaded);
+    emptyState_.set_visible(loaded && prompts.empty());
+    scroller_.set_visible(loaded && !prompts.empty());
+    // The store's grouping by index: the root commands, then each folder's in byte order, each
+    // in list order.
+    std::map<std::string, std::vector<std::size_t>> byFolder;
+    std::vector<std::size_t> root;
+    for (std::size_t i = 0; i < prompts.size(); ++i) {
+        auto folder = SlashCommandName::folder(prompts[i].name);
+        if (folder) {
+            byFolder[*folder].push_back(i);
+        } else {
+            root.push_back(i);
+        }
+    }
+    rows_.clear();
+    rows_.reserve(prompts.size() + byFolder.size());
+    folders_.clear();
+    for (auto i : root) rows_.push_back(Row{false, 0, i});
+    for (auto& [folder, members] : byFolder) {
+        rows_.push_back(Row{true, folders_.size(), 0});
+        folders_.push_back(folder);
+        for (auto i : members) rows_.push_back(Row{false, 0, i});
+    }
+    shownCurrent_ = false;
+    rowsView_->reload();
+}
+
+const std::vector<SlashCommandsListContent::ShownSection>& SlashCommandsListContent::shownSections() const {
+    if (shownCurrent_) return shown_;
     shown_.clear();
-    const bool empty = store_->slashCommandPrompts().empty();
-    emptyState_.set_visible(empty);
-    scroller_.set_visible(!empty);
-    for (const auto& group : store_->groupedCommands()) {
-        ShownSection section{group.folder, {}};
-        if (group.folder) {
-            auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-            header->append(*SymbolIcons::image("folder.fill"));
-            auto* name = Gtk::make_managed<Gtk::Label>(*group.folder);
-            name->add_css_class("heading");
-            header->append(*name);
-            sections_.append(*header);
+    const auto& prompts = store_->slashCommandPrompts();
+    for (const auto& row : rows_) {
+        if (row.header) {
+            shown_.push_back(ShownSection{folders_[row.folder], {}});
+            continue;
         }
-        auto* list = Gtk::make_managed<Gtk::ListBox>();
-        setAccessibleLabel(*list, "Slash commands");
-        list->set_selection_mode(Gtk::SelectionMode::NONE);
-        list->add_css_class("boxed-list");
-        for (const auto& prompt : group.prompts) {
-            list->append(*makeRow(prompt));
-            section.rows.push_back(SlashCommandName::baseName(prompt.name));
-        }
+        if (shown_.empty()) shown_.push_back(ShownSection{});
+        shown_.back().rows.push_back(SlashCommandName::baseName(prompts[row.prompt].name));
+    }
+    shownCurrent_ = true;
+    return shown_;
+}
+
+namespace {
+
+// A recycled command row: it acts on the command it shows at the moment.
+class CommandRow : public Gtk::Box {
+public:
+    struct Handlers {
+        std::function<void(const SlashCommandPrompt&)> reveal;
+        std::function<void(const SlashCommandPrompt&)> askToDelete;
+        std::function<void(const SlashCommandPrompt&)> deleteNow;
+        std::function<void(const SlashCommandPrompt&, const std::optional<std::string>&)> move;
+        std::function<void(const SlashCommandPrompt&)> moveToNewFolder;
+    };
+
+    explicit CommandRow(Handlers handlers)
+        : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12), handlers_(std::move(handlers)), texts_(Gtk::Orientation::VERTICAL, 2) {
+        add_css_class("slash-command-row");
+        auto* symbol = SymbolIcons::image("terminal.fill");
+        symbol->add_css_class("accent");
+        symbol->set_size_request(24, -1);
+        append(*symbol);
+        texts_.set_hexpand(true);
+        name_.add_css_class("heading");
+        name_.set_xalign(0.0f);
+        name_.set_ellipsize(Pango::EllipsizeMode::END);
+        texts_.append(name_);
+        text_.add_css_class("dim-label");
+        text_.add_css_class("caption");
+        text_.set_xalign(0.0f);
+        text_.set_single_line_mode(true);
+        text_.set_ellipsize(Pango::EllipsizeMode::END);
+        texts_.append(text_);
+        append(texts_);
+        auto* show = iconButton("folder", "Show in File Manager");
+        show->signal_clicked().connect([this] { handlers_.reveal(prompt_); });
+        append(*show);
+        auto* trash = iconButton("trash", "Delete");
+        trash->signal_clicked().connect([this] { handlers_.askToDelete(prompt_); });
+        append(*trash);
+
+        auto actions = Gio::SimpleActionGroup::create();
+        actions->add_action("reveal", [this] { handlers_.reveal(prompt_); });
+        actions->add_action("delete", [this] { handlers_.askToDelete(prompt_); });
+        actions->add_action("move-to-root", [this] { handlers_.move(prompt_, std::nullopt); });
+        actions->add_action_with_parameter("move", Glib::VARIANT_TYPE_STRING,
+                                           [this](const Glib::VariantBase& parameter) {
+                                               auto folder =
+                                                   Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(parameter);
+                                               handlers_.move(prompt_, std::string(folder.get()));
+                                           });
+        actions->add_action("move-new", [this] { handlers_.moveToNewFolder(prompt_); });
+        insert_action_group("row", actions);
+        // The menu is made when it is asked for: a popover made with its menu costs more than
+        // the row it belongs to, and rows are bound again at every scroll.
+        popover_ = Gtk::make_managed<Gtk::PopoverMenu>();
+        popover_->set_parent(*this);
+        popover_->set_has_arrow(false);
+        popover_->set_halign(Gtk::Align::START);
+        auto click = Gtk::GestureClick::create();
+        click->set_button(3);
+        click->signal_pressed().connect([this](int, double x, double y) {
+            popover_->set_menu_model(menu());
+            popover_->set_pointing_to(Gdk::Rectangle(static_cast<int>(x), static_cast<int>(y), 1, 1));
+            popover_->popup();
+        });
+        add_controller(click);
+
         // The list's delete action: Delete on a focused row, without asking.
         auto keys = Gtk::EventControllerKey::create();
-        auto prompts = group.prompts;
         keys->signal_key_pressed().connect(
-            [this, list, prompts](guint keyval, guint, Gdk::ModifierType) {
+            [this](guint keyval, guint, Gdk::ModifierType) {
                 if (keyval != GDK_KEY_Delete && keyval != GDK_KEY_KP_Delete) return false;
-                const int index = RowContextMenu::focusedRowIndex(*list);
-                if (index < 0 || static_cast<std::size_t>(index) >= prompts.size()) return false;
-                store_->deleteCommand(prompts[static_cast<std::size_t>(index)]);
+                handlers_.deleteNow(prompt_);
                 return true;
             },
             false);
-        list->add_controller(keys);
-        sections_.append(*list);
-        shown_.push_back(std::move(section));
+        add_controller(keys);
     }
+
+    void show(const SlashCommandPrompt& prompt, const std::vector<std::string>* folders) {
+        prompt_ = prompt;
+        folders_ = folders;
+        name_.set_text(SlashCommandName::baseName(prompt.name));
+        text_.set_text(oneLine(prompt.prompt));
+    }
+
+    // The menu of the command shown: its move targets differ from row to row.
+    Glib::RefPtr<Gio::Menu> menu() const {
+        const auto targets =
+            SlashCommandMoveTargets::forCommand(prompt_.name, folders_ ? *folders_ : std::vector<std::string>{});
+        auto choices = Gio::Menu::create();
+        if (targets.offersNoFolder) choices->append("No Folder", "row.move-to-root");
+        for (const auto& folder : targets.folders) {
+            auto item = Gio::MenuItem::create(folder, "");
+            item->set_action_and_target("row.move", Glib::Variant<Glib::ustring>::create(folder));
+            choices->append_item(item);
+        }
+        auto newFolder = Gio::Menu::create();
+        newFolder->append("New Folder...", "row.move-new");
+        auto moveMenu = Gio::Menu::create();
+        moveMenu->append_section(choices);
+        moveMenu->append_section(newFolder);
+        auto moveSection = Gio::Menu::create();
+        moveSection->append_submenu("Move to Folder", moveMenu);
+        auto other = Gio::Menu::create();
+        other->append("Show in File Manager", "row.reveal");
+        other->append("Delete", "row.delete");
+        auto menu = Gio::Menu::create();
+        menu->append_section(moveSection);
+        menu->append_section(other);
+        return menu;
+    }
+
+private:
+    Handlers handlers_;
+    SlashCommandPrompt prompt_;
+    Gtk::Box texts_;
+    Gtk::Label name_;
+    Gtk::Label text_;
+    const std::vector<std::string>* folders_ = nullptr;  // the list's folders, as long as it lives
+    Gtk::PopoverMenu* popover_ = nullptr;
+};
+
+}  // namespace
+
+Gtk::Widget* SlashCommandsListContent::makeRow(int kind) {
+    if (kind == headerKind) {
+        auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+        header->add_css_class("slash-command-folder");
+        header->append(*SymbolIcons::image("folder.fill"));
+        auto* name = Gtk::make_managed<Gtk::Label>();
+        name->add_css_class("heading");
+        name->set_xalign(0.0f);
+        name->set_ellipsize(Pango::EllipsizeMode::END);
+        header->append(*name);
+        return header;
+    }
+    CommandRow::Handlers handlers;
+    handlers.reveal = [this](const SlashCommandPrompt& prompt) { store_->revealInFinder(prompt); };
+    handlers.askToDelete = [this](const SlashCommandPrompt& prompt) {
+        later([this, prompt] { askToDelete(prompt); });
+    };
+    handlers.deleteNow = [this](const SlashCommandPrompt& prompt) { store_->deleteCommand(prompt); };
+    handlers.move = [this](const SlashCommandPrompt& prompt, const std::optional<std::string>& folder) {
+        store_->move(prompt, folder);
+    };
+    handlers.moveToNewFolder = [this](const SlashCommandPrompt& prompt) {
+        later([this, prompt] { showMoveToNewFolder(prompt); });
+    };
+    return Gtk::make_managed<CommandRow>(std::move(handlers));
 }
 
-Gtk::Widget* SlashCommandsListContent::makeRow(const SlashCommandPrompt& prompt) {
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
-    row->set_margin_top(6);
-    row->set_margin_bottom(6);
-    row->set_margin_start(8);
-    row->set_margin_end(8);
-    auto* symbol = SymbolIcons::image("terminal.fill");
-    symbol->add_css_class("accent");
-    symbol->set_size_request(24, -1);
-    row->append(*symbol);
-    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
-    texts->set_hexpand(true);
-    auto* name = Gtk::make_managed<Gtk::Label>(SlashCommandName::baseName(prompt.name));
-    name->add_css_class("heading");
-    name->set_xalign(0.0f);
-    name->set_ellipsize(Pango::EllipsizeMode::END);
-    texts->append(*name);
-    auto* text = Gtk::make_managed<Gtk::Label>(oneLine(prompt.prompt));
-    text->add_css_class("dim-label");
-    text->add_css_class("caption");
-    text->set_xalign(0.0f);
-    text->set_single_line_mode(true);
-    text->set_ellipsize(Pango::EllipsizeMode::END);
-    texts->append(*text);
-    row->append(*texts);
-
-    auto reveal = [this, prompt] { store_->revealInFinder(prompt); };
-    auto remove = [this, prompt] { later([this, prompt] { askToDelete(prompt); }); };
-    auto* show = iconButton("folder", "Show in File Manager");
-    show->signal_clicked().connect(reveal);
-    row->append(*show);
-    auto* trash = iconButton("trash", "Delete");
-    trash->signal_clicked().connect(remove);
-    row->append(*trash);
-
-    auto actions = Gio::SimpleActionGroup::create();
-    actions->add_action("reveal", reveal);
-    actions->add_action("delete", remove);
-    actions->add_action("move-to-root", [this, prompt] { store_->move(prompt, std::nullopt); });
-    actions->add_action_with_parameter(
-        "move", Glib::VARIANT_TYPE_STRING, [this, prompt](const Glib::VariantBase& parameter) {
-            auto folder = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(parameter);
-            store_->move(prompt, std::string(folder.get()));
-        });
-    actions->add_action("move-new", [this, prompt] { later([this, prompt] { showMoveToNewFolder(prompt); }); });
-    row->insert_action_group("row", actions);
-
-    const auto targets = SlashCommandMoveTargets::forCommand(prompt.name, store_->folders());
-    auto folders = Gio::Menu::create();
-    if (targets.offersNoFolder) folders->append("No Folder", "row.move-to-root");
-    for (const auto& folder : targets.folders) {
-        auto item = Gio::MenuItem::create(folder, "");
-        item->set_action_and_target("row.move", Glib::Variant<Glib::ustring>::create(folder));
-        folders->append_item(item);
+void SlashCommandsListContent::bindRow(Gtk::Widget& widget, std::size_t index) {
+    if (index >= rows_.size()) return;
+    const auto& row = rows_[index];
+    if (row.header) {
+        if (auto* name = dynamic_cast<Gtk::Label*>(widget.get_last_child())) name->set_text(folders_[row.folder]);
+        return;
     }
-    auto newFolder = Gio::Menu::create();
-    newFolder->append("New Folder...", "row.move-new");
-    auto moveMenu = Gio::Menu::create();
-    moveMenu->append_section(folders);
-    moveMenu->append_section(newFolder);
-    auto menu = Gio::Menu::create();
-    auto moveSection = Gio::Menu::create();
-    moveSection->append_submenu("Move to Folder", moveMenu);
-    menu->append_section(moveSection);
-    auto other = Gio::Menu::create();
-    other->append("Show in File Manager", "row.reveal");
-    other->append("Delete", "row.delete");
-    menu->append_section(other);
-    RowContextMenu::attach(*row, menu);
-    return row;
+    const auto& prompts = store_->slashCommandPrompts();
+    if (auto* line = dynamic_cast<CommandRow*>(&widget); line && row.prompt < prompts.size()) {
+        line->show(prompts[row.prompt], &folders_);
+    }
 }
 
 void SlashCommandsListContent::showAddForm() {
@@ -311,7 +446,8 @@ SlashCommandsView::SlashCommandsView(std::shared_ptr<DatabaseManager> databaseMa
     header->append(*add);
     append(*header);
     content_ = Gtk::make_managed<SlashCommandsListContent>(
-        SlashCommandsViewModel::create(std::move(databaseManager), std::move(fileRevealer)));
+        SlashCommandsViewModel::create(std::move(databaseManager), std::move(fileRevealer),
+                                       SlashCommandsViewModel::FirstLoad::inBackground));
     append(*content_);
     add->signal_clicked().connect([this] { content_->showAddForm(); });
 }

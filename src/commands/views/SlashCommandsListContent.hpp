@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
@@ -14,6 +15,7 @@
 #include "commands/SlashCommandsViewModel.hpp"
 #include "commands/views/LibrarySheet.hpp"
 #include "core/MainQueue.hpp"
+#include "ui/RecyclingRowList.hpp"
 
 namespace tavrin {
 
@@ -25,7 +27,8 @@ class DatabaseManager;
 // buttons that show the file in the file manager and delete (after confirmation); its
 // right-click menu also moves the command to another or a new folder. Delete on a focused row
 // deletes at once. An empty state leads to the add form, which `showAddForm` opens too.
-// Self-contained: any host (a sheet, a settings pane) can show it.
+// Only the rows in view have widgets, recycled as they scroll, so thousands of commands cost
+// what the window shows. Self-contained: any host (a sheet, a settings pane) can show it.
 class SlashCommandsListContent : public Gtk::Box {
 public:
     static constexpr const char* deleteTitle = "Delete Slash Command?";
@@ -42,25 +45,40 @@ public:
     void askToDelete(const SlashCommandPrompt& prompt);
     void showMoveToNewFolder(const SlashCommandPrompt& prompt);
     bool showsEmptyState() const { return emptyState_.get_visible(); }
+    // Whether the rows (rather than the loading or the empty state) are on screen.
+    bool showsList() const { return scroller_.get_visible(); }
     // The sections as shown: none for the root group, then each folder's name; with the base
     // names of their rows.
     struct ShownSection {
         std::optional<std::string> folder;
         std::vector<std::string> rows;
     };
-    const std::vector<ShownSection>& shownSections() const { return shown_; }
+    const std::vector<ShownSection>& shownSections() const;
     LibrarySheet& dialog() { return dialog_; }
+    RecyclingRowList& rowsView() { return *rowsView_; }
+
+    // One line of the list: a folder's header or a command (an index into the store's list).
+    struct Row {
+        bool header = false;
+        std::size_t folder = 0;  // header: index into folders_
+        std::size_t prompt = 0;  // command: index into the store's slashCommandPrompts
+    };
 
 private:
     void rebuild();
-    Gtk::Widget* makeRow(const SlashCommandPrompt& prompt);
+    Gtk::Widget* makeRow(int kind);
+    void bindRow(Gtk::Widget& widget, std::size_t index);
     void later(std::function<void()> action);
 
     std::shared_ptr<SlashCommandsViewModel> store_;
+    Gtk::Box loading_;
     Gtk::Box emptyState_;
     Gtk::ScrolledWindow scroller_;
-    Gtk::Box sections_;
-    std::vector<ShownSection> shown_;
+    RecyclingRowList* rowsView_ = nullptr;
+    std::vector<Row> rows_;
+    std::vector<std::string> folders_;
+    mutable std::vector<ShownSection> shown_;
+    mutable bool shownCurrent_ = false;
     // One dialog at a time over the list: the add form, the delete confirmation or the move sheet.
     LibrarySheet dialog_;
     AddSlashCommandView* addForm_ = nullptr;

@@ -452,7 +452,7 @@ void BookmarksListContent::confirmDeleteFolder(const BookmarkFolder& folder) {
     if (!folder.id) return;
     present("deleteFolder",
             std::make_unique<ConfirmSheet>(
-                "Delete Folder", BookmarkListTexts::deleteFolderMessage(viewModel_->groupedBookmarks(), folder),
+                "Delete Folder", BookmarkListTexts::deleteFolderMessage(viewModel_->groupViews(), folder),
                 "Delete Folder", [this, id = *folder.id]() { viewModel_->deleteFolder(id); }));
 }
 

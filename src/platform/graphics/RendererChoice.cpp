@@ -51,9 +51,15 @@ std::optional<std::string> RendererChoice::chooseFor(const Facts& facts) {
     return std::nullopt;
 }
 
+std::optional<std::string> RendererChoice::gdkDebugFor(const Facts& facts) {
+    if (facts.userDebug || chooseFor(facts) != "cairo") return std::nullopt;
+    return std::string("gl-disable");
+}
+
 RendererChoice::Facts RendererChoice::readFacts() {
     Facts facts;
     facts.userRenderer = environment("GSK_RENDERER");
+    facts.userDebug = environment("GDK_DEBUG");
     const auto gallium = environment("GALLIUM_DRIVER");
     facts.softwareForced = truthy(environment("LIBGL_ALWAYS_SOFTWARE")) || (gallium && isSoftwareRenderer(*gallium));
     if (!facts.userRenderer && !facts.softwareForced) facts.directRendering = x11DirectRendering();
@@ -66,8 +72,11 @@ std::string RendererChoice::applyBeforeGtkStarts() {
     const auto chosen = chooseFor(facts);
     if (!chosen) return "Renderer: GL (GTK's own choice)";
     setenv("GSK_RENDERER", chosen->c_str(), 1);
+    const auto debug = gdkDebugFor(facts);
+    if (debug) setenv("GDK_DEBUG", debug->c_str(), 1);
     return "Renderer: " + *chosen + ", GL would run on the software rasteriser" +
-           (facts.softwareForced ? " (forced by the environment)" : " (the display offers no direct rendering)");
+           (facts.softwareForced ? " (forced by the environment)" : " (the display offers no direct rendering)") +
+           (debug ? "; GL not loaded" : "");
 }
 
 }  // namespace tavrin

@@ -8,14 +8,16 @@ namespace tavrin {
 // Where GL would run on Mesa's software rasteriser (llvmpipe, softpipe: a display with no GPU,
 // such as a virtual or remote X server), GL costs memory and time in the program and in WebKit's
 // processes and draws nothing faster; there GTK's cairo renderer is chosen, and WebKit follows
-// it (WebViewHost turns WebKit's hardware acceleration off). A real GPU keeps GL. Decided once, before GTK starts,
-// because GTK reads its renderer from the environment (GSK_RENDERER) and a renderer named there by the user always
-// wins.
+// it (WebViewHost turns WebKit's hardware acceleration off). GDK is then told not to load GL at
+// all (GDK_DEBUG=gl-disable): nothing draws with it, and loading it costs launch time and memory.
+// A real GPU keeps GL. Decided once, before GTK starts, because GTK reads its renderer from the
+// environment (GSK_RENDERER, GDK_DEBUG); what the user set there always wins.
 class RendererChoice {
 public:
     // What the decision rests on.
     struct Facts {
         std::optional<std::string> userRenderer;  // GSK_RENDERER as the user set it
+        std::optional<std::string> userDebug;     // GDK_DEBUG as the user set it
         bool softwareForced = false;              // LIBGL_ALWAYS_SOFTWARE, or GALLIUM_DRIVER=llvmpipe/softpipe
         // Whether the X display offers direct rendering (DRI3, DRI2 or NVIDIA's GLX); none
         // off X11 or when the display could not be asked.
@@ -27,12 +29,14 @@ public:
 
     // The renderer to put in GSK_RENDERER, or none to leave GTK's own choice.
     static std::optional<std::string> chooseFor(const Facts& facts);
+    // What to put in GDK_DEBUG beside that renderer, or none to leave it as it is.
+    static std::optional<std::string> gdkDebugFor(const Facts& facts);
 
     // Reads the environment and asks the X display (a connection of its own, closed again).
     static Facts readFacts();
 
     // Call first thing in main(), before any thread or GTK object exists: sets GSK_RENDERER to
-    // the chosen renderer. The choice and its reason, for the log.
+    // the chosen renderer (and GDK_DEBUG with it). The choice and its reason, for the log.
     static std::string applyBeforeGtkStarts();
 };
 

@@ -88,13 +88,19 @@ SoupImageFetcher::SoupImageFetcher(Policy policy) : policy_(std::move(policy)) {
 }
 
 SoupImageFetcher::~SoupImageFetcher() {
-    for (const auto& fetch : pending_) {
-        fetch->owner = nullptr;
-        g_cancellable_cancel(fetch->cancellable);
-    }
-    pending_.clear();
+    cancelAll();
     soup_session_abort(session_);
     g_object_unref(session_);
+}
+
+void SoupImageFetcher::cancelAll() {
+    // Moved out first: a cancelled read may answer at once and look at the set.
+    auto cancelled = std::move(pending_);
+    pending_.clear();
+    for (const auto& fetch : cancelled) {
+        fetch->owner = nullptr;
+        if (fetch->cancellable) g_cancellable_cancel(fetch->cancellable);
+    }
 }
 
 void SoupImageFetcher::fetch(const std::string& url, std::size_t maxBytes, Done done) {

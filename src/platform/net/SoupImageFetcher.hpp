@@ -42,6 +42,7 @@ public:
     SoupImageFetcher& operator=(const SoupImageFetcher&) = delete;
 
     void fetch(const std::string& url, std::size_t maxBytes, Done done) override;
+    void cancelAll() override;
 
 private:
     struct Fetch;

@@ -15,6 +15,8 @@ struct TrayMenuItem {
     std::vector<std::string> shortcut;
     std::vector<TrayMenuItem> children;
     std::function<void()> action;
+    // The application action the entry starts ("app.new-window"), when it is one.
+    std::string actionName;
 
     static TrayMenuItem separator() {
         TrayMenuItem item;

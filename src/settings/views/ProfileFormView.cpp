@@ -87,6 +87,12 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
     buttons_.append(cancelButton_);
     buttons_.append(*space);
     buttons_.append(confirmButton_);
+    error_.set_wrap(true);
+    error_.set_xalign(0);
+    error_.set_max_width_chars(40);
+    error_.add_css_class("error");
+    error_.set_visible(false);
+    content_.append(error_);
     content_.append(buttons_);
     set_child(content_);
     set_default_widget(confirmButton_);
@@ -114,6 +120,8 @@ Gtk::Button* ProfileFormView::iconCell(const std::string& symbol) const {
 
 void ProfileFormView::refresh() {
     confirmButton_.set_sensitive(viewModel_->canConfirm());
+    error_.set_text(viewModel_->errorText());
+    error_.set_visible(!viewModel_->errorText().empty());
     for (const auto& [name, cell] : cells_) {
         if (name == viewModel_->selectedIcon()) {
             cell->add_css_class("selected");

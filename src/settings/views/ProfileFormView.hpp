@@ -50,6 +50,8 @@ private:
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 20};
     Gtk::Entry nameField_;
     Gtk::Grid icons_;
+    // Why the last confirm could not be saved; hidden while there is nothing to say.
+    Gtk::Label error_;
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 0};
     Gtk::Button cancelButton_{"Cancel"};
     Gtk::Button confirmButton_;

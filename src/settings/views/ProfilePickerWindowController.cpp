@@ -30,11 +30,6 @@ ProfilePickerWindowController::ProfilePickerWindowController(ProfileManager& pro
 
 ProfilePickerWindowController::~ProfilePickerWindowController() = default;
 
-ProfilePickerWindowController& ProfilePickerWindowController::shared() {
-    static ProfilePickerWindowController controller(ProfileManager::shared());
-    return controller;
-}
-
 void ProfilePickerWindowController::show(Gtk::Window* anchor) {
     close();
     if (!anchor || !anchor->get_visible()) anchor = activeWindow(nullptr);

@@ -27,7 +27,6 @@ public:
     ProfilePickerWindowController(const ProfilePickerWindowController&) = delete;
     ProfilePickerWindowController& operator=(const ProfilePickerWindowController&) = delete;
 
-    static ProfilePickerWindowController& shared();
 
     Gtk::Window* window() const { return window_.get(); }
     ProfilePickerView* view() const { return view_; }

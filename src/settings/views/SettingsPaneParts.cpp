@@ -10,8 +10,6 @@ namespace tavrin {
 namespace {
 
 const char* const paneCss = R"(
-.settings-header { background-color: alpha(currentColor, 0.03); }
-.settings-header-title { font-weight: bold; font-size: 1.4em; }
 .settings-row-symbol { color: alpha(currentColor, 0.6); }
 .settings-row-title { font-weight: 500; }
 .settings-row-subtitle { font-size: 0.9em; }
@@ -33,33 +31,6 @@ Gtk::Button* makeSymbolButton(const std::string& symbol, const std::string& help
     if (action) button->signal_clicked().connect(std::move(action));
     return button;
 }
-
-SettingsHeaderView::SettingsHeaderView(const std::string& title, const std::string& subtitle)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12), actions_(Gtk::Orientation::HORIZONTAL, 4) {
-    installStyleSheet(paneCss);
-    add_css_class("settings-header");
-    set_margin_start(0);
-    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
-    column->set_margin_start(24);
-    column->set_margin_top(20);
-    column->set_margin_bottom(20);
-    column->set_hexpand(true);
-    auto* titleLabel = Gtk::make_managed<Gtk::Label>(title);
-    titleLabel->set_xalign(0);
-    titleLabel->add_css_class("settings-header-title");
-    auto* subtitleLabel = Gtk::make_managed<Gtk::Label>(subtitle);
-    subtitleLabel->set_xalign(0);
-    subtitleLabel->set_wrap(true);
-    subtitleLabel->add_css_class("dim-label");
-    column->append(*titleLabel);
-    column->append(*subtitleLabel);
-    append(*column);
-    actions_.set_margin_end(24);
-    actions_.set_valign(Gtk::Align::CENTER);
-    append(actions_);
-}
-
-void SettingsHeaderView::addAction(Gtk::Widget& action) { actions_.append(action); }
 
 SettingsRow::SettingsRow(const std::string& symbol, const std::string& title, const std::string& subtitle)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, spacing),

@@ -8,6 +8,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "windows/views/SettingsHeaderView.hpp"
+
 namespace tavrin {
 
 // The building blocks every settings pane shares: the header with its title, subtitle and
@@ -19,16 +21,6 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& label);
 
 // A flat button that shows a symbol alone, with `help` as its tooltip and accessible name.
 Gtk::Button* makeSymbolButton(const std::string& symbol, const std::string& help, std::function<void()> action);
-
-class SettingsHeaderView : public Gtk::Box {
-public:
-    SettingsHeaderView(const std::string& title, const std::string& subtitle);
-    // Appends a control at the trailing side.
-    void addAction(Gtk::Widget& action);
-
-private:
-    Gtk::Box actions_;
-};
 
 class SettingsRow : public Gtk::Box {
 public:

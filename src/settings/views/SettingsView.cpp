@@ -1,5 +1,7 @@
 #include "settings/views/SettingsView.hpp"
 
+#include "windows/views/AppVersionView.hpp"
+
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
@@ -86,10 +88,9 @@ SettingsView::SettingsView(Services services, SettingsPanes panes)
     addGroup(*column, "Help", {SettingsTab::support});
     scroller->set_child(*column);
     sidebar->append(*scroller);
-    auto* version =
-        Gtk::make_managed<Gtk::Label>(std::string("Tavrin v") + build::version + " (" + build::buildNumber + ")");
-    version->add_css_class("dim-label");
-    version->add_css_class("caption");
+    // The version caption; a triple click shows the version, build and application id.
+    auto* version = Gtk::make_managed<AppVersionView>();
+    version->set_hexpand(true);
     version->set_margin_bottom(8);
     sidebar->append(*version);
 

@@ -42,7 +42,10 @@ SupportSettingsView::SupportSettingsView(SupportInfo info, UserDefaults& default
         if (actions_.revealLogsFolder) actions_.revealLogsFolder();
     });
     logging_ = Gtk::make_managed<SettingsSwitch>(
-        "Diagnostic Logging", [this](bool requested) { defaults_.setBool(diagnosticLoggingKey, requested); });
+        "Diagnostic Logging", [this](bool requested) {
+            // Unsaved, the switch goes back to what the file holds.
+            if (!defaults_.setBool(diagnosticLoggingKey, requested)) refresh();
+        });
     logs->addControl(*showLogs_);
     logs->addControl(*logging_);
     addRow(*logs);

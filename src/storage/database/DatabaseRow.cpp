@@ -96,7 +96,11 @@ std::optional<std::int64_t> DatabaseRow::optionalInteger(std::string_view column
 bool DatabaseRow::boolean(std::string_view column) const { return integer(column) != 0; }
 
 DatabaseRow::TimePoint DatabaseRow::date(std::string_view column) const {
-    std::string raw = text(column);
+    // Read in place: a date is parsed, never kept as text.
+    const auto& value = columnAt(indexOrThrow(column));
+    if (value.isNull()) throw DatabaseError::decoding("NULL in the required text column \"" + std::string(column) + "\"");
+    const char* text = value.getText();  // the text first, then its length (SQLite's order)
+    const std::string_view raw(text, static_cast<std::size_t>(value.getBytes()));
     auto parsed = DatabaseDate::parse(raw);
     if (!parsed) throw DatabaseError::decoding("the value of column \"" + std::string(column) + "\" is not a date");
     return *parsed;

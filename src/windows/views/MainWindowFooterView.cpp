@@ -5,11 +5,11 @@
 #include <gtkmm/separator.h>
 #include <gtkmm/shortcutcontroller.h>
 
+#include "export/views/ExportOptionsView.hpp"
 #include "settings/views/ShortcutsView.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "bridge/PageShortcutActions.hpp"
-#include "bridge/ScreenshotManager.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "commands/views/WorkspacesListContent.hpp"
@@ -21,7 +21,6 @@
 #include "core/UserDefaults.hpp"
 #include "platform/files/FileManagerReveal.hpp"
 #include "windows/SplitPanelViewModel.hpp"
-#include "windows/ToggleSidebarAction.hpp"
 
 namespace tavrin {
 
@@ -55,7 +54,8 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
                                            std::shared_ptr<SplitPanelViewModel> viewModel,
                                            std::shared_ptr<AppSetup> appSetup,
                                            std::shared_ptr<DatabaseManager> databaseManager,
-                                           std::shared_ptr<ToastManager> toastManager, WindowActions windowActions)
+                                           std::shared_ptr<ToastManager> toastManager,
+                                           ExportConversation exportConversation)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
       services_(services.required()),
       viewModel_(std::move(viewModel)),
@@ -63,7 +63,7 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
       appSetup_(std::move(appSetup)),
       databaseManager_(std::move(databaseManager)),
       toastManager_(std::move(toastManager)),
-      windowActions_(std::move(windowActions)) {
+      exportConversation_(std::move(exportConversation)) {
     add_css_class("tavrin-window-footer");
     set_margin_start(12);
     set_margin_end(12);
@@ -74,7 +74,7 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
     settings_.set_has_frame(false);
     settings_.set_focus_on_click(false);
     settings_.set_tooltip_text("Settings");
-    settings_.signal_clicked().connect([this]() { services_.commands->showSettings(); });
+    settings_.set_detailed_action_name(std::string(AppShortcuts::settingsAction));
     append(settings_);
 
     panelCount_.add_css_class("caption");
@@ -86,90 +86,34 @@ MainWindowFooterView::MainWindowFooterView(const WindowServices& services,
     profileMenu_.set_focus_on_click(false);
     append(profileMenu_);
 
+    bookmarkSheets_ = std::make_unique<BookmarkSheets>(*this, databaseManager_, toastManager_);
     FooterActionsView::Inputs inputs;
     inputs.config = windowConfig();
-    inputs.showShortcutsSheet = [this]() { showShortcutsSheet(); };
-    inputs.showSlashCommandsSheet = [this]() { showSlashCommandsSheet(); };
-    inputs.showWorkspacesSheet = [this]() { showWorkspacesSheet(); };
-    inputs.onNewTab = [this]() { viewModel_->addPanel(appSetup_); };
-    inputs.onSaveWorkspace = [this]() { showSaveSheet(); };
     inputs.canAddPanel = viewModel_->panels().size() < static_cast<size_t>(SplitPanelViewModel::maxPanels);
-    inputs.onCommandPalette = windowActions_.onCommandPalette;
-    inputs.onReload = windowActions_.onReload;
-    inputs.onSwitchModel = windowActions_.onSwitchModel;
-    inputs.onToggleWebViewMenu = [this]() {
-        if (auto store = viewModel_->focusedPanel()) store->toggleSideMenu();
-    };
-    inputs.onFocusPanel = windowActions_.onFocusPanel;
-    inputs.onClosePanel = windowActions_.onClosePanel;
-    inputs.onCloseAllPanels = windowActions_.onCloseAllPanels;
-    inputs.onExportConversation = [exportPage = windowActions_.onExportConversation](ExportFormat format,
-                                                                                     const PDFExportStyle& style) {
-        Logger::shared().info(std::string("[MainWindowFooterView] Export button clicked - format: ") +
-                              (format == ExportFormat::json ? "json" : "pdf"));
-        if (exportPage) exportPage(format, style);
-    };
-    inputs.onExportConversationShortcut = windowActions_.onExportConversationShortcut;
-    // Ctrl+0..9 and Ctrl+D act on the focused panel's page, in the window's profile.
-    inputs.onGemShortcut = [this](int digit) {
-        MainQueue::async(
-            [key = std::to_string(digit), store = viewModel_->focusedPanel(), database = databaseManager_,
-             toasts = toastManager_]() { PageShortcutActions::handleDigitShortcut(key, store, database, toasts); });
-    };
-    if (!windowActions_.bookmarkRenameAction.action) {
-        bookmarkSheets_ = std::make_unique<BookmarkSheets>(*this, databaseManager_, toastManager_);
-        windowActions_.bookmarkRenameAction = bookmarkSheets_->renameAction();
-        windowActions_.bookmarkOrganizeAction = bookmarkSheets_->organizeAction();
-    }
-    inputs.onToggleBookmark = [this]() {
-        auto rename = windowActions_.bookmarkRenameAction;
-        auto organize = windowActions_.bookmarkOrganizeAction;
-        PageShortcutActions::toggleBookmark(
-            viewModel_->focusedPanel(), databaseManager_, toastManager_,
-            [rename](const std::string& id, const std::string& title) { rename(id, title); },
-            [organize](const std::string& id) { organize(id); });
-    };
-    inputs.onFullscreen = [this]() {
-        if (auto store = viewModel_->focusedPanel()) store->toggleFullscreen();
-    };
-    inputs.onToggleSidebar = [this]() { activate_action(ToggleSidebarAction::detailedActionName); };
     FooterActionsView::Environment environment;
-    environment.showSettings = [this]() { services_.commands->showSettings(); };
-    // Never the menu-bar page's tool: the screenshot belongs in this window's page.
-    environment.takeScreenshot = [this]() { takeScreenshot(); };
     actionsBar_ = Gtk::make_managed<FooterActionsView>(std::move(inputs), std::move(environment));
     actionsBar_->set_hexpand(true);
     append(*actionsBar_);
 
     panelsConnection_ = viewModel_->signalPanelsChanged().connect([this]() { refreshPanels(); });
     profilesConnection_ = ProfileManager::shared().signalProfilesChanged().connect([this]() { refreshProfiles(); });
-    // Ctrl+comma opens the settings, also while the page has the keyboard focus.
-    keys_ = std::make_unique<RootKeyCapture>(*this, [this](guint keyval, Gdk::ModifierType state) {
-        auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
-                             Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
-        if (keyval != GDK_KEY_comma || mods != Gdk::ModifierType::CONTROL_MASK) return false;
-        services_.commands->showSettings();
-        return true;
-    });
     refreshPanels();
     refreshProfiles();
 }
 
 MainWindowFooterView::~MainWindowFooterView() {
-    keys_.reset();
     panelsConnection_.disconnect();
     profilesConnection_.disconnect();
     if (saveSheet_) saveSheet_->hide();
 }
 
-void MainWindowFooterView::takeScreenshot() {
-    auto& screenshots = windowActions_.screenshotManager;
-    if (!screenshots) {
-        Logger::shared().warning("[MainWindowFooterView] No screenshot tool for this window");
-        return;
-    }
-    screenshots->webViewStore = viewModel_->focusedPanel();
-    screenshots->takeScreenshot();
+void MainWindowFooterView::toggleBookmark() {
+    auto rename = bookmarkSheets_->renameAction();
+    auto organize = bookmarkSheets_->organizeAction();
+    PageShortcutActions::toggleBookmark(
+        viewModel_->focusedPanel(), databaseManager_, toastManager_,
+        [rename](const std::string& id, const std::string& title) { rename(id, title); },
+        [organize](const std::string& id) { organize(id); });
 }
 
 void MainWindowFooterView::refreshPanels() {
@@ -218,7 +162,7 @@ void MainWindowFooterView::refreshProfiles() {
     manage->set_has_frame(false);
     manage->signal_clicked().connect([this, popover]() {
         popover->popdown();
-        services_.commands->openSettingsTab("profiles");
+        activate_action("app.settings", Glib::Variant<Glib::ustring>::create("profiles"));
     });
     items->append(*manage);
     popover->set_child(*items);
@@ -344,6 +288,18 @@ void MainWindowFooterView::showWorkspacesSheet() {
         viewModel_->loadWorkspace(workspace.urls, appSetup_);
     });
     sheets_.present("workspaces", SheetHost::makeSheetWindow(WorkspacesView::title, *content, 420, 420));
+}
+
+void MainWindowFooterView::showExportOptionsSheet() {
+    auto sheet = std::make_unique<ExportOptionsView>(
+        [this](ExportFormat format, const PDFExportStyle& style) {
+            sheets_.close("exportOptions");
+            Logger::shared().info(std::string("[MainWindowFooterView] Export chosen - format: ") +
+                                  (format == ExportFormat::json ? "json" : "pdf"));
+            if (exportConversation_) exportConversation_(format, style);
+        },
+        [this]() { sheets_.close("exportOptions"); });
+    sheets_.present("exportOptions", std::move(sheet));
 }
 
 void MainWindowFooterView::openProfileWindow(const ProfileRecord& profile) {

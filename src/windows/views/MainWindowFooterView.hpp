@@ -19,7 +19,6 @@
 #include "library/views/BookmarkSheets.hpp"
 #include "storage/ProfileRecord.hpp"
 #include "ui/FooterActionsConfig.hpp"
-#include "ui/RootKeyCapture.hpp"
 #include "ui/SheetHost.hpp"
 #include "windows/MainWindowFooterViewModel.hpp"
 #include "windows/views/WindowServices.hpp"
@@ -33,29 +32,13 @@ class ScreenshotManager;
 class SplitPanelViewModel;
 class ToastManager;
 
-// The bar at the bottom of a main window: its Settings button (Ctrl+comma), the number of
-// panels, the menu of the user's other profiles and the shared footer actions bar with the
-// window's configuration. Screenshots go to the window's focused panel through the window's
-// own screenshot tool. Owns the save-workspace sheet.
+// The bar at the bottom of a main window: its Settings button, the number of panels, the menu
+// of the user's other profiles and the shared footer actions bar with the window's
+// configuration. Its buttons start the window's actions; it owns the sheets they open over the
+// window (save workspace, shortcuts, slash commands, workspaces, export).
 class MainWindowFooterView : public Gtk::Box {
 public:
-    // The actions whose work the window content does.
-    struct WindowActions {
-        std::function<void()> onCommandPalette;
-        std::function<void()> onReload;
-        std::function<void()> onSwitchModel;
-        std::function<void(int panelIndex)> onFocusPanel;
-        std::function<void()> onClosePanel;
-        std::function<void()> onCloseAllPanels;
-        std::function<void()> onExportConversationShortcut;
-        // Exports the focused page's conversation with the chosen format and style.
-        std::function<void(ExportFormat, const PDFExportStyle&)> onExportConversation;
-        // The window's own screenshot tool; each use points it at the focused panel's page.
-        std::shared_ptr<ScreenshotManager> screenshotManager;
-        // The sheets that a new bookmark's toast offers.
-        BookmarkRenameAction bookmarkRenameAction;
-        BookmarkOrganizeAction bookmarkOrganizeAction;
-    };
+    using ExportConversation = std::function<void(ExportFormat, const PDFExportStyle&)>;
 
     static constexpr const char* saveSheetTitle = "Save Workspace";
     static constexpr const char* workspaceNamePlaceholder = "Workspace Name (e.g., 'Work', 'Research')";
@@ -65,7 +48,7 @@ public:
 
     MainWindowFooterView(const WindowServices& services, std::shared_ptr<SplitPanelViewModel> viewModel,
                          std::shared_ptr<AppSetup> appSetup, std::shared_ptr<DatabaseManager> databaseManager,
-                         std::shared_ptr<ToastManager> toastManager, WindowActions windowActions);
+                         std::shared_ptr<ToastManager> toastManager, ExportConversation exportConversation);
     ~MainWindowFooterView() override;
 
     // The name typed in the save-workspace sheet.
@@ -80,18 +63,20 @@ public:
     // The reason the last save failed, as the save sheet shows it; empty after a success.
     const std::string& saveProblem() const { return saveProblem_; }
 
-    // The footer's three sheets; the workspaces sheet lists the window profile's workspaces
+    // The footer's sheets; the workspaces sheet lists the window profile's workspaces
     // and opens one in this window.
     void showShortcutsSheet();
     void showSlashCommandsSheet();
     void showWorkspacesSheet();
-    // The sheet shown, or nullptr: "shortcuts", "slashCommands", "workspaces".
+    void showExportOptionsSheet();
+    // Ctrl+D on the focused panel's page, with the new bookmark's sheets over the window.
+    void toggleBookmark();
+    // The sheet shown, or nullptr: "shortcuts", "slashCommands", "workspaces", "exportOptions".
     Gtk::Window* sheet(const std::string& name) const { return sheets_.sheet(name); }
     // A new window of `profile` on the Gemini origin.
     void openProfileWindow(const ProfileRecord& profile);
 
     FooterActionsView* actionsBar() const { return actionsBar_; }
-    const WindowActions& windowActions() const { return windowActions_; }
     Gtk::Label& panelCountLabel() { return panelCount_; }
     Gtk::MenuButton& profileMenu() { return profileMenu_; }
     Gtk::Button& settingsButton() { return settings_; }
@@ -100,7 +85,6 @@ private:
     void refreshPanels();
     void refreshProfiles();
     void closeSaveSheet();
-    void takeScreenshot();
 
     WindowServices services_;
     std::shared_ptr<SplitPanelViewModel> viewModel_;
@@ -108,7 +92,7 @@ private:
     std::shared_ptr<AppSetup> appSetup_;
     std::shared_ptr<DatabaseManager> databaseManager_;
     std::shared_ptr<ToastManager> toastManager_;
-    WindowActions windowActions_;
+    ExportConversation exportConversation_;
     std::string newWorkspaceName_;
     std::string saveProblem_;
 
@@ -121,8 +105,7 @@ private:
     Gtk::Entry* saveSheetEntry_ = nullptr;
     Gtk::Label* saveSheetProblem_ = nullptr;
     SheetHost sheets_{*this};
-    std::unique_ptr<RootKeyCapture> keys_;
-    std::unique_ptr<BookmarkSheets> bookmarkSheets_;  // when the window gives no bookmark actions
+    std::unique_ptr<BookmarkSheets> bookmarkSheets_;
     sigc::connection panelsConnection_;
     sigc::connection profilesConnection_;
 };

@@ -33,20 +33,21 @@ ProfileBoundWindow::ProfileBoundWindow(std::string profileId) : profileId_(std::
 
 ProfileBoundWindow::~ProfileBoundWindow() = default;
 
-std::string ProfileBoundWindow::windowTitle(const std::string& title, const std::string& profileId) {
-    auto record = ProfileManager::shared().profile(profileId);
+std::string ProfileBoundWindow::windowTitle(const ProfileManager& profiles, const std::string& title,
+                                            const std::string& profileId) {
+    auto record = profiles.profile(profileId);
     if (!record || record->isDefault) return title;
     return title + " \u2014 " + record->name;
 }
 
-ProfileBoundWindow* ProfileBoundWindow::open(const std::string& profileId, const std::string& title,
-                                             Gtk::Widget& content) {
+ProfileBoundWindow* ProfileBoundWindow::open(const ProfileManager& profiles, const std::string& profileId,
+                                             const std::string& title, Gtk::Widget& content) {
     auto* window = new ProfileBoundWindow(profileId);
     if (auto app = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default())) {
         app->add_window(*window);
     }
     window->set_child(content);
-    window->set_title(windowTitle(title, profileId));
+    window->set_title(windowTitle(profiles, title, profileId));
     window->set_default_size(contentWidth, contentHeight);
     window->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
     window->present();

@@ -7,6 +7,8 @@
 
 namespace tavrin {
 
+class ProfileManager;
+
 // A window that shows the pages of one profile, fixed for its life, so that deleting the
 // profile can close it. The program opens these itself (new windows, workspaces, bookmarks,
 // gems, other profiles); they delete themselves once closed, never when merely hidden.
@@ -23,9 +25,10 @@ public:
     // Makes and shows a window the way every creator does: `content` (managed) inside, the
     // title followed by " — " and the profile's name for a profile other than the default
     // one, 1024 by 768, never smaller than the main window minimum, in front and focused.
-    static ProfileBoundWindow* open(const std::string& profileId, const std::string& title, Gtk::Widget& content);
+    static ProfileBoundWindow* open(const ProfileManager& profiles, const std::string& profileId, const std::string& title,
+                                    Gtk::Widget& content);
     // The title of a window of `profileId`.
-    static std::string windowTitle(const std::string& title, const std::string& profileId);
+    static std::string windowTitle(const ProfileManager& profiles, const std::string& title, const std::string& profileId);
     // Closes every open window of the profile; other windows are left alone.
     static void closeWindows(const std::string& profileId);
 

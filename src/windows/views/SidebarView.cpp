@@ -167,7 +167,7 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
     footerDivider->set_margin_end(14);
     append(*footerDivider);
     auto* settings = Gtk::make_managed<StyledSidebarRow>("gearshape", "Settings", false, [this]() {
-        if (callbacks_.onSettings) callbacks_.onSettings();
+        activate_action("app.settings", Glib::Variant<Glib::ustring>::create(""));
     });
     settings->set_margin_start(14);
     settings->set_margin_end(14);
@@ -288,7 +288,7 @@ void SidebarView::bindRow(Gtk::Widget& widget, std::size_t index) {
         case Kind::bookmark: {
             auto* line = dynamic_cast<SidebarBookmarkRow*>(child);
             if (line && row.group < groups.size() && row.item < groups[row.group].items.size())
-                line->show(groups[row.group].items[row.item], row.indented);
+                line->show(*groups[row.group].items[row.item], row.indented);
             return;
         }
         case Kind::header:
@@ -386,7 +386,7 @@ Gtk::Widget* SidebarView::buildSectionHeader(const SidebarRow& row) {
             header->append(*iconButton("arrow.clockwise", "Sync Gems", [this]() { syncGems(); }));
             if (row.hasSearch) header->append(*searchToggle());
             last = iconButton("slider.horizontal.3", "Manage Gems", [this]() {
-                if (callbacks_.onManageGems) callbacks_.onManageGems();
+                activate_action("app.settings", Glib::Variant<Glib::ustring>::create("gems"));
             });
             break;
         case Section::history:
@@ -400,7 +400,7 @@ Gtk::Widget* SidebarView::buildSectionHeader(const SidebarRow& row) {
             header->append(*iconButton("folder.badge.plus", "New Folder", [this]() { showNewFolder(); }));
             if (row.hasSearch) header->append(*searchToggle());
             last = iconButton("slider.horizontal.3", "Manage Bookmarks", [this]() {
-                if (callbacks_.onManageBookmarks) callbacks_.onManageBookmarks();
+                activate_action("app.settings", Glib::Variant<Glib::ustring>::create("bookmarks"));
             });
             break;
         case Section::none: break;
@@ -558,7 +558,7 @@ std::vector<std::string> SidebarView::bookmarkRowTitles() const {
     std::vector<std::string> titles;
     const auto& groups = viewModel_.bookmarkGroups();
     for (const auto& row : layout_.rows) {
-        if (row.kind == Kind::bookmark) titles.push_back(groups[row.group].items[row.item].title);
+        if (row.kind == Kind::bookmark) titles.push_back(groups[row.group].items[row.item]->title);
     }
     return titles;
 }
@@ -602,9 +602,6 @@ SidebarView::Callbacks SidebarView::forPage(std::shared_ptr<const SharedCommandA
         close();
         if (commandPalette) commandPalette();
     };
-    callbacks.onSettings = [commands]() { commands->showSettings(); };
-    callbacks.onManageGems = [commands]() { commands->openSettingsTab("gems"); };
-    callbacks.onManageBookmarks = [commands]() { commands->openSettingsTab("bookmarks"); };
     callbacks.onSyncGems = [commands, database, toasts](const std::shared_ptr<WebViewStore>& store) {
         // Nothing to say when it worked (the lists fill); a failure the user asked for says why.
         commands->syncGems(database, store, [toasts](int, std::exception_ptr error) {

@@ -30,7 +30,9 @@ class WebViewStore;
 // The content of the slide-in sidebar: new chat, "My stuff" and the command palette, the
 // gems, the recent conversations of the followed page, the bookmarks by folder and the settings
 // entry. One recycling list holds the whole column, so a library of thousands of bookmarks
-// costs only the rows on screen. It hands every choice to its host through the callbacks.
+// costs only the rows on screen. It hands every choice on a page to its host through the
+// callbacks; its Settings entry and Manage buttons start the application's "app.settings"
+// action on their tab, as every other way to Settings does.
 class SidebarView : public Gtk::Box {
 public:
     struct Callbacks {
@@ -40,10 +42,6 @@ public:
         std::function<void(const BookmarkedChat&)> onSelectBookmark;
         std::function<void()> onMyStuff;
         std::function<void()> onCommandPalette;
-        std::function<void()> onSettings;
-        // The settings window on the Gems tab, and on the Bookmarks tab.
-        std::function<void()> onManageGems;
-        std::function<void()> onManageBookmarks;
         // Reads the account's gems from the page (which has a web view) into the database.
         std::function<void(const std::shared_ptr<WebViewStore>& page)> onSyncGems;
         std::function<void()> onClose;

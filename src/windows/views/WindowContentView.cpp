@@ -11,7 +11,8 @@
 #include "commands/views/CommandPaletteView.hpp"
 #include "core/ErrorDescription.hpp"
 #include "bridge/ScreenshotManager.hpp"
-#include "ui/FooterActionsView.hpp"
+#include "ui/SurfaceActions.hpp"
+#include "bridge/PageShortcutActions.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/views/CommandPaletteLayer.hpp"
 #include "platform/permissions/PermissionManager.hpp"
@@ -20,7 +21,6 @@
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
-#include "storage/ProfileManager.hpp"
 #include "storage/ToastManager.hpp"
 #include "windows/SidebarViewModel.hpp"
 #include "windows/SplitPanelViewModel.hpp"
@@ -34,9 +34,9 @@
 namespace tavrin {
 
 WindowContentView::WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup,
-                                     std::optional<Workspace> workspace, std::optional<std::string> profileId)
+                                     std::string profileId, std::optional<Workspace> workspace)
     : services_(services.required()),
-      profileId_(profileId ? *profileId : ProfileManager::shared().activeProfileId()),
+      profileId_(std::move(profileId)),
       appSetup_(std::move(appSetup)),
       toastManager_(std::make_shared<ToastManager>()),
       stack_(Gtk::Orientation::VERTICAL, 0) {
@@ -61,33 +61,14 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
     stack_.append(*container_);
     stack_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
 
-    MainWindowFooterView::WindowActions actions;
-    actions.onCommandPalette = [this]() { togglePalette(); };
-    actions.onReload = [this]() {
-        if (auto store = splitPanelViewModel_->focusedPanel()) store->reload();
-    };
-    actions.onSwitchModel = [this]() {
-        auto store = splitPanelViewModel_->focusedPanel();
-        if (store && store->hasWebView()) ProModelSwitch::switchModel(store);
-    };
-    actions.onFocusPanel = [this](int index) { splitPanelViewModel_->focusPanel(index); };
-    actions.onClosePanel = [this]() {
-        if (splitPanelViewModel_->closeFocusedPanel()) closeWindow();
-    };
-    actions.onCloseAllPanels = [this]() { closeWindow(); };
     exportControllers_ = std::make_unique<PageExportControllers>(
         services_.makeExporterFactory([this] { return dynamic_cast<Gtk::Window*>(get_root()); }));
-    actions.onExportConversation = [this](ExportFormat format, const PDFExportStyle& style) {
-        exportControllers_->exportConversation(splitPanelViewModel_->focusedPanel(), format, style, true);
-    };
-    // Ctrl+E: the footer's own export sheet, as its button shows it.
-    actions.onExportConversationShortcut = [this]() {
-        if (footer_ && footer_->actionsBar()) footer_->actionsBar()->showExportSheet();
-    };
     screenshotManager_ = std::make_shared<ScreenshotManager>(services_.makeScreenshotCapture());
-    actions.screenshotManager = screenshotManager_;
-    footer_ = Gtk::make_managed<MainWindowFooterView>(services_, splitPanelViewModel_, appSetup_, databaseManager_,
-                                                      toastManager_, std::move(actions));
+    footer_ = Gtk::make_managed<MainWindowFooterView>(
+        services_, splitPanelViewModel_, appSetup_, databaseManager_, toastManager_,
+        [this](ExportFormat format, const PDFExportStyle& style) {
+            exportControllers_->exportConversation(splitPanelViewModel_->focusedPanel(), format, style, true);
+        });
     stack_.append(*footer_);
 
     sidebarOverlay_ = Gtk::make_managed<SidebarOverlayModifier>(
@@ -100,12 +81,76 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
     toastStack_->set_halign(Gtk::Align::CENTER);
     add_overlay(*toastStack_);
 
+    buildActions();
+    panelsConnection_ = splitPanelViewModel_->signalPanelsChanged().connect([this]() { refreshActions(); });
+    refreshActions();
+
     focusConnection_ = splitPanelViewModel_->signalFocusedPanelIndexChanged().connect(
         [this]() { followFocusedPanel(splitPanelViewModel_->focusedPanelIndex()); });
     signal_map().connect([this]() { checkPermissionsOnAppear(); });
 }
 
-WindowContentView::~WindowContentView() { focusConnection_.disconnect(); }
+WindowContentView::~WindowContentView() {
+    focusConnection_.disconnect();
+    panelsConnection_.disconnect();
+}
+
+void WindowContentView::buildActions() {
+    SurfaceActions::Handlers handlers;
+    // Each page command acts on the focused panel's page, when there is one.
+    auto onFocused = [this](std::function<void(const std::shared_ptr<WebViewStore>&)> run) {
+        return [this, run]() {
+            if (auto store = splitPanelViewModel_->focusedPanel()) run(store);
+        };
+    };
+    handlers.commandPalette = [this]() { togglePalette(); };
+    handlers.reload = onFocused([](const auto& store) { store->reload(); });
+    handlers.switchModel = onFocused([](const auto& store) {
+        if (store->hasWebView()) ProModelSwitch::switchModel(store);
+    });
+    handlers.togglePageMenu = onFocused([](const auto& store) { store->toggleSideMenu(); });
+    handlers.toggleBookmark = [this]() { footer_->toggleBookmark(); };
+    handlers.exportConversation = [this]() { footer_->showExportOptionsSheet(); };
+    handlers.fullscreen = onFocused([](const auto& store) { store->toggleFullscreen(); });
+    handlers.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
+    handlers.screenshot = [this]() {
+        screenshotManager_->webViewStore = splitPanelViewModel_->focusedPanel();
+        screenshotManager_->takeScreenshot();
+    };
+    handlers.showShortcuts = [this]() { footer_->showShortcutsSheet(); };
+    handlers.showSlashCommands = [this]() { footer_->showSlashCommandsSheet(); };
+    handlers.showWorkspaces = [this]() { footer_->showWorkspacesSheet(); };
+    handlers.syncGems = onFocused([this](const auto& store) {
+        if (store->hasWebView()) services_.commands->syncGems(databaseManager_, store, toastManager_);
+    });
+    handlers.createGem = onFocused([this](const auto& store) { services_.commands->createGem(store, toastManager_); });
+    handlers.viewAllGems =
+        onFocused([this](const auto& store) { services_.commands->viewAllGems(store, toastManager_); });
+    // Ctrl+0..9 act on the focused panel's page, in the window's profile.
+    handlers.openShortcut = [this](int digit) {
+        MainQueue::async(
+            [key = std::to_string(digit), store = splitPanelViewModel_->focusedPanel(), database = databaseManager_,
+             toasts = toastManager_]() { PageShortcutActions::handleDigitShortcut(key, store, database, toasts); });
+    };
+    handlers.newTab = [this]() {
+        if (!splitPanelViewModel_->isFull()) splitPanelViewModel_->addPanel(appSetup_);
+    };
+    handlers.closePanel = [this]() {
+        if (splitPanelViewModel_->closeFocusedPanel()) closeWindow();
+    };
+    handlers.closeAllPanels = [this]() { closeWindow(); };
+    handlers.saveWorkspace = [this]() { footer_->showSaveSheet(); };
+    handlers.focusPanel = [this](int index) { splitPanelViewModel_->focusPanel(index); };
+    actions_ = SurfaceActions::build(PresentationContext::window, std::move(handlers));
+    SurfaceActions::install(*this, actions_);
+}
+
+void WindowContentView::refreshActions() {
+    // A full window offers no new panel: its button greys out and Ctrl+T does nothing.
+    if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(actions_->lookup_action("new-tab"))) {
+        action->set_enabled(!splitPanelViewModel_->isFull());
+    }
+}
 
 Gtk::Widget* WindowContentView::buildSidebar(SidebarViewModel& viewModel, std::function<void()> close) {
     auto callbacks = SidebarView::forPage(
@@ -124,6 +169,7 @@ void WindowContentView::togglePalette() {
         if (auto store = splitPanelViewModel_->focusedPanel()) store->focusPrompt();
         return;
     }
+    syncGemsForPalette();
     CommandPaletteView::Callbacks callbacks;
     callbacks.onSelectCommand = [this](const Command& command) { handlePaletteCommand(command); };
     callbacks.onSelectCommandInNewTab = [this](const Command& command) { handlePaletteCommandInNewTab(command); };
@@ -135,19 +181,40 @@ void WindowContentView::togglePalette() {
     add_overlay(*paletteLayer_);
 }
 
+// Each opening of the palette brings the account's gems in from the focused page, one sync at
+// a time; the palette's lists follow through the sync's notification.
+void WindowContentView::syncGemsForPalette() {
+    if (isSyncing_) return;
+    auto store = splitPanelViewModel_->focusedPanel();
+    if (!store || !store->hasWebView()) return;
+    isSyncing_ = true;
+    Logger::shared().info("[WindowContentView] Syncing gems on palette toggle");
+    services_.commands->syncGems(databaseManager_, store,
+                                 [this, alive = lifetime_.token()](int, std::exception_ptr error) {
+                                     if (alive.expired()) return;
+                                     if (error) {
+                                         Logger::shared().error("Sync failed on palette toggle: " +
+                                                                describeError(error));
+                                     }
+                                     isSyncing_ = false;
+                                 });
+}
+
 void WindowContentView::handlePaletteCommand(const Command& command) {
     auto store = splitPanelViewModel_->focusedPanel();
     if (!store) return;
-    if (services_.commands->execute(command, store, databaseManager_, toastManager_)) return;
-    switch (command.action.kind()) {
-        case CommandAction::Kind::loadWorkspace:
-            if (const auto* workspace = command.action.workspace()) {
-                splitPanelViewModel_->loadWorkspace(workspace->urls, appSetup_);
-            }
-            break;
-        case CommandAction::Kind::manageShortcuts: services_.commands->showKeyboardShortcuts(); break;
-        default: break;
+    const auto kind = command.action.kind();
+    if (auto action = SurfaceActions::paletteAction(kind, PresentationContext::window)) {
+        SurfaceActions::activate(*this, *action);
+        return;
     }
+    if (kind == CommandAction::Kind::loadWorkspace) {
+        if (const auto* workspace = command.action.workspace()) {
+            splitPanelViewModel_->loadWorkspace(workspace->urls, appSetup_);
+        }
+        return;
+    }
+    services_.commands->execute(command, store, databaseManager_, toastManager_);
 }
 
 void WindowContentView::handlePaletteCommandInNewTab(const Command& command) {

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include <giomm/simpleactiongroup.h>
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
 
 #include "commands/Command.hpp"
+#include "core/MainQueue.hpp"
 #include "storage/Workspace.hpp"
 #include "windows/views/WindowServices.hpp"
 
@@ -35,9 +37,9 @@ class WebViewStore;
 // and sidebar that profile's database.
 class WindowContentView : public Gtk::Overlay {
 public:
-    WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup,
-                      std::optional<Workspace> workspace = std::nullopt,
-                      std::optional<std::string> profileId = std::nullopt);
+    // `profileId`: the profile the window shows, given by whoever opens it.
+    WindowContentView(const WindowServices& services, std::shared_ptr<AppSetup> appSetup, std::string profileId,
+                      std::optional<Workspace> workspace = std::nullopt);
     ~WindowContentView() override;
 
     const std::string& profileId() const { return profileId_; }
@@ -66,7 +68,15 @@ public:
     // and a missing permission is told in a toast.
     void checkPermissionsOnAppear();
 
+    // The window's actions ("win." on its window).
+    const Glib::RefPtr<Gio::SimpleActionGroup>& actions() const { return actions_; }
+    // Whether a gem sync started by opening the palette is running.
+    bool isSyncing() const { return isSyncing_; }
+
 private:
+    void buildActions();
+    void refreshActions();
+    void syncGemsForPalette();
     Gtk::Widget* buildSidebar(SidebarViewModel& viewModel, std::function<void()> close);
     void closeWindow();
 
@@ -85,7 +95,11 @@ private:
     SidebarOverlayModifier* sidebarOverlay_ = nullptr;
     ToastStackView* toastStack_ = nullptr;
     Gtk::Widget* paletteLayer_ = nullptr;
+    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+    bool isSyncing_ = false;
     sigc::connection focusConnection_;
+    sigc::connection panelsConnection_;
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glibmm/refptr.h>
+#include <sigc++/connection.h>
+
+namespace Gtk {
+class Application;
+class MessageDialog;
+}  // namespace Gtk
+
+namespace tavrin {
+
+class UserDefaults;
+
+// Tells the user when a change of settings could not be written: an alert "Could not save
+// settings: <reason>" over the window in front (one at a time; a later failure replaces its
+// reason). A sheet that made the change and shows the reason itself is left to do so. Other
+// failures of a user's request (a profile that cannot be switched to) use the same alert.
+class SaveFailureNotice {
+public:
+    SaveFailureNotice(Glib::RefPtr<Gtk::Application> application, UserDefaults& defaults);
+    ~SaveFailureNotice();
+    SaveFailureNotice(const SaveFailureNotice&) = delete;
+    SaveFailureNotice& operator=(const SaveFailureNotice&) = delete;
+
+    static std::string text(const std::string& reason) { return "Could not save settings: " + reason; }
+
+    // The alert with `message`, and `detail` below it.
+    void report(const std::string& message, const std::string& detail);
+
+private:
+    void show(const std::string& reason);
+
+    Glib::RefPtr<Gtk::Application> application_;
+    std::unique_ptr<Gtk::MessageDialog> alert_;
+    sigc::connection connection_;
+};
+
+}  // namespace tavrin

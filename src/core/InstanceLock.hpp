@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tavrin {
+
+// An advisory lock on a file in the data folder, held for the life of the process, so that
+// two copies of the program never write the same folders (each would save its own snapshot
+// of the settings over the other's). The lock goes with the process, however it ends.
+class InstanceLock {
+public:
+    static constexpr const char* fileName = "tavrin.lock";
+
+    // Takes the lock on `folder`/tavrin.lock without waiting. When another process holds it,
+    // or the file cannot be opened, answers none and sets `error` to why.
+    static std::optional<InstanceLock> acquire(const std::filesystem::path& folder, std::string& error);
+
+    InstanceLock(InstanceLock&& other) noexcept;
+    InstanceLock& operator=(InstanceLock&& other) noexcept;
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    ~InstanceLock();
+
+private:
+    explicit InstanceLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// What of the user's data may go into a log line. Logs identify things (a conversation id, a
+// gem id, an address's path); they never carry what the user wrote or read: titles, names,
+// prompt text, query strings (which may hold a search or a token), cookies.
+class LogText {
+public:
+    // The address without its query, fragment and any user name or password: "https://host/app/abc".
+    static std::string address(std::string_view uri);
+};
+
+}  // namespace tavrin
