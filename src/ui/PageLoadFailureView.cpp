@@ -61,7 +61,9 @@ PageLoadFailureView::PageLoadFailureView(std::function<void()> retry)
     append(*content);
     set_visible(false);
 
-    monitor_ = Gio::NetworkMonitor::get_default();
+    // The desktop's one monitor, with a reference of our own: giomm 2.68's get_default() takes
+    // none, so the first view to go would release GIO's monitor under every other user.
+    monitor_ = Glib::wrap(g_network_monitor_get_default(), true);
     networkWasAvailable_ = monitor_->get_network_available();
     networkConnection_ = monitor_->signal_network_changed().connect([this](bool available) { networkChanged(available); });
 }
