@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -18,7 +17,6 @@ namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 using testing::AccessibilityTree;
 using testing::windowsNamed;
 
@@ -66,9 +64,7 @@ protected:
 
     void picture(const std::string& name) {
         testing::runMainLoopFor(400ms);  // let it paint
-        const fs::path file = fs::path(TAVRIN_ARTIFACTS_DIR) / (name + "-" + GetParam() + ".png");
-        testing::saveScreenshot(file);
-        std::cout << "Screenshot: " << file.string() << std::endl;
+        testing::saveReviewScreenshot(name + "-" + GetParam());
     }
 
     bool pressIn(const std::string& window, const std::string& name) {
@@ -188,9 +184,7 @@ TEST_P(AccessibleOnboardingTest, EveryOnboardingStepNamesItsControls) {
         std::string text;
         for (const auto& line : *problems) text += "  " + line + "\n";
         EXPECT_TRUE(problems->empty()) << step << ":\n" << text;
-        const fs::path file = fs::path(TAVRIN_ARTIFACTS_DIR) / ("onboarding-" + std::string(step) + "-" + GetParam() + ".png");
-        testing::saveScreenshot(file);
-        std::cout << "Screenshot: " << file.string() << std::endl;
+        testing::saveReviewScreenshot("onboarding-" + std::string(step) + "-" + GetParam());
         if (std::string(step) != "hotkey") {
             ASSERT_TRUE(AccessibilityTree::click("^Welcome to Tavrin$", "Next"));
         }

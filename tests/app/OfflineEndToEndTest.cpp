@@ -1,30 +1,32 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/RunningApp.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/MainLoop.hpp"
+#include "support/SettingsPortal.hpp"
 #include "support/XSession.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 using testing::AccessibilityTree;
 
 // The Gemini site does not answer (its port refuses connections), as when the network is gone.
 class OfflineEndToEndTest : public testing::RunningAppTest,
                             public ::testing::WithParamInterface<const char*> {
 protected:
-    std::map<std::string, std::string> themeEnvironment() const {
-        if (std::string(GetParam()) == "dark") return {{"GTK_THEME", "Adwaita:dark"}};
-        return {};
+    void SetUp() override {
+        RunningAppTest::SetUp();
+        // Light or dark as the desktop's settings portal says.
+        portal_ = std::make_unique<testing::SettingsPortal>(std::string(GetParam()) == "dark" ? 1u : 2u);
     }
-    fs::path artifact(const std::string& name) const {
-        return fs::path(TAVRIN_ARTIFACTS_DIR) / (name + "-" + GetParam() + ".png");
+    void TearDown() override {
+        RunningAppTest::TearDown();
+        portal_.reset();
     }
     // Whether the presentation shows the failure: its title and the way to try again.
     bool failureShown() {
@@ -41,12 +43,15 @@ protected:
             },
             30s);
     }
+
+    std::unique_ptr<testing::SettingsPortal> portal_;
 };
 
 TEST_P(OfflineEndToEndTest, AnUnreachableSiteIsNamedWithTryAgainAndTheRetryLoadsThePageOnceItAnswers) {
     server_.stopListening();
-    launch(themeEnvironment());
+    launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    EXPECT_TRUE(waitForLog(std::string("[Appearance] Desktop prefers ") + GetParam()));
     ASSERT_TRUE(waitForLog("[WebView] Provisional navigation failed"));
     activate();
     ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
@@ -54,8 +59,7 @@ TEST_P(OfflineEndToEndTest, AnUnreachableSiteIsNamedWithTryAgainAndTheRetryLoads
     // Not a blank page: what failed, and a button to try again.
     ASSERT_TRUE(failureShown()) << AccessibilityTree::dump("^Tavrin$");
     testing::runMainLoopFor(500ms);  // let it paint for the picture
-    std::cout << "Screenshot: " << artifact("offline").string() << std::endl;
-    testing::saveScreenshot(artifact("offline"));
+    testing::saveReviewScreenshot(std::string("offline-") + GetParam());
 
     // Ctrl+R tries again (and fails again, still saying so).
     const int failures = logCount("[WebView] Provisional navigation failed");
