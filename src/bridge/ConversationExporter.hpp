@@ -33,6 +33,9 @@ public:
     // the outcome). Sets isExporting at its start and clears it, with the progress, at its end.
     virtual void exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages,
                                     std::function<void()> done) = 0;
+    // Stops the running export, which writes nothing, tells the user and calls its `done`;
+    // false when none runs.
+    virtual bool cancel() = 0;
 };
 
 }  // namespace tavrin

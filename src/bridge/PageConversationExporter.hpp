@@ -24,6 +24,7 @@ public:
     void setWebView(WebKitWebView* webView) override { page_->setWebView(webView); }
     void exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages,
                             std::function<void()> done) override;
+    bool cancel() override { return manager_.cancel(); }
 
     ConversationExportManager& manager() { return manager_; }
 

@@ -18,4 +18,10 @@ void PageExportControllers::exportConversation(const std::shared_ptr<WebViewStor
     it->second->exportConversation(format, style, includeImages);
 }
 
+bool PageExportControllers::cancelAll() {
+    bool any = false;
+    for (auto& entry : controllers_) any = entry.second->cancel() || any;
+    return any;
+}
+
 }  // namespace tavrin

@@ -20,6 +20,8 @@ public:
 
     void exportConversation(const std::shared_ptr<WebViewStore>& store, ExportFormat format,
                             const PDFExportStyle& style, bool includeImages);
+    // Cancels every export running on the surface; false when none ran.
+    bool cancelAll();
 
 private:
     ConversationExporter::Factory makeExporter_;

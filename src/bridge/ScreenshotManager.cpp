@@ -49,9 +49,12 @@ void ScreenshotManager::takeScreenshot() {
             } else {
                 // The user asked for a screenshot: a failure is theirs to see, a cancel is not.
                 log().error(line);
+                // A reason is there to be read, and the window it shows in is only coming back:
+                // it stays twice as long as a confirmation.
                 if (store->toastManager) {
-                    store->toastManager->show("Screenshot failed: " +
-                                              (detail.empty() ? std::string("no screenshot tool answered") : detail));
+                    store->toastManager->show(
+                        "Screenshot failed: " + (detail.empty() ? std::string("no screenshot tool answered") : detail),
+                        std::nullopt, false, {}, std::nullopt, {}, failureNoticeSeconds);
                 }
             }
         }

@@ -26,6 +26,9 @@ public:
     // The wait between focusing the prompt and pasting (tests shorten it).
     std::chrono::milliseconds pasteDelay{200};
 
+    // How long the notice of a failed capture stays, in seconds.
+    static constexpr double failureNoticeSeconds = 6.0;
+
 private:
     std::shared_ptr<ScreenshotCapture> capture_;
 };

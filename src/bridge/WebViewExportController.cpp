@@ -92,6 +92,7 @@ void WebViewExportController::exportConversation(ExportFormat format, const PDFE
         exportManager_->setWebView(webView);
     }
     *running_ = true;
+    *cancelled_ = false;
 
     log().info("[WebViewStore] Setting isExporting = true immediately");
     mirror(*store, true, "Starting export...");
@@ -109,7 +110,9 @@ void WebViewExportController::exportConversation(ExportFormat format, const PDFE
     log().info("[WebViewStore] Starting export Task");
     auto exporter = exportManager_;
     auto running = running_;
-    MainQueue::async([this, store, exporter, running, format, style, includeImages, alive = lifetime_.token()] {
+    auto cancelled = cancelled_;
+    MainQueue::async([this, store, exporter, running, cancelled, format, style, includeImages,
+                      alive = lifetime_.token()] {
         log().info("[WebViewStore] Calling exportManager.exportConversation()");
         if (alive.lock()) observeExportState();
         exporter->exportConversation(format, style, includeImages, [store, running] {
@@ -125,7 +128,17 @@ void WebViewExportController::exportConversation(ExportFormat format, const PDFE
                 }
             });
         });
+        // Cancelled before it could start: it ends at once, as any cancelled export does.
+        if (*cancelled) exporter->cancel();
     });
+}
+
+bool WebViewExportController::cancel() {
+    if (!*running_ || !exportManager_) return false;
+    log().info("[WebViewStore] Cancelling the export");
+    *cancelled_ = true;
+    exportManager_->cancel();
+    return true;
 }
 
 void WebViewExportController::observeExportState() {

@@ -24,6 +24,10 @@ public:
     // Returns at once after starting the export.
     void exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages);
 
+    // Stops the running export: it writes nothing, its overlay goes and the user is told. False
+    // when no export runs.
+    bool cancel();
+
     const std::shared_ptr<ConversationExporter>& exportManager() const { return exportManager_; }
     bool isRunning() const { return *running_; }
 
@@ -37,6 +41,8 @@ private:
     ConversationExporter::Factory makeExporter_;
     std::shared_ptr<ConversationExporter> exportManager_;
     std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
+    // Set by a cancel that comes before the export has started.
+    std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
     LifetimeGuard lifetime_;
 };
 

@@ -341,6 +341,14 @@ void ConversationExportManager::write(std::shared_ptr<Run> run, std::filesystem:
     run->strategy->exportMessages(allMessages_, conversationTitle_, destination, written);
 }
 
+bool ConversationExportManager::cancel() {
+    if (!run_) return false;
+    log().info("[ExportManager] Export cancelled by user");
+    toast("Export cancelled");
+    finish(run_);
+    return true;
+}
+
 void ConversationExportManager::fail(std::shared_ptr<Run> run, const std::string& description) {
     log().error("[ExportManager] Export failed: " + description);
     toast("Export failed: " + description);
@@ -358,7 +366,9 @@ void ConversationExportManager::finish(std::shared_ptr<Run> run) {
     if (!current(run)) return;
     run_.reset();
     restoreScroll(run);
-    // Abandons a writer still at work (its temporary file goes with it), then the images.
+    // Abandons downloads and a writer still at work (its temporary file goes with it), then
+    // removes the images.
+    imageDownloadManager_.cancel();
     run->strategy.reset();
     ImageDownloadManager::removeExportFolder(run->exportFolder);
     log().info("[ExportManager] Setting isExporting = false");

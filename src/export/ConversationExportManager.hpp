@@ -67,6 +67,12 @@ public:
     void exportConversation(ExportFormat format, const PDFExportStyle& style, bool includeImages,
                             std::function<void()> done);
 
+    // Stops the running export wherever it is: nothing more is scrolled, read or downloaded, a
+    // file being written is abandoned with its temporary file, nothing reaches the chosen
+    // destination, and the user is told "Export cancelled". `done` runs as for any other end.
+    // False when no export runs.
+    bool cancel();
+
     const std::vector<ConversationMessage>& allMessages() const { return allMessages_; }
     const std::string& conversationTitle() const { return conversationTitle_; }
 

@@ -141,6 +141,19 @@ void ImageDownloadManager::downloadImages(std::vector<ConversationMessage> messa
     next(download);
 }
 
+void ImageDownloadManager::cancel() {
+    auto download = std::move(current_);
+    current_.reset();
+    if (!download) return;
+    logger_.info("Image downloads cancelled");
+    // An answer that still comes belongs to no image, and no deadline is left to fire.
+    ++download->fetchNumber;
+    download->imageDeadline.cancel();
+    download->phaseDeadline.cancel();
+    download->done = nullptr;
+    fetcher_->cancelAll();
+}
+
 void ImageDownloadManager::expire(const std::shared_ptr<Download>& download, bool wholePhase) {
     if (current_ != download) return;
     logger_.warning(wholePhase ? "The image downloads ran past their deadline; the images left are left out"
@@ -157,6 +170,8 @@ void ImageDownloadManager::expire(const std::shared_ptr<Download>& download, boo
 }
 
 void ImageDownloadManager::next(std::shared_ptr<Download> download) {
+    // A cancelled run goes no further.
+    if (current_ != download) return;
     auto& messages = download->messages;
     // Skip to the next image, closing each message whose images are all handled.
     while (download->message < messages.size()) {
@@ -232,7 +247,7 @@ void ImageDownloadManager::next(std::shared_ptr<Download> download) {
             }
             // The next fetch starts from the main loop, not from inside this answer.
             MainQueue::async([this, alive, download] {
-                if (alive.lock()) next(download);
+                if (alive.lock() && current_ == download) next(download);
             });
         });
 }

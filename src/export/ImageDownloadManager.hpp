@@ -47,6 +47,9 @@ public:
     // Downloads every image of `messages` into `folder`; `done` runs once on the main thread.
     // Destroying the manager abandons the downloads.
     void downloadImages(std::vector<ConversationMessage> messages, const std::filesystem::path& folder, Done done);
+    // Stops the downloads under way: the fetch in flight is abandoned and `done` never runs.
+    // The files already fetched stay in the folder, which belongs to the caller.
+    void cancel();
 
     // The file extension for an image: the address's own when it is a known image extension,
     // else the one of its MIME type, else "jpg".

@@ -28,6 +28,8 @@ inline constexpr const char* switchModel = "switch-model";
 inline constexpr const char* togglePageMenu = "toggle-page-menu";
 inline constexpr const char* toggleBookmark = "toggle-bookmark";
 inline constexpr const char* exportConversation = "export";
+// Stops the exports running on the surface (the export overlay's Cancel, Escape over it).
+inline constexpr const char* cancelExport = "cancel-export";
 inline constexpr const char* fullscreen = "fullscreen";
 inline constexpr const char* toggleSidebar = "toggle-sidebar";
 inline constexpr const char* screenshot = "screenshot";

@@ -53,7 +53,9 @@ bool onlyIndexesDamaged(DatabaseQueue& queue, const std::vector<std::string>& fi
     try {
         queue.read([&](DatabaseConnection& db) {
             db.forEachRow("SELECT rootpage FROM sqlite_schema WHERE type = 'index'", {}, [&](const DatabaseRow& row) {
-                if (auto root = row.value("rootpage").integer()) indexRoots.insert(*root);
+                // The value is kept: its integer() points into it.
+                const auto rootPage = row.value("rootpage");
+                if (auto root = rootPage.integer()) indexRoots.insert(*root);
             });
         });
     } catch (const std::exception&) {

@@ -1,6 +1,6 @@
 #include "ui/MainContentView.hpp"
 
-#include "ui/AccessibleLabel.hpp"
+#include <gtkmm/eventcontrollerkey.h>
 
 #include "bridge/PageStartup.hpp"
 #include "bridge/SlashCommandAutocompleteInput.hpp"
@@ -10,6 +10,9 @@
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
+#include "export/views/ExportOverlayView.hpp"
+#include "settings/ActionNames.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/PageLoadFailureView.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
@@ -59,6 +62,24 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
         loadedConnection_ = store->signalPageLoaded().connect([this]() { failureView_->pageLoaded(); });
         if (store->loadFailure()) failureView_->showFailure(*store->loadFailure());
     }
+    exportOverlay_ = Gtk::make_managed<ExportOverlayView>();
+    add_overlay(*exportOverlay_);
+    if (inputs_.webViewStore) {
+        exportObserver_ =
+            inputs_.webViewStore->signalExportStateChanged().connect([this]() { followExportState(); });
+    }
+    // Escape over the page while it is being exported cancels the export, before the page or
+    // the popover's own Escape (closing it) can take the key.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape || !exportOverlay_->isExporting()) return false;
+            activate_action(std::string("win.") + ActionNames::cancelExport);
+            return true;
+        },
+        false);
+    add_controller(keys);
 
     focusObserver_ = NotificationCenter::defaultCenter().connect(notifications::focusPromptField, [weakStore]() {
         Logger::shared().debug("Received focusPromptField notification");
@@ -70,6 +91,16 @@ MainContentView::~MainContentView() {
     focusObserver_.disconnect();
     loadFailedConnection_.disconnect();
     loadedConnection_.disconnect();
+    exportObserver_.disconnect();
+}
+
+void MainContentView::followExportState() {
+    const bool exporting = inputs_.webViewStore->isExporting;
+    if (exporting == exportOverlay_->isExporting()) return;
+    const bool hadKeyboard = exportOverlay_->cancelButton().has_focus();
+    exportOverlay_->setExporting(exporting);
+    // The keyboard goes back to the page it was taken from.
+    if (!exporting && hadKeyboard) inputs_.webViewStore->grabFocus();
 }
 
 }  // namespace tavrin

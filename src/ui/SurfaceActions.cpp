@@ -35,7 +35,7 @@ const std::vector<Plain>& commonPlain() {
         {A::screenshot, &H::screenshot},         {A::showShortcuts, &H::showShortcuts},
         {A::showSlashCommands, &H::showSlashCommands}, {A::showWorkspaces, &H::showWorkspaces},
         {A::syncGems, &H::syncGems},             {A::createGem, &H::createGem},
-        {A::viewAllGems, &H::viewAllGems},
+        {A::viewAllGems, &H::viewAllGems},       {A::cancelExport, &H::cancelExport},
     };
     return list;
 }

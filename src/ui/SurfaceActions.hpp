@@ -36,6 +36,7 @@ public:
         Action togglePageMenu;
         Action toggleBookmark;
         Action exportConversation;
+        Action cancelExport;
         Action fullscreen;
         Action toggleSidebar;
         Action screenshot;

@@ -117,15 +117,17 @@ TEST_F(DesktopBehaviourTest, AFailedScreenshotKeepsTheMainWindowAndSaysWhy) {
     std::string window;
     ASSERT_TRUE(runMainLoopUntil([&] { return !(window = mainWindow()).empty(); }, 30s));
     ASSERT_TRUE(waitForLog("[WebView] WebView assigned to store"));
-    runMainLoopFor(1s);
+    // Its page has answered (the presentation's was the first).
+    ASSERT_TRUE(waitForLogCount("[WebView] decidePolicyFor response", 2));
 
     // Ctrl+Shift+S there: the window steps aside for the capture and comes back, whole, with
-    // the reason in a toast.
+    // the reason in a toast. The toast lasts a few seconds, and on a busy machine one read of
+    // the accessibility tree takes one or two of them, so the look for it starts at the press.
     runCommand({"xdotool", "windowactivate", "--sync", window});
     runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+s"});
+    EXPECT_TRUE(testing::accessibleTextShown("Screenshot failed: could not start", 30s));
     ASSERT_TRUE(waitForLog("Screenshot failed, nothing to paste: could not start"));
     ASSERT_TRUE(runMainLoopUntil([&] { return mainWindow() == window; }, 20s));
-    EXPECT_TRUE(testing::accessibleTextShown("Screenshot failed: could not start"));
     runMainLoopFor(500ms);
     EXPECT_EQ(mainWindow(), window);
 }

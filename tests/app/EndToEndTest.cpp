@@ -378,6 +378,65 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);  // still running
 }
 
+// Cancel on the export overlay, or Escape over it, stops an export that would go on for a long
+// time: nothing is written, the overlay goes, the user is told, and the app goes on as before.
+TEST_F(EndToEndTest, AnExportCancelledFromItsOverlayWritesNothingAndTheAppGoesOn) {
+    // The site shows a conversation whose history goes back further each time the view reaches
+    // its top, so the export is still reading it when the user cancels.
+    std::ifstream page(testing::FixtureServer::defaultRoot() / "export" / "endless.html");
+    std::stringstream html;
+    html << page.rdbuf();
+    server_.addPage("/", html.str());
+    const fs::path folder = home_.root() / "Documents";
+    fs::create_directories(folder);
+    auto imageFolders = [] {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(g_get_tmp_dir(), error))
+            count += entry.path().filename().string().rfind("tavrin-export-", 0) == 0;
+        return count;
+    };
+    const int imageFoldersBefore = imageFolders();
+
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 1; }, 60s));
+    ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+
+    // A PDF export, cancelled from the overlay's button while it reads the conversation.
+    ASSERT_NO_FATAL_FAILURE(startExport("alt+p"));
+    ASSERT_TRUE(waitForLog("unique found)"));
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return AccessibilityTree::contains("Tavrin", "Cancel export"); }, 20s));
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-overlay.png");
+    ASSERT_TRUE(accessibility({"click", "Tavrin", "Cancel export"}));
+    ASSERT_TRUE(waitForLog("[ExportManager] Export cancelled by user"));
+    ASSERT_TRUE(waitForLog("[ExportManager] Export process completed"));
+    EXPECT_TRUE(testing::runMainLoopUntil([] { return AccessibilityTree::contains("Tavrin", "Export cancelled"); }, 20s));
+    EXPECT_TRUE(waitForLog("[WebViewStore] Export overlay removed successfully"));
+    EXPECT_TRUE(
+        testing::runMainLoopUntil([] { return !AccessibilityTree::contains("Tavrin", "Cancel export"); }, 20s));
+    saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "presentation-export-cancelled.png");
+
+    // The export can start again, and Escape over its overlay cancels it without closing the
+    // presentation.
+    ASSERT_NO_FATAL_FAILURE(startExport("alt+j"));
+    ASSERT_TRUE(waitForLogCount("unique found)", logCount("unique found)") + 1));
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return AccessibilityTree::contains("Tavrin", "Cancel export"); }, 20s));
+    focusPresentation();
+    run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(waitForLogCount("[ExportManager] Export cancelled by user", 2));
+    ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", 2));
+    EXPECT_FALSE(windowsNamed("^Tavrin$").empty());
+
+    // Nothing was asked for or written anywhere.
+    EXPECT_EQ(logCount("Showing save dialog"), 0);
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(imageFolders(), imageFoldersBefore);
+    EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);  // still running
+}
+
 TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPromptFiles) {
     // The user's library: a bookmark and a gem of the default profile.
     {

@@ -38,7 +38,18 @@ void openShortcutSheet(const std::string& gem) {
     ASSERT_TRUE(pressUntil("Settings", "Edit shortcut of " + gem,
                            [&] { return !(sheets = windowsNamed("^" + gem + "$")).empty(); }));
     runCommand({"xdotool", "windowfocus", "--sync", sheets.front()});
-    testing::runMainLoopFor(300ms);
+}
+
+// Presses `key` in the focused window until `window` shows `text`, a few times at most. A key
+// the sheet refuses shows its notice for two seconds only, and on a busy machine one read of
+// the accessibility tree can take longer than that: each look follows a press of its own, as a
+// user presses again who missed the notice.
+bool pressKeyUntilShown(const std::string& key, const std::string& window, const std::string& text) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        runCommand({"xdotool", "key", "--clearmodifiers", key});
+        if (AccessibilityTree::contains(window, text)) return true;
+    }
+    return shows(window, text, 5s);
 }
 
 // The gems the page's first sync stored are listed in the Settings window; a key recorded there
@@ -63,8 +74,7 @@ TEST_F(EndToEndTest, AKeyRecordedInTheGemListOpensThatGemFromThePage) {
 
     // Ctrl+3 in Code Helper's sheet, then Save.
     openShortcutSheet("Code Helper");
-    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+3"});
-    ASSERT_TRUE(shows("Code Helper", "Ctrl+3"));
+    ASSERT_TRUE(pressKeyUntilShown("ctrl+3", "Code Helper", "Ctrl+3"));
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "gem-shortcut-sheet.png");
     const auto keyOf = [&](const std::string& gemId) {
         return column("SELECT shortcut_key FROM gem_shortcut WHERE gem_id = '" + gemId + "'");
@@ -75,8 +85,7 @@ TEST_F(EndToEndTest, AKeyRecordedInTheGemListOpensThatGemFromThePage) {
 
     // Writing Coach can't have Ctrl+3 too: the sheet says so and stays open.
     openShortcutSheet("Writing Coach");
-    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+3"});
-    ASSERT_TRUE(shows("Writing Coach", "Ctrl+3 is already assigned"));
+    ASSERT_TRUE(pressKeyUntilShown("ctrl+3", "Writing Coach", "Ctrl+3 is already assigned"));
     testing::saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "gem-shortcut-taken.png");
     testing::runMainLoopFor(1s);
     EXPECT_FALSE(windowsNamed("^Writing Coach$").empty());
@@ -84,11 +93,16 @@ TEST_F(EndToEndTest, AKeyRecordedInTheGemListOpensThatGemFromThePage) {
     runCommand({"xdotool", "key", "Escape"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Writing Coach$").empty(); }, 20s));
 
-    // Ctrl+3 in the page opens Code Helper there.
-    if (windowsNamed("^Tavrin$").empty()) activate();
-    focusPresentation();
-    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+3"});
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/gem/0f1e2d3c4b5a") >= 1; }, 30s));
+    // Ctrl+3 in the page opens Code Helper there. (The presentation may still be giving way to
+    // the Settings window when the key comes: then it is brought back and the key pressed again.)
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        if (windowsNamed("^Tavrin$").empty()) activate();
+        focusPresentation();
+        runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+3"});
+        opened = testing::runMainLoopUntil([&] { return server_.requestCount("/gem/0f1e2d3c4b5a") >= 1; }, 20s);
+    }
+    EXPECT_TRUE(opened);
     EXPECT_EQ(server_.requestCount("/gem/a1b2c3d4e5f6"), 0);
 
     // A row's pencil opens the gem's edit page in a window of its own.

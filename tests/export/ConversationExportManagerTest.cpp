@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,9 @@
 #include "export/ConversationExportManager.hpp"
 #include "export/ExportOptionsViewModel.hpp"
 #include "export/JSONExportStrategy.hpp"
+#include "export/PDFExportStrategy.hpp"
+#include "platform/net/SoupImageFetcher.hpp"
+#include "support/FixtureServer.hpp"
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -53,6 +58,10 @@ public:
     }
     void settle(const SettleLimits& limits, Completion completion) override {
         settled.push_back(limits);
+        if (holdSettle) {
+            heldSettle = std::move(completion);
+            return;
+        }
         if (settleAnswers.empty()) return completion({{{"changed", false}, {"firstChangeMs", -1}}, std::nullopt});
         auto answer = settleAnswers.front();
         settleAnswers.pop_front();
@@ -63,6 +72,9 @@ public:
         completion({true, std::nullopt});
     }
     bool available = true;
+    // A page still rendering: the wait for it to settle answers only when the test says.
+    bool holdSettle = false;
+    Completion heldSettle;
     std::deque<nlohmann::json> batches;
     nlohmann::json bottomScroll = {{"scrolled", true}};
     nlohmann::json position = {{"id", "c7"}, {"fromNewest", 3}, {"offset", 12}, {"fromEnd", 900}};
@@ -156,9 +168,10 @@ public:
         ConversationExportManager::Services services;
         services.timer = timer;
         services.savePanel = savePanel;
-        services.imageFetcher = std::make_shared<FakeFetcher>();
+        services.imageFetcher = fetcher ? fetcher : std::make_shared<FakeFetcher>();
         services.makeStrategy = [this](ExportFormat format, const PDFExportStyle&) -> std::unique_ptr<ExportStrategy> {
             if (format == ExportFormat::json) return std::make_unique<JSONExportStrategy>();
+            if (pdfStrategy) return pdfStrategy();
             auto made = std::make_unique<FakeStrategy>(strategy);
             made->error = strategyError;
             made->silent = strategySilent;
@@ -203,6 +216,9 @@ public:
     std::optional<std::string> strategyError;
     bool strategySilent = false;
     std::shared_ptr<WriteRecord> strategy = std::make_shared<WriteRecord>();
+    // Instead of the recording PDF writer, and of the fetcher that answers at once.
+    std::function<std::unique_ptr<ExportStrategy>()> pdfStrategy;
+    std::shared_ptr<ImageFetcher> fetcher;
     std::vector<std::string> progress;
     std::vector<fs::path> revealed;
     int doneCount = 0;
@@ -360,6 +376,103 @@ TEST_F(ConversationExportManagerTest, AGonePageIsToldAndStartsNothing) {
     EXPECT_EQ(toastTitles(), std::vector<std::string>{"Export failed: WebView not available"});
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(doneCount, 1);
+}
+
+// A PDF renderer that has begun its file and never finishes, as a long print does.
+class UnfinishedRenderer : public HtmlPdfRenderer {
+public:
+    void renderToFile(const std::string&, const fs::path& file, Done done) override {
+        std::ofstream(file) << "%PDF-1.7 partial";
+        pending = std::move(done);
+    }
+    Done pending;
+};
+
+std::vector<std::string> entriesOf(const fs::path& folder, const std::string& prefix = "") {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const auto name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// Cancel stops the run wherever it is: nothing more is read, fetched or written, the images
+// fetched so far and a half-written file go, nothing reaches the chosen place, and the user is
+// told. A slow image comes from a real server sending a byte now and then.
+TEST_F(ConversationExportManagerTest, CancelStopsTheRunInEachPhaseAndLeavesNothingBehind) {
+    testing::FixtureServer server;
+    server.addTrickle("/export/slow-1.png", 100);
+    const std::string slowImage = testing::FixtureServer::url("/export/slow-1.png");
+    struct Case {
+        const char* name;
+        std::function<void(ConversationExportManagerTest&)> arrange;
+        // The run has reached the phase to cancel in.
+        std::function<bool(ConversationExportManagerTest&)> reached;
+    };
+    const std::vector<Case> cases = {
+        {"reading the page", [](auto& t) { t.page->holdSettle = true; },
+         [](auto& t) { return static_cast<bool>(t.page->heldSettle); }},
+        {"downloading images",
+         [&](auto& t) {
+             t.fetcher = std::make_shared<SoupImageFetcher>(
+                 SoupImageFetcher::publicHttpsOr(testing::FixtureServer::url("")));
+         },
+         [&](auto&) { return server.requestCount("/export/slow-1.png") >= 1; }},
+        {"writing the file",
+         [](auto& t) {
+             t.pdfStrategy = [] {
+                 return std::make_unique<PDFExportStrategy>(ExportOptionsViewModel::defaultStyle(),
+                                                            std::make_unique<UnfinishedRenderer>());
+             };
+         },
+         [](auto& t) { return !entriesOf(t.home.root() / "out").empty(); }},
+    };
+    const fs::path temporary = g_get_tmp_dir();
+    const auto imageFoldersBefore = entriesOf(temporary, "tavrin-export-");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        page = std::make_shared<FakePage>();
+        toasts = std::make_shared<ToastManager>();
+        timer = std::make_shared<FakeTimer>();
+        savePanel = std::make_shared<FakeSavePanel>();
+        pdfStrategy = nullptr;
+        fetcher = nullptr;
+        doneCount = 0;
+        c.arrange(*this);
+        SetUp();
+        fs::create_directories(home.root() / "out");
+        savePanel->answer = home.root() / "out" / "chat.pdf";
+        page->batches = {batch({exchange(1, "draw", "here", nlohmann::json::array({{{"u", slowImage}}}))})};
+
+        manager->exportConversation(ExportFormat::pdf, ExportOptionsViewModel::defaultStyle(), true,
+                                    [this] { ++doneCount; });
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] {
+                timer->run();
+                return c.reached(*this);
+            },
+            20s));
+        const auto scriptsBefore = page->scripts.size();
+        EXPECT_TRUE(manager->cancel());
+        expectReset();
+        EXPECT_EQ(toastTitles(), std::vector<std::string>{"Export cancelled"});
+        EXPECT_EQ(page->restored.size(), 1u);
+
+        // What was under way when the user cancelled finds the run gone.
+        if (page->heldSettle) page->heldSettle({{{"changed", true}, {"firstChangeMs", 5}}, std::nullopt});
+        testing::runMainLoopFor(300ms);
+        timer->run(100s);
+        EXPECT_EQ(page->scripts.size(), scriptsBefore);
+        EXPECT_EQ(doneCount, 1);
+        EXPECT_FALSE(strategy->called);
+        EXPECT_TRUE(entriesOf(home.root() / "out").empty());
+        EXPECT_EQ(entriesOf(temporary, "tavrin-export-"), imageFoldersBefore);
+        EXPECT_FALSE(manager->cancel());
+    }
+    EXPECT_EQ(server.requestCount("/export/slow-1.png"), 1);
 }
 
 TEST(ProposedFileNameTest, ReplacesTheTenUnsafeCharacters) {

@@ -24,6 +24,12 @@ public:
         finishRun = std::move(done);
         if (finishImmediately) finish();
     }
+    bool cancel() override {
+        if (!exporting) return false;
+        ++cancels;
+        finish();
+        return true;
+    }
     // Ends the running export as the real one does: state cleared, then the call returns.
     void finish() {
         exporting = false;
@@ -37,6 +43,7 @@ public:
     bool exporting = false;
     std::string progress;
     int runs = 0;
+    int cancels = 0;
     ExportFormat lastFormat = ExportFormat::json;
     bool lastIncludeImages = false;
     std::vector<WebKitWebView*> pages;
@@ -141,6 +148,26 @@ TEST_F(ExportOverlayTest, LaterExportsReuseTheExporterOnTheCurrentPage) {
     EXPECT_TRUE(exporter->lastIncludeImages);
     exporter->finish();
     ASSERT_TRUE(waitFor([&] { return !controller->isRunning(); }));
+}
+
+TEST_F(ExportOverlayTest, CancelEndsTheExportAndUncoversThePageAlsoBeforeItHasStarted) {
+    open("/pagefeatures/prompt.html");
+    EXPECT_FALSE(controller->cancel());  // nothing runs
+
+    // At once, before the export has started: it starts and ends at once.
+    controller->exportConversation(ExportFormat::json, {}, false);
+    EXPECT_TRUE(controller->cancel());
+    ASSERT_TRUE(waitFor([&] { return !controller->isRunning() && !store->isExporting && !hasOverlay(); }));
+    EXPECT_EQ(exporter->runs, 1);
+    EXPECT_EQ(exporter->cancels, 1);
+
+    // While it runs.
+    controller->exportConversation(ExportFormat::pdf, {}, true);
+    ASSERT_TRUE(waitFor([&] { return exporter->runs == 2 && hasOverlay(); }));
+    EXPECT_TRUE(controller->cancel());
+    ASSERT_TRUE(waitFor([&] { return !controller->isRunning() && !store->isExporting && !hasOverlay(); }));
+    EXPECT_EQ(exporter->cancels, 2);
+    EXPECT_FALSE(controller->cancel());
 }
 
 TEST_F(ExportOverlayTest, AnExportAlreadyOverAtTheFirstPollCopiesItsStateOnce) {

@@ -127,6 +127,7 @@ void MenuBarLayout::buildActions(std::function<void()> takeScreenshot) {
     handlers.togglePageMenu = [store]() { store->toggleSideMenu(); };
     handlers.toggleBookmark = [this]() { footer_->toggleBookmark(); };
     handlers.exportConversation = [this]() { footer_->showExportOptionsSheet(); };
+    handlers.cancelExport = [this]() { exportController_->cancel(); };
     handlers.fullscreen = [store]() { store->toggleFullscreen(); };
     handlers.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
     handlers.screenshot = std::move(takeScreenshot);

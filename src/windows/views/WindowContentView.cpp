@@ -111,6 +111,7 @@ void WindowContentView::buildActions() {
     handlers.togglePageMenu = onFocused([](const auto& store) { store->toggleSideMenu(); });
     handlers.toggleBookmark = [this]() { footer_->toggleBookmark(); };
     handlers.exportConversation = [this]() { footer_->showExportOptionsSheet(); };
+    handlers.cancelExport = [this]() { exportControllers_->cancelAll(); };
     handlers.fullscreen = onFocused([](const auto& store) { store->toggleFullscreen(); });
     handlers.toggleSidebar = [this]() { sidebarOverlay_->toggleSidebar(); };
     handlers.screenshot = [this]() {
