@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/BusHarness.hpp"
+
 namespace tavrin::testing {
 
 namespace {
@@ -26,21 +28,7 @@ constexpr const char* portalXml = R"XML(
 }  // namespace
 
 SettingsPortal::SettingsPortal(std::uint32_t colorScheme) : colorScheme_(colorScheme) {
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (address) {
-        connection_ = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        g_free(address);
-    }
-    if (!connection_) {
-        std::string message = error ? error->message : "?";
-        g_clear_error(&error);
-        throw std::runtime_error("no session bus: " + message);
-    }
+    connection_ = newSessionBusConnection();
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(portalXml, nullptr);
     static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
     objectId_ = g_dbus_connection_register_object(connection_, "/org/freedesktop/portal/desktop", node->interfaces[0],
