@@ -141,8 +141,16 @@ inline void seedBookmarkLibrary(DatabaseManager& database, int count = 10000) {
     });
 }
 
+// The middle one of `values` (0 for none).
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The peer of the bookmark lists: the sorted bookmarks in raw SQLite on the same file, every
-// column of every row read once, no copies. Milliseconds, the best of `runs`.
+// column of every row read once, no copies. Milliseconds, the median of `runs` (the first
+// run, which warms the file's pages, is not counted).
 inline double rawSortedBookmarkRead(const std::filesystem::path& file, int runs = 3) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -151,8 +159,8 @@ inline double rawSortedBookmarkRead(const std::filesystem::path& file, int runs 
     }
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM bookmarked_chat ORDER BY title", -1, &statement, nullptr);
-    double best = -1;
-    for (int run = 0; run < runs; ++run) {
+    std::vector<double> times;
+    for (int run = 0; run <= runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         std::size_t bytes = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -166,11 +174,11 @@ inline double rawSortedBookmarkRead(const std::filesystem::path& file, int runs 
         }
         sqlite3_reset(statement);
         const double elapsed = millisecondsSince(start);
-        if (bytes > 0 && (best < 0 || elapsed < best)) best = elapsed;
+        if (bytes > 0 && run > 0) times.push_back(elapsed);
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
-    return best;
+    return times.empty() ? -1 : median(times);
 }
 
 }  // namespace tavrin::bench

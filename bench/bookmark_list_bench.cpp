@@ -1,8 +1,10 @@
 // The bookmark list at each library size (1,000, 10,000 and 100,000 bookmarks in 50 folders by
-// default): the time from creating the list to its first frame with the rows on screen, first
-// with the library just changed (the repository reads it) and again with the database
-// unchanged; the time of one search keystroke (the model's filter and the list's new rows, then
-// to the next frame); and the memory the library adds. Each is printed beside the raw SQLite
+// default): the time from creating the list to its first frame with the rows on screen, the
+// first time in the process, then with the library just changed (a bookmark renamed: the
+// repository reads it again) and again with the database unchanged; the time of one search
+// keystroke (typed at the end of the field as a user types; the model's filter and the list's
+// new rows, then to the next frame); and the memory the library adds. The window draws with
+// the renderer the app would choose on this display. Each is printed beside the raw SQLite
 // read of the same sorted bookmarks (the peer), and as a ratio to the smallest size, so that
 // cost growing with the library shows. Our goals: a keystroke under 10 ms to its frame, open
 // within twice its time at 1,000, the library under 60 MB at 100,000. Needs a display (runs
@@ -30,6 +32,7 @@
 #include <gtkmm/window.h>
 
 #include "library/views/BookmarksListContent.hpp"
+#include "platform/graphics/RendererChoice.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
@@ -57,6 +60,7 @@ struct Figures {
     int bookmarks = 0;
     double frameWorked = 0;
     double peer = 0;
+    double firstOpen = 0;
     double open = 0;
     double loaded = 0;
     double openAgain = 0;
@@ -93,6 +97,12 @@ Figures measure(Gtk::Window& window, bool& drawn, int size, int keystrokes) {
             testing::runMainLoopUntil([&] { return drawn; });
             return bench::millisecondsSince(start);
         };
+        double firstLoaded = 0;
+        figures.firstOpen = openList(firstLoaded);
+        window.unset_child();
+        testing::runMainLoopFor(std::chrono::milliseconds(50));
+        // A change the list reads again: a bookmark renamed.
+        database->bookmarkedChatRepository().updateTitle("0000000000000001", "Renamed conversation");
         figures.open = openList(figures.loaded);
         window.unset_child();
         testing::runMainLoopFor(std::chrono::milliseconds(50));
@@ -111,10 +121,16 @@ Figures measure(Gtk::Window& window, bool& drawn, int size, int keystrokes) {
         std::vector<double> framed;
         std::vector<double> worked;
         for (int i = 0; i < keystrokes; ++i) {
-            const auto typed = query.substr(0, static_cast<std::size_t>(i % static_cast<int>(query.size())) + 1);
+            const auto length = static_cast<std::size_t>(i % static_cast<int>(query.size()));
             const auto keystroke = Clock::now();
             drawn = false;
-            list->searchField().set_text(typed);
+            if (length == 0) {
+                // The whole field typed over, as after select-all.
+                list->searchField().set_text(query.substr(0, 1));
+            } else {
+                int position = static_cast<int>(length);
+                list->searchField().insert_text(query.substr(length, 1), 1, position);
+            }
             times.push_back(bench::millisecondsSince(keystroke));
             testing::runMainLoopUntil([&] { return drawn; }, std::chrono::seconds(2));
             framed.push_back(bench::millisecondsSince(keystroke));
@@ -140,6 +156,7 @@ Figures measure(Gtk::Window& window, bool& drawn, int size, int keystrokes) {
 int main(int argc, char** argv) {
     const int keystrokes = bench::intOption(argc, argv, "--keystrokes", 20, 1);
     const auto sizes = bench::sizesOption(argc, argv, "--bookmarks", {1000, 10000, 100000});
+    std::printf("%s\n", RendererChoice::applyBeforeGtkStarts().c_str());
     if (!gtk_init_check()) {
         std::printf("bookmark_list_bench: no display, nothing measured\n");
         return 0;
@@ -184,7 +201,9 @@ int main(int argc, char** argv) {
         std::printf("bookmark list, %d bookmarks in 50 folders, %d bookmark rows made for the screen\n", f.bookmarks,
                     f.bound);
         std::printf("  raw SQLite, the sorted bookmarks of the same file (peer): %.1f ms\n", f.peer);
-        std::printf("  open to first frame, the library just changed: %.1f ms (x%.2f the peer), of which the "
+        std::printf("  open to first frame, the first time in the process: %.1f ms (x%.2f the peer)\n", f.firstOpen,
+                    f.firstOpen / f.peer);
+        std::printf("  open to first frame, a bookmark just renamed: %.1f ms (x%.2f the peer), of which the "
                     "model's load %.1f ms\n",
                     f.open, f.open / f.peer, f.loaded);
         std::printf("  open again, the database unchanged: %.1f ms (x%.2f the peer)\n", f.openAgain,
@@ -199,9 +218,9 @@ int main(int argc, char** argv) {
         const auto& base = all.front();
         std::printf("growth against %d bookmarks (goal for the opens: x2 or less):\n", base.bookmarks);
         for (const auto& f : all) {
-            std::printf("  %7d: peer x%.1f, open x%.2f, open again x%.2f, keystroke with its frame x%.2f, memory "
+            std::printf("  %7d: peer x%.1f, first open x%.2f, open after a change x%.2f, open again x%.2f, keystroke with its frame x%.2f, memory "
                         "%.1f MB\n",
-                        f.bookmarks, f.peer / base.peer, f.open / base.open, f.openAgain / base.openAgain,
+                        f.bookmarks, f.peer / base.peer, f.firstOpen / base.firstOpen, f.open / base.open, f.openAgain / base.openAgain,
                         f.frameWorked / base.frameWorked, f.memory);
         }
     }

@@ -161,8 +161,11 @@ BENCHMARK(BM_BookmarkRawSqliteTableOrder)->Unit(benchmark::kMillisecond);
 void BM_BookmarkSortedAfterAChange(benchmark::State& state) {
     auto db = manager();
     const double peer = bench::rawSortedBookmarkRead(databaseFile, 5);
+    // A change comes to a program that has read the list before (the list it replaces).
+    auto previous = db->bookmarkedChatRepository().sortedWithShortcuts();
+    previous.reset();
     std::size_t count = 0;
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         db->dbQueue()->write([](DatabaseConnection& connection) {
@@ -171,14 +174,13 @@ void BM_BookmarkSortedAfterAChange(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         auto list = db->bookmarkedChatRepository().sortedWithShortcuts();
-        total += bench::millisecondsSince(start);
+        times.push_back(bench::millisecondsSince(start));
         count = list->size();
         benchmark::DoNotOptimize(list);
     }
     state.counters["rows"] = static_cast<double>(count);
-    if (peer > 0 && state.iterations() > 0) {
-        state.counters["x_raw_sorted"] = total / static_cast<double>(state.iterations()) / peer;
-    }
+    // Median against median: one slow turn of a busy machine moves neither.
+    if (peer > 0 && !times.empty()) state.counters["x_raw_sorted"] = bench::median(times) / peer;
 }
 BENCHMARK(BM_BookmarkSortedAfterAChange)->Unit(benchmark::kMillisecond);
 // What the bookmark views read when nothing changed since the last read: the kept list.

@@ -1,6 +1,7 @@
 // The sidebar at each library size (1,000, 10,000 and 100,000 bookmarks in 50 folders by
 // default): the time from creating the sidebar (its model reads the library) to its first frame
-// with the rows on screen, the parts of it (reading the library, laying out its rows), the time
+// with the rows on screen (the first time in the process, right after a change, and with the
+// library unchanged), the parts of it (reading the library, laying out its rows), the time
 // of one keystroke in its bookmark search, and the memory the sidebar's lists add. Each beside
 // the raw SQLite read of the same sorted bookmarks (the peer), and as a ratio to the smallest
 // size. Our goals: a keystroke under 10 ms, Ctrl+B within twice its time at 1,000. Needs a
@@ -22,6 +23,7 @@
 #include <gtkmm/init.h>
 #include <gtkmm/window.h>
 
+#include "platform/graphics/RendererChoice.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "storage/database/DatabaseConnection.hpp"
@@ -52,6 +54,7 @@ struct Figures {
     double peer = 0;
     double readLibrary = 0;
     double layOut = 0;
+    double processFirstShow = 0;
     double coldShow = 0;
     double firstShow = 0;
     double filter = 0;
@@ -75,14 +78,18 @@ Figures measure(Gtk::Window& window, bool& drawn, FrameWork& frameWork, int size
         malloc_trim(0);
         const double heapBefore = heapMegabytes();
 
-        // Ctrl+B right after the library changed: the sidebar's model reads it.
-        {
+        // The first Ctrl+B of the process, then Ctrl+B right after the library changed (a
+        // bookmark renamed): the sidebar's model reads it again.
+        for (double* figure : {&f.processFirstShow, &f.coldShow}) {
+            if (figure == &f.coldShow) {
+                database->bookmarkedChatRepository().updateTitle("0000000000000001", "Renamed conversation");
+            }
             const auto start = Clock::now();
             SidebarViewModel cold(database, nullptr, SidebarViewModel::ConversationCache{});
             window.set_child(*Gtk::make_managed<SidebarView>(cold, SidebarView::Callbacks{}));
             drawn = false;
             testing::runMainLoopUntil([&] { return drawn && !cold.bookmarkGroups().empty(); });
-            f.coldShow = bench::millisecondsSince(start);
+            *figure = bench::millisecondsSince(start);
             window.unset_child();
             testing::runMainLoopFor(std::chrono::milliseconds(50));
         }
@@ -145,6 +152,7 @@ Figures measure(Gtk::Window& window, bool& drawn, FrameWork& frameWork, int size
 int main(int argc, char** argv) {
     const int keystrokes = bench::intOption(argc, argv, "--keystrokes", 20, 1);
     const auto sizes = bench::sizesOption(argc, argv, "--bookmarks", {1000, 10000, 100000});
+    std::printf("%s\n", RendererChoice::applyBeforeGtkStarts().c_str());
     if (!gtk_init_check()) {
         std::printf("sidebar_bench: no display, nothing measured\n");
         return 0;
@@ -190,7 +198,9 @@ int main(int argc, char** argv) {
         all.push_back(f);
         std::printf("sidebar, %d bookmarks in 50 folders; raw SQLite, the sorted bookmarks (peer): %.1f ms\n",
                     f.bookmarks, f.peer);
-        std::printf("  Ctrl+B right after the library changed: %.1f ms to the first frame (x%.2f the peer)\n",
+        std::printf("  the first Ctrl+B of the process: %.1f ms to the first frame (x%.2f the peer)\n",
+                    f.processFirstShow, f.processFirstShow / f.peer);
+        std::printf("  Ctrl+B right after a bookmark was renamed: %.1f ms to the first frame (x%.2f the peer)\n",
                     f.coldShow, f.coldShow / f.peer);
         std::printf("  Ctrl+B with the library unchanged: %.1f ms (x%.2f the peer); of it reading the library "
                     "%.1f ms and laying out its rows %.1f ms\n",

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include <glib.h>
 #include <gdkmm/frameclock.h>
 #include <gtk/gtk.h>
@@ -38,6 +40,7 @@
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "support/MainLoop.hpp"
 #include "core/AppDirectories.hpp"
+#include "platform/graphics/RendererChoice.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "core/UserDefaults.hpp"
@@ -89,21 +92,35 @@ struct Case {
     std::vector<std::string> texts;  // typed in turn; each one changes what is published
 };
 
+// The main thread's own processor time so far: what it worked, not what it waited.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The longest gap between two turns of the main loop while it is watched: a 1 ms timer at a
-// high priority notes each turn; a gap beyond its period is time the loop was held up.
+// high priority notes each turn; a gap beyond its period is time the loop was held up. Beside
+// it, the most the main thread worked within one gap: on a busy machine a gap can be the
+// system running something else, which the work shows apart (waiting for a lock shows in the
+// gap only).
 class StallWatch {
 public:
     StallWatch() {
         last_ = Clock::now();
+        lastCpu_ = threadCpuMilliseconds();
         source_ = g_timeout_add_full(G_PRIORITY_HIGH, 1, &StallWatch::tick, this, nullptr);
     }
     ~StallWatch() { g_source_remove(source_); }
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
     double longest() const { return longest_; }
+    double mostWork() const { return mostWork_; }
     void reset() {
         last_ = Clock::now();
+        lastCpu_ = threadCpuMilliseconds();
         longest_ = 0;
+        mostWork_ = 0;
     }
 
 private:
@@ -112,10 +129,15 @@ private:
         const auto now = Clock::now();
         watch.longest_ = std::max(watch.longest_, std::chrono::duration<double, std::milli>(now - watch.last_).count());
         watch.last_ = now;
+        const double cpu = threadCpuMilliseconds();
+        watch.mostWork_ = std::max(watch.mostWork_, cpu - watch.lastCpu_);
+        watch.lastCpu_ = cpu;
         return G_SOURCE_CONTINUE;
     }
     Clock::time_point last_;
+    double lastCpu_ = 0;
     double longest_ = 0;
+    double mostWork_ = 0;
     guint source_ = 0;
 };
 
@@ -155,6 +177,7 @@ void measureList(const std::shared_ptr<DatabaseManager>& database, int commandCo
     testing::runMainLoopUntil([&] { return drawn; }, std::chrono::seconds(10));
     const double rows = bench::millisecondsSince(start);
     const double openStall = watch.longest();
+    const double openWork = watch.mostWork();
 
     watch.reset();
     const auto saved = Clock::now();
@@ -166,16 +189,19 @@ void measureList(const std::shared_ptr<DatabaseManager>& database, int commandCo
     testing::runMainLoopUntil([&] { return drawn; }, std::chrono::seconds(10));
     const double change = bench::millisecondsSince(saved);
     const double changeStall = watch.longest();
+    const double changeWork = watch.mostWork();
     // The reloads the save started (its own, then the one its notice asks for) end before the
     // files go.
     testing::runMainLoopFor(std::chrono::milliseconds(100));
     testing::runMainLoopUntil([&] { return !store->isLoadingInBackground(); }, std::chrono::seconds(120));
 
     std::printf("slash-command list, %d commands: first frame %.1f ms (goal < 100), rows on screen %.1f ms; longest "
-                "hold-up of the main loop %.1f ms (goal < 16; idle loop, the peer: %.1f ms)\n",
-                commandCount, firstFrame, rows, openStall, idle);
-    std::printf("  a save while it is open: the list shows it after %.1f ms; longest hold-up %.1f ms\n", change,
-                changeStall);
+                "hold-up of the main loop %.1f ms, x%.1f the idle loop's %.1f ms (goal < 16); the most the main "
+                "thread worked between two turns %.1f ms\n",
+                commandCount, firstFrame, rows, openStall, openStall / std::max(idle, 0.1), idle, openWork);
+    std::printf("  a save while it is open: the list shows it after %.1f ms; longest hold-up %.1f ms; the most the "
+                "main thread worked between two turns %.1f ms\n",
+                change, changeStall, changeWork);
     g_signal_handler_disconnect(window.get_frame_clock()->gobj(), handler);
     window.unset_child();
     testing::runMainLoopFor(std::chrono::milliseconds(50));
@@ -243,6 +269,7 @@ void measureSize(int commandCount, int iterations, bool withDisplay) {
 int main(int argc, char** argv) {
     const int iterations = bench::intOption(argc, argv, "--iterations", 2000, 10);
     const auto sizes = bench::sizesOption(argc, argv, "--commands", {5000, 50000});
+    std::printf("%s\n", RendererChoice::applyBeforeGtkStarts().c_str());
     const bool withDisplay = gtk_init_check();
     if (withDisplay) {
         Gtk::init_gtkmm_internals();

@@ -1,50 +1,15 @@
 #include "library/BookmarkListRows.hpp"
 
+#include "library/BookmarkListLayout.hpp"
+
 namespace tavrin {
 
 std::vector<BookmarkListRow> BookmarkListRow::build(const std::vector<BookmarksViewModel::GroupView>& groups,
                                                     const std::set<std::int64_t>& collapsedFolderIds) {
+    const BookmarkListLayout layout(groups, collapsedFolderIds);
     std::vector<BookmarkListRow> rows;
-    std::size_t total = 0;
-    for (const auto& group : groups) total += group.items.size() + 1;
-    rows.reserve(total);
-    for (const auto& group : groups) {
-        BookmarkListRow header;
-        header.folder = group.folder;
-        header.count = group.items.size();
-        if (!group.folder) {
-            header.kind = Kind::unfiledHeader;
-            header.dropTarget = unfiledTarget;
-            rows.push_back(std::move(header));
-            for (const auto* item : group.items) {
-                BookmarkListRow row;
-                row.bookmark = item;
-                rows.push_back(row);
-            }
-            continue;
-        }
-        const auto folderId = group.folder->id;
-        header.kind = Kind::folderHeader;
-        header.dropTarget = folderId;
-        header.collapsed = folderId && collapsedFolderIds.count(*folderId) != 0;
-        const bool collapsed = header.collapsed;
-        rows.push_back(std::move(header));
-        if (collapsed) {
-            BookmarkListRow placeholder;
-            placeholder.kind = Kind::collapsedPlaceholder;
-            placeholder.folder = group.folder;
-            placeholder.dropTarget = folderId;
-            rows.push_back(std::move(placeholder));
-            continue;
-        }
-        for (const auto* item : group.items) {
-            BookmarkListRow row;
-            row.folder = group.folder;
-            row.bookmark = item;
-            row.dropTarget = folderId;
-            rows.push_back(row);
-        }
-    }
+    rows.reserve(layout.size());
+    for (std::size_t i = 0; i < layout.size(); ++i) rows.push_back(layout.at(i));
     return rows;
 }
 

@@ -72,6 +72,10 @@ BookmarkedChatRepository::SortedList BookmarkedChatRepository::sortedWithShortcu
     return dbQueue_->read([this](DatabaseConnection& db) {
         const auto stamp = db.changeStamp();
         if (kept_->list && kept_->stamp == stamp) return kept_->list;
+        // A list no one holds any more is let go before the new one is read, so the new one
+        // takes over its memory instead of asking the system for as much again. Only these
+        // blocks hand the list out, so no one can take it meanwhile.
+        if (kept_->list.use_count() == 1) kept_->list.reset();
         // Read in table order (no sorter in SQLite) straight into the list, then sort the
         // positions by title rather than the rows: a comparison reads two titles, a swap moves
         // two integers; the rows are then put in that order in place, each moved once. Table

@@ -46,7 +46,7 @@ void RecyclingRowList::reload() {
     const auto count = rows_.count();
     // Runs of one kind are common: the map is asked only where the kind changes.
     int lastKind = 0;
-    for (std::size_t row = 0; row < count; ++row) {
+    for (std::size_t row = 0; row < count; row = blockEnd(row, count)) {
         const int kind = rows_.kind(row);
         if (row > 0 && kind == lastKind) continue;
         lastKind = kind;
@@ -69,14 +69,20 @@ void RecyclingRowList::computeOffsets() {
     // Runs of one kind are common; look the height up only when the kind changes.
     int lastKind = 0;
     int lastHeight = -1;
-    for (std::size_t row = 0; row < count; ++row) {
+    for (std::size_t row = 0; row < count;) {
         const int kind = rows_.kind(row);
         if (lastHeight < 0 || kind != lastKind) {
             lastKind = kind;
             lastHeight = heightOf(kind);
         }
-        offsets_[row + 1] = offsets_[row] + lastHeight;
+        const auto end = blockEnd(row, count);
+        for (; row < end; ++row) offsets_[row + 1] = offsets_[row] + lastHeight;
     }
+}
+
+std::size_t RecyclingRowList::blockEnd(std::size_t row, std::size_t count) const {
+    if (!blockEnd_) return row + 1;
+    return std::clamp(blockEnd_(row), row + 1, count);
 }
 
 int RecyclingRowList::rowTop(std::size_t row) const { return row < offsets_.size() ? offsets_[row] : offsets_.back(); }

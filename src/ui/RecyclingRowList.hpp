@@ -31,6 +31,10 @@ public:
     RecyclingRowList(const RecyclingRowList&) = delete;
     RecyclingRowList& operator=(const RecyclingRowList&) = delete;
 
+    // Optional: the end of the block of rows of one kind that starts at `row`. Given, the list
+    // asks for kinds block by block instead of row by row, so long lists load in what their
+    // blocks number.
+    void setBlockEnds(std::function<std::size_t(std::size_t row)> blockEnd) { blockEnd_ = std::move(blockEnd); }
     // Follows the scrolled window's adjustment to know which rows are in view.
     void followScrolling(const Glib::RefPtr<Gtk::Adjustment>& vertical);
     // The rows were replaced or changed: the rows in view are shown again.
@@ -64,8 +68,11 @@ private:
     void computeOffsets();
     // Puts the widgets of the rows in view (in row order) first among the children, in that order.
     void keepChildrenInRowOrder(const std::vector<Gtk::Widget*>& inView);
+    // Where the block of rows of one kind starting at `row` ends.
+    std::size_t blockEnd(std::size_t row, std::size_t count) const;
 
     Rows rows_;
+    std::function<std::size_t(std::size_t row)> blockEnd_;
     Glib::RefPtr<Gtk::Adjustment> vertical_;
     sigc::connection scrolled_;
     sigc::connection remeasure_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "library/BookmarkListLayout.hpp"
 #include "library/BookmarkListRows.hpp"
 
 namespace tavrin {
@@ -58,6 +59,34 @@ TEST(BookmarkListRowsTest, SectionsFlattenWithCollapsedPlaceholdersAndDropTarget
     // Every bookmark filed: the Unfiled header stays, with 0, to take drops.
     groups.back().items.clear();
     EXPECT_EQ(shown(BookmarkListRow::build(groups, {})).back(), "U 0 >-1");
+}
+
+// A list measures the rows block by block: every block holds rows of one sort, and the blocks
+// cover the rows once, whichever row of a block is asked about.
+TEST(BookmarkListRowsTest, LayoutBlocksHoldOneSortOfRowAndCoverTheList) {
+    const auto work = folder(1, "Work");
+    const auto home = folder(2, "Home");
+    const auto a = item("a");
+    const auto b = item("b");
+    const auto c = item("c");
+    const auto d = item("d");
+    const std::vector<BookmarksViewModel::GroupView> groups = {
+        {&work, {&a, &b, &c}},
+        {&home, {&d}},
+        {nullptr, {&a, &b}},
+    };
+    const BookmarkListLayout layout(groups, {2});
+    ASSERT_EQ(layout.size(), 9u);  // F a b c | F P | U a b
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    for (std::size_t row = 0; row < layout.size(); row = layout.blockEnd(row)) {
+        blocks.emplace_back(row, layout.blockEnd(row));
+        for (auto inside = row; inside < blocks.back().second; ++inside) {
+            EXPECT_EQ(layout.blockEnd(inside), blocks.back().second) << "row " << inside;
+            EXPECT_EQ(layout.at(inside).kind, layout.at(row).kind) << "row " << inside;
+        }
+    }
+    EXPECT_EQ(blocks, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {1, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 9}}));
+    EXPECT_EQ(layout.at(8).bookmark, &b);
 }
 
 TEST(BookmarkListRowsTest, DialogAndPinTexts) {

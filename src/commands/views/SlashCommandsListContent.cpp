@@ -14,7 +14,9 @@
 #include <gtkmm/popovermenu.h>
 #include <gtkmm/spinner.h>
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "ui/StepsCard.hpp"
 #include "ui/StyleSheet.hpp"
@@ -38,8 +40,16 @@ Gtk::Button* iconButton(const char* symbol, const char* help) {
     return button;
 }
 
-// The prompt on one line: its line breaks read as spaces.
-std::string oneLine(std::string text) {
+// The start of the prompt on one line: its line breaks read as spaces. A row shows one line,
+// so no more than that is laid out, however long the prompt is.
+std::string oneLine(const std::string& prompt) {
+    constexpr std::size_t shown = 400;
+    std::size_t end = std::min(prompt.size(), shown);
+    // Not inside a character: back to the start of the one that would be cut.
+    if (end < prompt.size()) {
+        while (end > 0 && (static_cast<unsigned char>(prompt[end]) & 0xC0) == 0x80) --end;
+    }
+    std::string text = prompt.substr(0, end);
     for (auto& c : text) {
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     }
@@ -104,30 +114,9 @@ SlashCommandsListContent::SlashCommandsListContent(std::shared_ptr<SlashCommands
     loading_.append(*loadingText);
     append(loading_);
 
-    emptyState_.set_margin(20);
-    emptyState_.set_valign(Gtk::Align::CENTER);
-    emptyState_.set_vexpand(true);
-    auto* symbol = SymbolIcons::image("command", 48);
-    symbol->add_css_class("dim-label");
-    emptyState_.append(*symbol);
-    auto* heading = Gtk::make_managed<Gtk::Label>("No slash commands yet");
-    heading->add_css_class("heading");
-    emptyState_.append(*heading);
-    auto* steps = StepsCard::make({"Slash commands let you quickly insert predefined prompts into your conversations.",
-                                   "1. Click the <b>+</b> button above to create a new command.",
-                                   "2. Give it a name (e.g. &quot;summarize&quot;) and a prompt template.",
-                                   "3. Type <b>/</b> in a chat to see your commands and pick one."},
-                                  true, 48);
-    emptyState_.append(*steps);
-    auto* create = Gtk::make_managed<Gtk::Button>();
-    auto* createLabel = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    createLabel->append(*SymbolIcons::image("plus.circle"));
-    createLabel->append(*Gtk::make_managed<Gtk::Label>("Create Slash Command"));
-    create->set_child(*createLabel);
-    create->add_css_class("suggested-action");
-    create->set_halign(Gtk::Align::CENTER);
-    create->signal_clicked().connect([this] { showAddForm(); });
-    emptyState_.append(*create);
+    // Made when first shown: a list with commands never needs it, and its first frame is the
+    // lighter without it.
+    emptyState_.set_visible(false);
     append(emptyState_);
 
     rowsView_ = Gtk::make_managed<RecyclingRowList>(RecyclingRowList::Rows{
@@ -136,6 +125,12 @@ SlashCommandsListContent::SlashCommandsListContent(std::shared_ptr<SlashCommands
         [this](int kind) { return makeRow(kind); },
         [this](Gtk::Widget& widget, std::size_t row) { bindRow(widget, row); }});
     setAccessibleLabel(*rowsView_, "Slash commands");
+    rowsView_->setBlockEnds([this](std::size_t row) {
+        // A header is a block of its own; commands run to the next header.
+        if (rows_[row].header) return row + 1;
+        const auto next = std::upper_bound(headers_.begin(), headers_.end(), row);
+        return next == headers_.end() ? rows_.size() : *next;
+    });
     rowsView_->set_margin(8);
     scroller_.set_child(*rowsView_);
     rowsView_->followScrolling(scroller_.get_vadjustment());
@@ -163,32 +158,67 @@ void SlashCommandsListContent::later(std::function<void()> action) {
     MainQueue::async(lifetime_.wrap(std::move(action)));
 }
 
+void SlashCommandsListContent::fillEmptyState() {
+    if (emptyState_.get_first_child()) return;
+    emptyState_.set_margin(20);
+    emptyState_.set_valign(Gtk::Align::CENTER);
+    emptyState_.set_vexpand(true);
+    auto* symbol = SymbolIcons::image("command", 48);
+    symbol->add_css_class("dim-label");
+    emptyState_.append(*symbol);
+    auto* heading = Gtk::make_managed<Gtk::Label>("No slash commands yet");
+    heading->add_css_class("heading");
+    emptyState_.append(*heading);
+    auto* steps = StepsCard::make({"Slash commands let you quickly insert predefined prompts into your conversations.",
+                                   "1. Click the <b>+</b> button above to create a new command.",
+                                   "2. Give it a name (e.g. &quot;summarize&quot;) and a prompt template.",
+                                   "3. Type <b>/</b> in a chat to see your commands and pick one."},
+                                  true, 48);
+    emptyState_.append(*steps);
+    auto* create = Gtk::make_managed<Gtk::Button>();
+    auto* createLabel = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    createLabel->append(*SymbolIcons::image("plus.circle"));
+    createLabel->append(*Gtk::make_managed<Gtk::Label>("Create Slash Command"));
+    create->set_child(*createLabel);
+    create->add_css_class("suggested-action");
+    create->set_halign(Gtk::Align::CENTER);
+    create->signal_clicked().connect([this] { showAddForm(); });
+    emptyState_.append(*create);
+}
+
 void SlashCommandsListContent::rebuild() {
     const auto& prompts = store_->slashCommandPrompts();
     const bool loaded = store_->hasLoaded();
     loading_.set_visible(!loaded);
+    if (loaded && prompts.empty()) fillEmptyState();
     emptyState_.set_visible(loaded && prompts.empty());
     scroller_.set_visible(loaded && !prompts.empty());
     // The store's grouping by index: the root commands, then each folder's in byte order, each
-    // in list order.
-    std::map<std::string, std::vector<std::size_t>> byFolder;
-    std::vector<std::size_t> root;
-    for (std::size_t i = 0; i < prompts.size(); ++i) {
-        auto folder = SlashCommandName::folder(prompts[i].name);
-        if (folder) {
-            byFolder[*folder].push_back(i);
-        } else {
-            root.push_back(i);
-        }
+    // in list order. The positions are sorted by their folder part, read in place: one sort of
+    // integers, no string per command.
+    std::vector<std::string_view> folderOf(prompts.size());
+    std::vector<std::uint32_t> order(prompts.size());
+    for (std::uint32_t i = 0; i < prompts.size(); ++i) {
+        const std::string_view name = prompts[i].name;
+        const auto slash = name.rfind('/');
+        folderOf[i] = slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+        order[i] = i;
     }
+    // No folder (an empty folder part counts as none) sorts first.
+    std::stable_sort(order.begin(), order.end(),
+                     [&folderOf](std::uint32_t a, std::uint32_t b) { return folderOf[a] < folderOf[b]; });
     rows_.clear();
-    rows_.reserve(prompts.size() + byFolder.size());
+    rows_.reserve(prompts.size() + 64);
     folders_.clear();
-    for (auto i : root) rows_.push_back(Row{false, 0, i});
-    for (auto& [folder, members] : byFolder) {
-        rows_.push_back(Row{true, folders_.size(), 0});
-        folders_.push_back(folder);
-        for (auto i : members) rows_.push_back(Row{false, 0, i});
+    headers_.clear();
+    for (const auto i : order) {
+        const auto folder = folderOf[i];
+        if (!folder.empty() && (folders_.empty() || folders_.back() != folder)) {
+            headers_.push_back(rows_.size());
+            rows_.push_back(Row{true, folders_.size(), 0});
+            folders_.emplace_back(folder);
+        }
+        rows_.push_back(Row{false, 0, i});
     }
     shownCurrent_ = false;
     rowsView_->reload();

@@ -66,6 +66,7 @@ public:
 
 private:
     void rebuild();
+    void fillEmptyState();
     Gtk::Widget* makeRow(int kind);
     void bindRow(Gtk::Widget& widget, std::size_t index);
     void later(std::function<void()> action);
@@ -77,6 +78,7 @@ private:
     RecyclingRowList* rowsView_ = nullptr;
     std::vector<Row> rows_;
     std::vector<std::string> folders_;
+    std::vector<std::size_t> headers_;  // the rows that are folder headers, ascending
     mutable std::vector<ShownSection> shown_;
     mutable bool shownCurrent_ = false;
     // One dialog at a time over the list: the add form, the delete confirmation or the move sheet.

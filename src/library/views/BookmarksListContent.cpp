@@ -103,9 +103,10 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     set_name("bookmarks-list");
 
     rowsView_ = Gtk::make_managed<RecyclingRowList>(RecyclingRowList::Rows{
-        [this]() { return rows_.size(); }, [this](std::size_t row) { return kindOf(rows_[row]); },
+        [this]() { return rows_.size(); }, [this](std::size_t row) { return kindOf(rows_.at(row)); },
         [this](int kind) { return makeRow(kind); },
         [this](Gtk::Widget& widget, std::size_t row) { bindRow(widget, row); }});
+    rowsView_->setBlockEnds([this](std::size_t row) { return rows_.blockEnd(row); });
     rowsView_->add_css_class("navigation-sidebar");
     states_ = Gtk::make_managed<LibraryListStates>(
         LibraryListStates::Content{"Loading bookmarks...", "bookmark", "No bookmarked chats",
@@ -135,15 +136,23 @@ std::string BookmarksListContent::shownContent() const {
 }
 
 void BookmarksListContent::refresh() {
-    states_->show(shownContent(), viewModel_->errorMessage(), viewModel_->searchQuery());
+    // The rows first: showing the list maps it, and a mapped list binds rows at once.
     refreshRows();
+    states_->show(shownContent(), viewModel_->errorMessage(), viewModel_->searchQuery());
     if (auto* picker = dynamic_cast<FolderPickerView*>(sheet_.get())) picker->setFolders(viewModel_->folders());
 }
 
 void BookmarksListContent::refreshRows() {
-    rows_ = BookmarkListRow::build(viewModel_->filteredGroupViews(), collapsedFolderIds_);
+    rows_ = BookmarkListLayout(viewModel_->filteredGroupViews(), collapsedFolderIds_);
     pinnedCount_ = viewModel_->pinnedCount();
     rowsView_->reload();
+}
+
+std::vector<BookmarkListRow> BookmarksListContent::rows() const {
+    std::vector<BookmarkListRow> rows;
+    rows.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows.push_back(rows_.at(i));
+    return rows;
 }
 
 int BookmarksListContent::kindOf(const BookmarkListRow& row) const {
@@ -182,7 +191,7 @@ Gtk::Widget* BookmarksListContent::makeRow(int kind) {
 
 void BookmarksListContent::bindRow(Gtk::Widget& widget, std::size_t index) {
     if (index >= rows_.size()) return;
-    const auto& row = rows_[index];
+    const auto row = rows_.at(index);
     if (auto* bookmarkRow = dynamic_cast<BookmarkRowView*>(&widget)) {
         const auto& entry = *row.bookmark;
         bookmarkRow->bind(entry, pinnedCount_, hoveredBookmarkId_ && *hoveredBookmarkId_ == entry.id(), row.dropTarget);

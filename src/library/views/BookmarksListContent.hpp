@@ -14,6 +14,7 @@
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
+#include "library/BookmarkListLayout.hpp"
 #include "library/BookmarkListRows.hpp"
 #include "library/BookmarksViewModel.hpp"
 #include "ui/LibraryListStates.hpp"
@@ -41,7 +42,8 @@ public:
     BookmarksViewModel& viewModel() { return *viewModel_; }
     // "loading", "error", "empty" or "list".
     std::string shownContent() const;
-    const std::vector<BookmarkListRow>& rows() const { return rows_; }
+    // Every row as laid out now, made on asking (the list itself makes only the rows in view).
+    std::vector<BookmarkListRow> rows() const;
     Gtk::Entry& searchField() { return states_->searchField(); }
     // The rows on screen.
     RecyclingRowList& rowsView() { return *rowsView_; }
@@ -90,7 +92,7 @@ private:
 
     std::shared_ptr<BookmarksViewModel> viewModel_;
     Actions actions_;
-    std::vector<BookmarkListRow> rows_;
+    BookmarkListLayout rows_;
     int pinnedCount_ = 0;
     std::set<std::int64_t> collapsedFolderIds_;
     std::optional<std::int64_t> hoveredBookmarkId_;
