@@ -2,6 +2,7 @@
 
 #include "settings/views/ShortcutsView.hpp"
 #include "core/MainQueue.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
@@ -36,6 +37,7 @@ void ManagementWindowManager::showShortcutsWindow() {
         if (auto old = windows_.find(key); old != windows_.end()) {
             MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(old->second))]() {});
         }
+        SecondaryWindowPlacement::placeOverActiveWindow(*created);
         shown = created.get();
         windows_[key] = std::move(created);
     }

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app/AppDelegate.hpp"
+#include "ui/AccessibleNames.hpp"
+#include "platform/desktop/DesktopColorScheme.hpp"
 #include "app/CommandLine.hpp"
 #include "app/MenuBarManager.hpp"
 #include "app/RemoteToggle.hpp"
@@ -59,11 +61,12 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     // the delegate is handed it (or just its profile and database) when it is made.
     std::optional<tavrin::ProfileManager> profiles;
     std::unique_ptr<tavrin::AppDelegate> delegate;
+    std::unique_ptr<tavrin::DesktopColorScheme> colorScheme;
     bool launched = false;
     std::optional<tavrin::InstanceLock> lock;
     bool refused = false;
 
-    app->signal_startup().connect([&app, &profiles, &delegate, &rendererNote, &lock, &refused]() {
+    app->signal_startup().connect([&app, &profiles, &delegate, &colorScheme, &rendererNote, &lock, &refused]() {
         tavrin::setFatalErrorPresenter(showFatalError);
         // The lock before anything else: everything after it may write into the data folders.
         if (!lockDataFolder(lock)) {
@@ -78,6 +81,10 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
                                ". It was left as it is; make it readable (or move it away) and start Tavrin again.");
         }
         tavrin::AppDirectories::restrictToOwner();
+        // Light or dark as the desktop prefers, before the first window shows.
+        colorScheme = std::make_unique<tavrin::DesktopColorScheme>();
+        // Buttons that show only a picture reach screen readers by their tooltips.
+        tavrin::AccessibleNames::install();
         // Folders first: everything else writes into them.
         tavrin::AppDirectories::profilesDirectory();
         tavrin::AppDirectories::slashCommandsDirectory();

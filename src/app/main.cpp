@@ -1,4 +1,5 @@
 #include <iostream>
+#include <string>
 
 #include "app/ApplicationProgram.hpp"
 #include "app/CommandLine.hpp"
@@ -13,6 +14,9 @@ int main(int argc, char* argv[]) {
     tavrin::RunningInstance instance(tavrin::build::appId);
     if (auto status = commandLine.handleEarly(std::cout, std::cerr, &instance)) return *status;
     const tavrin::ApplicationProgram program({TAVRIN_PROGRAM_IN_BUILD_TREE, TAVRIN_PROGRAM_INSTALLED});
-    std::cerr << "tavrin: " << program.exec(argv) << '\n';
+    // Only a failed exec returns; the prefix is written after it, not before (the error stream
+    // is unbuffered and would print it at every launch).
+    const std::string failure = program.exec(argv);
+    std::cerr << "tavrin: " << failure << '\n';
     return 1;
 }

@@ -35,6 +35,18 @@ const SharedCommandActions::DatabasePtr& required(const SharedCommandActions::Da
     return database;
 }
 
+// The toast after a failed gem sync: the page that did not load is named, other failures are
+// in the log.
+std::string failureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::runtime_error& failure) {
+        if (std::string(failure.what()) == "The Gemini page is not loaded.") return "Sync failed: the Gemini page is not loaded";
+    } catch (...) {
+    }
+    return "Sync failed";
+}
+
 }  // namespace
 
 std::chrono::milliseconds SharedCommandActions::bookmarkCheckDelay{2000};
@@ -176,7 +188,7 @@ void SharedCommandActions::checkOpenedBookmark(const BookmarkedChat& bookmark, c
 
 void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr& store, const ToastsPtr& toasts) const {
     syncGems(database, store, [toasts](int count, std::exception_ptr error) {
-        showToast(toasts, error ? std::string("Sync failed") : "Synced " + std::to_string(count) + " gems");
+        showToast(toasts, error ? failureText(error) : "Synced " + std::to_string(count) + " gems");
     });
 }
 
@@ -189,14 +201,23 @@ void SharedCommandActions::syncGems(const DatabasePtr& database, const StorePtr&
         if (done) done(0, std::make_exception_ptr(std::runtime_error("There is no page to read the gems from.")));
         return;
     }
-    GemSyncManager(database->gemRepository()).syncGems(page, [done](int count, std::exception_ptr error) {
-        if (error) {
-            log().error("[SharedCommandActions] Sync failed: " + describeError(error));
-        } else {
-            log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
-        }
-        if (done) done(count, error);
-    });
+    // A page that never loaded (or shows a failed load) has no gems to read: that is a failure,
+    // not an empty list.
+    if (!store->hasLoadedPage() || store->loadFailure()) {
+        const std::string reason = store->loadFailure() ? store->loadFailure()->reason : "the page has not loaded yet";
+        log().error("[SharedCommandActions] Sync failed: the Gemini page is not loaded (" + reason + ")");
+        if (done) done(0, std::make_exception_ptr(std::runtime_error("The Gemini page is not loaded.")));
+        return;
+    }
+    GemSyncManager(required(database)->gemRepository())
+        .syncGems(page, [done](int count, std::exception_ptr error) {
+            if (error) {
+                log().error("[SharedCommandActions] Sync failed: " + describeError(error));
+            } else {
+                log().info("[SharedCommandActions] Sync completed: " + std::to_string(count) + " gems synced.");
+            }
+            if (done) done(count, error);
+        });
 }
 
 void SharedCommandActions::openBookmarkInNewWindow(const BookmarkedChat& bookmark, const std::string& profileId) const {

@@ -155,23 +155,30 @@ struct WebViewCoordinator::Signals {
         if (event == WEBKIT_LOAD_FINISHED && !self->currentLoadFailed_) self->didFinishLoad();
     }
 
-    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, char*, GError* error, gpointer data) {
-        static_cast<WebViewCoordinator*>(data)->currentLoadFailed_ = true;
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, char* uri, GError* error, gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        self->currentLoadFailed_ = true;
         const std::string description = error && error->message ? error->message : "unknown error";
         if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
             log().info("[WebView] Navigation stopped: " + description);
-        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            return TRUE;
+        }
+        if (event == WEBKIT_LOAD_COMMITTED) {
             log().error("[WebView] Navigation failed: " + description);
         } else {
             log().error("[WebView] Provisional navigation failed: " + description);
         }
-        // No error page is drawn.
+        // The page's host shows the failure natively (and offers to try again); WebKit's own
+        // error page is not drawn.
+        self->reportLoadFailure(orUnknown(uri, ""), description, error != nullptr && (error->domain == G_IO_ERROR || error->domain == G_RESOLVER_ERROR));
         return TRUE;
     }
 
-    static gboolean tlsError(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer) {
+    static gboolean tlsError(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
         log().error("[WebView] Certificate error, load refused: " + LogText::address(orUnknown(uri)));
+        static_cast<WebViewCoordinator*>(data)->reportLoadFailure(orUnknown(uri, ""),
+                                                                  "The site's certificate is not valid.", false);
         return TRUE;
     }
 
@@ -263,6 +270,20 @@ void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager
     g_signal_connect(session, "download-started", G_CALLBACK(Signals::downloadStarted), this);
 }
 
+void WebViewCoordinator::reportLoadFailure(const std::string& uri, const std::string& reason, bool networkError) {
+    PageLoadFailure failure;
+    failure.address = uri;
+    failure.reason = reason;
+    if (GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+        if (const char* host = g_uri_get_host(parsed)) failure.host = host;
+        g_uri_unref(parsed);
+    }
+    // WebKit reports a refused or unreachable server in its network domain as well.
+    failure.networkError = networkError || reason.find("connect") != std::string::npos ||
+                           reason.find("resolve") != std::string::npos;
+    if (parent_.store) parent_.store->pageDidFail(std::move(failure));
+}
+
 void WebViewCoordinator::openNewWindowRequest(const std::string& uri) {
     if (GeminiOrigin::mayOpenInBrowser(uri)) {
         log().info("[WebView] New window request opens in the browser: " + LogText::address(uri));
@@ -281,7 +302,7 @@ void WebViewCoordinator::didFinishLoad() {
     log().info("[WebView] Page finished loading: " +
                LogText::address(orUnknown(webView_ ? webkit_web_view_get_uri(webView_) : nullptr)));
     if (parent_.onWebViewReady) parent_.onWebViewReady(webView_);
-    if (parent_.store) parent_.store->signalPageLoaded().emit();
+    if (parent_.store) parent_.store->pageDidLoad();
 
     auto view = GObjectRef<WebKitWebView>::retain(webView_);
     auto run = [this, view](std::chrono::milliseconds delay, std::string_view script,

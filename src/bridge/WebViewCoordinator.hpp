@@ -63,6 +63,7 @@ private:
     friend struct Signals;
 
     void didFinishLoad();
+    void reportLoadFailure(const std::string& uri, const std::string& reason, bool networkError);
     void upsellSettingDidChange();
     void handleInput(const nlohmann::json& body);
     void handleAction(const nlohmann::json& body);

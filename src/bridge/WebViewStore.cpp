@@ -36,7 +36,27 @@ void WebViewStore::load(const std::string& address) {
 }
 
 void WebViewStore::reload() {
-    if (auto* view = webView()) webkit_web_view_reload(view);
+    auto* view = webView();
+    if (!view) return;
+    // A first load that failed left nothing to reload: the view is still on no address.
+    if (loadFailure_ && !loadFailure_->address.empty()) {
+        webkit_web_view_load_uri(view, loadFailure_->address.c_str());
+        return;
+    }
+    webkit_web_view_reload(view);
+}
+
+void WebViewStore::pageDidLoad() {
+    hasLoadedPage_ = true;
+    loadFailure_.reset();
+    pageLoaded_.emit();
+}
+
+void WebViewStore::pageDidFail(PageLoadFailure failure) {
+    loadFailure_ = std::move(failure);
+    // A copy: a handler may start a load that clears the stored one.
+    const PageLoadFailure reported = *loadFailure_;
+    loadFailed_.emit(reported);
 }
 
 std::optional<std::string> WebViewStore::currentURL() const {

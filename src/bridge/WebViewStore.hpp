@@ -11,6 +11,7 @@
 #include <sigc++/signal.h>
 
 #include "bridge/GObjectRef.hpp"
+#include "bridge/PageLoadFailure.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "core/MainQueue.hpp"
 
@@ -41,6 +42,7 @@ public:
 
     // Navigation and what the page shows. Each does nothing (or answers none) without a web view.
     void load(const std::string& address);
+    // Loads the page again; after a failed load, the address that failed.
     void reload();
     // The page's current address; none before the first load.
     std::optional<std::string> currentURL() const;
@@ -53,6 +55,16 @@ public:
 
     // Fires each time the page has finished loading (the view's host reports it).
     sigc::signal<void()>& signalPageLoaded() { return pageLoaded_; }
+    // Fires when a load of the page's main frame failed (not when the user or the program
+    // stopped it); the page shows nothing of it until a later load succeeds.
+    sigc::signal<void(const PageLoadFailure&)>& signalLoadFailed() { return loadFailed_; }
+    // The host's reports of its loads.
+    void pageDidLoad();
+    void pageDidFail(PageLoadFailure failure);
+    // The failure the page shows now: none once a later load succeeded.
+    const std::optional<PageLoadFailure>& loadFailure() const { return loadFailure_; }
+    // Whether the page has ever finished a load (it then holds the Gemini page or a sign-in page).
+    bool hasLoadedPage() const { return hasLoadedPage_; }
 
     // The toast queue of the surface that shows this page; set by the creator.
     std::shared_ptr<ToastManager> toastManager;
@@ -109,6 +121,9 @@ private:
     unsigned long activeHandler_ = 0;
     sigc::signal<void()> exportStateChanged_;
     sigc::signal<void()> pageLoaded_;
+    sigc::signal<void(const PageLoadFailure&)> loadFailed_;
+    std::optional<PageLoadFailure> loadFailure_;
+    bool hasLoadedPage_ = false;
 };
 
 }  // namespace tavrin

@@ -157,8 +157,13 @@ void FooterActionsView::refreshPin() {
     } else {
         pin->remove_css_class("accent");
     }
+    // The help says what a press does now: the state is also in the icon's colour.
     const bool floating = environment_.isFloatingWindowMode && environment_.isFloatingWindowMode();
-    describe(*pin, floating ? "Keep window on top" : "Pin to Menu Bar");
+    if (floating) {
+        describe(*pin, pinned ? "Stop keeping window on top" : "Keep window on top");
+    } else {
+        describe(*pin, pinned ? "Unpin from Tray" : "Pin to Tray");
+    }
 }
 
 void FooterActionsView::refreshAddPanel() {

@@ -36,6 +36,7 @@ LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& r
     loading->set_halign(Gtk::Align::CENTER);
     loading->set_valign(Gtk::Align::CENTER);
     auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+    setAccessibleLabel(*spinner, "Loading");
     spinner->start();
     loading->append(*spinner);
     loading->append(*Gtk::make_managed<Gtk::Label>(content.loadingText));
@@ -44,6 +45,8 @@ LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& r
     auto* error = stateBox("exclamationmark.triangle", "warning");
     errorText_.add_css_class("dim-label");
     errorText_.set_wrap(true);
+    // An empty label reaches screen readers as its class name: shown only with a message.
+    errorText_.set_visible(false);
     error->append(errorText_);
     auto* retryButton = Gtk::make_managed<Gtk::Button>("Retry");
     retryButton->set_halign(Gtk::Align::CENTER);
@@ -59,6 +62,7 @@ LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& r
     emptyHint->add_css_class("dim-label");
     emptyHint->set_justify(Gtk::Justification::CENTER);
     emptyHint->set_wrap(true);
+    emptyHint->set_visible(!content.emptyHint.empty());
     empty->append(*emptyHint);
     add(*empty, "empty");
 
@@ -91,7 +95,10 @@ LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& r
 
 void LibraryListStates::show(const std::string& page, const std::optional<std::string>& error,
                              const std::string& query) {
-    if (page == "error" && error) errorText_.set_text(*error);
+    if (page == "error" && error) {
+        errorText_.set_text(*error);
+        errorText_.set_visible(!error->empty());
+    }
     set_visible_child(page);
     if (std::string(search_.get_text()) != query) {
         showingQuery_ = true;

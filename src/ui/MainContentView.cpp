@@ -12,11 +12,14 @@
 #include "core/NotificationNames.hpp"
 #include "export/views/ExportOverlayView.hpp"
 #include "settings/ActionNames.hpp"
+#include "ui/AccessibleLabel.hpp"
+#include "ui/PageLoadFailureView.hpp"
 #include "windows/ToggleSidebarAction.hpp"
 
 namespace tavrin {
 
 MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
+    setAccessibleLabel(*this, "Gemini page");
     WebView description;
     description.url = inputs_.url;
     description.store = inputs_.webViewStore;
@@ -48,6 +51,17 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
         add_overlay(*suggestions);
     }
 
+    // A page that could not load says so over the blank view, with a way to try again.
+    failureView_ = Gtk::make_managed<PageLoadFailureView>([weakStore]() {
+        if (auto store = weakStore.lock()) store->reload();
+    });
+    add_overlay(*failureView_);
+    if (auto& store = inputs_.webViewStore) {
+        loadFailedConnection_ = store->signalLoadFailed().connect(
+            [this](const PageLoadFailure& failure) { failureView_->showFailure(failure); });
+        loadedConnection_ = store->signalPageLoaded().connect([this]() { failureView_->pageLoaded(); });
+        if (store->loadFailure()) failureView_->showFailure(*store->loadFailure());
+    }
     exportOverlay_ = Gtk::make_managed<ExportOverlayView>();
     add_overlay(*exportOverlay_);
     if (inputs_.webViewStore) {
@@ -75,6 +89,8 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
 
 MainContentView::~MainContentView() {
     focusObserver_.disconnect();
+    loadFailedConnection_.disconnect();
+    loadedConnection_.disconnect();
     exportObserver_.disconnect();
 }
 

@@ -13,6 +13,7 @@
 namespace tavrin {
 
 class AppSetup;
+class PageLoadFailureView;
 class ExportOverlayView;
 class SlashCommandAutocompleteManager;
 class WebViewHost;
@@ -21,7 +22,8 @@ class WebViewStore;
 // The one view that hosts a Gemini page, in the menu-bar presentation and in every window
 // panel: the web view, the slash-command suggestions over its bottom, the first gem sync and
 // the automatic Pro check when the page is ready, the prompt focus on "focusPromptField", and the
-// export overlay's Cancel while the page is being exported (Escape over the page cancels too).
+// export overlay's Cancel while the page is being exported (Escape over the page cancels too),
+// and what failed, with "Try Again", when the page could not load.
 class MainContentView : public Gtk::Overlay {
 public:
     struct Inputs {
@@ -46,12 +48,15 @@ public:
     WebViewHost& host() { return *host_; }
 
 private:
-    Inputs inputs_;
-    std::unique_ptr<WebViewHost> host_;
     void followExportState();
 
+    Inputs inputs_;
+    std::unique_ptr<WebViewHost> host_;
+    PageLoadFailureView* failureView_ = nullptr;
     ExportOverlayView* exportOverlay_ = nullptr;
     sigc::connection focusObserver_;
+    sigc::connection loadFailedConnection_;
+    sigc::connection loadedConnection_;
     sigc::connection exportObserver_;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/RecyclingRowList.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <algorithm>
 
 #include <glibmm/main.h>
@@ -7,6 +9,7 @@
 namespace tavrin {
 
 RecyclingRowList::RecyclingRowList(Rows rows) : Glib::ObjectBase("TavrinRecyclingRowList"), rows_(std::move(rows)) {
+    markLayoutGroup(*this);
     set_overflow(Gtk::Overflow::HIDDEN);
     offsets_.assign(1, 0);
     // A managed list is finalized before its destructor runs: the rows go when it is destroyed.
@@ -126,6 +129,7 @@ bool RecyclingRowList::learnHeights() {
         auto& slot = freeSlot(kind, 0, 0);
         slot.row = row;
         rows_.bind(*slot.widget, row);
+        rowsMoved_ = true;
         slot.widget->set_visible(true);
         int minimum = 0, natural = 0, ignored = 0;
         slot.widget->measure(Gtk::Orientation::VERTICAL, learntWidth_, minimum, natural, ignored, ignored);
@@ -135,6 +139,23 @@ bool RecyclingRowList::learnHeights() {
         learnt = true;
     }
     return learnt;
+}
+
+void RecyclingRowList::keepChildrenInRowOrder(const std::vector<Gtk::Widget*>& inView) {
+    // Screen readers read a widget's children in their order, not in their places: the rows in
+    // view lead, in the order shown, and the hidden ones follow. Widgets move only where the
+    // order is off.
+    Gtk::Widget* previous = nullptr;
+    for (auto* widget : inView) {
+        if (widget->get_prev_sibling() != previous) {
+            if (previous) {
+                widget->insert_after(*this, *previous);
+            } else {
+                widget->insert_at_start(*this);
+            }
+        }
+        previous = widget;
+    }
 }
 
 void RecyclingRowList::size_allocate_vfunc(int width, int height, int) {
@@ -169,19 +190,26 @@ void RecyclingRowList::size_allocate_vfunc(int width, int height, int) {
     end = std::min(end, count);
 
     // Rows that scrolled out give their widgets back; rows that came in take one of their kind.
-    std::vector<bool> shown(end - first, false);
+    std::vector<Gtk::Widget*> inView(end - first, nullptr);
     for (auto& slot : slots_) {
         if (slot.row != none && slot.row >= first && slot.row < end && rows_.kind(slot.row) == slot.kind) {
-            shown[slot.row - first] = true;
+            inView[slot.row - first] = slot.widget;
         } else {
             slot.row = none;
         }
     }
     for (std::size_t row = first; row < end; ++row) {
-        if (shown[row - first]) continue;
+        if (inView[row - first]) continue;
         auto& slot = freeSlot(rows_.kind(row), first, end);
         slot.row = row;
         rows_.bind(*slot.widget, row);
+        inView[row - first] = slot.widget;
+        rowsMoved_ = true;
+    }
+    // A scroll within the rows already in view moves no widget.
+    if (rowsMoved_) {
+        keepChildrenInRowOrder(inView);
+        rowsMoved_ = false;
     }
     for (auto& slot : slots_) {
         slot.placed = slot.row != none;

@@ -66,6 +66,8 @@ private:
     // Learns the height of every kind not known yet; whether it learnt one.
     bool learnHeights();
     void computeOffsets();
+    // Puts the widgets of the rows in view (in row order) first among the children, in that order.
+    void keepChildrenInRowOrder(const std::vector<Gtk::Widget*>& inView);
     // Where the block of rows of one kind starting at `row` ends.
     std::size_t blockEnd(std::size_t row, std::size_t count) const;
 
@@ -79,6 +81,7 @@ private:
     std::map<int, std::size_t> firstOfKind_;  // a row of each kind present
     std::vector<int> offsets_;                // the top of every row, then the total height
     int minimumWidth_ = 0;
+    bool rowsMoved_ = false;  // a widget took another row since the children were last put in order
     int learntWidth_ = -1;  // the width the heights were learnt at (-1: before the first allocation)
 };
 

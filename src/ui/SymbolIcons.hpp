@@ -24,9 +24,11 @@ public:
     static bool isKnown(std::string_view symbol) { return symbols().count(std::string(symbol)) != 0; }
 
     // A new managed image showing the symbol's themed icon, at `pixelSize` when given.
-    // (Gtk::Image's constructor taking a string reads a file, not a themed icon.)
+    // (Gtk::Image's constructor taking a string reads a file, not a themed icon.) The symbols
+    // decorate: a button or row carries the words, so screen readers skip the picture.
     static Gtk::Image* image(std::string_view symbol, int pixelSize = -1) {
         auto* image = Gtk::make_managed<Gtk::Image>();
+        image->property_accessible_role() = Gtk::Accessible::Role::PRESENTATION;
         image->set_from_icon_name(iconName(symbol));
         if (pixelSize > 0) image->set_pixel_size(pixelSize);
         return image;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -82,7 +83,36 @@ TEST_F(FooterActionsViewTest, ButtonsFollowTheConfigurationInTheirPlaces) {
     EXPECT_EQ(bar.button(B::saveWorkspace), nullptr);
     EXPECT_EQ(bar.button(B::addPanel), nullptr);
     EXPECT_EQ(bar.button(B::quit)->get_tooltip_text(), "Quit (Ctrl+Q)");
-    EXPECT_EQ(bar.button(B::pin)->get_tooltip_text(), "Pin to Menu Bar");
+    EXPECT_EQ(bar.button(B::pin)->get_tooltip_text(), "Pin to Tray");
+
+    // The pin says its state: coloured while pinned, and its help names what a press does.
+    for (const bool floating : {false, true}) {
+        bool pinned = false;
+        std::function<void()> pinChanged;
+        FooterActionsView::Environment environment;
+        environment.isPinned = [&] { return pinned; };
+        environment.observePinned = [&](std::function<void()> changed) {
+            pinChanged = std::move(changed);
+            return sigc::connection();
+        };
+        environment.isFloatingWindowMode = [floating] { return floating; };
+        auto* pinBar = Gtk::make_managed<FooterActionsView>(inputs, environment);
+        Gtk::Window window;
+        window.set_child(*pinBar);
+        auto actions = Gio::SimpleActionGroup::create();
+        actions->add_action("pin", [&]() {
+            pinned = !pinned;
+            if (pinChanged) pinChanged();
+        });
+        window.insert_action_group("win", actions);
+        auto* pin = pinBar->button(B::pin);
+        EXPECT_EQ(pin->get_tooltip_text(), floating ? "Keep window on top" : "Pin to Tray");
+        EXPECT_FALSE(pin->has_css_class("accent"));
+        g_signal_emit_by_name(pin->gobj(), "clicked");
+        EXPECT_TRUE(pinned);
+        EXPECT_EQ(pin->get_tooltip_text(), floating ? "Stop keeping window on top" : "Unpin from Tray");
+        EXPECT_TRUE(pin->has_css_class("accent"));
+    }
 
     FooterActionsView empty(FooterActionsView::Inputs{}, {});
     EXPECT_EQ(empty.button(B::settings), nullptr);

@@ -108,8 +108,9 @@ protected:
             const auto windows = testing::windowsNamed("^Tavrin$");
             if (windows.empty()) return false;
             const int direction = turn < 15 ? 5 : 4;  // down, then back up
-            testing::runCommand({"xdotool", "mousemove", "--sync", "--window", windows.front(), "120", "300", "click",
-                                 std::to_string(direction)});
+            // No --sync: it waits for the pointer to move, forever when it is already there.
+            testing::runCommand(
+                {"xdotool", "mousemove", "--window", windows.front(), "120", "300", "click", std::to_string(direction)});
         }
         return present();
     }

@@ -1,11 +1,27 @@
 #include "RunningApp.hpp"
 
+#include <iostream>
+#include <system_error>
+
 #include "storage/ProfileManager.hpp"
 #include "support/SharedProfiles.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/MainLoop.hpp"
+#include "support/XSession.hpp"
 
 namespace tavrin::testing {
+
+void saveReviewScreenshot(const std::string& name) {
+    const auto folder = std::filesystem::path(TAVRIN_ARTIFACTS_DIR) / "Testing" / "screenshots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const auto file = folder / (name + ".png");
+    if (saveScreenshot(file)) {
+        std::cout << "Screenshot: " << file.string() << std::endl;
+    } else {
+        std::cout << "No screenshot saved at " << file.string() << std::endl;
+    }
+}
 
 bool accessibleTextShown(const std::string& text, std::chrono::milliseconds timeout) {
     return runMainLoopUntil([&] { return AccessibilityTree::containsPart(".*", text); }, timeout);

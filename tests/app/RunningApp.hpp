@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "app/EndToEndFixture.hpp"
@@ -10,6 +11,10 @@ namespace tavrin::testing {
 // Whether some accessible object of a running program shows `text` in its name (read
 // through the accessibility tree, as a screen reader would), within `timeout`.
 bool accessibleTextShown(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Saves the screen as <build folder>/Testing/screenshots/<name>.png, for a reviewer to look at
+// what a test saw, and prints the file's path beside the test's output.
+void saveReviewScreenshot(const std::string& name);
 
 // The end-to-end rig for a returning user with a second profile, where the program must live
 // through the test without GTK criticals or freed widgets along the way.

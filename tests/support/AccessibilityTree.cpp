@@ -107,6 +107,15 @@ std::optional<std::pair<int, int>> AccessibilityTree::centerOf(const std::string
 
 std::string AccessibilityTree::dump(const std::string& window) { return ask({"dump", window}).out; }
 
+std::optional<std::vector<std::string>> AccessibilityTree::nameProblems(const std::string& window) {
+    const Answer answer = ask({"audit", window});
+    if (!answer.ok) return std::nullopt;
+    std::vector<std::string> lines;
+    std::istringstream in(answer.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 std::optional<bool> AccessibilityTree::isChecked(const std::string& window, const std::string& role,
                                                  const std::string& name) {
     const Answer answer = ask({"state", window, role, name});

@@ -36,6 +36,10 @@ public:
     static bool pressInRow(const std::string& window, const std::string& text, const std::string& prefix);
     // The middle of the shown label `text`, in its window's coordinates; none when it isn't shown.
     static std::optional<std::pair<int, int>> centerOf(const std::string& window, const std::string& text);
+    // What a screen reader would meet unnamed in the shown windows: each shown control a user
+    // can press or read without a name, and each name that is a toolkit class ("gtkmm__...").
+    // None when there is no such window.
+    static std::optional<std::vector<std::string>> nameProblems(const std::string& window);
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };

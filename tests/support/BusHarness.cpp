@@ -23,22 +23,28 @@ constexpr const char* watcherXml = R"XML(
 
 }  // namespace
 
-BusHarness::BusHarness(bool ownWatcher) {
+GDBusConnection* newSessionBusConnection() {
     GError* error = nullptr;
+    GDBusConnection* connection = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (address) {
-        connection_ = g_dbus_connection_new_for_address_sync(
+        connection = g_dbus_connection_new_for_address_sync(
             address,
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
         g_free(address);
     }
-    if (!connection_) {
+    if (!connection) {
         std::string message = error ? error->message : "?";
         g_clear_error(&error);
         throw std::runtime_error("no session bus: " + message);
     }
+    return connection;
+}
+
+BusHarness::BusHarness(bool ownWatcher) {
+    connection_ = newSessionBusConnection();
     if (!ownWatcher) return;
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(watcherXml, nullptr);
     static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};

@@ -7,6 +7,10 @@
 
 namespace tavrin::testing {
 
+// A session-bus connection of its own, as another program on the desktop has (not GIO's
+// shared one); throws when there is no session bus.
+GDBusConnection* newSessionBusConnection();
+
 // The tray's side of the session bus for tests: a connection of its own (as a tray host would
 // have), a StatusNotifierWatcher double on it, and calls that keep the main loop running while
 // they wait, so that the program's own handlers can answer.

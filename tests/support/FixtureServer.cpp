@@ -35,6 +35,15 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
     server_ = soup_server_new("server-header", "TavrinFixtures", nullptr);
     soup_server_add_handler(server_, nullptr, reinterpret_cast<SoupServerCallback>(&FixtureServer::handle), this,
                             nullptr);
+    try {
+        listen();
+    } catch (...) {
+        g_object_unref(server_);
+        throw;
+    }
+}
+
+void FixtureServer::listen() {
     // Test runs of several build folders may overlap: wait for the origin's port to be free.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     bool reported = false;
@@ -50,10 +59,7 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
         std::string message = std::string("Fixture server cannot listen on 127.0.0.1:") + std::to_string(port()) +
                               ": " + (error ? error->message : "unknown error");
         if (error) g_error_free(error);
-        if (!busy || std::chrono::steady_clock::now() > deadline) {
-            g_object_unref(server_);
-            throw std::runtime_error(message);
-        }
+        if (!busy || std::chrono::steady_clock::now() > deadline) throw std::runtime_error(message);
         if (!reported) {
             std::cerr << "Fixture server: port " << port() << " is busy, waiting for it" << std::endl;
             reported = true;
@@ -61,6 +67,8 @@ FixtureServer::FixtureServer(std::filesystem::path root) : root_(std::move(root)
         g_usleep(100 * 1000);
     }
 }
+
+void FixtureServer::stopListening() { soup_server_disconnect(server_); }
 
 FixtureServer::~FixtureServer() {
     soup_server_disconnect(server_);

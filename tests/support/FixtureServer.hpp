@@ -42,6 +42,10 @@ public:
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
     // Answers requests for `path` with a 302 redirect to `location`.
     void addRedirect(const std::string& path, std::string location);
+    // Stops answering, as a site does when the network is gone: its port refuses connections
+    // (open ones are closed) until listen() opens it again.
+    void stopListening();
+    void listen();
     // Answers `path` as an image that never ends: one byte every `interval`, for as long as the
     // client reads (a slow or stalled server, each read well inside any per-read time limit).
     void addTrickle(const std::string& path, unsigned intervalMilliseconds);

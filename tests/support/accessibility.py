@@ -14,6 +14,10 @@
                                                 in the row (the nearest box) that shows TEXT
   accessibility.py center WINDOW TEXT           prints "x y", the middle of the shown label TEXT,
                                                 in its window's coordinates
+  accessibility.py audit  WINDOW                prints, one a line, every shown control a user can
+                                                press or read that has no name, and every name
+                                                made of a toolkit class name ("gtkmm__..."); exits
+                                                1 when there is no such window
 
 WINDOW is a regular expression that matches a window's whole name (".*" for every window of the
 application named "tavrin"); NAME a control's accessible name; ROLE an AT-SPI role name such as
@@ -155,6 +159,34 @@ def center(pattern, text):
     return False
 
 
+PRESSABLE_ROLES = {"push button", "toggle button", "check box", "radio button", "menu item", "check menu item",
+                   "radio menu item", "link", "combo box", "switch", "spin button", "slider", "text", "entry",
+                   "password text", "page tab"}
+
+
+def path_of(node, top):
+    names = []
+    while node is not None and node != top:
+        names.append("%s(%r)" % (node.getRoleName(), node.name or ""))
+        node = node.parent
+    return " < ".join(names)
+
+
+def audit(pattern):
+    tops = windows(pattern)
+    for top in tops:
+        for node in walk(top):
+            if not has_state(node, pyatspi.STATE_VISIBLE):
+                continue
+            name = node.name or ""
+            role = node.getRoleName()
+            if "gtkmm__" in name:
+                print("toolkit name: " + path_of(node, top))
+            elif not name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None):
+                print("no name: " + path_of(node, top))
+    return bool(tops)
+
+
 def main(argv):
     command = argv[1]
     if command == "windows":
@@ -185,7 +217,9 @@ def main(argv):
         node = find(pattern, argv[4], argv[3])
         if node is None:
             return 1
-        print("checked" if has_state(node, pyatspi.STATE_CHECKED) else "unchecked")
+        # Toggle buttons say they are on by being pressed.
+        on = has_state(node, pyatspi.STATE_CHECKED) or has_state(node, pyatspi.STATE_PRESSED)
+        print("checked" if on else "unchecked")
         return 0
     if command == "type":
         return 0 if type_text(pattern, argv[3]) else 1
@@ -193,6 +227,8 @@ def main(argv):
         return 0 if type_text(pattern, argv[4], field=argv[3]) else 1
     if command == "press-in-row":
         return 0 if press_in_row(pattern, argv[3], argv[4]) else 1
+    if command == "audit":
+        return 0 if audit(pattern) else 1
     if command == "center":
         return 0 if center(pattern, argv[3]) else 1
     print(__doc__, file=sys.stderr)

@@ -1,5 +1,7 @@
 #include "app/views/MenuBarLayout.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gtkmm/separator.h>
 
 #include <gtkmm/gestureclick.h>
@@ -36,6 +38,7 @@ MenuBarLayout::MenuBarLayout(const WindowServices& services, MenuBarPresentation
       webViewStore_(std::move(webViewStore)),
       appSetup_(std::move(appSetup)),
       toastManager_(toastManager ? std::move(toastManager) : std::make_shared<ToastManager>()) {
+    markLayoutGroup(pageArea_);
     webViewStore_->toastManager = toastManager_;
     exportController_ = std::make_unique<WebViewExportController>(
         webViewStore_, services.makeExporterFactory([this] { return dynamic_cast<Gtk::Window*>(get_root()); }));

@@ -80,6 +80,7 @@ AddSlashCommandView::AddSlashCommandView(std::shared_ptr<SlashCommandsViewModel>
     name_.set_placeholder_text("Command Name (e.g. 'my-command')");
     setAccessibleLabel(name_, "Command Name");
     name_.set_activates_default(true);
+    signal_map().connect([this]() { name_.grab_focus(); });
     name_.signal_changed().connect([this] {
         form_.name = name_.get_text();
         refresh();

@@ -1,5 +1,7 @@
 #include "commands/views/CommandPaletteLayer.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gtkmm/gestureclick.h>
 
 namespace tavrin {
@@ -7,6 +9,7 @@ namespace tavrin {
 CommandPaletteLayer::CommandPaletteLayer(PresentationContext context, std::shared_ptr<DatabaseManager> databaseManager,
                                          const std::shared_ptr<WebViewStore>& webViewStore,
                                          CommandPaletteView::Callbacks callbacks) {
+    markLayoutGroup(*this);
     set_name("command-palette-layer");
     set_hexpand(true);
     set_vexpand(true);

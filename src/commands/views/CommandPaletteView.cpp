@@ -72,6 +72,7 @@ public:
         set_margin_top(paletteRowVerticalPadding);
         set_margin_bottom(paletteRowVerticalPadding);
         icon_.add_css_class("command-icon");
+        markDecorative(icon_);
         icon_.set_size_request(20, -1);
         append(icon_);
         title_.add_css_class("command-title");

@@ -1,5 +1,7 @@
 #include "commands/views/SlashCommandSuggestionsOverlay.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <algorithm>
 
 #include <gdkmm/display.h>
@@ -65,6 +67,7 @@ constexpr const char* overlayStyles = R"css(
 
 SlashCommandSuggestionsOverlay::SlashCommandSuggestionsOverlay(std::shared_ptr<SlashCommandAutocompleteManager> manager)
     : manager_(std::move(manager)), panel_(Gtk::Orientation::VERTICAL, 4) {
+    setAccessibleLabel(*this, "Slash command suggestions");
     installStyleSheet(overlayStyles);
     set_name("slash-command-suggestions");
     // Clicks and hovers go through to the page underneath.

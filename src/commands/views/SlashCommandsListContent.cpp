@@ -124,6 +124,7 @@ SlashCommandsListContent::SlashCommandsListContent(std::shared_ptr<SlashCommands
         [this](std::size_t row) { return rows_[row].header ? headerKind : commandKind; },
         [this](int kind) { return makeRow(kind); },
         [this](Gtk::Widget& widget, std::size_t row) { bindRow(widget, row); }});
+    setAccessibleLabel(*rowsView_, "Slash commands");
     rowsView_->setBlockEnds([this](std::size_t row) {
         // A header is a block of its own; commands run to the next header.
         if (rows_[row].header) return row + 1;

@@ -67,6 +67,7 @@ WorkspacesListContent::WorkspacesListContent(std::shared_ptr<WorkspacesViewModel
     append(emptyState_);
 
     list_.set_selection_mode(Gtk::SelectionMode::NONE);
+    setAccessibleLabel(list_, "Workspaces");
     list_.add_css_class("rich-list");
     scroller_.set_child(list_);
     scroller_.set_vexpand(true);

@@ -1,5 +1,7 @@
 #include "export/views/ExportOptionsView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 
@@ -27,16 +29,19 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
     content_.set_size_request(450 - 32, -1);
     set_child(content_);
 
-    auto* title = Gtk::make_managed<Gtk::Label>("Export Conversation");
-    title->set_halign(Gtk::Align::START);
-    title->add_css_class("heading");
-    content_.append(*title);
-
+    // The window's title bar names the sheet; the content does not say it again.
     auto* formatRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     formatRow->append(*Gtk::make_managed<Gtk::Label>("Format"));
     jsonChoice_.set_group(pdfChoice_);
-    formatRow->append(pdfChoice_);
-    formatRow->append(jsonChoice_);
+    setAccessibleLabel(pdfChoice_, "PDF");
+    setAccessibleLabel(jsonChoice_, "JSON");
+    pdfChoice_.set_tooltip_text("Export as PDF (Alt+P)");
+    jsonChoice_.set_tooltip_text("Export as JSON (Alt+J)");
+    auto* choices = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
+    choices->add_css_class("linked");
+    choices->append(pdfChoice_);
+    choices->append(jsonChoice_);
+    formatRow->append(*choices);
     content_.append(*formatRow);
     pdfChoice_.signal_toggled().connect([this]() {
         if (pdfChoice_.get_active()) viewModel_.setSelectedFormat(ExportFormat::pdf);
@@ -71,6 +76,7 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
         rows->append(fieldErrors_[i]);
     }
     advanced_.set_child(*rows);
+    setAccessibleLabel(advanced_, "Advanced");
     advanced_.property_expanded().signal_changed().connect(
         [this]() { viewModel_.setAdvancedOptionsExpanded(advanced_.get_expanded()); });
     content_.append(advanced_);

@@ -9,6 +9,7 @@
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/expander.h>
+#include <gtkmm/togglebutton.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
@@ -36,8 +37,9 @@ private:
     ExportAction onExport_;
     std::function<void()> onCancel_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 20};
-    Gtk::CheckButton pdfChoice_{"_PDF", true};
-    Gtk::CheckButton jsonChoice_{"_JSON", true};
+    // A pair of linked toggle buttons: each a named button a screen reader can press.
+    Gtk::ToggleButton pdfChoice_{"_PDF", true};
+    Gtk::ToggleButton jsonChoice_{"_JSON", true};
     Gtk::Expander advanced_{"Advanced"};
     std::array<Gtk::Entry, 6> styleFields_;
     std::array<Gtk::Label, 6> fieldErrors_;

@@ -5,10 +5,21 @@
 #include <gtkmm/filefilter.h>
 
 #include "core/MainQueue.hpp"
+#include "core/UserDefaults.hpp"
 
 namespace tavrin {
 
 ExportSaveDialog::ExportSaveDialog(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}
+
+std::filesystem::path ExportSaveDialog::startFolder() {
+    std::error_code error;
+    const std::filesystem::path last = UserDefaults::standard().stringForKey(lastFolderKey);
+    if (!last.empty() && std::filesystem::is_directory(last, error)) return last;
+    if (const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+        documents && std::filesystem::is_directory(documents, error))
+        return documents;
+    return g_get_home_dir();
+}
 
 ExportSaveDialog::~ExportSaveDialog() {
     if (dialog_) dialog_->hide();
@@ -30,6 +41,8 @@ void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done 
     filter->add_suffix(request.fileExtension);
     dialog_->add_filter(filter);
     dialog_->set_filter(filter);
+    // Not the program's working folder: where the user keeps documents, or went last time.
+    dialog_->set_current_folder(Gio::File::create_for_path(startFolder().string()));
     dialog_->set_current_name(request.proposedName);
 
     dialog_->signal_response().connect([this](int response) {
@@ -45,6 +58,7 @@ void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done 
         done_ = nullptr;
         // The dialog goes after its own signal has returned.
         MainQueue::async([dialog] {});
+        if (destination) UserDefaults::standard().setString(lastFolderKey, destination->parent_path().string());
         if (answer) answer(destination);
     });
     dialog_->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,12 @@ public:
     ~ExportSaveDialog() override;
 
     void chooseDestination(const ExportSaveRequest& request, Done done) override;
+
+    // The folder the dialog opens in: the one the last export went to while it still exists,
+    // else the user's Documents folder (XDG), else the home folder.
+    static std::filesystem::path startFolder();
+    // The user default that remembers the last export's folder.
+    static constexpr const char* lastFolderKey = "lastExportFolder";
 
 private:
     std::function<Gtk::Window*()> parent_;

@@ -47,7 +47,7 @@ const std::string& listStyles() {
 .bookmark-row button { min-height: 0; min-width: 0; padding: 2px; }
 .bookmark-pinned { color: #ff7800; }
 .bookmark-trash { color: alpha(#e01b24, 0.8); }
-.bookmark-hint { color: @theme_selected_bg_color; }
+.bookmark-hint { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
 .bookmark-placeholder { min-height: 1px; }
 .bookmark-list-row { margin: 0 8px; }
 button.folder-swatch { min-width: 10px; min-height: 10px; padding: 0; border-radius: 50%; border: none;

@@ -11,6 +11,8 @@ RenameBookmarkView::RenameBookmarkView(const std::string& currentTitle, Save onS
     field_.set_placeholder_text("Bookmark title");
     field_.set_text(currentTitle);
     body().append(field_);
+    // The title is ready to be typed over, as in a GNOME rename dialog.
+    signal_show().connect([this]() { field_.grab_focus(); });
     error_.add_css_class("error");
     error_.set_wrap(true);
     error_.set_visible(false);

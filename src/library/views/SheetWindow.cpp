@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/headerbar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
 
@@ -19,19 +20,18 @@ SheetWindow::SheetWindow(const std::string& title, const std::string& symbol, in
     set_default_size(width, height);
     set_size_request(width, height);
 
+    // The sheet's symbol and title once, in its title bar (not a title bar and a heading).
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    header->set_margin(12);
     auto* icon = SymbolIcons::image(symbol, 16);
     icon->add_css_class("accent");
     header->append(*icon);
     auto* heading = Gtk::make_managed<Gtk::Label>(title);
-    heading->add_css_class("heading");
+    heading->add_css_class("title");
     heading->set_ellipsize(Pango::EllipsizeMode::END);
-    heading->set_xalign(0);
-    heading->set_hexpand(true);
     header->append(*heading);
-    root_.append(*header);
-    root_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+    auto* titleBar = Gtk::make_managed<Gtk::HeaderBar>();
+    titleBar->set_title_widget(*header);
+    set_titlebar(*titleBar);
     body_.set_vexpand(true);
     body_.set_hexpand(true);
     root_.append(body_);

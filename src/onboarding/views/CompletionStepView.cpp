@@ -10,7 +10,7 @@ namespace {
 
 const char* const css = R"(
 .onboarding-success { color: @success_color; }
-.onboarding-feature-icon { color: @theme_selected_bg_color; }
+.onboarding-feature-icon { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
 )";
 
 struct Feature {

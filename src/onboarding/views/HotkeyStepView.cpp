@@ -17,7 +17,7 @@ const char* const css = R"(
 .hotkey-test { padding: 12px 18px; border-radius: 12px; background: alpha(@theme_selected_bg_color, 0.1); }
 .hotkey-test.passed { background: alpha(@success_color, 0.1); color: @success_color; }
 .hotkey-state-passed { color: @success_color; }
-.hotkey-state-waiting { color: @theme_selected_bg_color; }
+.hotkey-state-waiting { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
 .hotkey-problem { color: @error_color; }
 )";
 

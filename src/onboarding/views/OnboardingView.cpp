@@ -1,5 +1,7 @@
 #include "onboarding/views/OnboardingView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <string>
 
 #include <gtkmm/icontheme.h>
@@ -14,6 +16,7 @@
 #include "onboarding/views/PermissionsStepView.hpp"
 #include "onboarding/views/StepIndicatorRow.hpp"
 #include "onboarding/views/WelcomeStepView.hpp"
+#include "settings/ShortcutPreferences.hpp"
 #include "ui/StyleSheet.hpp"
 
 namespace tavrin {
@@ -37,11 +40,14 @@ OnboardingView::OnboardingView(const Services& services, std::function<void()> o
 
     auto* sidebar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     sidebar->add_css_class("onboarding-sidebar");
-    sidebar->set_size_request(220, -1);
+    // Wide enough for the longest step title in bold (the current step's), so the window keeps
+    // its width from step to step.
+    sidebar->set_size_request(250, -1);
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
     header->set_margin_top(24);
     header->set_margin_bottom(24);
     auto* icon = Gtk::make_managed<Gtk::Image>();
+    markDecorative(*icon);
     auto theme = Gtk::IconTheme::get_for_display(get_display());
     icon->set_from_icon_name(theme && theme->has_icon(build::appId) ? build::appId : SymbolIcons::iconName("sparkles"));
     icon->set_pixel_size(48);
@@ -63,7 +69,7 @@ OnboardingView::OnboardingView(const Services& services, std::function<void()> o
     steps_.set_transition_duration(300);
     // Every page lives as long as the window, so each keeps its state while another shows;
     // the stack unmaps the hidden ones.
-    steps_.add(*Gtk::make_managed<WelcomeStepView>(), pageName(OnboardingStep::welcome));
+    steps_.add(*Gtk::make_managed<WelcomeStepView>(services.trayHostPresent, services.preferences.displayString()), pageName(OnboardingStep::welcome));
     steps_.add(*Gtk::make_managed<PermissionsStepView>(*viewModel_, services.restart),
                pageName(OnboardingStep::permissions));
     steps_.add(*Gtk::make_managed<HotkeyStepView>(*viewModel_, services.preferences, services.hotKeys),
@@ -78,11 +84,15 @@ OnboardingView::OnboardingView(const Services& services, std::function<void()> o
     buttons->set_margin_bottom(40);
     buttons->set_margin_start(24);
     buttons->set_margin_end(24);
-    backButton_.add_css_class("flat");
+    // Two buttons of their own size at either end, as in GNOME's assistants.
+    backButton_.set_hexpand(false);
+    backButton_.set_halign(Gtk::Align::START);
     backButton_.signal_clicked().connect([this]() { viewModel_->previousStep(); });
     auto* spacer = Gtk::make_managed<Gtk::Box>();
     spacer->set_hexpand(true);
     mainButton_.add_css_class("suggested-action");
+    mainButton_.set_hexpand(false);
+    mainButton_.set_halign(Gtk::Align::END);
     mainButton_.signal_clicked().connect([this]() { mainAction(); });
     buttons->append(backButton_);
     buttons->append(*spacer);

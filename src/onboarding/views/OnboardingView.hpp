@@ -25,6 +25,8 @@ public:
         HotKeyCenter& hotKeys;
         // Replaces the running program with a fresh start of it.
         std::function<void()> restart;
+        // Whether the desktop shows tray icons; without, the welcome page says how else to open Tavrin.
+        bool trayHostPresent = true;
     };
 
     OnboardingView(const Services& services, std::function<void()> onComplete);

@@ -1,5 +1,7 @@
 #include "onboarding/views/OnboardingWindowController.hpp"
 
+#include "platform/tray/StatusNotifierItem.hpp"
+
 #include <string>
 
 #include <gtkmm/headerbar.h>
@@ -41,7 +43,7 @@ OnboardingWindowController::OnboardingWindowController(std::function<void()> onC
         },
         false);
     OnboardingView::Services services{permissions_, currentSession(*window_), preferences, hotKeys,
-                                      [this]() { restart(); }};
+                                      [this]() { restart(); }, StatusNotifierItem::watcherPresent()};
     view_ = Gtk::make_managed<OnboardingView>(services, std::move(onComplete));
     window_->set_child(*view_);
     Logger::shared().info("\U0001F3AC OnboardingWindowController initialized");

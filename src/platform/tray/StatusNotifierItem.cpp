@@ -128,6 +128,22 @@ void StatusNotifierItem::setMenuBuilder(MenuBuilder builder) {
     if (menu_) menu_->setMenuBuilder(std::move(builder));
 }
 
+bool StatusNotifierItem::watcherPresent(GDBusConnection* connection) {
+    GDBusConnection* bus = connection ? static_cast<GDBusConnection*>(g_object_ref(connection))
+                                      : g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return false;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", watcherName), G_VARIANT_TYPE("(b)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!reply) return false;
+    gboolean owned = FALSE;
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+    return owned;
+}
+
 void StatusNotifierItem::watcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
     static_cast<StatusNotifierItem*>(data)->registerWithWatcher();
 }

@@ -34,6 +34,9 @@ public:
     const std::string& serviceName() const { return serviceName_; }
     DBusMenuExporter* menu() { return menu_.get(); }
 
+    // Whether a tray host (a StatusNotifierWatcher) is on the session bus right now.
+    static bool watcherPresent(GDBusConnection* connection = nullptr);
+
     // ARGB32 pixels in network byte order, as the IconPixmap property carries them.
     static std::string iconPixels(int size);
 

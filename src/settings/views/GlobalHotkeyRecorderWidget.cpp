@@ -14,10 +14,10 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.tavrin-accent { color: @theme_selected_bg_color; }
+.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
 .hotkey-field { min-height: 80px; border-radius: 12px; border: 1px solid alpha(currentColor, 0.3); }
 .hotkey-field.listening { background: alpha(@theme_selected_bg_color, 0.08); border: 2px solid @theme_selected_bg_color; }
-.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: @theme_selected_bg_color; }
+.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
 .hotkey-problem { color: @error_color; }
 )";
 
@@ -48,6 +48,7 @@ GlobalHotkeyRecorderWidget::GlobalHotkeyRecorderWidget(ShortcutPreferences& pref
     field_.add_css_class("hotkey-field");
     field_.add_css_class("flat");
     field_.set_tooltip_text("Global shortcut");
+    setAccessibleLabel(field_, "Global shortcut");
     field_.signal_clicked().connect([this]() { recorder_.startListening(); });
     append(field_);
 

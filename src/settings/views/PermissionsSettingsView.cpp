@@ -1,5 +1,7 @@
 #include "settings/views/PermissionsSettingsView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include "ui/SymbolIcons.hpp"
 #include "ui/StyleSheet.hpp"
 
@@ -41,6 +43,7 @@ PermissionsSettingsView::PermissionRow PermissionsSettingsView::makeRow(
     parts.row = Gtk::make_managed<SettingsRow>(symbol, title, description);
     parts.badge = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
     parts.badgeSymbol = Gtk::make_managed<Gtk::Image>();
+    markDecorative(*parts.badgeSymbol);
     parts.badgeText = Gtk::make_managed<Gtk::Label>();
     parts.badgeText->add_css_class("permission-badge-text");
     parts.badge->append(*parts.badgeSymbol);

@@ -43,14 +43,13 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
     content_.set_margin(20);
     content_.set_size_request(sheetWidth, -1);
 
-    title_.set_text(viewModel_->title());
-    title_.add_css_class("title-2");
-    content_.append(title_);
+    // The window's title bar names the sheet; the content does not say it again.
 
     nameField_.set_placeholder_text("Profile name");
     setAccessibleLabel(nameField_, "Profile name");
     nameField_.set_text(viewModel_->name());
     nameField_.set_activates_default(true);
+    signal_show().connect([this]() { nameField_.grab_focus(); });
     nameField_.signal_changed().connect([this]() { viewModel_->setName(nameField_.get_text()); });
     content_.append(nameField_);
 

@@ -48,7 +48,6 @@ private:
     std::unique_ptr<ProfileFormViewModel> viewModel_;
     std::function<void()> onDismiss_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 20};
-    Gtk::Label title_;
     Gtk::Entry nameField_;
     Gtk::Grid icons_;
     // Why the last confirm could not be saved; hidden while there is nothing to say.

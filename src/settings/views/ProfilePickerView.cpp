@@ -22,7 +22,7 @@ constexpr const char* pickerStyles = R"css(
   background-color: alpha(@theme_selected_bg_color, 0.1);
 }
 .tavrin-picker-icon {
-  color: @theme_selected_bg_color;
+  color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35);
 }
 .tavrin-picker-active {
   color: @success_color;

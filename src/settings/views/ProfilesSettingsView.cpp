@@ -33,7 +33,7 @@ button.tavrin-profile-select {
   padding: 0;
 }
 .tavrin-profile-accent {
-  color: @theme_selected_bg_color;
+  color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35);
 }
 .tavrin-profile-active {
   color: @success_color;
@@ -82,6 +82,7 @@ ProfilesSettingsView::ProfilesSettingsView(ProfileManager& profileManager, Profi
     append(removalNotice_);
 
     list_.set_selection_mode(Gtk::SelectionMode::NONE);
+    setAccessibleLabel(list_, "Profiles");
     list_.add_css_class("rich-list");
     list_.set_show_separators(true);
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();

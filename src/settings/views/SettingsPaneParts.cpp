@@ -17,10 +17,6 @@ const char* const paneCss = R"(
 
 }  // namespace
 
-void setAccessibleLabel(Gtk::Widget& widget, const std::string& label) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
-}
-
 Gtk::Button* makeSymbolButton(const std::string& symbol, const std::string& help, std::function<void()> action) {
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_icon_name(SymbolIcons::iconName(symbol));

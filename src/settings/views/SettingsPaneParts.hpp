@@ -8,6 +8,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "ui/AccessibleLabel.hpp"
 #include "windows/views/SettingsHeaderView.hpp"
 
 namespace tavrin {
@@ -15,9 +16,6 @@ namespace tavrin {
 // The building blocks every settings pane shares: the header with its title, subtitle and
 // action buttons; the rows of symbol, title, second line and trailing controls; dividers that
 // start under the row titles; and the pane itself (header, divider, scrolling rows).
-
-// Names a control for screen readers (and the tests that read the accessibility tree).
-void setAccessibleLabel(Gtk::Widget& widget, const std::string& label);
 
 // A flat button that shows a symbol alone, with `help` as its tooltip and accessible name.
 Gtk::Button* makeSymbolButton(const std::string& symbol, const std::string& help, std::function<void()> action);

@@ -4,6 +4,7 @@
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationNames.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
@@ -35,6 +36,7 @@ void SettingsWindowManager::showSettings() {
     window->set_hide_on_close(true);
     WindowCloseKeys::install(*window);
     window->set_child(*makeContent_());
+    SecondaryWindowPlacement::placeOverActiveWindow(*window);
     settingsWindow_ = std::move(window);
     settingsWindow_->present();
 }

@@ -18,7 +18,7 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.tavrin-accent { color: @theme_selected_bg_color; }
+.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
 .shortcuts-cap { font-size: 0.85em; font-weight: 500; min-width: 22px; min-height: 22px; padding: 0 4px;
                  border-radius: 5px; background: alpha(currentColor, 0.08); }
 .shortcuts-count { font-size: 0.75em; padding: 2px 6px; border-radius: 4px; background: alpha(currentColor, 0.06); }
@@ -80,6 +80,8 @@ ShortcutsView::ShortcutsView(const ShortcutPreferences& preferences)
     search_.set_margin_start(16);
     search_.set_margin_end(16);
     search_.set_margin_bottom(8);
+    // Typing filters at once, as in GNOME's own shortcuts windows.
+    signal_map().connect([this]() { search_.grab_focus(); });
     search_.signal_search_changed().connect([this]() { viewModel_.setSearchText(search_.get_text()); });
     // Return is the sheet's default action, also from the search field.
     search_.signal_activate().connect([this]() { dismiss(); });

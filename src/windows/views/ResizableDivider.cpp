@@ -1,5 +1,7 @@
 #include "windows/views/ResizableDivider.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gtkmm/snapshot.h>
 
 #include "core/AppConstants.hpp"
@@ -9,6 +11,7 @@ namespace tavrin {
 ResizableDivider::ResizableDivider(Gtk::Widget& coordinateSpace, std::function<void(double delta)> onDrag,
                                    std::function<void()> onDragEnded)
     : coordinateSpace_(coordinateSpace), onDrag_(std::move(onDrag)), onDragEnded_(std::move(onDragEnded)) {
+    setAccessibleLabel(*this, "Resize panels");
     set_name("panel-divider");
     set_cursor("col-resize");
     drag_ = Gtk::GestureDrag::create();

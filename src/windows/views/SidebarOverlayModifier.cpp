@@ -1,5 +1,7 @@
 #include "windows/views/SidebarOverlayModifier.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <cmath>
 
 #include <gtkmm/cssprovider.h>
@@ -10,6 +12,7 @@
 
 #include "core/AppConstants.hpp"
 #include "core/MainQueue.hpp"
+#include "ui/StyleSheet.hpp"
 #include "windows/SidebarDrag.hpp"
 #include "windows/views/SidebarPanelSlot.hpp"
 
@@ -18,16 +21,9 @@ namespace tavrin {
 namespace {
 
 void installStyle() {
-    static bool installed = false;
-    if (installed) return;
-    auto display = Gdk::Display::get_default();
-    if (!display) return;
-    installed = true;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(
-        ".tavrin-sidebar-dimming { background-color: rgba(0, 0, 0, 0); transition: background-color 300ms ease-out; }"
-        ".tavrin-sidebar-dimming.shown { background-color: rgba(0, 0, 0, 0.15); }");
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    installStyleSheet(".tavrin-sidebar-dimming { background-color: rgba(0, 0, 0, 0); transition: background-color 300ms "
+                      "ease-out; }"
+                      ".tavrin-sidebar-dimming.shown { background-color: rgba(0, 0, 0, 0.15); }");
 }
 
 }  // namespace
@@ -36,6 +32,7 @@ SidebarOverlayModifier::SidebarOverlayModifier(Gtk::Widget& content, std::shared
                                                WebViewStoreProvider webViewStoreProvider,
                                                SidebarContentBuilder sidebarContent)
     : sidebarViewModel_(std::move(sidebarViewModel)), webViewStoreProvider_(std::move(webViewStoreProvider)) {
+    markLayoutGroup(*this);
     installStyle();
     set_child(content);
     // The layers belong to the overlay (managed), which lets go of them with itself.

@@ -1,5 +1,7 @@
 #include "windows/views/SidebarPanelSlot.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <cmath>
 
 #include <gdkmm/frameclock.h>
@@ -9,6 +11,7 @@
 namespace tavrin {
 
 SidebarPanelSlot::SidebarPanelSlot(Gtk::Widget& panel) : panel_(panel) {
+    markLayoutGroup(*this);
     set_overflow(Gtk::Overflow::HIDDEN);
     panel_.set_parent(*this);
     // GTK checks for children before this object's destructor runs: let go of them on destroy.

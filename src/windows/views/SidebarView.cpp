@@ -341,6 +341,7 @@ Gtk::Widget* SidebarView::buildHeader() {
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
     header->set_margin_bottom(4);
     auto* icon = Gtk::make_managed<Gtk::Image>();
+    markDecorative(*icon);
     auto theme = Gtk::IconTheme::get_for_display(get_display());
     if (theme && theme->has_icon(build::appId)) {
         icon->set_from_icon_name(build::appId);

@@ -1,5 +1,7 @@
 #include "windows/views/SplitPanelContainerView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr,
     Gdk::RGBA accent("#3584e4");
     Gdk::RGBA themed;
     auto style = widget.get_style_context();
-    if (style->lookup_color("accent_bg_color", themed) || style->lookup_color("accent_color", themed)) accent = themed;
+    if (style->lookup_color("theme_selected_bg_color", themed)) accent = themed;
 
     const double inset = panelFocusBorderInset;
     const double radius = panelFocusCornerRadius;
@@ -92,6 +94,7 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.panelId = panel.id;
     cell.store = panel.webViewStore;
     cell.overlay = Gtk::make_managed<Gtk::Overlay>();
+    markLayoutGroup(*cell.overlay);
     cell.overlay->add_css_class("split-panel");
     std::string id = panel.id;
     cell.content = makePanelContent(panel, index, profiles_.dataStoreIdentifier(panel.profileId),
@@ -103,6 +106,7 @@ SplitPanelContainerView::Cell SplitPanelContainerView::makeCell(const Panel& pan
     cell.overlay->set_child(*cell.content);
 
     cell.focusRing = Gtk::make_managed<Gtk::DrawingArea>();
+    markDecorative(*cell.focusRing);
     cell.focusRing->set_can_target(false);
     cell.focusRing->set_can_focus(false);
     cell.focusRing->set_draw_func([ring = cell.focusRing](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {

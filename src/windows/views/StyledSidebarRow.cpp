@@ -16,8 +16,8 @@ button.styled-sidebar-row { padding: 8px 10px; border-radius: 8px; background: t
 button.styled-sidebar-row.hovered { background-color: alpha(currentColor, 0.06); }
 button.styled-sidebar-row image { color: alpha(currentColor, 0.55); }
 button.styled-sidebar-row label { font-size: 14px; }
-button.styled-sidebar-row.selected, button.styled-sidebar-row.selected.hovered { background-color: @accent_bg_color; }
-button.styled-sidebar-row.selected image, button.styled-sidebar-row.selected label { color: white; }
+button.styled-sidebar-row.selected, button.styled-sidebar-row.selected.hovered { background-color: @theme_selected_bg_color; }
+button.styled-sidebar-row.selected image, button.styled-sidebar-row.selected label { color: @theme_selected_fg_color; }
 )";
 
 }  // namespace

@@ -28,8 +28,11 @@ constexpr const char* toastStyles = R"css(
   font-size: smaller;
   font-weight: bold;
   background-image: none;
-  background-color: rgba(255, 255, 255, 0.3);
-  color: rgba(235, 235, 245, 0.6);
+  background-color: rgba(255, 255, 255, 0.22);
+  color: white;
+}
+.tavrin-toast-action:hover {
+  background-color: rgba(255, 255, 255, 0.32);
 }
 .tavrin-toast-action.highlighted {
   background-color: white;

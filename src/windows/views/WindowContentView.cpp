@@ -1,5 +1,7 @@
 #include "windows/views/WindowContentView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/window.h>
@@ -39,6 +41,7 @@ WindowContentView::WindowContentView(const WindowServices& services, std::shared
       appSetup_(std::move(appSetup)),
       toastManager_(std::make_shared<ToastManager>()),
       stack_(Gtk::Orientation::VERTICAL, 0) {
+    markLayoutGroup(*this);
     set_name("window-content");
     set_size_request(mainWindowMinWidth, mainWindowMinHeight);
 

@@ -1,0 +1,65 @@
+#include "ui/AccessibleNames.hpp"
+
+#include <string>
+
+#include <gtk/gtk.h>
+
+namespace tavrin {
+
+namespace {
+
+// The words of the labels inside a widget, in order.
+void collectLabels(GtkWidget* widget, std::string& words) {
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_LABEL(child)) {
+            const char* text = gtk_label_get_text(GTK_LABEL(child));
+            if (text && *text) {
+                if (!words.empty()) words += ' ';
+                words += text;
+            }
+        } else {
+            collectLabels(child, words);
+        }
+    }
+}
+
+std::string tooltipOf(GtkWidget* widget) {
+    const char* tip = gtk_widget_get_tooltip_text(widget);
+    return tip ? std::string(tip) : std::string();
+}
+
+gboolean nameOnMap(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 1) return TRUE;
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!object || !(GTK_IS_BUTTON(object) || GTK_IS_MENU_BUTTON(object))) return TRUE;
+    if (g_object_get_data(object, "tavrin-accessible-label")) return TRUE;
+    GtkWidget* widget = GTK_WIDGET(object);
+    const char* label = GTK_IS_BUTTON(object) ? gtk_button_get_label(GTK_BUTTON(object))
+                                              : gtk_menu_button_get_label(GTK_MENU_BUTTON(object));
+    if (label && *label) return TRUE;
+    std::string name = tooltipOf(widget);
+    // A menu button's own inner button carries no tooltip: it says what its menu button says.
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (name.empty() && parent && GTK_IS_MENU_BUTTON(parent)) name = tooltipOf(parent);
+    if (name.empty()) collectLabels(widget, name);
+    if (name.empty() && parent && GTK_IS_MENU_BUTTON(parent)) collectLabels(parent, name);
+    if (!name.empty()) {
+        gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void AccessibleNames::install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // The class must be initialised before its signal can be looked up.
+    gpointer widgetClass = g_type_class_ref(GTK_TYPE_WIDGET);
+    const guint map = g_signal_lookup("map", GTK_TYPE_WIDGET);
+    if (map != 0) g_signal_add_emission_hook(map, 0, nameOnMap, nullptr, nullptr);
+    g_type_class_unref(widgetClass);
+}
+
+}  // namespace tavrin

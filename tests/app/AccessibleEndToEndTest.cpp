@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RunningApp.hpp"
+#include "support/AccessibilityTree.hpp"
+#include "support/MainLoop.hpp"
+#include "support/SettingsPortal.hpp"
+#include "support/XSession.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AccessibilityTree;
+using testing::windowsNamed;
+
+std::string run(const std::vector<std::string>& argv) { return testing::runCommand(argv); }
+
+// What a screen-reader user and a sighted user meet, on a desktop that prefers light or dark
+// (its settings portal says so): every control named, no toolkit class names, the app's style
+// sheets parsed with colours the theme defines, and a picture of each surface for a reviewer.
+class AccessibleEndToEndTest : public testing::RunningAppTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        RunningAppTest::SetUp();
+        portal_ = std::make_unique<testing::SettingsPortal>(dark() ? 1u : 2u);
+    }
+    void TearDown() override {
+        if (process_) {
+            // The style sheets parsed and named only colours the theme defines.
+            EXPECT_EQ(logCount("[StyleSheet]"), 0) << diagnosticLog(home_.appData() / "Logs");
+            EXPECT_EQ(errorOutput().find("Theme parser"), std::string::npos) << errorOutput();
+        }
+        RunningAppTest::TearDown();
+        portal_.reset();
+    }
+    bool dark() const { return std::string(GetParam()) == "dark"; }
+
+    void launchFollowingTheDesktop() {
+        launch();
+        waitUntilReady();
+        EXPECT_TRUE(waitForLog(std::string("[Appearance] Desktop prefers ") + (dark() ? "dark" : "light")));
+    }
+
+    // Every shown control of the window has a name a screen reader can say.
+    void expectNamed(const std::string& window, const std::string& where) {
+        std::optional<std::vector<std::string>> problems;
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return (problems = AccessibilityTree::nameProblems(window)).has_value(); }, 20s))
+            << "no window " << window;
+        if (std::getenv("TAVRIN_DUMP_TREES")) std::cout << AccessibilityTree::dump(window) << std::endl;
+        EXPECT_TRUE(problems->empty()) << where << ":\n" << [&] {
+            std::string text;
+            for (const auto& line : *problems) text += "  " + line + "\n";
+            return text;
+        }();
+    }
+
+    void picture(const std::string& name) {
+        testing::runMainLoopFor(400ms);  // let it paint
+        testing::saveReviewScreenshot(name + "-" + GetParam());
+    }
+
+    bool pressIn(const std::string& window, const std::string& name) {
+        if (testing::runMainLoopUntil([&] { return AccessibilityTree::click(window, name); }, 20s)) return true;
+        std::cerr << "No control \"" << name << "\" in " << window << ":\n" << AccessibilityTree::dump(window);
+        return false;
+    }
+
+    std::unique_ptr<testing::SettingsPortal> portal_;
+};
+
+TEST_P(AccessibleEndToEndTest, ThePopoverAndItsSheetsNameEveryControl) {
+    launchFollowingTheDesktop();
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    expectNamed("^Tavrin$", "the popover");
+    picture("popover");
+
+    // The export sheet: its format choice is named and can be switched by a screen reader.
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Export Conversation$").empty(); }, 30s));
+    expectNamed("^Export Conversation$", "the export sheet");
+    ASSERT_TRUE(AccessibilityTree::press("^Export Conversation$", "push button", "JSON"))
+        << AccessibilityTree::dump("^Export Conversation$");
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::isChecked("^Export Conversation$", "push button", "JSON") == true; }, 10s));
+    EXPECT_EQ(AccessibilityTree::isChecked("^Export Conversation$", "push button", "PDF"), false);
+    run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Export Conversation$").empty(); }, 30s));
+
+    // The keyboard shortcuts window, from the footer: its search field has the keyboard.
+    if (windowsNamed("^Tavrin$").empty()) activate();
+    ASSERT_TRUE(pressIn("^Tavrin$", "Show keyboard shortcuts"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Keyboard Shortcuts$").empty(); }, 30s));
+    expectNamed("^Keyboard Shortcuts$", "the keyboard shortcuts");
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::type("^Keyboard Shortcuts$", "reload"); }, 10s));
+    picture("shortcuts");
+}
+
+TEST_P(AccessibleEndToEndTest, EverySettingsTabAndTheNewProfileSheetNameEveryControl) {
+    launchFollowingTheDesktop();
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Settings$").empty(); }, 30s));
+    for (const char* tab : {"General", "Permissions", "Shortcuts", "Gemini", "Gems", "Bookmarks", "Slash Commands",
+                            "Workspaces", "Support", "Profiles"}) {
+        ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", tab)) << tab;
+        testing::runMainLoopFor(300ms);
+        expectNamed("^Settings$", std::string("Settings, ") + tab);
+    }
+    picture("settings-profiles");
+
+    ASSERT_TRUE(pressIn("^Settings$", "New Profile"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^New Profile$").empty(); }, 30s));
+    expectNamed("^New Profile$", "the new profile sheet");
+    picture("new-profile");
+}
+
+TEST_P(AccessibleEndToEndTest, AMainWindowWithThreePanelsAndItsSidebarNameEveryControl) {
+    launchFollowingTheDesktop();
+    launchAgain();
+    std::vector<std::string> windows;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(windows = windowsNamed("^Tavrin$")).empty(); }, 30s));
+    const std::string window = windows.front();
+    for (int panels = 2; panels <= 3; ++panels) {
+        run({"xdotool", "windowfocus", "--sync", window});
+        run({"xdotool", "key", "--clearmodifiers", "ctrl+t"});
+        ASSERT_TRUE(waitForLog("Total panels: " + std::to_string(panels))) << panels;
+    }
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 4; }, 60s));
+    expectNamed("^Tavrin$", "a main window with three panels");
+    picture("window-three-panels");
+
+    // Settings opens over the window it came from (the window manager centres it there).
+    run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
+    std::vector<std::string> settings;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(settings = windowsNamed("^Settings$")).empty(); }, 30s));
+    testing::runMainLoopFor(500ms);
+    const auto parent = testing::windowGeometry(window);
+    const auto child = testing::windowGeometry(settings.front());
+    EXPECT_NEAR(child.x + child.width / 2, parent.x + parent.width / 2, 40)
+        << "settings at " << child.x << "," << child.y << " over a window at " << parent.x << "," << parent.y;
+    EXPECT_GT(child.y, parent.y - 40);
+    run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Settings$").empty(); }, 30s));
+
+    run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+b"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::containsPart("^Tavrin$", "History"); }, 30s))
+        << AccessibilityTree::dump("^Tavrin$");
+    expectNamed("^Tavrin$", "the sidebar");
+    picture("sidebar");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AccessibleEndToEndTest, ::testing::Values("light", "dark"),
+                         [](const auto& theme) { return std::string(theme.param); });
+
+// A first launch: every onboarding step names its controls.
+class AccessibleOnboardingTest : public TavrinProcessTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AccessibleOnboardingTest, EveryOnboardingStepNamesItsControls) {
+    testing::SettingsPortal portal(std::string(GetParam()) == "dark" ? 1u : 2u);
+    launch();
+    std::vector<std::string> onboarding;
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return !(onboarding = windowsNamed("^Welcome to Tavrin$")).empty(); }, 60s));
+    for (const char* step : {"welcome", "permissions", "hotkey"}) {
+        testing::runMainLoopFor(500ms);
+        std::optional<std::vector<std::string>> problems;
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return (problems = AccessibilityTree::nameProblems("^Welcome to Tavrin$")).has_value(); }, 20s));
+        std::string text;
+        for (const auto& line : *problems) text += "  " + line + "\n";
+        EXPECT_TRUE(problems->empty()) << step << ":\n" << text;
+        testing::saveReviewScreenshot("onboarding-" + std::string(step) + "-" + GetParam());
+        if (std::string(step) != "hotkey") {
+            ASSERT_TRUE(AccessibilityTree::click("^Welcome to Tavrin$", "Next"));
+        }
+    }
+    EXPECT_EQ(logCount("[StyleSheet]"), 0);
+    EXPECT_EQ(errorOutput().find("Theme parser"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AccessibleOnboardingTest, ::testing::Values("light", "dark"),
+                         [](const auto& theme) { return std::string(theme.param); });
+
+}  // namespace
+}  // namespace tavrin
