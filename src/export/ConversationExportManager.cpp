@@ -232,9 +232,13 @@ void ConversationExportManager::collectBatch(std::shared_ptr<Run> run, std::vect
         log().debug("Scroll up result: " + answer.value.dump());
         const auto limit = fresh > 0 ? 1500ms : 1000ms;
         // Until the page has shown how long it takes to bring older messages, each step up gives
-        // it the whole pause, as a slow page or a busy machine may need it.
+        // it the whole pause, as a slow page or a busy machine may need it. So does the look that
+        // decides the end: after one empty look, a second one ends the export, and a page slowed
+        // by a busy machine must not lose the rest of its conversation to a short wait.
         const bool firstLook = run->slowestChange == 0ms;
-        settle(run, limit, firstLook ? limit : idleAfterScroll(run, limit), [this, run] { readBatch(run); });
+        const bool decidesTheEnd = run->previousWasEmpty;
+        settle(run, limit, firstLook || decidesTheEnd ? limit : idleAfterScroll(run, limit),
+               [this, run] { readBatch(run); });
     });
 }
 

@@ -35,7 +35,7 @@ class ToastManager;
 // pause: a change counts as done after a short quiet spell. A scroll that brings nothing is
 // given one and a half times the slowest change seen so far (at least `settleIdleFloor`), and
 // the loop looks twice before it stops; a step up before the page has shown how
-// fast it answers is given the whole pause. The pauses of 1 s
+// fast it answers, and the second empty look that would stop it, are given the whole pause. The pauses of 1 s
 // after the bottom scroll and after an upward step that found nothing, and 1.5 s after one
 // that found messages, stay the longest the export waits.
 class ConversationExportManager {

@@ -287,9 +287,9 @@ TEST_F(ConversationExportManagerTest, EachStepGoesOnOnceThePageHasSettledGivingA
     for (const auto& settle : page->settled) limits.push_back({settle.idle.count(), settle.limit.count()});
     // The bottom scroll moved nothing: only a quiet spell. The first step up may take the whole
     // pause; later ones one and a half times the slowest change plus a margin, never beyond the
-    // fixed pause.
+    // fixed pause; the look after an empty one, which would end the export, the whole pause.
     EXPECT_EQ(limits, (std::vector<std::pair<long, long>>{{25, 1000}, {1500, 1500}, {425, 1500}, {425, 1500},
-                                                           {425, 1000}}));
+                                                           {1000, 1000}}));
     for (const auto& settle : page->settled) EXPECT_EQ(settle.quiet, 25ms);
     // Without the page's answer the step waits out the fixed pause.
     EXPECT_TRUE(std::any_of(timer->delays.begin(), timer->delays.end(),
