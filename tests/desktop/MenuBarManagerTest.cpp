@@ -142,6 +142,9 @@ TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
     EXPECT_FALSE(manager->popover()->isTransient());
     manager->togglePopover();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->is_active(); }, std::chrono::seconds(20)));
+    // The show's own prompt focus is posted before the count is taken: on a busy machine it can
+    // still be pending, and both would then arrive in one turn of the loop.
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusRequests >= 1; }));
 
     Gtk::Window other;
     other.set_title("Other");
