@@ -79,8 +79,7 @@ Figures measure(Gtk::Window& window, bool& drawn, int size, int keystrokes) {
     Figures figures;
     figures.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
-                                                    tavrin::testing::sharedProfiles().activeProfileId());
+        auto database = tavrin::testing::activeProfileDatabase();
         bench::seedBookmarkLibrary(*database, size);
         figures.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);

@@ -126,8 +126,7 @@ Figures measure(int iterations) {
     figures.perKind = perKind;
     const bench::TemporaryHome home;
     {
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
-                                                    tavrin::testing::sharedProfiles().activeProfileId());
+        auto database = tavrin::testing::activeProfileDatabase();
         fill(database);
         auto conversations = std::make_shared<ListedConversations>();
         for (int i = 0; i < perKind; ++i) {

@@ -73,8 +73,7 @@ Figures measure(Gtk::Window& window, bool& drawn, FrameWork& frameWork, int size
     Figures f;
     f.bookmarks = size;
     {
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
-                                                    tavrin::testing::sharedProfiles().activeProfileId());
+        auto database = tavrin::testing::activeProfileDatabase();
         bench::seedBookmarkLibrary(*database, size);
         f.peer = bench::rawSortedBookmarkRead(database->dbQueue()->path());
         malloc_trim(0);
@@ -184,8 +183,7 @@ int main(int argc, char** argv) {
         testing::TempXdg warmHome;
         tavrin::testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
-                                                    tavrin::testing::sharedProfiles().activeProfileId());
+        auto database = tavrin::testing::activeProfileDatabase();
         SidebarViewModel warm(database, nullptr, SidebarViewModel::ConversationCache{});
         window.set_child(*Gtk::make_managed<SidebarView>(warm, SidebarView::Callbacks{}));
         drawn = false;

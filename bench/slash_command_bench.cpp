@@ -211,8 +211,7 @@ void measureList(const std::shared_ptr<DatabaseManager>& database, int commandCo
 
 void measureSize(int commandCount, int iterations, bool withDisplay) {
     const bench::TemporaryHome home;
-    auto database = DatabaseManager::forProfile(tavrin::testing::sharedProfiles(),
-                                                tavrin::testing::sharedProfiles().activeProfileId());
+    auto database = tavrin::testing::activeProfileDatabase();
     fill(database, commandCount);
     {
         auto store = SlashCommandsViewModel::create(database);

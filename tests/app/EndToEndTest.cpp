@@ -326,10 +326,7 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
 
 TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
     // The site shows a long conversation that renders its older messages as the user scrolls up.
-    std::ifstream page(testing::FixtureServer::defaultRoot() / "export" / "conversation.html");
-    std::stringstream html;
-    html << page.rdbuf();
-    server_.addPage("/", html.str());
+    server_.addPageFromFile("/", fs::path("export") / "conversation.html");
     const fs::path folder = home_.root() / "Documents";
     fs::create_directories(folder);
 
@@ -384,10 +381,7 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
 TEST_F(EndToEndTest, AnExportCancelledFromItsOverlayWritesNothingAndTheAppGoesOn) {
     // The site shows a conversation whose history goes back further each time the view reaches
     // its top, so the export is still reading it when the user cancels.
-    std::ifstream page(testing::FixtureServer::defaultRoot() / "export" / "endless.html");
-    std::stringstream html;
-    html << page.rdbuf();
-    server_.addPage("/", html.str());
+    server_.addPageFromFile("/", fs::path("export") / "endless.html");
     const fs::path folder = home_.root() / "Documents";
     fs::create_directories(folder);
     auto imageFolders = [] {
@@ -442,7 +436,7 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
     // The user's library: a bookmark and a gem of the default profile.
     {
         auto database =
-            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+            testing::activeProfileDatabase();
         BookmarkedChat chat;
         chat.conversationId = "0123456789abcdef";
         chat.title = "Quarterly planning notes";

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         DatabaseManager::removeAllCachedForTesting();
         testing::resetSharedProfiles();
-        database_ = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+        database_ = testing::activeProfileDatabase();
         SharedCommandActions::Services services;
         services.openWorkspaceWindow = [this](const Workspace& workspace, const std::string& profileId) {
             openedWorkspaces_.emplace_back(workspace, profileId);

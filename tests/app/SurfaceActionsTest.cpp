@@ -96,7 +96,7 @@ protected:
         presentation.togglePinned = [this] { ++pinToggles; };
 
         auto setup = std::make_shared<AppSetup>(
-            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId()));
+            testing::activeProfileDatabase());
         popover = Gtk::make_managed<MenuBarLayout>(services, presentation, FooterActionsView::Environment{},
                                                    [this] { ++screenshots; }, WebViewStore::create(), setup, nullptr,
                                                    std::nullopt, std::make_shared<ToastManager>());

@@ -23,7 +23,7 @@ SlashCommandsTestHome::~SlashCommandsTestHome() { DatabaseManager::removeAllCach
 fs::path SlashCommandsTestHome::root() const { return AppDirectories::slashCommandsDirectory(); }
 
 std::shared_ptr<DatabaseManager> SlashCommandsTestHome::database() const {
-    return DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+    return testing::activeProfileDatabase();
 }
 
 std::shared_ptr<SlashCommandsViewModel> SlashCommandsTestHome::makeStore() const {

@@ -151,7 +151,7 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
 
     // A second profile and two workspaces, one pinned: the menu is built anew on the next ask.
     testing::sharedProfiles().createProfile("Work", "briefcase");
-    auto database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+    auto database = testing::activeProfileDatabase();
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
@@ -182,7 +182,7 @@ TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
-    DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId())
+    testing::activeProfileDatabase()
         ->workspaceRepository()
         .save(research);
 

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+        database = testing::activeProfileDatabase();
         observer = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange, [this] { ++posts; });
     }
     void TearDown() override {

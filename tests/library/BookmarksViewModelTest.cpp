@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+        database = testing::activeProfileDatabase();
         model = std::make_unique<BookmarksViewModel>(database);
         observer = NotificationCenter::defaultCenter().observe(notifications::bookmarksDidChange, [this] { ++posts; });
     }

@@ -35,7 +35,7 @@ protected:
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
         testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+        database = testing::activeProfileDatabase();
         work = folder("Work");
         home = folder("Home");
         bookmark("000000000000000a", "Alpha", work);

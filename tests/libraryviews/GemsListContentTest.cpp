@@ -27,7 +27,7 @@ protected:
         if (!Gdk::Display::get_default()) GTEST_SKIP() << "needs a display";
         testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+        database = testing::activeProfileDatabase();
         const auto& gems = database->gemRepository();
         gems.dbQueue()->write([&](DatabaseConnection& db) {
             gems.sync(db, {{"aaaaaaaaaaaa", "Writing Coach"}, {"bbbbbbbbbbbb", "Code Helper"}});

@@ -93,6 +93,13 @@ void FixtureServer::addPage(const std::string& path, std::string body, std::stri
     pages_[path] = {std::move(body), std::move(contentType)};
 }
 
+void FixtureServer::addPageFromFile(const std::string& path, const std::filesystem::path& file) {
+    std::ifstream in(defaultRoot() / file, std::ios::binary);
+    std::ostringstream body;
+    body << in.rdbuf();
+    addPage(path, body.str());
+}
+
 void FixtureServer::addRedirect(const std::string& path, std::string location) {
     redirects_[path] = std::move(location);
 }

@@ -40,6 +40,8 @@ public:
 
     // Serves `body` at `path` (exact match, query ignored).
     void addPage(const std::string& path, std::string body, std::string contentType = "text/html; charset=utf-8");
+    // Serves the fixture file `file` (relative to the default root) at `path`.
+    void addPageFromFile(const std::string& path, const std::filesystem::path& file);
     // Answers requests for `path` with a 302 redirect to `location`.
     void addRedirect(const std::string& path, std::string location);
     // Stops answering, as a site does when the network is gone: its port refuses connections

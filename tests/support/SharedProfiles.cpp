@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/UserDefaults.hpp"
+#include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin::testing {
@@ -23,5 +24,10 @@ ProfileManager& sharedProfiles() {
 }
 
 void resetSharedProfiles() { instance().reset(); }
+
+std::shared_ptr<DatabaseManager> activeProfileDatabase() {
+    auto& profiles = sharedProfiles();
+    return DatabaseManager::forProfile(profiles, profiles.activeProfileId());
+}
 
 }  // namespace tavrin::testing

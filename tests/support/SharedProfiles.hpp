@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 namespace tavrin {
+class DatabaseManager;
 class ProfileManager;
 }
 
@@ -12,5 +15,7 @@ namespace tavrin::testing {
 ProfileManager& sharedProfiles();
 // Forgets it, for a new temporary home.
 void resetSharedProfiles();
+// The database of that list's active profile, as the program opens it for its popover.
+std::shared_ptr<DatabaseManager> activeProfileDatabase();
 
 }  // namespace tavrin::testing

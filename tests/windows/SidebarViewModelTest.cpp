@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+        database = testing::activeProfileDatabase();
         model = std::make_unique<SidebarViewModel>(database, nullptr, SidebarViewModel::ConversationCache{});
     }
     void TearDown() override {

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         testing::resetSharedProfiles();
         DatabaseManager::removeAllCachedForTesting();
-        database = DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId());
+        database = testing::activeProfileDatabase();
         SidebarViewModel::ConversationCache cache;
         cache.make = [] { return std::make_shared<ChatConversationCacheManager>(); };
         model = std::make_shared<SidebarViewModel>(database, nullptr, cache);

@@ -99,7 +99,7 @@ protected:
     // A main window of the active profile, as the main window group makes it.
     WindowContentView& openMainWindow() {
         auto setup = std::make_shared<AppSetup>(
-            DatabaseManager::forProfile(testing::sharedProfiles(), testing::sharedProfiles().activeProfileId()));
+            testing::activeProfileDatabase());
         content = Gtk::make_managed<WindowContentView>(services(), setup, testing::sharedProfiles().activeProfileId());
         window.set_default_size(1024, 768);
         window.set_child(*content);
