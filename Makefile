@@ -20,7 +20,8 @@ PACKAGES := cmake ninja-build g++ pkg-config make \
 	libportal-gtk4-dev libx11-dev adwaita-icon-theme \
 	xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
 	clang libclang-rt-14-dev \
-	dpkg-dev file appstream desktop-file-utils
+	dpkg-dev file appstream desktop-file-utils \
+	xdg-desktop-portal xdg-desktop-portal-gtk
 
 .PHONY: deps run build test check fuzz clean
 
@@ -55,7 +56,9 @@ check:
 	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DTAVRIN_GEMINI_ORIGIN=$(TEST_GEMINI_ORIGIN)
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- sh -c '\
+	xvfb-run -a -s "-screen 0 1280x1024x24" \
+		dbus-run-session --config-file=$(CURDIR)/$(TEST_BUILD_DIR)/test-bus/session.conf -- \
+		env GSETTINGS_BACKEND=memory sh -c '\
 		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS) -LE bench; status=$$?; \
 		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -L bench -V || status=1; \
 		exit $$status'

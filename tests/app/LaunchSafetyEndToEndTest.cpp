@@ -95,7 +95,7 @@ TEST_F(EndToEndTest, ASecondCopyForTheSameAccountSaysSoAndWritesNothing) {
     const auto settingsFile = home_.appConfig() / "defaults.ini";
     const auto settingsWritten = fs::last_write_time(settingsFile);
 
-    const auto second = runToEnd({"dbus-run-session", "--", TAVRIN_BINARY},
+    const auto second = runToEnd({"dbus-run-session", "--config-file=" TAVRIN_TEST_BUS_CONFIG, "--", TAVRIN_BINARY},
                                  answerDialog("Tavrin is already running for this account"));
     ASSERT_TRUE(second.exited) << second.errors;
     EXPECT_EQ(second.status, 1);
