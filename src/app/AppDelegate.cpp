@@ -172,7 +172,6 @@ void AppDelegate::installApplicationActions() {
 MenuBarContextMenu::Actions AppDelegate::trayMenuActions() {
     MenuBarContextMenu::Actions actions;
     actions.profiles = &profiles_;
-    auto commands = services_.commands;
     auto application = application_;
     actions.activate = [application](const std::string& detailedAction) {
         Glib::ustring name;
