@@ -48,7 +48,8 @@ protected:
             const std::string before = focused();
             press(key);
             std::string now;
-            if (!testing::runMainLoopUntil([&] { return (now = focused()) != before; }, 20s)) break;
+            // A key that came before the window had the keyboard moves nothing: press again.
+            if (!testing::runMainLoopUntil([&] { return (now = focused()) != before; }, 10s)) continue;
             passed.push_back(now);
             if (now == target) return passed;
         }
