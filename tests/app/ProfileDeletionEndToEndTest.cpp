@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/EndToEndFixture.hpp"
+#include "app/RunningApp.hpp"
 #include "core/UserDefaults.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/AccessibilityTree.hpp"
@@ -119,6 +120,7 @@ TEST_F(ProfileDeletionEndToEndTest, AProfileDeletedBeforeAKillStaysDeletedAndIts
         testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Settings$", "Delete profile") ||
                                                 AccessibilityTree::contains("^Settings$", "Default"); },
                                   20s));
+    testing::saveReviewScreenshot("profiles-after-a-deletion-cut-short");
     EXPECT_FALSE(AccessibilityTree::exists("^Settings$", "Delete profile"));
     EXPECT_FALSE(AccessibilityTree::contains("^Settings$", "Work"));
     EXPECT_FALSE(AccessibilityTree::containsPart("^Settings$", "Recovered profile"));
