@@ -14,10 +14,10 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .hotkey-field { min-height: 80px; border-radius: 12px; border: 1px solid alpha(currentColor, 0.3); }
 .hotkey-field.listening { background: alpha(@theme_selected_bg_color, 0.08); border: 2px solid @theme_selected_bg_color; }
-.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .hotkey-problem { color: @error_color; }
 )";
 

@@ -190,9 +190,6 @@ void MainWindowFooterView::showSaveSheet() {
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 20);
     column->set_margin(12);
     column->set_size_request(300, -1);
-    auto* heading = Gtk::make_managed<Gtk::Label>(saveSheetTitle);
-    heading->add_css_class("title-2");
-    column->append(*heading);
     saveSheetEntry_ = Gtk::make_managed<Gtk::Entry>();
     saveSheetEntry_->set_placeholder_text(workspaceNamePlaceholder);
     saveSheetEntry_->set_text(newWorkspaceName_);
