@@ -75,6 +75,8 @@ double measuredContrast(Gtk::Window& window, Gtk::Label& label) {
 
     double x = 0, y = 0;
     EXPECT_TRUE(label.translate_coordinates(window, 0, 0, x, y));
+    EXPECT_LE(x + label.get_width(), textureWidth);
+    EXPECT_LE(y + label.get_height(), textureHeight);
     // Cairo's layout: premultiplied B, G, R, A in a little-endian word.
     std::map<std::uint32_t, int> counts;
     for (int row = static_cast<int>(y); row < static_cast<int>(y) + label.get_height() && row < textureHeight; ++row) {
@@ -128,6 +130,7 @@ protected:
     }
 
     double contrastOf(Gtk::Widget& content, const std::string& text) {
+        window.set_default_size(700, 600);
         window.set_child(content);
         window.present();
         Gtk::Label* label = nullptr;
@@ -139,13 +142,13 @@ protected:
     }
 
     testing::TempXdg home;
+    GrantedPermissions permissions;
+    ShortcutPreferences preferences;
+    NoHotKeys hotKeys;
     Gtk::Window window;
 };
 
 TEST_P(TextContrastTest, TheOnboardingsCurrentStepCaption) {
-    GrantedPermissions permissions;
-    ShortcutPreferences preferences;
-    NoHotKeys hotKeys;
     OnboardingView::Services services{permissions, OnboardingViewModel::Session::x11, preferences, hotKeys, {}};
     EXPECT_GE(contrastOf(*Gtk::make_managed<OnboardingView>(services, [] {}), "Current"), 4.5);
 }
