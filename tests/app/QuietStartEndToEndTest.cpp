@@ -53,8 +53,15 @@ TEST_F(TavrinProcessTest, LaunchesAndAProfileSwitchWarnNothing) {
     EXPECT_EQ(warnings(errorOutput()), Lines{}) << "first launch";
     quit();
 
-    // A normal launch; the presentation from the tray.
-    launchAndShow();
+    // A normal launch (its tray item is a new one); the presentation from the tray.
+    const auto items = bus_.registeredItems().size();
+    const int pages = server_.requestCount("/");
+    const int shown = logCount("Popover is hidden, showing it");
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return bus_.registeredItems().size() > items; }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") > pages; }, 60s));
+    activate();
+    ASSERT_TRUE(waitForLogCount("Popover is hidden, showing it", shown + 1));
 
     // A profile named "  Work " in the Profiles pane's New Profile sheet, then the picker's switch.
     focusPresentation();
