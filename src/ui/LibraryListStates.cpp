@@ -97,6 +97,8 @@ LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& r
     noResultsHint_.add_css_class("dim-label");
     noResultsHint_.set_justify(Gtk::Justification::CENTER);
     noResultsHint_.set_wrap(true);
+    // An empty label reaches screen readers as its class name: shown once it has the search.
+    noResultsHint_.set_visible(false);
     noResults->append(noResultsHint_);
     listBody_.add(*noResults, "no-results");
     listBody_.set_vexpand(true);
@@ -115,7 +117,10 @@ void LibraryListStates::show(const std::string& page, const std::optional<std::s
         errorText_.set_visible(!error->empty());
     }
     const bool noResults = page == "no-results";
-    if (noResults) noResultsHint_.set_text(noResultsHint(query));
+    if (noResults) {
+        noResultsHint_.set_text(noResultsHint(query));
+        noResultsHint_.set_visible(true);
+    }
     listBody_.set_visible_child(noResults ? "no-results" : "rows");
     set_visible_child(noResults ? "list" : page);
     if (std::string(search_.get_text()) != query) {

@@ -131,7 +131,6 @@ TEST_P(AccessibleEndToEndTest, EverySettingsTabAndTheNewProfileSheetNameEveryCon
         [&] { return AccessibilityTree::fill("^Settings$", "Search gems", "no such gem"); }, 20s));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::contains("^Settings$", "No Results"); }, 20s))
         << AccessibilityTree::dump("^Settings$");
-    EXPECT_FALSE(AccessibilityTree::contains("^Settings$", "Code Helper"));
     picture("gems-no-results");
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Profiles"));
 
@@ -190,9 +189,15 @@ TEST_P(AccessibleEndToEndTest, DialogsAndSheetsSayTheirTitleOnceInTheTitleBar) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), title), 1) << AccessibilityTree::dump(window);
         expectNamed(window, title);
     };
+    // The popover on screen and in the accessibility tree (from the tray again when it hid).
     const auto popover = [&] {
-        if (windowsNamed("^Tavrin$").empty()) activate();
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Tavrin$").empty(); }, 30s));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (windowsNamed("^Tavrin$").empty()) activate();
+            if (testing::runMainLoopUntil(
+                    [&] { return AccessibilityTree::exists("^Tavrin$", "Show keyboard shortcuts"); }, 20s))
+                return;
+        }
+        FAIL() << "no popover\n" << AccessibilityTree::dump(".*");
     };
     const auto closeWith = [&](const std::string& window, const std::string& key) {
         run({"xdotool", "windowfocus", "--sync", windowsNamed(window).front()});

@@ -1,5 +1,7 @@
 #include "windows/views/MainWindowFooterView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gtkmm/image.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/separator.h>
@@ -192,6 +194,7 @@ void MainWindowFooterView::showSaveSheet() {
     column->set_size_request(300, -1);
     saveSheetEntry_ = Gtk::make_managed<Gtk::Entry>();
     saveSheetEntry_->set_placeholder_text(workspaceNamePlaceholder);
+    setAccessibleLabel(*saveSheetEntry_, "Workspace name");
     saveSheetEntry_->set_text(newWorkspaceName_);
     saveSheetEntry_->set_activates_default(true);
     column->append(*saveSheetEntry_);
