@@ -267,7 +267,7 @@ void AppDelegate::handleWindowModeChange() {
         manager.createPopover(std::move(content));
     }
     auto toasts = menuBarToastManager_;
-    const std::string text = floatingMode() ? "Switched to floating window" : "Switched to menu bar popover";
+    const std::string text = floatingMode() ? "Switched to floating window" : "Switched to tray popover";
     MainQueue::async([toasts, text]() { toasts->show(text); });
 }
 

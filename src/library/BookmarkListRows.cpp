@@ -51,9 +51,9 @@ std::string deleteBookmarkMessage(const std::string& title) {
 std::string pinHelpText(bool isPinned, int pinnedCount) {
     const auto limit = std::to_string(BookmarksViewModel::pinLimit);
     const auto counted = std::to_string(pinnedCount) + "/" + limit + " pinned)";
-    if (isPinned) return "Unpin from menu bar (" + counted;
+    if (isPinned) return "Unpin from Tray (" + counted;
     if (pinnedCount >= BookmarksViewModel::pinLimit) return "Maximum of " + limit + " pins reached";
-    return "Pin to menu bar (" + counted;
+    return "Pin to Tray (" + counted;
 }
 
 bool pinEnabled(bool isPinned, int pinnedCount) { return isPinned || pinnedCount < BookmarksViewModel::pinLimit; }

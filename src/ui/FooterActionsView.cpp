@@ -194,10 +194,11 @@ void FooterActionsView::refreshProfileSwitcher() {
 
 void FooterActionsView::askToQuit(Gtk::Window* parent, std::function<void()> quit) {
     auto* dialog =
-        new Gtk::MessageDialog("Quit Tavrin?", false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
+        new Gtk::MessageDialog("Are you sure you want to quit Tavrin?", false, Gtk::MessageType::QUESTION,
+                               Gtk::ButtonsType::NONE, true);
+    // The question is said once in the window; the title bar carries the title.
     dialog->set_title("Quit Tavrin?");
     if (parent) dialog->set_transient_for(*parent);
-    dialog->set_secondary_text("Are you sure you want to quit Tavrin?");
     dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
     auto* quitButton = dialog->add_button("Quit", Gtk::ResponseType::OK);
     quitButton->add_css_class("destructive-action");

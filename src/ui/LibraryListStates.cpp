@@ -89,8 +89,25 @@ LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& r
     scroller->set_vexpand(true);
     scroller->set_child(rows);
     rows.followScrolling(scroller->get_vadjustment());
-    list->append(*scroller);
+    listBody_.add(*scroller, "rows");
+    auto* noResults = stateBox("magnifyingglass", "dim-label");
+    auto* noResultsTitleLabel = Gtk::make_managed<Gtk::Label>(noResultsTitle);
+    noResultsTitleLabel->add_css_class("heading");
+    noResults->append(*noResultsTitleLabel);
+    noResultsHint_.add_css_class("dim-label");
+    noResultsHint_.set_justify(Gtk::Justification::CENTER);
+    noResultsHint_.set_wrap(true);
+    // An empty label reaches screen readers as its class name: shown once it has the search.
+    noResultsHint_.set_visible(false);
+    noResults->append(noResultsHint_);
+    listBody_.add(*noResults, "no-results");
+    listBody_.set_vexpand(true);
+    list->append(listBody_);
     add(*list, "list");
+}
+
+std::string LibraryListStates::noResultsHint(const std::string& query) {
+    return "Nothing matches \u201c" + query + "\u201d.";
 }
 
 void LibraryListStates::show(const std::string& page, const std::optional<std::string>& error,
@@ -99,7 +116,13 @@ void LibraryListStates::show(const std::string& page, const std::optional<std::s
         errorText_.set_text(*error);
         errorText_.set_visible(!error->empty());
     }
-    set_visible_child(page);
+    const bool noResults = page == "no-results";
+    if (noResults) {
+        noResultsHint_.set_text(noResultsHint(query));
+        noResultsHint_.set_visible(true);
+    }
+    listBody_.set_visible_child(noResults ? "no-results" : "rows");
+    set_visible_child(noResults ? "list" : page);
     if (std::string(search_.get_text()) != query) {
         showingQuery_ = true;
         search_.set_text(query);

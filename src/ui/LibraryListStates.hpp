@@ -13,8 +13,9 @@ namespace tavrin {
 class RecyclingRowList;
 
 // The pages a library list (bookmarks, gems) shows in one stack, with one look: "loading",
-// "error" (the reason and Retry), "empty" (a symbol, a title and a hint) and "list" (a search
-// field with a clear button above the rows, which scroll).
+// "error" (the reason and Retry), "empty" (a symbol, a title and a hint), "list" (a search
+// field with a clear button above the rows, which scroll) and "no-results" (the search field
+// above "No Results" and what was searched for, when the search matches nothing).
 class LibraryListStates : public Gtk::Stack {
 public:
     struct Content {
@@ -31,13 +32,19 @@ public:
     LibraryListStates(const Content& content, RecyclingRowList& rows, std::function<void()> retry,
                       std::function<void(const std::string&)> searched);
 
-    // Shows `page` ("loading", "error", "empty" or "list"), `error` on the error page and the
-    // model's `query` in the search field.
+    // Shows `page` ("loading", "error", "empty", "list" or "no-results"), `error` on the error
+    // page and the model's `query` in the search field.
     void show(const std::string& page, const std::optional<std::string>& error, const std::string& query);
     Gtk::Entry& searchField() { return search_; }
 
+    static constexpr const char* noResultsTitle = "No Results";
+    // The line under the title, for the search text `query`.
+    static std::string noResultsHint(const std::string& query);
+
 private:
     Gtk::Label errorText_;
+    Gtk::Stack listBody_;
+    Gtk::Label noResultsHint_;
     Gtk::Entry search_;
     bool showingQuery_ = false;
 };

@@ -54,7 +54,7 @@ namespace {
 
 // Style classes every view may use that GTK's own theme does not define in this version.
 constexpr const char* commonStyles = R"css(
-.accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 )css";
 
 }  // namespace

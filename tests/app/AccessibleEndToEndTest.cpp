@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/RunningApp.hpp"
+#include "settings/AppShortcuts.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/MainLoop.hpp"
 #include "support/SettingsPortal.hpp"
@@ -121,6 +123,17 @@ TEST_P(AccessibleEndToEndTest, EverySettingsTabAndTheNewProfileSheetNameEveryCon
     }
     picture("settings-profiles");
 
+    // The gem list, once the page's sync has filled it: a search that matches nothing says so.
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Gems"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::contains("^Settings$", "Code Helper"); }, 60s))
+        << AccessibilityTree::dump("^Settings$");
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::fill("^Settings$", "Search gems", "no such gem"); }, 20s));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::contains("^Settings$", "No Results"); }, 20s))
+        << AccessibilityTree::dump("^Settings$");
+    picture("gems-no-results");
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Profiles"));
+
     ASSERT_TRUE(pressIn("^Settings$", "New Profile"));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^New Profile$").empty(); }, 30s));
     expectNamed("^New Profile$", "the new profile sheet");
@@ -164,6 +177,82 @@ TEST_P(AccessibleEndToEndTest, AMainWindowWithThreePanelsAndItsSidebarNameEveryC
     picture("sidebar");
 }
 
+// A dialog or sheet says its title in its title bar, once: no heading under it repeats it.
+TEST_P(AccessibleEndToEndTest, DialogsAndSheetsSayTheirTitleOnceInTheTitleBar) {
+    launchFollowingTheDesktop();
+    const auto saidOnce = [&](const std::string& title) {
+        const std::string window = "^" + std::regex_replace(title, std::regex(R"([?])"), R"(\?)") + "$";
+        std::vector<std::string> texts;
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return !(texts = AccessibilityTree::texts(window)).empty(); }, 30s))
+            << "no window " << title;
+        // The window's own name is the title bar's.
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), title), 1) << AccessibilityTree::dump(window);
+        expectNamed(window, title);
+    };
+    // The popover on screen and in the accessibility tree (from the tray again when it hid).
+    const auto popover = [&] {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (windowsNamed("^Tavrin$").empty()) activate();
+            if (testing::runMainLoopUntil(
+                    [&] { return AccessibilityTree::exists("^Tavrin$", "Show keyboard shortcuts"); }, 20s))
+                return;
+        }
+        FAIL() << "no popover\n" << AccessibilityTree::dump(".*");
+    };
+    const auto closeWith = [&](const std::string& window, const std::string& key) {
+        run({"xdotool", "windowfocus", "--sync", windowsNamed(window).front()});
+        run({"xdotool", "key", key});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed(window).empty(); }, 30s)) << window;
+    };
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+
+    // The footer's sheets.
+    for (const auto& [button, title] : std::vector<std::pair<std::string, std::string>>{
+             {"Show keyboard shortcuts", "Keyboard Shortcuts"},
+             {"Show slash commands", "Slash Commands"},
+             {"Manage Workspaces", "Workspaces"}}) {
+        popover();
+        ASSERT_TRUE(pressIn("^Tavrin$", button));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^" + title + "$").empty(); }, 30s));
+        saidOnce(title);
+        picture("sheet-" + std::regex_replace(title, std::regex(" "), "-"));
+        closeWith("^" + title + "$", "Escape");
+    }
+
+    // Quitting asks first.
+    popover();
+    ASSERT_TRUE(pressIn("^Tavrin$", "Quit (" + AppShortcuts::quit.displayText() + ")"));
+    saidOnce("Quit Tavrin?");
+    picture("quit-question");
+    ASSERT_TRUE(pressIn("^Quit Tavrin\\?$", "Cancel"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
+
+    // The profile picker, then the question before a switch from the footer's profile menu.
+    popover();
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    saidOnce("Switch Profile");
+    picture("profile-picker");
+    closeWith("^Switch Profile$", "ctrl+shift+p");
+    popover();
+    ASSERT_TRUE(pressIn("^Tavrin$", "Switch Profile"));
+    ASSERT_TRUE(pressIn("^Tavrin$", "Work"));
+    saidOnce("Switch Profile");
+    picture("switch-profile-question");
+    ASSERT_TRUE(pressIn("^Switch Profile$", "Cancel"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
+
+    // A main window's Save Workspace sheet.
+    launchAgain();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 2; }, 60s));
+    ASSERT_TRUE(pressIn("^Tavrin$", "Save current panels as a workspace"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Save Workspace$").empty(); }, 30s));
+    saidOnce("Save Workspace");
+    picture("save-workspace");
+    closeWith("^Save Workspace$", "Escape");
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, AccessibleEndToEndTest, ::testing::Values("light", "dark"),
                          [](const auto& theme) { return std::string(theme.param); });
 
@@ -189,6 +278,20 @@ TEST_P(AccessibleOnboardingTest, EveryOnboardingStepNamesItsControls) {
             ASSERT_TRUE(AccessibilityTree::click("^Welcome to Tavrin$", "Next"));
         }
     }
+    // The window keeps its size while the hot-key recorder listens.
+    const auto before = testing::windowGeometry(onboarding.front());
+    ASSERT_TRUE(AccessibilityTree::click("^Welcome to Tavrin$", "Customize"));
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::containsPart("^Welcome to Tavrin$", "Press a shortcut combination"); }, 20s));
+    const auto resized = [&] {
+        const auto now = testing::windowGeometry(onboarding.front());
+        return now.width != before.width || now.height != before.height;
+    };
+    testing::runMainLoopUntil(resized, 2s);
+    const auto during = testing::windowGeometry(onboarding.front());
+    EXPECT_EQ(during.width, before.width);
+    EXPECT_EQ(during.height, before.height);
+    testing::saveReviewScreenshot(std::string("onboarding-hotkey-recording-") + GetParam());
     EXPECT_EQ(logCount("[StyleSheet]"), 0);
     EXPECT_EQ(errorOutput().find("Theme parser"), std::string::npos);
 }

@@ -128,9 +128,9 @@ TEST_F(BookmarkListEndToEndTest, ABookmarkIsRenamedDraggedIntoAFolderGivenAKeyPi
     ASSERT_TRUE(accessibility({"click", "Tidy desk", "Save"}));
     EXPECT_TRUE(storedBecomes("shortcut_key", "5"));
 
-    // Pin it to the menu bar.
+    // Pin it to the tray.
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Tidy desk$").empty(); }, 20s));
-    ASSERT_TRUE(pressInRow("Tidy desk", "Pin to menu bar (0/5 pinned)"));
+    ASSERT_TRUE(pressInRow("Tidy desk", "Pin to Tray (0/5 pinned)"));
     EXPECT_TRUE(storedBecomes("is_pinned", "1"));
 
     // Delete it, after the question.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <gtkmm/window.h>
+
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
 #include "windows/views/ToastStackView.hpp"
@@ -66,6 +68,24 @@ TEST(ToastViews, PointingAtAnInformationalNoticeDismissesItOnly) {
     EXPECT_EQ(toasts.toasts().size(), 3u);
     views[0]->pointerEntered();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return titles(stack) == std::vector<std::string>{"Added", "Quiet"}; }));
+}
+
+// Any title lays out without GTK's overlapping-widgets critical (fatal in the tests), also one
+// with blanks around a profile's name.
+TEST(ToastViews, TitlesWithRunsOfBlanksLayOutCleanly) {
+    ToastManager toasts;
+    Gtk::Window window;
+    auto* stack = Gtk::make_managed<ToastStackView>(toasts);
+    window.set_child(*stack);
+    toasts.show("Switched to   Work ", std::nullopt, false, {}, std::nullopt, {}, 60);
+    toasts.show("  Work ", std::nullopt, false, {}, std::nullopt, {}, 60);
+    window.present();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] {
+        const auto views = stack->toastViews();
+        return views.size() == 2 && views[0]->titleLabel().get_mapped() && views[0]->titleLabel().get_width() > 0;
+    }));
+    EXPECT_EQ(std::string(stack->toastViews()[0]->titleLabel().get_text()), "Switched to   Work ");
+    window.unset_child();
 }
 
 }  // namespace

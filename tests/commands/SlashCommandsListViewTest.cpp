@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,8 +98,8 @@ TEST_F(SlashCommandsListViewTest, WorkspaceRowsOfferOpeningOnlyWhereTheHostCanOp
     workspace.urls = {"https://example.invalid/app"};
     home.database()->workspaceRepository().save(workspace);
     EXPECT_EQ(WorkspacesListContent::panelCountText(1), "1 Panels");
-    EXPECT_EQ(WorkspacesListContent::pinHelpText(true, 5), "Unpin from menu bar (5/5 pinned)");
-    EXPECT_EQ(WorkspacesListContent::pinHelpText(false, 2), "Pin to menu bar (2/5 pinned)");
+    EXPECT_EQ(WorkspacesListContent::pinHelpText(true, 5), "Unpin from Tray (5/5 pinned)");
+    EXPECT_EQ(WorkspacesListContent::pinHelpText(false, 2), "Pin to Tray (2/5 pinned)");
     EXPECT_EQ(WorkspacesListContent::pinHelpText(false, 5), "Maximum of 5 pins reached");
 
     std::optional<std::string> opened;
@@ -129,7 +132,46 @@ TEST_F(SlashCommandsListViewTest, WorkspaceRowsOfferOpeningOnlyWhereTheHostCanOp
         first = dynamic_cast<Gtk::Button*>(child);
     }
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->get_tooltip_text(), "Pin to menu bar (0/5 pinned)");
+    EXPECT_EQ(first->get_tooltip_text(), "Pin to Tray (0/5 pinned)");
+}
+
+// Whether a shown label under `root` reads `text`.
+bool showsLabel(Gtk::Widget& root, const std::string& text) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&root); label && label->get_visible() && label->get_text().raw() == text)
+        return true;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+        if (showsLabel(*child, text)) return true;
+    }
+    return false;
+}
+
+// A dialog or sheet says its title in its title bar only, not again as a heading.
+TEST_F(SlashCommandsListViewTest, DialogsAndSheetsCarryTheirTitleInTheTitleBarOnly) {
+    auto store = home.storeWithFiles({{"review.txt", "R"}});
+    auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
+    show(*list);
+    ASSERT_FALSE(store->slashCommandPrompts().empty());
+    const auto prompt = store->slashCommandPrompts().front();
+    const auto dialogs = std::vector<std::pair<std::function<void()>, std::string>>{
+        {[&] { list->showMoveToNewFolder(prompt); }, "Move to New Folder"},
+        {[&] { list->askToDelete(prompt); }, SlashCommandsListContent::deleteTitle}};
+    for (const auto& [open, title] : dialogs) {
+        open();
+        auto* dialog = list->dialog().window();
+        ASSERT_NE(dialog, nullptr) << title;
+        EXPECT_EQ(dialog->get_title().raw(), title);
+        EXPECT_FALSE(showsLabel(*dialog, title)) << title;
+        list->dialog().close();
+    }
+
+    window.unset_child();
+    auto* commands = Gtk::make_managed<SlashCommandsView>(home.database(), [](const std::filesystem::path&) {});
+    show(*commands);
+    EXPECT_FALSE(showsLabel(*commands, SlashCommandsView::title));
+    window.unset_child();
+    auto* workspaces = Gtk::make_managed<WorkspacesView>(home.database(), [](const Workspace&) {});
+    show(*workspaces);
+    EXPECT_FALSE(showsLabel(*workspaces, WorkspacesView::title));
 }
 
 }  // namespace

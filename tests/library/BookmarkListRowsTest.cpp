@@ -106,11 +106,11 @@ TEST(BookmarkListRowsTest, DialogAndPinTexts) {
         std::string help;
         bool enabled;
     };
-    for (const auto& c : std::vector<Case>{{false, 0, "Pin to menu bar (0/5 pinned)", true},
-                                           {true, 3, "Unpin from menu bar (3/5 pinned)", true},
-                                           {false, 3, "Pin to menu bar (3/5 pinned)", true},
+    for (const auto& c : std::vector<Case>{{false, 0, "Pin to Tray (0/5 pinned)", true},
+                                           {true, 3, "Unpin from Tray (3/5 pinned)", true},
+                                           {false, 3, "Pin to Tray (3/5 pinned)", true},
                                            {false, 5, "Maximum of 5 pins reached", false},
-                                           {true, 5, "Unpin from menu bar (5/5 pinned)", true}}) {
+                                           {true, 5, "Unpin from Tray (5/5 pinned)", true}}) {
         EXPECT_EQ(BookmarkListTexts::pinHelpText(c.pinned, c.count), c.help);
         EXPECT_EQ(BookmarkListTexts::pinEnabled(c.pinned, c.count), c.enabled) << c.help;
     }

@@ -6,6 +6,7 @@
 #include "library/views/ConfirmSheet.hpp"
 #include "library/views/EditShortcutView.hpp"
 #include "library/views/GemsListContent.hpp"
+#include "ui/LibraryListStates.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/SharedProfiles.hpp"
@@ -64,6 +65,15 @@ protected:
         for (const auto& entry : list->rows()) names.push_back(entry.gem.title);
         return names;
     }
+    // Whether a label showing `text` is on screen inside `root`.
+    static bool mappedLabel(Gtk::Widget& root, const std::string& text) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(&root); label && label->get_mapped() && label->get_text().raw() == text)
+            return true;
+        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+            if (mappedLabel(*child, text)) return true;
+        }
+        return false;
+    }
     std::optional<std::string> storedKey(const std::string& gemId) {
         for (const auto& entry : database->gemRepository().fetchAllWithShortcuts()) {
             if (entry.gem.gemId == gemId) return entry.shortcutKey;
@@ -92,10 +102,16 @@ TEST_F(GemsListContentTest, ListsSearchesAndRecordsAKeyThatOnlyAStoredWriteConfi
     EXPECT_EQ(titles(), (std::vector<std::string>{"Code Helper", "Writing Coach"}));
     list->searchField().set_text("COACH");
     EXPECT_EQ(titles(), std::vector<std::string>{"Writing Coach"});
+    // A search that matches nothing says so under the search field, which stays.
     list->searchField().set_text("nothing like it");
-    EXPECT_EQ(list->shownContent(), "list");  // the search field stays
+    EXPECT_EQ(list->shownContent(), "no-results");
     EXPECT_TRUE(titles().empty());
+    EXPECT_TRUE(testing::runMainLoopUntil([&] {
+        return list->searchField().get_mapped() && mappedLabel(*list, LibraryListStates::noResultsTitle) &&
+               mappedLabel(*list, "Nothing matches \u201cnothing like it\u201d.");
+    }));
     list->searchField().set_text("");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !mappedLabel(*list, LibraryListStates::noResultsTitle); }));
 
     list->editShortcut(row("Code Helper"));
     auto* sheet = dynamic_cast<EditShortcutView*>(list->presentedSheet());
@@ -196,7 +212,7 @@ TEST_F(GemsListContentTest, AGemHoldingAKeyCannotBeDeletedAndPinsStopAtFive) {
     }));
     EXPECT_EQ(std::count(pins.begin(), pins.end(), std::make_pair(std::string("Maximum of 5 pins reached"), false)), 1);
     EXPECT_EQ(
-        std::count(pins.begin(), pins.end(), std::make_pair(std::string("Unpin from menu bar (5/5 pinned)"), true)), 5);
+        std::count(pins.begin(), pins.end(), std::make_pair(std::string("Unpin from Tray (5/5 pinned)"), true)), 5);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ TEST(RendererChoiceTest, CairoOnlyWhereGLWouldBeSoftwareAndTheUserChoseNothing) 
         const bool glLeftOut = c.expected == cairo && !c.facts.userDebug;
         EXPECT_EQ(RendererChoice::gdkDebugFor(c.facts), glLeftOut ? std::optional<std::string>("gl-disable")
                                                                   : std::optional<std::string>());
+        // WebKit is told too, so it doesn't probe for the GL that isn't there (and warn).
+        EXPECT_EQ(RendererChoice::webKitCompositingOffFor(c.facts), glLeftOut);
     }
     EXPECT_TRUE(RendererChoice::isSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
     EXPECT_TRUE(RendererChoice::isSoftwareRenderer("softpipe"));

@@ -56,14 +56,12 @@ std::string oneLine(const std::string& prompt) {
     return text;
 }
 
-// A small dialog body: a heading, an optional message and a row of buttons.
-Gtk::Box* dialogBody(const std::string& heading, const std::string& message) {
+// A small dialog body: an optional message and then the dialog's fields and buttons. Its
+// title is the window's, in the title bar.
+Gtk::Box* dialogBody(const std::string& message) {
     auto* body = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
     body->set_margin(20);
     body->set_size_request(300, -1);
-    auto* title = Gtk::make_managed<Gtk::Label>(heading);
-    title->add_css_class("heading");
-    body->append(*title);
     if (!message.empty()) {
         auto* text = Gtk::make_managed<Gtk::Label>(message);
         text->set_wrap(true);
@@ -417,7 +415,7 @@ void SlashCommandsListContent::showAddForm() {
 
 void SlashCommandsListContent::askToDelete(const SlashCommandPrompt& prompt) {
     addForm_ = nullptr;
-    auto* body = dialogBody(deleteTitle, deleteMessage(prompt.name));
+    auto* body = dialogBody(deleteMessage(prompt.name));
     auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
     auto* remove = Gtk::make_managed<Gtk::Button>("Delete");
     remove->add_css_class("destructive-action");
@@ -433,7 +431,7 @@ void SlashCommandsListContent::askToDelete(const SlashCommandPrompt& prompt) {
 
 void SlashCommandsListContent::showMoveToNewFolder(const SlashCommandPrompt& prompt) {
     addForm_ = nullptr;
-    auto* body = dialogBody("Move to New Folder", "");
+    auto* body = dialogBody("");
     auto* field = Gtk::make_managed<Gtk::Entry>();
     field->set_placeholder_text("Folder name (e.g. 'coding')");
     setAccessibleLabel(*field, "Folder name");
@@ -463,11 +461,7 @@ SlashCommandsView::SlashCommandsView(std::shared_ptr<DatabaseManager> databaseMa
     header->set_margin_start(12);
     header->set_margin_end(12);
     header->set_margin_top(12);
-    auto* heading = Gtk::make_managed<Gtk::Label>(title);
-    heading->add_css_class("title-3");
-    heading->set_hexpand(true);
-    heading->set_xalign(0.0f);
-    header->append(*heading);
+    header->set_halign(Gtk::Align::END);
     auto* add = Gtk::make_managed<Gtk::Button>();
     add->set_child(*SymbolIcons::image("plus.circle"));
     add->set_has_frame(false);

@@ -97,9 +97,9 @@ WorkspacesListContent::~WorkspacesListContent() { changed_.disconnect(); }
 std::string WorkspacesListContent::pinHelpText(bool isPinned, std::size_t pinnedCount) {
     const std::string limit = std::to_string(WorkspacesViewModel::maxPinnedWorkspaces);
     const std::string count = " (" + std::to_string(pinnedCount) + "/" + limit + " pinned)";
-    if (isPinned) return "Unpin from menu bar" + count;
+    if (isPinned) return "Unpin from Tray" + count;
     if (pinnedCount >= WorkspacesViewModel::maxPinnedWorkspaces) return "Maximum of " + limit + " pins reached";
-    return "Pin to menu bar" + count;
+    return "Pin to Tray" + count;
 }
 
 std::string WorkspacesListContent::panelCountText(std::size_t count) { return std::to_string(count) + " Panels"; }
@@ -181,7 +181,7 @@ Gtk::Widget* WorkspacesListContent::makeRow(const Workspace& workspace, std::siz
     row->append(*deleteButton);
 
     auto section = Gio::Menu::create();
-    section->append(workspace.isPinned ? "Unpin" : "Pin to Menu Bar", "row.pin");
+    section->append(workspace.isPinned ? "Unpin" : "Pin to Tray", "row.pin");
     section->append("Delete", "row.delete");
     menu->append_section(section);
     row->insert_action_group("row", actions);
@@ -193,12 +193,7 @@ WorkspacesView::WorkspacesView(std::shared_ptr<DatabaseManager> databaseManager,
                                std::function<void(const Workspace&)> onLoadWorkspace)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8) {
     set_size_request(400, 300);
-    auto* heading = Gtk::make_managed<Gtk::Label>(title);
-    heading->add_css_class("title-3");
-    heading->set_halign(Gtk::Align::START);
-    heading->set_margin_start(12);
-    heading->set_margin_top(12);
-    append(*heading);
+    set_margin_top(12);
     content_ = Gtk::make_managed<WorkspacesListContent>(
         std::make_shared<WorkspacesViewModel>(std::move(databaseManager)), std::move(onLoadWorkspace));
     append(*content_);

@@ -47,7 +47,7 @@ const std::string& listStyles() {
 .bookmark-row button { min-height: 0; min-width: 0; padding: 2px; }
 .bookmark-pinned { color: #ff7800; }
 .bookmark-trash { color: alpha(#e01b24, 0.8); }
-.bookmark-hint { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.bookmark-hint { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .bookmark-placeholder { min-height: 1px; }
 .bookmark-list-row { margin: 0 8px; }
 button.folder-swatch { min-width: 10px; min-height: 10px; padding: 0; border-radius: 50%; border: none;
@@ -132,6 +132,7 @@ std::string BookmarksListContent::shownContent() const {
     if (viewModel_->isLoading()) return "loading";
     if (viewModel_->errorMessage()) return "error";
     if (viewModel_->bookmarksWithShortcuts().empty()) return "empty";
+    if (viewModel_->filteredGroupViews().empty()) return "no-results";
     return "list";
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 const char* listStyles = R"(
 .gem-row { padding: 6px 4px; }
-.gem-symbol { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.gem-symbol { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .gem-row button { min-height: 0; min-width: 0; padding: 2px; }
 .gem-pinned { color: #ff7800; }
 .gem-trash { color: alpha(#e01b24, 0.8); }
@@ -89,6 +89,7 @@ std::string GemsListContent::shownContent() const {
     if (viewModel_->isLoading() && viewModel_->gemsWithShortcuts().empty()) return "loading";
     if (viewModel_->errorMessage()) return "error";
     if (viewModel_->gemsWithShortcuts().empty()) return "empty";
+    if (viewModel_->filteredGems().empty()) return "no-results";
     return "list";
 }
 

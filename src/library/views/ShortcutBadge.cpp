@@ -9,7 +9,7 @@ namespace {
 
 const char* badgeStyles = R"(
 button.shortcut-badge { min-height: 0; min-width: 0; padding: 4px 8px; border-radius: 4px; border: none;
-  box-shadow: none; font-size: smaller; font-weight: 500; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35);
+  box-shadow: none; font-size: smaller; font-weight: 500; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7);
   background: alpha(@theme_selected_bg_color, 0.2); }
 button.shortcut-badge.empty { color: alpha(currentColor, 0.55); background: alpha(currentColor, 0.12); }
 )";

@@ -15,7 +15,7 @@ const char* recorderStyles = R"(
 box.shortcut-recorder { min-height: 80px; border-radius: 12px; border: 1px solid alpha(currentColor, 0.3);
   transition: all 200ms ease-in-out; }
 box.shortcut-recorder.listening { border: 2px solid @theme_selected_bg_color; background: alpha(@theme_selected_bg_color, 0.08); }
-label.shortcut-recorder-key { font-size: x-large; font-weight: bold; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+label.shortcut-recorder-key { font-size: x-large; font-weight: bold; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .shortcut-recorder-notice { color: @error_color; font-size: smaller; }
 )";
 

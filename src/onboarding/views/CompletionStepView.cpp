@@ -10,7 +10,7 @@ namespace {
 
 const char* const css = R"(
 .onboarding-success { color: @success_color; }
-.onboarding-feature-icon { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.onboarding-feature-icon { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 )";
 
 struct Feature {

@@ -17,7 +17,7 @@ const char* const css = R"(
 .hotkey-test { padding: 12px 18px; border-radius: 12px; background: alpha(@theme_selected_bg_color, 0.1); }
 .hotkey-test.passed { background: alpha(@success_color, 0.1); color: @success_color; }
 .hotkey-state-passed { color: @success_color; }
-.hotkey-state-waiting { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.hotkey-state-waiting { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .hotkey-problem { color: @error_color; }
 )";
 
@@ -77,7 +77,8 @@ HotkeyStepView::HotkeyStepView(OnboardingViewModel& viewModel, ShortcutPreferenc
     shortcutArea_.add(*caps, "keys");
     shortcutArea_.add(*recorder, "recorder");
     shortcutArea_.set_transition_type(Gtk::StackTransitionType::CROSSFADE);
-    shortcutArea_.set_vhomogeneous(false);
+    // As tall as the taller of the two, so the window keeps its size while the recorder listens.
+    shortcutArea_.set_vhomogeneous(true);
     append(shortcutArea_);
 
     auto* waiting = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);

@@ -24,7 +24,6 @@ namespace {
 
 const char* const css = R"(
 .onboarding-sidebar { background: alpha(currentColor, 0.03); }
-.onboarding-buttons { background: alpha(currentColor, 0.02); }
 )";
 
 std::string pageName(OnboardingStep step) { return std::to_string(rawValue(step)); }
@@ -79,7 +78,6 @@ OnboardingView::OnboardingView(const Services& services, std::function<void()> o
     main->append(*Gtk::make_managed<Gtk::Separator>());
 
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
-    buttons->add_css_class("onboarding-buttons");
     buttons->set_margin_top(10);
     buttons->set_margin_bottom(40);
     buttons->set_margin_start(24);

@@ -13,7 +13,7 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .permission-card { padding: 14px; border-radius: 12px; background: alpha(currentColor, 0.04);
                    border: 1px solid alpha(currentColor, 0.1); }
 .permission-card.granted { background: alpha(@success_color, 0.06); border: 1px solid alpha(@success_color, 0.3); }

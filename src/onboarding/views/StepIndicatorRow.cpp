@@ -11,10 +11,10 @@ namespace {
 const char* const css = R"(
 .step-row.active { background: alpha(@theme_selected_bg_color, 0.08); }
 .step-badge { min-width: 32px; min-height: 32px; border-radius: 16px; background: alpha(currentColor, 0.1); }
-.step-badge.active { background: alpha(@theme_selected_bg_color, 0.2); color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.step-badge.active { background: alpha(@theme_selected_bg_color, 0.2); color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .step-badge.completed { background: alpha(@success_color, 0.2); color: @success_color; }
 .step-title.active { font-weight: 600; }
-.step-current { font-size: 0.75em; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.step-current { font-size: 0.75em; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 )";
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 // The arrow bobs up and down forever, pointing at the tray.
 const char* const css = R"(
 @keyframes onboarding-bob { from { margin-bottom: 0; margin-top: 8px; } to { margin-bottom: 8px; margin-top: 0; } }
-.onboarding-arrow { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); animation: onboarding-bob 0.8s ease-in-out infinite alternate; }
-.onboarding-tray-icon { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.onboarding-arrow { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); animation: onboarding-bob 0.8s ease-in-out infinite alternate; }
+.onboarding-tray-icon { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 )";
 
 // The application's own icon when the theme has it, else the tray's symbol.

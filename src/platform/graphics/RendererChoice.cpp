@@ -56,6 +56,8 @@ std::optional<std::string> RendererChoice::gdkDebugFor(const Facts& facts) {
     return std::string("gl-disable");
 }
 
+bool RendererChoice::webKitCompositingOffFor(const Facts& facts) { return gdkDebugFor(facts).has_value(); }
+
 RendererChoice::Facts RendererChoice::readFacts() {
     Facts facts;
     facts.userRenderer = environment("GSK_RENDERER");
@@ -74,6 +76,8 @@ std::string RendererChoice::applyBeforeGtkStarts() {
     setenv("GSK_RENDERER", chosen->c_str(), 1);
     const auto debug = gdkDebugFor(facts);
     if (debug) setenv("GDK_DEBUG", debug->c_str(), 1);
+    // A value the user gave it stays.
+    if (webKitCompositingOffFor(facts)) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     return "Renderer: " + *chosen + ", GL would run on the software rasteriser" +
            (facts.softwareForced ? " (forced by the environment)" : " (the display offers no direct rendering)") +
            (debug ? "; GL not loaded" : "");

@@ -10,6 +10,9 @@ namespace tavrin {
 // processes and draws nothing faster; there GTK's cairo renderer is chosen, and WebKit follows
 // it (WebViewHost turns WebKit's hardware acceleration off). GDK is then told not to load GL at
 // all (GDK_DEBUG=gl-disable): nothing draws with it, and loading it costs launch time and memory.
+// WebKit is told as well (WEBKIT_DISABLE_COMPOSITING_MODE): it probes GDK's GL while it makes its
+// first settings object, whatever policy they are given later, and warns on every launch when
+// that probe fails.
 // A real GPU keeps GL. Decided once, before GTK starts, because GTK reads its renderer from the
 // environment (GSK_RENDERER, GDK_DEBUG); what the user set there always wins.
 class RendererChoice {
@@ -31,6 +34,10 @@ public:
     static std::optional<std::string> chooseFor(const Facts& facts);
     // What to put in GDK_DEBUG beside that renderer, or none to leave it as it is.
     static std::optional<std::string> gdkDebugFor(const Facts& facts);
+
+    // Whether WebKit is to be told not to composite with GL (WEBKIT_DISABLE_COMPOSITING_MODE):
+    // where GL is not loaded at all.
+    static bool webKitCompositingOffFor(const Facts& facts);
 
     // Reads the environment and asks the X display (a connection of its own, closed again).
     static Facts readFacts();

@@ -54,7 +54,7 @@ void UpdateAlert::present(const UpdateCheckResult& result, bool) {
     // A window of its own rather than a dialog: it usually comes from the tray's menu, with no
     // window of ours on screen to belong to.
     auto* window = new Gtk::Window();
-    window->set_title("Software Update");
+    window->set_title("Tavrin Updates");
     window->set_resizable(false);
     window->set_default_size(420, -1);
     if (auto* parent = shownWindow()) window->set_transient_for(*parent);

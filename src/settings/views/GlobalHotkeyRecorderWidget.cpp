@@ -14,10 +14,12 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .hotkey-field { min-height: 80px; border-radius: 12px; border: 1px solid alpha(currentColor, 0.3); }
-.hotkey-field.listening { background: alpha(@theme_selected_bg_color, 0.08); border: 2px solid @theme_selected_bg_color; }
-.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+/* The thicker ring while listening is drawn inside the border, so the field keeps its size. */
+.hotkey-field.listening { background: alpha(@theme_selected_bg_color, 0.08); border-color: @theme_selected_bg_color;
+  box-shadow: inset 0 0 0 1px @theme_selected_bg_color; }
+.hotkey-shortcut { font-size: 1.4em; font-weight: bold; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .hotkey-problem { color: @error_color; }
 )";
 
@@ -71,7 +73,10 @@ GlobalHotkeyRecorderWidget::GlobalHotkeyRecorderWidget(ShortcutPreferences& pref
     resetButton_.add_css_class("caption");
     setAccessibleLabel(resetButton_, "Reset to Default");
     resetButton_.signal_clicked().connect([this]() { recorder_.resetToDefault(); });
-    buttons->append(cancelButton_);
+    cancelSlot_.add(cancelButton_, "cancel");
+    cancelSlot_.add(*Gtk::make_managed<Gtk::Box>(), "none");
+    cancelSlot_.set_hhomogeneous(false);
+    buttons->append(cancelSlot_);
     buttons->append(resetButton_);
     append(*buttons);
 
@@ -150,7 +155,7 @@ void GlobalHotkeyRecorderWidget::refresh() {
     if (problem.empty() && !listening) problem = hotKeys_.registrationProblem();
     problemLabel_.set_text(problem);
     problemLabel_.set_visible(!problem.empty());
-    cancelButton_.set_visible(listening);
+    cancelSlot_.set_visible_child(listening ? "cancel" : "none");
     resetButton_.set_visible(!preferences_.isDefault());
 }
 

@@ -46,6 +46,8 @@ private:
     Gtk::Label shortcutLabel_;
     Gtk::Label problemLabel_;
     Gtk::Button cancelButton_{"Cancel"};
+    // Cancel while listening, else nothing, in the same height: the widget keeps its size.
+    Gtk::Stack cancelSlot_;
     Gtk::Button resetButton_;
     Glib::RefPtr<Gtk::EventControllerKey> keyController_;
     Gtk::Window* keyWindow_ = nullptr;

@@ -7,11 +7,11 @@ namespace tavrin {
 ProfileConfirmationDialog::ProfileConfirmationDialog(Gtk::Window* parent, const std::string& title,
                                                      const std::string& message, const std::string& confirmLabel,
                                                      Role role, std::function<void()> onConfirm)
-    : Gtk::MessageDialog(title, false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true),
+    : Gtk::MessageDialog(message, false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true),
       onConfirm_(std::move(onConfirm)) {
     if (parent) set_transient_for(*parent);
+    // The title goes in the title bar only; the window says the message.
     set_title(title);
-    set_secondary_text(message);
     set_hide_on_close(true);
     add_button("Cancel", Gtk::ResponseType::CANCEL);
     auto* confirmButton = add_button(confirmLabel, Gtk::ResponseType::OK);

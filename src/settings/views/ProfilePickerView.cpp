@@ -3,7 +3,6 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/separator.h>
 
 #include "ui/SymbolIcons.hpp"
 #include "storage/ProfileManager.hpp"
@@ -22,7 +21,7 @@ constexpr const char* pickerStyles = R"css(
   background-color: alpha(@theme_selected_bg_color, 0.1);
 }
 .tavrin-picker-icon {
-  color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35);
+  color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7);
 }
 .tavrin-picker-active {
   color: @success_color;
@@ -36,13 +35,6 @@ ProfilePickerView::ProfilePickerView(ProfilePickerViewModel viewModel)
     installStyleSheet(pickerStyles);
     add_css_class("tavrin-profile-picker");
     set_focusable(true);
-
-    auto* heading = Gtk::make_managed<Gtk::Label>("Switch Profile");
-    heading->add_css_class("heading");
-    heading->set_margin_top(16);
-    heading->set_margin_bottom(12);
-    append(*heading);
-    append(*Gtk::make_managed<Gtk::Separator>());
 
     list_.set_margin(8);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);

@@ -33,7 +33,7 @@ button.tavrin-profile-select {
   padding: 0;
 }
 .tavrin-profile-accent {
-  color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35);
+  color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7);
 }
 .tavrin-profile-active {
   color: @success_color;

@@ -14,7 +14,7 @@ namespace {
 
 const char* const css = R"(
 .settings-pane-header { padding: 20px 24px; background: @theme_base_color; }
-.settings-hotkey { font-weight: 600; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); padding: 4px 10px; border-radius: 6px;
+.settings-hotkey { font-weight: 600; color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); padding: 4px 10px; border-radius: 6px;
                    background: alpha(@theme_selected_bg_color, 0.1); }
 .settings-hotkey-problem { color: @error_color; }
 )";

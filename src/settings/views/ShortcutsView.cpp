@@ -18,7 +18,7 @@ namespace tavrin {
 namespace {
 
 const char* const css = R"(
-.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.35); }
+.tavrin-accent { color: mix(@theme_selected_bg_color, @theme_fg_color, 0.7); }
 .shortcuts-cap { font-size: 0.85em; font-weight: 500; min-width: 22px; min-height: 22px; padding: 0 4px;
                  border-radius: 5px; background: alpha(currentColor, 0.08); }
 .shortcuts-count { font-size: 0.75em; padding: 2px 6px; border-radius: 4px; background: alpha(currentColor, 0.06); }
@@ -63,14 +63,11 @@ ShortcutsView::ShortcutsView(const ShortcutPreferences& preferences)
     titleBar->set_margin_end(16);
     titleBar->set_margin_top(12);
     titleBar->set_margin_bottom(12);
-    auto* title = Gtk::make_managed<Gtk::Label>("Keyboard Shortcuts");
-    title->add_css_class("heading");
-    title->set_hexpand(true);
-    title->set_halign(Gtk::Align::START);
     auto* done = Gtk::make_managed<Gtk::Button>("Done");
     done->add_css_class("suggested-action");
     done->signal_clicked().connect([this]() { dismiss(); });
-    titleBar->append(*title);
+    done->set_hexpand(true);
+    done->set_halign(Gtk::Align::END);
     titleBar->append(*done);
     append(*titleBar);
 

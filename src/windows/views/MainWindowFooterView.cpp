@@ -1,5 +1,7 @@
 #include "windows/views/MainWindowFooterView.hpp"
 
+#include "ui/AccessibleLabel.hpp"
+
 #include <gtkmm/image.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/separator.h>
@@ -190,11 +192,9 @@ void MainWindowFooterView::showSaveSheet() {
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 20);
     column->set_margin(12);
     column->set_size_request(300, -1);
-    auto* heading = Gtk::make_managed<Gtk::Label>(saveSheetTitle);
-    heading->add_css_class("title-2");
-    column->append(*heading);
     saveSheetEntry_ = Gtk::make_managed<Gtk::Entry>();
     saveSheetEntry_->set_placeholder_text(workspaceNamePlaceholder);
+    setAccessibleLabel(*saveSheetEntry_, "Workspace name");
     saveSheetEntry_->set_text(newWorkspaceName_);
     saveSheetEntry_->set_activates_default(true);
     column->append(*saveSheetEntry_);

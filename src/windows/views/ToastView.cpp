@@ -52,6 +52,11 @@ ToastView::ToastView(ToastItem item, std::function<void()> onDismiss)
     title_.add_css_class("tavrin-toast-title");
     title_.set_valign(Gtk::Align::CENTER);
     title_.set_wrap(true);
+    // Measured as an ellipsized label: a wrapped one whose text has a run of blanks before a
+    // trailing one (a profile named "  Work ") reports a minimum width narrower than it lays
+    // itself out in, and GTK warns of overlapping widgets.
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
+    title_.set_lines(maxTitleLines);
     title_.set_max_width_chars(48);
     append(title_);
 

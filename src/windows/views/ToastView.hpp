@@ -18,6 +18,8 @@ public:
 
     const ToastItem& item() const { return item_; }
     const Gtk::Label& titleLabel() const { return title_; }
+    // Longer titles end in an ellipsis.
+    static constexpr int maxTitleLines = 4;
     // The buttons, or nullptr when the notice offers none.
     Gtk::Button* actionButton() { return action_; }
     Gtk::Button* secondaryActionButton() { return secondaryAction_; }
