@@ -15,6 +15,7 @@
 #include "bridge/SharedCommandActions.hpp"
 #include "app/WorkspaceLauncher.hpp"
 #include "app/views/BookmarkRemovalAlert.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 #include "app/views/MenuBarLayout.hpp"
 #include "settings/ActionNames.hpp"
 #include "ui/FooterActionsView.hpp"
@@ -94,7 +95,8 @@ AppServices AppDelegate::makeServices() {
     SharedCommandActions::Services commands;
     commands.openWorkspaceWindow = lifetime_.wrap(std::function<void(const Workspace&, const std::string&)>(
         [this](const Workspace& workspace, const std::string& profileId) {
-            openWorkspaceWindow(workspace, profileId);
+            // From a surface: the window the user is in, which has the focus.
+            openWorkspaceWindow(workspace, profileId, SecondaryWindowPlacement::activeWindow(nullptr));
         }));
     commands.confirmBookmarkRemoval = &BookmarkRemovalAlert::ask;
     services.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
@@ -167,10 +169,9 @@ void AppDelegate::installApplicationActions() {
     SurfaceActions::installAccelerators(app);
 }
 
-MenuBarContextMenu::Actions AppDelegate::trayMenuActions() const {
+MenuBarContextMenu::Actions AppDelegate::trayMenuActions() {
     MenuBarContextMenu::Actions actions;
     actions.profiles = &profiles_;
-    auto commands = services_.commands;
     auto application = application_;
     actions.activate = [application](const std::string& detailedAction) {
         Glib::ustring name;
@@ -179,11 +180,20 @@ MenuBarContextMenu::Actions AppDelegate::trayMenuActions() const {
         // The tray's entries are the application's actions ("app.quit").
         application->activate_action(name.substr(name.find('.') + 1), target);
     };
-    actions.openWorkspaceWindow = [commands](const Workspace& workspace, const std::string& profileId) {
-        commands->openWorkspaceWindow(workspace, profileId);
+    // What the tray opens comes from no window: it opens in the middle of the screen, whichever
+    // window had the focus before the tray's menu.
+    SharedCommandActions::Services fromTray;
+    fromTray.openWorkspaceWindow = lifetime_.wrap(std::function<void(const Workspace&, const std::string&)>(
+        [this](const Workspace& workspace, const std::string& profileId) {
+            openWorkspaceWindow(workspace, profileId, nullptr);
+        }));
+    fromTray.confirmBookmarkRemoval = &BookmarkRemovalAlert::ask;
+    auto trayCommands = std::make_shared<const SharedCommandActions>(std::move(fromTray));
+    actions.openWorkspaceWindow = [trayCommands](const Workspace& workspace, const std::string& profileId) {
+        trayCommands->openWorkspaceWindow(workspace, profileId);
     };
-    actions.openBookmarkInNewWindow = [commands](const BookmarkedChat& bookmark, const std::string& profileId) {
-        commands->openBookmarkInNewWindow(bookmark, profileId);
+    actions.openBookmarkInNewWindow = [trayCommands](const BookmarkedChat& bookmark, const std::string& profileId) {
+        trayCommands->openBookmarkInNewWindow(bookmark, profileId);
     };
     return actions;
 }
@@ -329,12 +339,14 @@ void AppDelegate::openMainWindow() {
                      : std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles_, profileId));
     auto* content = Gtk::make_managed<WindowContentView>(services_.window, setup, profileId);
     content->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
-    auto* window = ProfileBoundWindow::open(profiles_, profileId, "Tavrin", *content);
+    auto* window = ProfileBoundWindow::open(profiles_, profileId, "Tavrin", *content,
+                                            SecondaryWindowPlacement::activeWindow(nullptr));
     if (window) application_->add_window(*window);
 }
 
-void AppDelegate::openWorkspaceWindow(const Workspace& workspace, const std::string& profileId) {
-    if (auto* window = WorkspaceLauncher::openWindow(services_.window, workspace, profileId, workspace.name)) {
+void AppDelegate::openWorkspaceWindow(const Workspace& workspace, const std::string& profileId, Gtk::Window* origin) {
+    if (auto* window =
+            WorkspaceLauncher::openWindow(services_.window, workspace, profileId, workspace.name, origin)) {
         application_->add_window(*window);
     }
 }

@@ -13,6 +13,7 @@
 namespace Gtk {
 class Application;
 class Widget;
+class Window;
 }  // namespace Gtk
 
 namespace tavrin {
@@ -52,10 +53,11 @@ public:
     void checkOnboarding();
     void completeOnboarding();
 
-    // A new window of the "main" group.
+    // A new window of the "main" group, centred over the window the user is in (or the screen).
     void openMainWindow();
-    // A new window of `profileId` on the workspace's addresses.
-    void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId);
+    // A new window of `profileId` on the workspace's addresses, centred over `origin` (the
+    // window it is opened from), or on the screen without one (from the tray).
+    void openWorkspaceWindow(const Workspace& workspace, const std::string& profileId, Gtk::Window* origin);
     // The settings window on the tab stored in "selectedSettingsTab" (the "app.settings" action).
     void openSettings();
 
@@ -70,7 +72,7 @@ private:
     // The application-wide actions ("app.quit", "app.settings", "app.new-window",
     // "app.profile-picker", "app.shortcuts-window") and the accelerators of every action.
     void installApplicationActions();
-    MenuBarContextMenu::Actions trayMenuActions() const;
+    MenuBarContextMenu::Actions trayMenuActions();
     MenuBarManager::ContentFactory buildMenuBarContent();
 
     // First, so that the services' callbacks made in the constructor can be tied to it.

@@ -24,9 +24,10 @@ WorkspaceLauncher::WorkspaceLauncher(const WindowServices& services, Workspace w
 }
 
 ProfileBoundWindow* WorkspaceLauncher::openWindow(const WindowServices& services, const Workspace& workspace,
-                                                  const std::string& profileId, const std::string& title) {
+                                                  const std::string& profileId, const std::string& title,
+                                                  Gtk::Window* origin) {
     auto* launcher = Gtk::make_managed<WorkspaceLauncher>(services, workspace, profileId);
-    return ProfileBoundWindow::open(*services.profiles, profileId, title, *launcher);
+    return ProfileBoundWindow::open(*services.profiles, profileId, title, *launcher, origin);
 }
 
 }  // namespace tavrin

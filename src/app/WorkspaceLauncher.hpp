@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtkmm/box.h>
+#include <gtkmm/window.h>
 
 #include "storage/Workspace.hpp"
 #include "windows/views/WindowServices.hpp"
@@ -28,9 +29,10 @@ public:
     WindowContentView& content() { return *content_; }
 
     // Opens a new window of the profile on the workspace, titled `title` (and the profile's
-    // name for a profile other than the default one).
+    // name for a profile other than the default one), centred over `origin` or on the screen.
     static ProfileBoundWindow* openWindow(const WindowServices& services, const Workspace& workspace,
-                                          const std::string& profileId, const std::string& title);
+                                          const std::string& profileId, const std::string& title,
+                                          Gtk::Window* origin = nullptr);
 
 private:
     Workspace workspace_;

@@ -23,6 +23,15 @@ FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserCo
     gtk_widget_set_hexpand(widget, TRUE);
     gtk_widget_set_vexpand(widget, TRUE);
     gtk_widget_set_focusable(widget, TRUE);
+    // The web view keeps widgets of its own inside it (a text view of no size among them). The
+    // keyboard's Tab would step into them when the page hands the focus back past its last
+    // control, and land on nothing a user can see: the page and the controls around it are
+    // the only stops.
+    keepInnerWidgetsOutOfTabChain();
+    g_signal_connect(widget, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         static_cast<FocusAwareWebView*>(data)->keepInnerWidgetsOutOfTabChain();
+                     }),
+                     this);
 
     auto* focus = gtk_event_controller_focus_new();
     g_signal_connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) {
@@ -49,6 +58,7 @@ FocusAwareWebView::~FocusAwareWebView() {
     if (!webView_) return;  // finalized already: nothing left to release
     // The widget may outlive this object inside its container: stop calling back into it.
     auto* widget = GTK_WIDGET(webView_);
+    g_signal_handlers_disconnect_by_data(widget, this);
     GListModel* controllers = gtk_widget_observe_controllers(widget);
     for (guint i = 0, n = g_list_model_get_n_items(controllers); i < n; ++i) {
         auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
@@ -58,6 +68,14 @@ FocusAwareWebView::~FocusAwareWebView() {
     g_object_unref(controllers);
     g_object_remove_weak_pointer(G_OBJECT(webView_), reinterpret_cast<gpointer*>(&webView_));
     g_object_unref(std::exchange(webView_, nullptr));
+}
+
+void FocusAwareWebView::keepInnerWidgetsOutOfTabChain() {
+    if (!webView_) return;
+    for (auto* child = gtk_widget_get_first_child(GTK_WIDGET(webView_)); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        gtk_widget_set_focusable(child, FALSE);
+    }
 }
 
 Gtk::Widget& FocusAwareWebView::widget() {

@@ -39,6 +39,7 @@ public:
 
 private:
     std::string panelName() const;
+    void keepInnerWidgetsOutOfTabChain();
 
     WebKitWebView* webView_ = nullptr;  // our reference, cleared by the weak reference
 };

@@ -265,6 +265,21 @@ bool UserDefaults::remove(const std::string& key) {
     return change(key, [&] { eraseEverywhere(key); });
 }
 
+bool UserDefaults::setDataForKeys(const std::vector<std::pair<std::string, std::optional<Data>>>& values) {
+    std::vector<std::string> keys;
+    for (const auto& entry : values) keys.push_back(entry.first);
+    return change(keys, [&] {
+        for (const auto& [key, value] : values) {
+            if (!value) {
+                eraseEverywhere(key);
+                continue;
+            }
+            eraseElsewhere(key, dataGroup);
+            keyFile_->set_value(dataGroup, key, Glib::Base64::encode(std::string(value->begin(), value->end())));
+        }
+    });
+}
+
 std::string UserDefaults::lastSaveError() const {
     std::lock_guard lock(mutex_);
     return lastSaveError_;
@@ -292,6 +307,10 @@ void UserDefaults::eraseElsewhere(const std::string& key, const char* keptGroup)
 }
 
 bool UserDefaults::change(const std::string& key, const std::function<void()>& edit) {
+    return change(std::vector<std::string>{key}, edit);
+}
+
+bool UserDefaults::change(const std::vector<std::string>& keys, const std::function<void()>& edit) {
     std::string failure;
     {
         std::lock_guard lock(mutex_);
@@ -326,7 +345,9 @@ bool UserDefaults::change(const std::string& key, const std::function<void()>& e
         saveFailed_.emit(failure);
         return false;
     }
-    if (auto found = signals_.find(key); found != signals_.end()) found->second.emit();
+    for (const auto& key : keys) {
+        if (auto found = signals_.find(key); found != signals_.end()) found->second.emit();
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glibmm/keyfile.h>
@@ -54,6 +55,9 @@ public:
     bool setString(const std::string& key, const std::string& value);
     bool setData(const std::string& key, const Data& value);
     bool remove(const std::string& key);
+    // Sets (a value) or removes (none) several data keys in one write: the file holds all of
+    // the changes or none of them.
+    bool setDataForKeys(const std::vector<std::pair<std::string, std::optional<Data>>>& values);
 
     // Fires after the key's value was set or removed (and written).
     sigc::signal<void()>& signalChanged(const std::string& key);
@@ -77,6 +81,7 @@ private:
     bool store(const std::string& key, const char* group, const Glib::ustring& value);
     // Runs `change` on the key file and writes it; undoes the change when the write fails.
     bool change(const std::string& key, const std::function<void()>& edit);
+    bool change(const std::vector<std::string>& keys, const std::function<void()>& edit);
     void eraseEverywhere(const std::string& key);
     // Removes the key from every group but `keptGroup`, where setting it again keeps its place.
     void eraseElsewhere(const std::string& key, const char* keptGroup);

@@ -1,6 +1,10 @@
 #include "storage/ProfileManager.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -19,6 +23,35 @@ namespace tavrin {
 namespace {
 
 ProfileRecord makeDefaultProfile() { return ProfileRecord{makeUUID(), "Default", "person.fill", true}; }
+
+using Removals = std::vector<ProfileManager::PendingRemoval>;
+
+// The stored form of a list of removals; none for an empty list (the key goes).
+std::optional<UserDefaults::Data> encodeRemovals(const Removals& removals) {
+    if (removals.empty()) return std::nullopt;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& entry : removals) list.push_back({{"id", entry.identifier}, {"name", entry.name}});
+    // A name is only shown again: text that is not valid is replaced rather than losing the entry.
+    const std::string text = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return UserDefaults::Data(text.begin(), text.end());
+}
+
+Removals::iterator findRemoval(Removals& removals, const std::string& id) {
+    return std::find_if(removals.begin(), removals.end(),
+                        [&](const ProfileManager::PendingRemoval& entry) { return entry.identifier == id; });
+}
+
+// Whether `text` is a profile id in the canonical form its folder is named by.
+bool isProfileIdentifier(const std::string& text) {
+    auto record =
+        ProfileRecord::fromJSON(nlohmann::json{{"id", text}, {"name", ""}, {"iconName", ""}, {"isDefault", false}});
+    return record && record->id == text;
+}
+
+bool isGone(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found;
+}
 
 }  // namespace
 
@@ -84,12 +117,26 @@ void ProfileManager::restoreDefault() {
     // be that very file, while the old record would open a new empty one of its own).
     std::error_code error;
     const bool baseHasData = std::filesystem::exists(AppDirectories::baseDirectory() / "db.sqlite", error);
+    const auto kept = keptDamagedRecords();
+    auto keptAsDefault = [&](const ProfileRecord& record) {
+        return std::any_of(kept.begin(), kept.end(),
+                           [&](const ProfileRecord& old) { return old.isDefault && old.id == record.id; });
+    };
     std::vector<std::vector<ProfileRecord>::iterator> withoutFolder;
     for (auto it = profiles_.begin(); it != profiles_.end(); ++it) {
         if (!std::filesystem::exists(AppDirectories::profilesDirectory() / it->id, error)) withoutFolder.push_back(it);
     }
-    if (baseHasData && withoutFolder.size() == 1) {
-        auto found = withoutFolder.front();
+    if (baseHasData && !withoutFolder.empty()) {
+        // Among several (other profiles' folders may be gone too): the one a kept damaged copy
+        // names as the default, else the one called "Default" (the default is never renamed),
+        // else the first, where the default is stored.
+        auto chosen = std::find_if(withoutFolder.begin(), withoutFolder.end(),
+                                   [&](const auto& it) { return keptAsDefault(*it); });
+        if (chosen == withoutFolder.end()) {
+            chosen = std::find_if(withoutFolder.begin(), withoutFolder.end(),
+                                  [](const auto& it) { return it->name == "Default"; });
+        }
+        auto found = chosen == withoutFolder.end() ? withoutFolder.front() : *chosen;
         found->isDefault = true;
         std::rotate(profiles_.begin(), found, found + 1);
         Logger::shared().error("[ProfileManager] Profile " + profiles_.front().id +
@@ -98,40 +145,37 @@ void ProfileManager::restoreDefault() {
     }
     // Otherwise the record the kept damaged copies name as the default, else a new one.
     ProfileRecord restored = makeDefaultProfile();
-    std::string key = corruptUserDefaultsKey;
-    bool found = false;
-    for (int n = 1; !found && defaults_.contains(key); ++n) {
-        if (auto copy = defaults_.dataForKey(key)) {
-            for (const auto& old :
-                 ProfileListReader::salvage(std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()))) {
-                if (old.isDefault && !profile(old.id)) {
-                    restored = old;
-                    found = true;
-                    break;
-                }
-            }
+    for (const auto& old : kept) {
+        if (old.isDefault && !profile(old.id)) {
+            restored = old;
+            break;
         }
-        key = std::string(corruptUserDefaultsKey) + "." + std::to_string(n);
     }
     profiles_.insert(profiles_.begin(), restored);
 }
 
-void ProfileManager::recoverUnlistedFolders() {
-    // Names and icons as the kept damaged copies still tell them.
-    std::vector<ProfileRecord> known;
+std::vector<ProfileRecord> ProfileManager::keptDamagedRecords() const {
+    std::vector<ProfileRecord> kept;
     std::string key = corruptUserDefaultsKey;
     for (int n = 1; defaults_.contains(key); ++n) {
         if (auto copy = defaults_.dataForKey(key)) {
             auto records =
                 ProfileListReader::salvage(std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
-            known.insert(known.end(), records.begin(), records.end());
+            kept.insert(kept.end(), records.begin(), records.end());
         }
         key = std::string(corruptUserDefaultsKey) + "." + std::to_string(n);
     }
-    // A deleted profile whose website data is still to be removed is not brought back: its
-    // folder is what the removal left behind, and the removal is tried again.
+    return kept;
+}
+
+void ProfileManager::recoverUnlistedFolders() {
+    // Names and icons as the kept damaged copies still tell them.
+    const auto known = keptDamagedRecords();
+    // A deleted profile is not brought back: its folder is what the removal left behind (or had
+    // not reached yet when the program ended), and the removal is tried again.
     std::vector<std::string> deleted;
     for (const auto& pending : pendingWebsiteDataRemovals()) deleted.push_back(pending.identifier);
+    for (const auto& noted : deletedProfiles()) deleted.push_back(noted.identifier);
     std::error_code error;
     std::filesystem::directory_iterator entries(AppDirectories::profilesDirectory(), error);
     if (error) return;
@@ -139,10 +183,8 @@ void ProfileManager::recoverUnlistedFolders() {
     for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
-        auto record =
-            ProfileRecord::fromJSON(nlohmann::json{{"id", name}, {"name", ""}, {"iconName", ""}, {"isDefault", false}});
         // Only folders named by a canonical identifier are profiles.
-        if (!record || record->id != name || profile(name)) continue;
+        if (!isProfileIdentifier(name) || profile(name)) continue;
         if (std::find(deleted.begin(), deleted.end(), name) != deleted.end()) continue;
         found.push_back(name);
     }
@@ -191,16 +233,20 @@ std::filesystem::path ProfileManager::directoryForProfile(const std::string& id)
 
 bool ProfileManager::createProfile(const std::string& name, const std::string& iconName) {
     ProfileRecord record{makeUUID(), name, iconName, false};
-    // The folder is there before the list names it; a profile the list on disk does not hold
-    // is not made at all, folder included.
-    const auto folder = AppDirectories::profilesDirectory() / record.id;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    // The list names the profile before its folder exists: a launch lists again any folder no
+    // record names, so a folder made first would bring back, as "Recovered profile", a profile
+    // whose creation never finished.
     profiles_.push_back(record);
     if (!save()) {
         profiles_.pop_back();
-        std::filesystem::remove_all(folder, ignored);
         return false;
+    }
+    // Private from the start: it will hold the profile's database and sign-in.
+    const auto folder = AppDirectories::profilesDirectory() / record.id;
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        // The profile is made; its database makes the folder when it is first opened.
+        Logger::shared().error("[ProfileManager] Could not create the folder of profile " + record.id + ": " +
+                               std::strerror(errno));
     }
     profilesChanged_.emit();
     return true;
@@ -227,20 +273,20 @@ bool ProfileManager::deleteProfile(std::string id, const DeletionServices& servi
     if (!record || record->isDefault) return true;
 
     // The shortened list is stored before anything is removed: when it cannot be, the profile
-    // stays whole (a list still naming a removed folder would bring back an empty profile).
+    // stays whole (a list still naming a removed folder would bring back an empty profile). The
+    // note that the folder is to go is in the same write, so a folder the program could not
+    // remove, or had not removed yet when it ended, never comes back as a recovered profile.
+    auto deleted = deletedProfiles();
+    if (findRemoval(deleted, id) == deleted.end()) deleted.push_back({id, record->name});
     const auto before = profiles_;
     std::erase_if(profiles_, [&](const ProfileRecord& r) { return r.id == id; });
-    const bool saved = save();
+    const bool saved = saveWith({{deletedProfilesUserDefaultsKey, encodeRemovals(deleted)}});
     profiles_ = before;
     if (!saved) return false;
 
     if (services.closeWindows) services.closeWindows(id);
     DatabaseManager::removeCached(id);
-
-    std::error_code ignored;
-    std::filesystem::remove_all(AppDirectories::profilesDirectory() / id, ignored);
-
-    if (auto storeId = dataStoreIdentifier(id)) removeWebsiteData(services.removeWebsiteData, *storeId, record->name);
+    removeProfileFiles(services.removeWebsiteData, id, record->name);
 
     std::erase_if(profiles_, [&](const ProfileRecord& r) { return r.id == id; });
     profilesChanged_.emit();
@@ -277,7 +323,9 @@ std::optional<std::string> ProfileManager::dataStoreIdentifier(const std::string
     return record->id;
 }
 
-bool ProfileManager::save() {
+bool ProfileManager::save() { return saveWith({}); }
+
+bool ProfileManager::saveWith(std::vector<std::pair<std::string, std::optional<UserDefaults::Data>>> others) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& record : profiles_) list.push_back(record.toJSON());
     std::string text;
@@ -287,7 +335,8 @@ bool ProfileManager::save() {
         saveError_ = "a profile name is not valid text";
         return false;
     }
-    if (!defaults_.setData(userDefaultsKey, UserDefaults::Data(text.begin(), text.end()))) {
+    others.insert(others.begin(), {userDefaultsKey, UserDefaults::Data(text.begin(), text.end())});
+    if (!defaults_.setDataForKeys(others)) {
         saveError_ = defaults_.lastSaveError();
         return false;
     }
@@ -295,79 +344,99 @@ bool ProfileManager::save() {
     return true;
 }
 
-void ProfileManager::removeWebsiteData(const WebsiteDataRemover& remover, const std::string& identifier,
-                                       const std::string& name) {
-    if (!remover) return;
-    auto finished = lifetime_.wrap(std::function<void(bool)>(
-        [this, identifier, name](bool succeeded) { websiteDataRemovalFinished(identifier, name, succeeded); }));
-    MainQueue::async([remover, identifier, finished]() { remover(identifier, finished); });
-}
-
-void ProfileManager::websiteDataRemovalFinished(const std::string& identifier, const std::string& name,
-                                                bool succeeded) {
-    auto pending = pendingWebsiteDataRemovals();
-    auto waiting = std::find_if(pending.begin(), pending.end(),
-                                [&](const PendingRemoval& entry) { return entry.identifier == identifier; });
-    if (succeeded) {
-        Logger::shared().info("Removed WKWebsiteDataStore for profile: " + identifier);
-        if (waiting != pending.end()) {
-            pending.erase(waiting);
-            storePendingRemovals(pending);
-            pendingRemovalsChanged_.emit();
-        }
+void ProfileManager::removeProfileFiles(const WebsiteDataRemover& remover, const std::string& id,
+                                        const std::string& name) {
+    std::error_code ignored;
+    std::filesystem::remove_all(AppDirectories::profilesDirectory() / id, ignored);
+    if (!remover) {
+        profileFilesRemoved(id, name, true);
         return;
     }
-    Logger::shared().error("Failed to remove WKWebsiteDataStore for profile: " + identifier);
-    // The sign-in would otherwise survive unnoticed: keep the store for the next launch, when
-    // no web view uses it any more.
+    auto finished = lifetime_.wrap(std::function<void(bool)>([this, id, name](bool succeeded) {
+        if (succeeded) {
+            Logger::shared().info("Removed WKWebsiteDataStore for profile: " + id);
+        } else {
+            Logger::shared().error("Failed to remove WKWebsiteDataStore for profile: " + id);
+        }
+        profileFilesRemoved(id, name, succeeded);
+    }));
+    // The store identifier of a profile that is not the default is its id.
+    MainQueue::async([remover, id, finished]() { remover(id, finished); });
+}
+
+void ProfileManager::profileFilesRemoved(const std::string& id, const std::string& name, bool websiteDataRemoved) {
+    // Whatever is left in the folder goes too (the store may have left its own folder).
+    const auto folder = AppDirectories::profilesDirectory() / id;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    const bool folderGone = isGone(folder);
+    if (!folderGone) {
+        Logger::shared().error("[ProfileManager] Could not remove the folder of deleted profile " + id +
+                               (error ? ": " + error.message() : std::string()));
+    }
+    auto pending = pendingWebsiteDataRemovals();
+    auto waiting = findRemoval(pending, id);
+    if (websiteDataRemoved && folderGone) {
+        auto deleted = deletedProfiles();
+        auto noted = findRemoval(deleted, id);
+        const bool wasWaiting = waiting != pending.end();
+        if (!wasWaiting && noted == deleted.end()) return;
+        if (wasWaiting) pending.erase(waiting);
+        if (noted != deleted.end()) deleted.erase(noted);
+        const bool stored = defaults_.setDataForKeys({{pendingRemovalsUserDefaultsKey, encodeRemovals(pending)},
+                                                      {deletedProfilesUserDefaultsKey, encodeRemovals(deleted)}});
+        if (stored && wasWaiting) pendingRemovalsChanged_.emit();
+        return;
+    }
+    // The sign-in (or the database) would otherwise survive unnoticed: the note of the deletion
+    // stays, the user is told, and the next launch, when no web view uses the store any more,
+    // tries again.
     if (waiting == pending.end()) {
-        pending.push_back({identifier, name});
-        storePendingRemovals(pending);
+        pending.push_back({id, name});
+        defaults_.setDataForKeys({{pendingRemovalsUserDefaultsKey, encodeRemovals(pending)}});
         pendingRemovalsChanged_.emit();
     }
 }
 
-std::vector<ProfileManager::PendingRemoval> ProfileManager::pendingWebsiteDataRemovals() const {
-    std::vector<PendingRemoval> pending;
-    auto stored = defaults_.dataForKey(pendingRemovalsUserDefaultsKey);
-    if (!stored || stored->empty()) return pending;
+std::vector<ProfileManager::PendingRemoval> ProfileManager::readRemovals(const char* key) const {
+    std::vector<PendingRemoval> removals;
+    auto stored = defaults_.dataForKey(key);
+    if (!stored || stored->empty()) return removals;
     auto json = nlohmann::json::parse(stored->begin(), stored->end(), nullptr, false);
-    if (!json.is_array()) return pending;
+    if (!json.is_array()) return removals;
     for (const auto& element : json) {
         if (!element.is_object()) continue;
         auto id = element.find("id");
         auto name = element.find("name");
         if (id == element.end() || !id->is_string()) continue;
-        pending.push_back({id->get<std::string>(), name != element.end() && name->is_string()
-                                                       ? name->get<std::string>()
-                                                       : id->get<std::string>()});
+        // The id names a folder to remove: only a profile's own id is one.
+        if (!isProfileIdentifier(id->get<std::string>())) continue;
+        removals.push_back({id->get<std::string>(), name != element.end() && name->is_string()
+                                                        ? name->get<std::string>()
+                                                        : id->get<std::string>()});
     }
-    return pending;
+    return removals;
 }
 
-void ProfileManager::storePendingRemovals(const std::vector<PendingRemoval>& pending) {
-    if (pending.empty()) {
-        defaults_.remove(pendingRemovalsUserDefaultsKey);
-        return;
-    }
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& entry : pending) list.push_back({{"id", entry.identifier}, {"name", entry.name}});
-    std::string text;
-    try {
-        text = list.dump();
-    } catch (const nlohmann::json::exception&) {
-        return;
-    }
-    defaults_.setData(pendingRemovalsUserDefaultsKey, UserDefaults::Data(text.begin(), text.end()));
+std::vector<ProfileManager::PendingRemoval> ProfileManager::pendingWebsiteDataRemovals() const {
+    return readRemovals(pendingRemovalsUserDefaultsKey);
+}
+
+std::vector<ProfileManager::PendingRemoval> ProfileManager::deletedProfiles() const {
+    return readRemovals(deletedProfilesUserDefaultsKey);
 }
 
 void ProfileManager::retryPendingWebsiteDataRemovals(const WebsiteDataRemover& remover) {
-    for (const auto& entry : pendingWebsiteDataRemovals()) {
+    auto unfinished = pendingWebsiteDataRemovals();
+    for (const auto& noted : deletedProfiles()) {
+        if (findRemoval(unfinished, noted.identifier) == unfinished.end()) unfinished.push_back(noted);
+    }
+    for (const auto& entry : unfinished) {
         // A profile that exists under that identifier keeps its data.
         if (profile(entry.identifier)) continue;
-        Logger::shared().info("[ProfileManager] Retrying the removal of the website data of profile: " +
+        Logger::shared().info("[ProfileManager] Retrying the removal of the files of deleted profile: " +
                               entry.identifier);
-        removeWebsiteData(remover, entry.identifier, entry.name);
+        removeProfileFiles(remover, entry.identifier, entry.name);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sigc++/signal.h>
@@ -26,6 +27,10 @@ public:
     static constexpr const char* corruptUserDefaultsKey = "profiles.corrupt";
     // Store identifiers of deleted profiles whose website data could not be removed yet.
     static constexpr const char* pendingRemovalsUserDefaultsKey = "pendingWebsiteDataRemovals";
+    // Deleted profiles whose folder is not all gone yet. Written in the same write as the list
+    // without them and kept until nothing of the folder is left, so that a launch never lists
+    // such a folder again as a profile the list lost.
+    static constexpr const char* deletedProfilesUserDefaultsKey = "deletedProfiles";
 
     // What deleting a profile needs of the layers above: closing the profile's windows, and
     // removing its website data store (reports success, possibly later).
@@ -67,11 +72,13 @@ public:
     std::filesystem::path directoryForProfile(const std::string& id) const;
 
     // Each change answers whether the list on disk holds it; when not, nothing changed and
-    // saveError() says why.
+    // saveError() says why. A new profile's folder is made (for its owner only) once the list
+    // on disk names it.
     bool createProfile(const std::string& name, const std::string& iconName);
     bool updateProfile(const ProfileRecord& record);
-    // Closes the profile's windows, drops its cached database, removes its folder and record,
-    // and removes its website data (a failed removal waits for the next launch).
+    // Stores the list without the profile, together with the note that its folder is to go;
+    // then closes the profile's windows, drops its cached database, removes its folder and its
+    // website data. What could not be removed waits for the next launch, and the user is told.
     // Takes the identifier by value: a caller may pass the id of a record in profiles().
     bool deleteProfile(std::string id, const DeletionServices& services);
     // Opens the profile's database first: when it cannot be opened, signalSwitchFailed fires
@@ -82,13 +89,20 @@ public:
     // Why the last store of the list failed.
     const std::string& saveError() const { return saveError_; }
 
-    // The deleted profiles whose website data waits for another try, oldest first.
+    // The deleted profiles whose website data (or folder) waits for another try, oldest first.
     std::vector<PendingRemoval> pendingWebsiteDataRemovals() const;
-    // Tries each waiting removal again; call at launch, before any web view exists.
+    // Deleted profiles whose folder is not all gone yet, oldest first.
+    std::vector<PendingRemoval> deletedProfiles() const;
+    // Removes again the whole folder and the website data of each deleted profile that is not
+    // all gone; call at launch, before any web view exists.
     void retryPendingWebsiteDataRemovals(const WebsiteDataRemover& remover);
 
 private:
     void load();
+    // Stores the list together with other keys, in one write.
+    bool saveWith(std::vector<std::pair<std::string, std::optional<std::vector<std::uint8_t>>>> others);
+    // Every record the kept damaged copies of the list still hold, oldest copy first.
+    std::vector<ProfileRecord> keptDamagedRecords() const;
     // Stores a damaged list under the first free "profiles.corrupt[.N]" key; returns the key.
     std::string keepDamagedCopy(const std::vector<std::uint8_t>& data);
     // Lists again the folders under "Profiles" that no record names (lost to damage of the list),
@@ -97,9 +111,10 @@ private:
     // Makes a record the default when none is, keeping the base folder's data its own.
     void restoreDefault();
     void setActiveProfileId(const std::string& id);
-    void removeWebsiteData(const WebsiteDataRemover& remover, const std::string& identifier, const std::string& name);
-    void websiteDataRemovalFinished(const std::string& identifier, const std::string& name, bool succeeded);
-    void storePendingRemovals(const std::vector<PendingRemoval>& pending);
+    // Removes the deleted profile's folder, then its website data, then what is left.
+    void removeProfileFiles(const WebsiteDataRemover& remover, const std::string& id, const std::string& name);
+    void profileFilesRemoved(const std::string& id, const std::string& name, bool websiteDataRemoved);
+    std::vector<PendingRemoval> readRemovals(const char* key) const;
 
     UserDefaults& defaults_;
     std::vector<ProfileRecord> profiles_;

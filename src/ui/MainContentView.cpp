@@ -57,10 +57,16 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
     });
     add_overlay(*failureView_);
     if (auto& store = inputs_.webViewStore) {
-        loadFailedConnection_ = store->signalLoadFailed().connect(
-            [this](const PageLoadFailure& failure) { failureView_->showFailure(failure); });
-        loadedConnection_ = store->signalPageLoaded().connect([this]() { failureView_->pageLoaded(); });
+        loadFailedConnection_ = store->signalLoadFailed().connect([this](const PageLoadFailure& failure) {
+            failureView_->showFailure(failure);
+            followFailure();
+        });
+        loadedConnection_ = store->signalPageLoaded().connect([this]() {
+            failureView_->pageLoaded();
+            followFailure();
+        });
         if (store->loadFailure()) failureView_->showFailure(*store->loadFailure());
+        followFailure();
     }
     exportOverlay_ = Gtk::make_managed<ExportOverlayView>();
     add_overlay(*exportOverlay_);
@@ -92,6 +98,11 @@ MainContentView::~MainContentView() {
     loadFailedConnection_.disconnect();
     loadedConnection_.disconnect();
     exportObserver_.disconnect();
+}
+
+void MainContentView::followFailure() {
+    // The failure covers the page: Tab stops at "Try Again", not at the page hidden behind it.
+    host_->widget().set_can_focus(!failureView_->get_visible());
 }
 
 void MainContentView::followExportState() {

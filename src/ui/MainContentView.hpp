@@ -49,6 +49,7 @@ public:
 
 private:
     void followExportState();
+    void followFailure();
 
     Inputs inputs_;
     std::unique_ptr<WebViewHost> host_;

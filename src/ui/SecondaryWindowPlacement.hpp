@@ -14,6 +14,11 @@ class SecondaryWindowPlacement {
 public:
     // Call before presenting the window.
     static void placeOverActiveWindow(Gtk::Window& window);
+    // Call before presenting a window of its own (a main window, which is kept above nothing
+    // and outlives the window it came from): its middle on the middle of `origin`, or without
+    // one on the middle of the monitor under the pointer, inside that monitor. Once, at its
+    // first show; the user may move it afterwards.
+    static void centreOver(Gtk::Window& window, Gtk::Window* origin);
     // The application's focused window other than `except`; nullptr when none has the focus.
     static Gtk::Window* activeWindow(const Gtk::Window* except);
 };

@@ -102,32 +102,18 @@ protected:
         ASSERT_TRUE(waitForLog("[WebView] decidePolicyFor response"));
     }
 
-    // A click on the entry of the tray item's menu labelled `label` (top level).
+    // A click on the entry of the tray item's menu labelled `label`: a top-level one, else one
+    // in a submenu (a workspace, gem or bookmark).
     void clickTrayMenuItem(const std::string& label) {
         const std::string service = bus_.registeredItems().back();
         GVariant* reply = bus_.call(service, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
-                                    g_variant_new("(ii@as)", 0, 1, g_variant_new_strv(nullptr, 0)));
+                                    g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
         ASSERT_NE(reply, nullptr);
         guint32 revision = 0;
         GVariant* root = nullptr;
         g_variant_get(reply, "(u@(ia{sv}av))", &revision, &root);
-        GVariant* children = g_variant_get_child_value(root, 2);
         int id = -1;
-        for (gsize i = 0; i < g_variant_n_children(children) && id < 0; ++i) {
-            GVariant* boxed = g_variant_get_child_value(children, i);
-            GVariant* child = g_variant_get_variant(boxed);
-            int childId = 0;
-            GVariant* properties = nullptr;
-            GVariant* grandchildren = nullptr;
-            g_variant_get(child, "(i@a{sv}@av)", &childId, &properties, &grandchildren);
-            const gchar* text = nullptr;
-            if (g_variant_lookup(properties, "label", "&s", &text) && label == text) id = childId;
-            g_variant_unref(properties);
-            g_variant_unref(grandchildren);
-            g_variant_unref(child);
-            g_variant_unref(boxed);
-        }
-        g_variant_unref(children);
+        for (int depth = 1; depth <= 2 && id < 0; ++depth) id = trayMenuItemId(root, label, depth);
         g_variant_unref(root);
         g_variant_unref(reply);
         ASSERT_GE(id, 0) << "no menu entry " << label;
@@ -135,6 +121,30 @@ protected:
                                       g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u));
         ASSERT_NE(clicked, nullptr);
         g_variant_unref(clicked);
+    }
+
+    // The id of the first dbusmenu entry labelled `label` `depth` levels below `node`, or -1.
+    static int trayMenuItemId(GVariant* node, const std::string& label, int depth) {
+        int childId = 0;
+        GVariant* properties = nullptr;
+        GVariant* children = nullptr;
+        g_variant_get(node, "(i@a{sv}@av)", &childId, &properties, &children);
+        int id = -1;
+        const gchar* text = nullptr;
+        if (depth == 0) {
+            if (g_variant_lookup(properties, "label", "&s", &text) && label == text) id = childId;
+        } else {
+            for (gsize i = 0; i < g_variant_n_children(children) && id < 0; ++i) {
+                GVariant* boxed = g_variant_get_child_value(children, i);
+                GVariant* child = g_variant_get_variant(boxed);
+                id = trayMenuItemId(child, label, depth - 1);
+                g_variant_unref(child);
+                g_variant_unref(boxed);
+            }
+        }
+        g_variant_unref(properties);
+        g_variant_unref(children);
+        return id;
     }
 
     void quit() {

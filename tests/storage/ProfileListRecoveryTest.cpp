@@ -146,6 +146,20 @@ TEST_F(ProfileListRecoveryTest, ALostDefaultIsRecoveredOntoItsOwnData) {
          "",
          {"Default*", "Work"},
          idA},
+        // Another profile's folder is gone too: still the default's own record, not a second
+        // "Default" beside it.
+        {"flag lost, another profile without its folder",
+         json::array({record(idA, "Default", false), record(idB, "Work", false), record(idC, "Travel", false)})
+             .dump(),
+         "",
+         {"Default*", "Work", "Travel"},
+         idA},
+        {"flag lost, stored after a profile without its folder",
+         json::array({record(idC, "Travel", false), record(idA, "Default", false), record(idB, "Work", false)})
+             .dump(),
+         "",
+         {"Default*", "Travel", "Work"},
+         idA},
         {"record lost, named by the damaged copy",
          json::array({record(idB, "Work", false)}).dump(),
          "[" + record(idA, "Default", true).dump() + ",{\"id\": cut",

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <stdexcept>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +17,7 @@
 #include "support/SharedProfiles.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
+#include "support/RemovalHold.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {
@@ -287,6 +291,31 @@ TEST_F(ProfileManagerTest, CreateMakesTheFolderButNoDatabaseAndDoesNotSwitch) {
     EXPECT_EQ(storedList()[1], record(created.id, "  Spaced name ", "star", false));
 }
 
+// A process that ends while a profile is being made (kill, power loss) must not leave a folder
+// that no record names: the next launch would list it as a "Recovered profile" that the user
+// was never told was made. And the folder is the user's own from the start, whatever the umask.
+TEST_F(ProfileManagerTest, ANewProfilesFolderIsMadeOnlyOnceTheListNamesItAndForItsOwnerOnly) {
+    const mode_t umaskBefore = ::umask(022);
+    const fs::path profiles = AppDirectories::profilesDirectory();
+    // Each write of the file, and the profile folders there were as it was written.
+    std::vector<std::pair<std::string, std::vector<std::string>>> writes;
+    UserDefaults store(xdg.appConfig() / "defaults.ini", [&](const fs::path& path, const std::string& content) {
+        std::vector<std::string> folders;
+        for (const auto& entry : fs::directory_iterator(profiles)) folders.push_back(entry.path().filename());
+        writes.emplace_back(content, folders);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    });
+    ProfileManager manager(store);
+    writes.clear();
+
+    ASSERT_TRUE(manager.createProfile("Work", "briefcase"));
+    ::umask(umaskBefore);
+    const std::string id = manager.profiles().back().id;
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_TRUE(writes.front().second.empty()) << "the folder was there before the list named it";
+    EXPECT_EQ(fs::status(profiles / id).permissions(), fs::perms::owner_all);
+}
+
 TEST_F(ProfileManagerTest, UpdateReplacesTheRecordAndStoresItWithoutPosting) {
     auto& manager = testing::sharedProfiles();
     manager.createProfile("Work", "briefcase");
@@ -417,6 +446,87 @@ TEST_F(ProfileDeletionTest, AFailedRemovalIsKeptAndToldThenRetriedAtTheNextLaunc
     EXPECT_EQ(removedStores, (std::vector<std::string>{workId, homeId}));
     EXPECT_FALSE(defaults().contains(ProfileManager::pendingRemovalsUserDefaultsKey));
     EXPECT_TRUE(logs.contains("6", "Removed WKWebsiteDataStore for profile: " + homeId));
+}
+
+// The program ends (kill -9, power loss, logout) after the list without the profile was written
+// and before its folder went: the next launch does not list the folder again, and its retry
+// removes the whole folder, database and all, not only the website data. A folder that nothing
+// says was deleted (lost with a damaged list) still comes back.
+TEST_F(ProfileDeletionTest, ADeletionCutShortIsFinishedAtTheNextLaunchAndNeverRecovered) {
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    const std::string workId = m.profiles()[1].id;
+    const fs::path folder = xdg.appData() / "Profiles" / workId;
+    DatabaseManager::forProfile(m, workId);
+    fs::create_directories(folder / "WebsiteData");
+    std::ofstream(folder / "WebsiteData" / "cookies.sqlite") << "sign-in";
+    ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
+    // The process ends where the deletion closes the profile's windows, after the list write.
+    auto endedThere = services();
+    endedThere.closeWindows = [](const std::string&) { throw std::runtime_error("ended"); };
+    EXPECT_THROW(m.deleteProfile(workId, endedThere), std::runtime_error);
+    DatabaseManager::removeAllCachedForTesting();
+    ASSERT_TRUE(fs::exists(folder / "db.sqlite"));
+    fs::create_directories(xdg.appData() / "Profiles" / idC);
+
+    std::vector<std::string> names;
+    for (const auto& record : relaunch()) names.push_back(record.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Default", "Recovered profile"}));
+    EXPECT_FALSE(manager().profile(workId).has_value());
+    EXPECT_EQ(manager().profiles()[1].id, idC);
+    EXPECT_EQ(manager().deletedProfiles(), (std::vector<ProfileManager::PendingRemoval>{{workId, "Work"}}));
+
+    // The store removes only its website data; the rest of the folder goes all the same.
+    manager().retryPendingWebsiteDataRemovals([this](const std::string& id, std::function<void(bool)> done) {
+        removedStores.push_back(id);
+        fs::remove_all(xdg.appData() / "Profiles" / id / "WebsiteData");
+        done(true);
+    });
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager().deletedProfiles().empty(); }));
+    EXPECT_EQ(removedStores, std::vector<std::string>{workId});
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(defaults().contains(ProfileManager::deletedProfilesUserDefaultsKey));
+    EXPECT_TRUE(manager().pendingWebsiteDataRemovals().empty());
+    EXPECT_EQ(relaunch().size(), 2u);
+}
+
+// A removal that fails part way (something in the folder that cannot be removed) is told and
+// kept for the next launch, which tries again until the whole folder is gone, and never lists
+// the profile again meanwhile.
+TEST_F(ProfileDeletionTest, APartlyFailedRemovalWaitsUntilTheWholeFolderIsGone) {
+    auto& m = manager();
+    m.createProfile("Work", "briefcase");
+    const std::string workId = m.profiles()[1].id;
+    const fs::path folder = xdg.appData() / "Profiles" / workId;
+    DatabaseManager::forProfile(m, workId);
+    testing::RemovalHold hold(folder);
+    if (!hold.held()) GTEST_SKIP() << "this file system cannot keep a file from being removed";
+    int told = 0;
+    m.signalPendingRemovalsChanged().connect([&] { ++told; });
+
+    m.deleteProfile(workId, services());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return told == 1; }));
+    EXPECT_EQ(m.pendingWebsiteDataRemovals(), (std::vector<ProfileManager::PendingRemoval>{{workId, "Work"}}));
+    EXPECT_TRUE(logs.containsText("Could not remove the folder of deleted profile " + workId));
+    EXPECT_TRUE(fs::exists(folder));
+
+    // Still held at the next launch: not listed, still waiting.
+    EXPECT_EQ(relaunch().size(), 1u);
+    removedStores.clear();
+    manager().retryPendingWebsiteDataRemovals(services().removeWebsiteData);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return removedStores.size() == 1; }));
+    testing::runMainLoopFor(30ms);
+    EXPECT_EQ(manager().pendingWebsiteDataRemovals().size(), 1u);
+    EXPECT_TRUE(fs::exists(folder));
+
+    // Released: the launch after removes the rest, and nothing waits any more.
+    hold.release();
+    EXPECT_EQ(relaunch().size(), 1u);
+    manager().retryPendingWebsiteDataRemovals(services().removeWebsiteData);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager().pendingWebsiteDataRemovals().empty(); }));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(manager().deletedProfiles().empty());
+    EXPECT_EQ(relaunch().size(), 1u);
 }
 
 TEST_F(ProfileDeletionTest, ARetryNeverTouchesTheStoreOfAnExistingProfile) {

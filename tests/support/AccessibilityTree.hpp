@@ -40,6 +40,10 @@ public:
     // can press or read without a name, and each name that is a toolkit class ("gtkmm__...").
     // None when there is no such window.
     static std::optional<std::vector<std::string>> nameProblems(const std::string& window);
+    // The role and name ("push button", "Settings") of the control in the windows that has
+    // the keyboard focus; none when no control has it (the page's own elements are not in the
+    // tree: a focused page shows as its web view).
+    static std::optional<std::pair<std::string, std::string>> focused(const std::string& window);
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };

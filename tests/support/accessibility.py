@@ -9,6 +9,9 @@
   accessibility.py type   WINDOW TEXT           puts TEXT in the focused text field (or the first one)
   accessibility.py fill   WINDOW FIELD TEXT     puts TEXT in the text field named FIELD
   accessibility.py dump   WINDOW                prints the windows' trees
+  accessibility.py focused WINDOW               prints "ROLE<tab>NAME" of the control that has the
+                                                keyboard focus in the window that has the
+                                                keyboard; exits 1 when none has it
   accessibility.py press-in-row WINDOW TEXT PREFIX
                                                 presses the control whose name starts with PREFIX
                                                 in the row (the nearest box) that shows TEXT
@@ -209,6 +212,14 @@ def main(argv):
             for node in walk(top):
                 print("[%s] %r visible=%s" % (node.getRoleName(), node.name, has_state(node, pyatspi.STATE_VISIBLE)))
         return 0 if tops else 1
+    if command == "focused":
+        # The focus of the window that has the keyboard: a hidden window keeps its own.
+        for top in [top for top in windows(pattern) if has_state(top, pyatspi.STATE_ACTIVE)]:
+            for node in walk(top):
+                if node != top and has_state(node, pyatspi.STATE_FOCUSED):
+                    print("%s\t%s" % (node.getRoleName(), (node.name or "").replace("_", "")))
+                    return 0
+        return 1
     if command == "click":
         return 0 if click(pattern, argv[3], argv[4] if len(argv) > 4 else None) else 1
     if command == "exists":

@@ -8,6 +8,7 @@
 #include "core/AppConstants.hpp"
 #include "core/MainQueue.hpp"
 #include "storage/ProfileManager.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 
 namespace tavrin {
 
@@ -41,7 +42,8 @@ std::string ProfileBoundWindow::windowTitle(const ProfileManager& profiles, cons
 }
 
 ProfileBoundWindow* ProfileBoundWindow::open(const ProfileManager& profiles, const std::string& profileId,
-                                             const std::string& title, Gtk::Widget& content) {
+                                             const std::string& title, Gtk::Widget& content,
+                                             Gtk::Window* origin) {
     auto* window = new ProfileBoundWindow(profileId);
     if (auto app = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default())) {
         app->add_window(*window);
@@ -50,6 +52,7 @@ ProfileBoundWindow* ProfileBoundWindow::open(const ProfileManager& profiles, con
     window->set_title(windowTitle(profiles, title, profileId));
     window->set_default_size(contentWidth, contentHeight);
     window->set_size_request(mainWindowMinWidth, mainWindowMinHeight);
+    SecondaryWindowPlacement::centreOver(*window, origin);
     window->present();
     return window;
 }

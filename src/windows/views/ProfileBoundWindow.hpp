@@ -24,9 +24,10 @@ public:
 
     // Makes and shows a window the way every creator does: `content` (managed) inside, the
     // title followed by " — " and the profile's name for a profile other than the default
-    // one, 1024 by 768, never smaller than the main window minimum, in front and focused.
+    // one, 1024 by 768, never smaller than the main window minimum, in front and focused,
+    // centred over `origin` (the window it was opened from), or on the screen without one.
     static ProfileBoundWindow* open(const ProfileManager& profiles, const std::string& profileId, const std::string& title,
-                                    Gtk::Widget& content);
+                                    Gtk::Widget& content, Gtk::Window* origin = nullptr);
     // The title of a window of `profileId`.
     static std::string windowTitle(const ProfileManager& profiles, const std::string& title, const std::string& profileId);
     // Closes every open window of the profile; other windows are left alone.

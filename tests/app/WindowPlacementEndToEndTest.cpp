@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/EndToEndFixture.hpp"
+#include "support/AccessibilityTree.hpp"
+#include "support/MainLoop.hpp"
+#include "support/XSession.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AccessibilityTree;
+using testing::runCommand;
+using testing::windowsNamed;
+
+// How far apart two middles may be: the window manager's frame and rounding.
+constexpr int tolerance = 40;
+
+struct Middle {
+    int x = 0, y = 0;
+};
+
+Middle middleOf(const testing::WindowGeometry& geometry) {
+    return {geometry.x + geometry.width / 2, geometry.y + geometry.height / 2};
+}
+
+// The middle of the X screen.
+Middle screenMiddle() {
+    const std::string root = runCommand({"xwininfo", "-root"});
+    std::smatch width, height;
+    std::regex_search(root, width, std::regex(R"(Width: (\d+))"));
+    std::regex_search(root, height, std::regex(R"(Height: (\d+))"));
+    return {std::atoi(width[1].str().c_str()) / 2, std::atoi(height[1].str().c_str()) / 2};
+}
+
+// The one shown window of that title, once there is one.
+std::string windowTitled(const std::string& title) {
+    std::vector<std::string> windows;
+    testing::runMainLoopUntil([&] { return !(windows = windowsNamed("^" + title + "$")).empty(); }, 30s);
+    return windows.empty() ? std::string() : windows.front();
+}
+
+// Whether the window's middle comes to rest on `expected` (the window manager places it a moment
+// after it shows).
+bool centredOn(const std::string& window, Middle expected) {
+    return testing::runMainLoopUntil(
+        [&] {
+            const auto middle = middleOf(testing::windowGeometry(window));
+            return std::abs(middle.x - expected.x) <= tolerance && std::abs(middle.y - expected.y) <= tolerance;
+        },
+        10s);
+}
+
+std::string describe(const std::string& window) {
+    const auto geometry = testing::windowGeometry(window);
+    return std::to_string(geometry.width) + "x" + std::to_string(geometry.height) + " at " +
+           std::to_string(geometry.x) + "," + std::to_string(geometry.y);
+}
+
+// A main window opens in the middle of the screen; a gem's edit page opened from the Settings
+// window opens centred over it; a workspace from the tray's menu opens in the middle of the
+// screen, whichever window has the focus.
+TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) {
+    launch();
+    waitUntilReady();
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return column("SELECT title FROM gem ORDER BY title").size() == 2; }, 60s));
+    const Middle screen = screenMiddle();
+
+    launchAgain();
+    const std::string main = windowTitled("Tavrin");
+    ASSERT_FALSE(main.empty());
+    EXPECT_TRUE(centredOn(main, screen)) << "a main window at " << describe(main);
+
+    // The window's panel saved as a workspace, from its footer.
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::click("^Tavrin$", "Save current panels as a workspace"); }, 30s));
+    const std::string sheet = windowTitled("Save Workspace");
+    ASSERT_FALSE(sheet.empty());
+    runCommand({"xdotool", "windowfocus", "--sync", sheet});
+    runCommand({"xdotool", "type", "--delay", "20", "Solo"});
+    runCommand({"xdotool", "key", "Return"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !column("SELECT name FROM workspace").empty(); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Save Workspace$").empty(); }, 30s));
+
+    // Settings over the main window, and a gem's edit page from its list.
+    runCommand({"xdotool", "windowfocus", "--sync", main});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
+    const std::string settings = windowTitled("Settings");
+    ASSERT_FALSE(settings.empty());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::contains("Settings", "Writing Coach"); }, 20s));
+    runCommand({"xdotool", "windowfocus", "--sync", settings});
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::pressInRow("Settings", "Writing Coach", "Edit gem on Gemini"); }, 20s));
+    const std::string editor = windowTitled("Edit: Writing Coach");
+    ASSERT_FALSE(editor.empty());
+    const Middle overSettings = middleOf(testing::windowGeometry(settings));
+    EXPECT_TRUE(centredOn(editor, overSettings))
+        << "the gem's page at " << describe(editor) << ", Settings at " << describe(settings);
+
+    // The tray's Workspaces menu, while the gem's page has the focus.
+    clickTrayMenuItem("Solo");
+    const std::string workspace = windowTitled("Solo");
+    ASSERT_FALSE(workspace.empty());
+    EXPECT_TRUE(centredOn(workspace, screen)) << "the workspace at " << describe(workspace);
+}
+
+}  // namespace
+}  // namespace tavrin
