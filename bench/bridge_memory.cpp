@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessTreeMemory.hpp"
+#include "support/ProcessTreeMemory.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessTreeMemory.hpp"
+#include "support/ProcessTreeMemory.hpp"
 #include "core/BuildConfig.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/BusHarness.hpp"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessTreeMemory.hpp"
+#include "support/ProcessTreeMemory.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"

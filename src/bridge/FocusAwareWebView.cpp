@@ -5,6 +5,7 @@
 #include <gtkmm/widget.h>
 #include <webkit/webkit.h>
 
+#include "bridge/PageProcesses.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {
@@ -15,8 +16,8 @@ FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserCo
     webView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
         relatedView ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedView, "user-content-manager",
                                    contentManager, "settings", settings, nullptr)
-                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "user-content-manager",
-                                   contentManager, "settings", settings, nullptr)));
+                    : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", PageProcesses::context(), "network-session",
+                                   session, "user-content-manager", contentManager, "settings", settings, nullptr)));
     g_object_add_weak_pointer(G_OBJECT(webView_), reinterpret_cast<gpointer*>(&webView_));
     auto* widget = GTK_WIDGET(webView_);
     gtk_widget_set_hexpand(widget, TRUE);

@@ -1,6 +1,7 @@
 #include "bridge/GemSyncManager.hpp"
 
 #include <memory>
+#include <stdexcept>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -138,6 +139,48 @@ void GemSyncManager::finish(const std::vector<ScrapedGem>& scraped, const Comple
                std::to_string(scraped.size()) + " total scraped).");
     NotificationCenter::defaultCenter().post(notifications::webContentDidSync);
     done(static_cast<int>(unique.size()), nullptr);
+}
+
+AppSetup::GemSyncRequest GemSyncManager::requestWhenListed(WebKitWebView* webView,
+                                                           std::chrono::milliseconds listeningRound) const {
+    auto page = std::make_shared<GObjectWeakRef<WebKitWebView>>();
+    page->set(webView);
+    GemSyncManager self = *this;
+    return [self, page, listeningRound](AppSetup::SyncCompletion done) {
+        log().info("[GemSync] Waiting for the page to show its gem list");
+        self.listen(page, std::move(done), listeningRound);
+    };
+}
+
+void GemSyncManager::listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page, Completion done,
+                            std::chrono::milliseconds round) const {
+    WebKitWebView* webView = page->get();
+    if (!webView) {
+        done(0, std::make_exception_ptr(std::runtime_error("the page closed before it showed a gem list")));
+        return;
+    }
+    GemSyncManager self = *this;
+    ScriptEvaluator::callAsyncJavaScriptFunction(
+        webView, PageFeatureScripts::gemListShownScript, {{"patience", round.count()}},
+        [self, page, done = std::move(done), round](ScriptResult shown) {
+            if (shown.failed()) {
+                done(0, std::make_exception_ptr(std::runtime_error("the page was left before it showed a gem list: " +
+                                                                   *shown.error)));
+                return;
+            }
+            if (!shown.isTrue()) {
+                // No list yet: listen again, without holding the page in between.
+                MainQueue::async([self, page, done, round] { self.listen(page, done, round); });
+                return;
+            }
+            WebKitWebView* listed = page->get();
+            if (!listed) {
+                done(0, std::make_exception_ptr(std::runtime_error("the page closed before it showed a gem list")));
+                return;
+            }
+            log().info("[GemSync] The page shows its gem list");
+            self.syncGems(listed, done, initialListWaits());
+        });
 }
 
 AppSetup::GemSyncRequest GemSyncManager::requestFor(WebKitWebView* webView,

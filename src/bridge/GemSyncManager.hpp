@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/GObjectRef.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/GemRepository.hpp"
 #include "storage/ScrapedGem.hpp"
@@ -38,8 +39,14 @@ public:
     // The sync of one page, as AppSetup runs it. Keeps the web view alive until it has run.
     AppSetup::GemSyncRequest requestFor(WebKitWebView* webView,
                                         std::vector<std::chrono::milliseconds> listWaits = {}) const;
-    // The waits of the first sync after a page is ready: about half a minute in all, so a page
-    // that builds its gem list slowly (a loaded machine) is still read once the list is there.
+    // The first sync of a page: listens until the page shows a gem list, however long that
+    // takes, then syncs it (with initialListWaits). Holds the web view only while one round
+    // of listening runs (`listeningRound` at most), so a closed page is let go; the sync then
+    // fails as one the page went away from.
+    AppSetup::GemSyncRequest requestWhenListed(WebKitWebView* webView,
+                                               std::chrono::milliseconds listeningRound = std::chrono::seconds(10)) const;
+    // The waits of a sync whose page has shown its list: a reading of none is taken again a
+    // few times over about half a minute (the list may be rebuilt while it is read).
     static std::vector<std::chrono::milliseconds> initialListWaits();
 
     // A script's JSON text as gems; logs and throws SyncError(decodingError) when it is not
@@ -50,6 +57,8 @@ public:
 
 private:
     struct Run;
+    void listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page, Completion done,
+                std::chrono::milliseconds round) const;
     void finish(const std::vector<ScrapedGem>& scraped, const Completion& done) const;
 
     GemRepository repository_;

@@ -22,6 +22,9 @@ struct PageFeatureScripts {
     // Gems as JSON texts of [{ gem_id, title }]: side navigation and the Gems page's list.
     static const std::string_view gemSidebarScript;
     static const std::string_view gemMainListScript;
+    // Body: gemListShownScript(patience in milliseconds): true once the page shows a gem list,
+    // false when none appeared within the patience.
+    static const std::string_view gemListShownScript;
 };
 
 }  // namespace tavrin

@@ -15,7 +15,7 @@ std::function<void(WebKitWebView*)> PageStartup::readyHandler(const std::shared_
         if (auto setup = weakSetup.lock()) {
             if (const auto& database = setup->databaseManager(); database && webView) {
                 setup->startInitialSync(GemSyncManager(database->gemRepository())
-                                            .requestFor(webView, GemSyncManager::initialListWaits()));
+                                            .requestWhenListed(webView));
             }
         }
         if (auto held = weakStore.lock()) ProModelSwitch::checkAutoDefaultToPro(held);

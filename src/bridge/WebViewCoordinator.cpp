@@ -94,12 +94,13 @@ struct WebViewCoordinator::Signals {
                 const auto navigationType = webkit_navigation_action_get_navigation_type(action);
                 log().info("[WebView] decidePolicyFor action: url=" + LogText::address(uri) +
                            " type=" + std::to_string(static_cast<int>(navigationType)) + " shouldDownload=false");
+                // Whether the user asked for this navigation (a click, a key), not a script; a
+                // redirect carries on the navigation it continues.
+                const bool byUser = webkit_navigation_action_is_user_gesture(action);
+                if (!webkit_navigation_action_is_redirect(action)) self->navigationByUser_ = byUser;
                 // A followed link that leaves the allowed pages opens in the browser instead.
                 if (navigationType == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && !self->origin_.mayShowInView(uri)) {
-                    if (GeminiOrigin::mayOpenInBrowser(uri)) {
-                        log().info("[WebView] Opening link in the browser: " + LogText::address(uri));
-                        if (self->openInBrowser) self->openInBrowser(uri);
-                    }
+                    self->handOverToBrowser(uri, byUser);
                     webkit_policy_decision_ignore(decision);
                     return TRUE;
                 }
@@ -110,7 +111,8 @@ struct WebViewCoordinator::Signals {
                 auto* action = webkit_navigation_policy_decision_get_navigation_action(
                     WEBKIT_NAVIGATION_POLICY_DECISION(decision));
                 self->openNewWindowRequest(
-                    orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"));
+                    orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"),
+                    webkit_navigation_action_is_user_gesture(action));
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
@@ -125,7 +127,7 @@ struct WebViewCoordinator::Signals {
                 if (webkit_response_policy_decision_is_main_frame_main_resource(responseDecision) &&
                     !self->origin_.mayShowInView(uri)) {
                     log().warning("[WebView] Main frame would leave the Gemini pages; opening in the browser instead");
-                    if (GeminiOrigin::mayOpenInBrowser(uri) && self->openInBrowser) self->openInBrowser(uri);
+                    self->handOverToBrowser(uri, self->navigationByUser_);
                     webkit_policy_decision_ignore(decision);
                     return TRUE;
                 }
@@ -144,7 +146,8 @@ struct WebViewCoordinator::Signals {
     // window.open() asks for a new view directly: its address goes to the browser instead.
     static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
         static_cast<WebViewCoordinator*>(data)->openNewWindowRequest(
-            orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"));
+            orUnknown(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)), "nil"),
+            webkit_navigation_action_is_user_gesture(action));
         return nullptr;
     }
 
@@ -284,13 +287,27 @@ void WebViewCoordinator::reportLoadFailure(const std::string& uri, const std::st
     if (parent_.store) parent_.store->pageDidFail(std::move(failure));
 }
 
-void WebViewCoordinator::openNewWindowRequest(const std::string& uri) {
-    if (GeminiOrigin::mayOpenInBrowser(uri)) {
+void WebViewCoordinator::openNewWindowRequest(const std::string& uri, bool byUser) {
+    if (GeminiOrigin::mayOpenInBrowser(uri) && byUser) {
         log().info("[WebView] New window request opens in the browser: " + LogText::address(uri));
         if (openInBrowser) openInBrowser(uri);
+    } else if (GeminiOrigin::mayOpenInBrowser(uri)) {
+        log().info("[WebView] New window request refused: the page asked without the user: " +
+                   LogText::address(uri));
     } else {
         log().info("[WebView] New window request ignored: " + LogText::address(uri));
     }
+}
+
+void WebViewCoordinator::handOverToBrowser(const std::string& uri, bool byUser) {
+    if (!GeminiOrigin::mayOpenInBrowser(uri)) return;
+    if (!byUser) {
+        // A page's script does not get to start the user's browser.
+        log().info("[WebView] Not opening in the browser: the page asked without the user: " + LogText::address(uri));
+        return;
+    }
+    log().info("[WebView] Opening link in the browser: " + LogText::address(uri));
+    if (openInBrowser) openInBrowser(uri);
 }
 
 bool WebViewCoordinator::pageIsOnGeminiOrigin() const {

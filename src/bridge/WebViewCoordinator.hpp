@@ -23,8 +23,8 @@ namespace tavrin {
 
 // The delegate of one hosted page's web view: after every finished load it runs the page's
 // scripts; it keeps the main frame on the Gemini origin (and the sign-in pages), sends other
-// links to the default browser, answers permission requests, routes the page's messages
-// and saves downloads where the user chooses. Main thread only.
+// links the user follows to the default browser, answers permission requests, routes the
+// page's messages and saves downloads where the user chooses. Main thread only.
 class WebViewCoordinator {
 public:
     using LinkOpener = std::function<void(const std::string& uri)>;
@@ -69,7 +69,10 @@ private:
     void handleAction(const nlohmann::json& body);
     void handleClipboardWrite(const nlohmann::json& body);
     void startDownload(WebKitDownload* download);
-    void openNewWindowRequest(const std::string& uri);
+    // Hands an address to the browser only when the user asked for it (`byUser`: a click or a
+    // key, not a page's script); otherwise it is refused with a log line.
+    void openNewWindowRequest(const std::string& uri, bool byUser);
+    void handOverToBrowser(const std::string& uri, bool byUser);
     bool pageIsOnGeminiOrigin() const;
 
     WebView parent_;
@@ -80,6 +83,8 @@ private:
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitNetworkSession* session_ = nullptr;
     bool currentLoadFailed_ = false;
+    // Whether the latest navigation (other than a redirect) came from the user.
+    bool navigationByUser_ = false;
     LifetimeGuard lifetime_;
 };
 

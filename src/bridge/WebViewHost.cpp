@@ -5,6 +5,7 @@
 
 #include <webkit/webkit.h>
 
+#include "bridge/PageProcesses.hpp"
 #include "bridge/PageScripts.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "bridge/WebsiteDataStore.hpp"
@@ -71,7 +72,10 @@ WebViewHost::WebViewHost(WebView description) {
     load(parent.url);
 }
 
-WebViewHost::~WebViewHost() { coordinator_.reset(); }
+WebViewHost::~WebViewHost() {
+    coordinator_.reset();
+    PageProcesses::pageClosed();
+}
 
 void WebViewHost::update(const WebView& description) {
     auto& initial = coordinator_->initialURL;

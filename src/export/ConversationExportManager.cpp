@@ -329,6 +329,7 @@ void ConversationExportManager::write(std::shared_ptr<Run> run, std::filesystem:
             toast("Failed to save file");
             return finish(run);
         }
+        services_.savePanel->destinationWritten(destination);
         log().info("Conversation saved to: " + destination.string());
         log().info("Conversation export completed successfully");
         std::string title = "Exported " + std::to_string(allMessages_.size()) + " messages";
@@ -369,6 +370,8 @@ void ConversationExportManager::restoreScroll(const std::shared_ptr<Run>& run) {
 void ConversationExportManager::finish(std::shared_ptr<Run> run) {
     if (!current(run)) return;
     run_.reset();
+    // A save dialog still open for the run closes with it.
+    if (services_.savePanel) services_.savePanel->dismiss();
     restoreScroll(run);
     // Abandons downloads and a writer still at work (its temporary file goes with it), then
     // removes the images.

@@ -24,6 +24,11 @@ public:
     virtual ~ExportSavePanel() = default;
     // `done` runs once, on the main thread: the chosen file, or none when cancelled.
     virtual void chooseDestination(const ExportSaveRequest& request, Done done) = 0;
+    // The export is on disk at `file`: the next choice may start in its folder.
+    virtual void destinationWritten(const std::filesystem::path& file) { (void)file; }
+    // The export ended (cancelled) while its choice may still be open: the dialog closes and
+    // its `done` does not run.
+    virtual void dismiss() {}
 };
 
 }  // namespace tavrin

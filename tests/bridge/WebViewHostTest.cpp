@@ -7,6 +7,7 @@
 #include "core/NotificationNames.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/MainLoop.hpp"
+#include "support/XSession.hpp"
 
 namespace tavrin::testing {
 namespace {
@@ -93,25 +94,45 @@ TEST(WebViewHostTest, MessagesFromPagesOffTheGeminiOriginAreDropped) {
     EXPECT_TRUE(page.input->inputs.empty());
 }
 
-TEST(WebViewHostTest, LinksOffTheGeminiOriginOpenInTheBrowser) {
-    PageHarness page;
-    // Scripted clicks carry no user gesture: let the page ask for new windows anyway, so the
-    // requests reach the policy as a user's click would.
-    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(page.host->webView()),
-                                                                  TRUE);
-    page.eval("document.getElementById('external-link').click(); true");
-    page.eval("document.getElementById('blank-link').click(); true");
-    page.eval("window.open('https://example.com/popup'); true");
-    ASSERT_TRUE(runMainLoopUntil([&] { return page.openedInBrowser.size() == 3; }));
+// Clicks the page's element `selector` with the pointer, as a user does (xdotool on the page's
+// window, titled `title`).
+bool clickElement(PageHarness& page, const std::string& title, const std::string& selector) {
+    const auto rect = page.eval("(function(){ const r = document.querySelector('" + selector +
+                                "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+    auto* view = GTK_WIDGET(page.host->webView());
+    graphene_point_t inWindow;
+    const graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>(rect[0].get<double>()),
+                                                        static_cast<float>(rect[1].get<double>()));
+    if (!gtk_widget_compute_point(view, GTK_WIDGET(gtk_widget_get_native(view)), &origin, &inWindow)) return false;
+    double surfaceX = 0, surfaceY = 0;
+    gtk_native_get_surface_transform(gtk_widget_get_native(view), &surfaceX, &surfaceY);
+    std::vector<std::string> windows;
+    if (!runMainLoopUntil([&] { return !(windows = windowsNamed("^" + title + "$")).empty(); })) return false;
+    runCommand({"xdotool", "mousemove", "--sync", "--window", windows.front(),
+                std::to_string(static_cast<int>(inWindow.x + surfaceX)),
+                std::to_string(static_cast<int>(inWindow.y + surfaceY)), "click", "1"});
+    return true;
+}
+
+// Only what the user follows leaves for the browser: a clicked link does; the page's own
+// script (a scripted click, a move of location to another origin) never starts it.
+TEST(WebViewHostTest, LinksTheUserFollowsOffTheGeminiOriginOpenInTheBrowserAndScriptsNever) {
+    PageHarness page("/leaving.html");
+    page.window.set_title("Links off the origin");
+    ASSERT_TRUE(runMainLoopUntil([] {
+        return LogCapture::count("[WebView] Not opening in the browser: the page asked without the user") >= 2;
+    }));
+    EXPECT_TRUE(page.openedInBrowser.empty());
+    EXPECT_EQ(page.uri(), FixtureServer::url("/leaving.html"));
+
+    // The user's clicks on the links go to the browser.
+    ASSERT_TRUE(clickElement(page, "Links off the origin", "#external-link"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return page.openedInBrowser.size() == 1; }));
+    ASSERT_TRUE(clickElement(page, "Links off the origin", "#blank-link"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return page.openedInBrowser.size() == 2; }));
     EXPECT_EQ(page.openedInBrowser,
-              (std::vector<std::string>{"https://example.com/elsewhere", "https://example.com/new-tab",
-                                        "https://example.com/popup"}));
-    // A scripted move of the main frame to another origin is stopped at the response.
-    page.eval("location.href = 'http://localhost:" + std::to_string(FixtureServer::port()) + "/gems/view'; true");
-    ASSERT_TRUE(runMainLoopUntil([&] { return page.openedInBrowser.size() == 4; }));
-    EXPECT_EQ(page.openedInBrowser.back(), "http://localhost:" + std::to_string(FixtureServer::port()) + "/gems/view");
-    runMainLoopFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(page.uri(), FixtureServer::url("/"));
+              (std::vector<std::string>{"https://example.com/elsewhere", "https://example.com/new-tab"}));
+    EXPECT_EQ(page.uri(), FixtureServer::url("/leaving.html"));
     EXPECT_EQ(page.readyCount, 2);
 }
 

@@ -111,10 +111,24 @@ class FakeSavePanel : public ExportSavePanel {
 public:
     void chooseDestination(const ExportSaveRequest& request, Done done) override {
         requests.push_back(request);
+        if (holds) {
+            held = std::move(done);
+            return;
+        }
         done(answer);
+    }
+    void destinationWritten(const fs::path& file) override { written.push_back(file); }
+    void dismiss() override {
+        if (held) ++dismissedOpen;
+        held = nullptr;
     }
     std::optional<fs::path> answer;
     std::vector<ExportSaveRequest> requests;
+    // With `holds`, the dialog stays open (its answer held) until dismissed.
+    bool holds = false;
+    Done held;
+    int dismissedOpen = 0;
+    std::vector<fs::path> written;
 };
 
 // What the PDF writer was handed (the writer itself goes at the end of the run).
@@ -245,6 +259,8 @@ TEST_F(ConversationExportManagerTest, AllAtOnceIsReadInThreePassesAndSavedWithPr
     ASSERT_EQ(manager->allMessages().size(), 4u);
     EXPECT_EQ(manager->allMessages()[2].text, "yes");
     ASSERT_EQ(savePanel->requests.size(), 1u);
+    // The file written is where the next export starts.
+    EXPECT_EQ(savePanel->written, std::vector<fs::path>{*savePanel->answer});
     EXPECT_TRUE(std::regex_match(savePanel->requests[0].proposedName,
                                  std::regex(R"(Plan_ Q3_Q4_\d{4}-\d\d-\d\d-\d{6}\.json)")));
     EXPECT_EQ(savePanel->requests[0].title, "Export Conversation");
@@ -334,6 +350,8 @@ TEST_F(ConversationExportManagerTest, EveryFailureEndsTheRunWithItsToastAndReset
         expectReset();
         EXPECT_EQ(page->restored.size(), 1u);
         EXPECT_EQ(toastTitles(), c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.toast});
+        // Only a file on disk is remembered as the place of the next export.
+        EXPECT_TRUE(savePanel->written.empty());
         if (c.toast == "Failed to save file" && strategySilent) {
             EXPECT_NE(std::find(timer->delays.begin(), timer->delays.end(), 60000ms), timer->delays.end());
         }
@@ -428,6 +446,8 @@ TEST_F(ConversationExportManagerTest, CancelStopsTheRunInEachPhaseAndLeavesNothi
              };
          },
          [](auto& t) { return !entriesOf(t.home.root() / "out").empty(); }},
+        {"choosing the file", [](auto& t) { t.savePanel->holds = true; },
+         [](auto& t) { return static_cast<bool>(t.savePanel->held); }},
     };
     const fs::path temporary = g_get_tmp_dir();
     const auto imageFoldersBefore = entriesOf(temporary, "tavrin-export-");
@@ -471,6 +491,9 @@ TEST_F(ConversationExportManagerTest, CancelStopsTheRunInEachPhaseAndLeavesNothi
         EXPECT_TRUE(entriesOf(home.root() / "out").empty());
         EXPECT_EQ(entriesOf(temporary, "tavrin-export-"), imageFoldersBefore);
         EXPECT_FALSE(manager->cancel());
+        // A save dialog open at the cancel is closed with the run.
+        EXPECT_EQ(savePanel->dismissedOpen, savePanel->holds ? 1 : 0);
+        EXPECT_FALSE(savePanel->held);
     }
     EXPECT_EQ(server.requestCount("/export/slow-1.png"), 1);
 }

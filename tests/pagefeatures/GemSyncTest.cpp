@@ -7,6 +7,7 @@
 #include "support/MainLoop.hpp"
 #include "PageFixture.hpp"
 #include "bridge/GemSyncManager.hpp"
+#include "bridge/PageStartup.hpp"
 #include "storage/AppSetup.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
@@ -135,6 +136,21 @@ TEST_F(GemSyncTest, TheFirstSyncWaitsForAGemListThatArrivesLate) {
     EXPECT_EQ(*count, 2);
     EXPECT_EQ(storedGems().size(), 2u);
     EXPECT_TRUE(LogCapture::contains("[GemSync] No gem list on the page yet"));
+}
+
+// The page's own first sync listens for the gem list for as long as it takes: a list that
+// appears long after the page loaded (here after 35 seconds) is still synced, without
+// another load.
+TEST_F(GemSyncTest, TheFirstSyncOfAPageWaitsForItsGemListHoweverLateItComes) {
+    open("/pagefeatures/gems-late.html?after=35000");
+    auto setup = std::make_shared<AppSetup>(database);
+    setup->setInitialSyncDelay(100ms);
+    PageStartup::readyHandler(setup, store)(webView());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !setup->hasPendingSync(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(setup->hasSynced());
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Initial sync completed: 2 gems synced."));
+    EXPECT_EQ(storedGems().size(), 2u);
+    EXPECT_EQ(syncPosts, 1);
 }
 
 class InitialSyncTest : public GemSyncTest {

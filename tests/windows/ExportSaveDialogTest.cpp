@@ -6,6 +6,7 @@
 
 #include "core/UserDefaults.hpp"
 #include "export/views/ExportSaveDialog.hpp"
+#include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {
@@ -34,6 +35,36 @@ TEST(ExportSaveDialogTest, StartsInTheLastExportsFolderWhileItExistsElseInDocume
     fs::remove(last);
     EXPECT_EQ(ExportSaveDialog::startFolder(), documents);
     EXPECT_NE(ExportSaveDialog::startFolder(), fs::current_path());
+}
+
+// The folder is remembered once the export is on disk, not when the dialog is accepted; an
+// export cancelled while its dialog is open closes the dialog, and the dialog's answer never
+// comes.
+TEST(ExportSaveDialogTest, RemembersAWrittenFolderAndClosesWhenTheExportIsCancelled) {
+    testing::TempXdg home;
+    Gtk::Window parent;
+    parent.present();
+    ExportSaveDialog dialog([&parent] { return &parent; });
+    ExportSaveRequest request{"Export Conversation", "Choose where to save your conversation", "chat.json", "json",
+                              "application/json"};
+    int answers = 0;
+    dialog.chooseDestination(request, [&](std::optional<fs::path>) { ++answers; });
+    const auto shown = [] {
+        for (auto* window : Gtk::Window::list_toplevels()) {
+            if (window->get_title() == "Export Conversation" && window->get_mapped()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(testing::runMainLoopUntil(shown));
+    dialog.dismiss();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !shown(); }));
+    testing::runMainLoopFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(answers, 0);
+
+    EXPECT_TRUE(UserDefaults::standard().stringForKey(ExportSaveDialog::lastFolderKey).empty());
+    const fs::path written = home.root() / "exports" / "chat.json";
+    dialog.destinationWritten(written);
+    EXPECT_EQ(UserDefaults::standard().stringForKey(ExportSaveDialog::lastFolderKey), written.parent_path().string());
 }
 
 }  // namespace

@@ -25,6 +25,18 @@ ExportSaveDialog::~ExportSaveDialog() {
     if (dialog_) dialog_->hide();
 }
 
+void ExportSaveDialog::destinationWritten(const std::filesystem::path& file) {
+    UserDefaults::standard().setString(lastFolderKey, file.parent_path().string());
+}
+
+void ExportSaveDialog::dismiss() {
+    if (!dialog_) return;
+    dialog_->hide();
+    done_ = nullptr;
+    // Not while a signal of the dialog may be on the stack.
+    MainQueue::async([dialog = std::move(dialog_)] {});
+}
+
 void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done done) {
     if (dialog_) dialog_->hide();
     if (auto earlier = std::move(done_)) earlier(std::nullopt);
@@ -58,7 +70,6 @@ void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done 
         done_ = nullptr;
         // The dialog goes after its own signal has returned.
         MainQueue::async([dialog] {});
-        if (destination) UserDefaults::standard().setString(lastFolderKey, destination->parent_path().string());
         if (answer) answer(destination);
     });
     dialog_->show();

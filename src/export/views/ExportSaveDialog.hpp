@@ -20,11 +20,13 @@ public:
     ~ExportSaveDialog() override;
 
     void chooseDestination(const ExportSaveRequest& request, Done done) override;
+    void destinationWritten(const std::filesystem::path& file) override;
+    void dismiss() override;
 
     // The folder the dialog opens in: the one the last export went to while it still exists,
     // else the user's Documents folder (XDG), else the home folder.
     static std::filesystem::path startFolder();
-    // The user default that remembers the last export's folder.
+    // The user default that remembers the folder of the last export written.
     static constexpr const char* lastFolderKey = "lastExportFolder";
 
 private:

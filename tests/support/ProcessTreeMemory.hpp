@@ -2,7 +2,7 @@
 
 // The memory of a whole process tree (a program plus WebKit's or a browser's helper processes):
 // PSS summed from /proc/<pid>/smaps_rollup over the tree, and starting and stopping the programs
-// measured. Shared by the memory benchmarks.
+// measured. Shared by the memory benchmarks and the end-to-end test of a closed window.
 
 #include <fcntl.h>
 #include <signal.h>

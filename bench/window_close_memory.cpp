@@ -1,0 +1,133 @@
+// What a main window costs while it is open and what it leaves behind once closed, measured on
+// the real program as a user uses it: launched to the tray, a main window opened (the
+// "new-window" action, as the tray menu and Ctrl+N do), its page loaded and settled, then
+// closed with Ctrl+W. Prints the PSS of the whole process tree (the program and WebKit's
+// processes, from /proc/<pid>/smaps_rollup) before the window, with it and after it, each
+// process's part, for `--windows` windows one after another.
+// Goal: after closing, the tree is back within a few MiB of the figure before the window.
+//
+//   window_close_memory [--windows N] [--settle SECONDS]
+//
+// Needs an X display and a session bus (xvfb-run, dbus-run-session).
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ProcessTreeMemory.hpp"
+#include "core/BuildConfig.hpp"
+#include "core/UserDefaults.hpp"
+#include "support/BusHarness.hpp"
+#include "support/FixtureServer.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+#include "support/WindowManager.hpp"
+#include "support/XSession.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tavrin::bench::TreeMemory;
+using tavrin::testing::runMainLoopFor;
+using tavrin::testing::runMainLoopUntil;
+
+double mebibytes(long kilobytes) { return static_cast<double>(kilobytes) / 1024.0; }
+
+void print(const char* moment, const TreeMemory& memory) {
+    std::printf("%-22s %7.1f MiB PSS (%d processes:", moment, mebibytes(memory.pssKilobytes), memory.processes);
+    for (const auto& [name, kilobytes] : memory.pssKilobytesByName)
+        std::printf(" %s %.1f", name.c_str(), mebibytes(kilobytes));
+    std::printf(")\n");
+}
+
+bool activate(GDBusConnection* bus, const char* action) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, tavrin::build::appId, "/org/tavrin/Tavrin", "org.gtk.Actions", "Activate",
+        g_variant_new("(s@av@a{sv})", action, g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
+                      g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+    if (reply) g_variant_unref(reply);
+    return reply != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int windows = 2;
+    int settleSeconds = 5;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--windows") windows = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--settle") settleSeconds = std::max(1, std::atoi(argv[++i]));
+    }
+    const auto settle = std::chrono::seconds(settleSeconds);
+    tavrin::testing::TempXdg home;
+    tavrin::UserDefaults::standard().setBool("hasSeenOnboarding", true);
+    tavrin::UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
+    tavrin::testing::FixtureServer server;
+    tavrin::testing::BusHarness tray;
+    tavrin::testing::WindowManager windowManager;
+    GDBusConnection* bus = tavrin::testing::newSessionBusConnection();
+
+    const auto logs = home.appData() / "Logs";
+    auto logged = [&](const std::string& line) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(logs, error)) {
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find(line) != std::string::npos) return true;
+        }
+        return false;
+    };
+    const pid_t program = tavrin::bench::spawn({TAVRIN_BINARY});
+    if (program <= 0 || !runMainLoopUntil([&] { return logged("Popover prepared for its first show"); }, 60s)) {
+        std::cerr << "tavrin did not load its page" << std::endl;
+        if (program > 0) tavrin::bench::stop(program);
+        return 1;
+    }
+    runMainLoopFor(settle);
+
+    int failures = 0;
+    for (int window = 1; window <= windows; ++window) {
+        const auto before = tavrin::bench::measureTree(program);
+        const int pages = server.requestCount("/");
+        std::vector<std::string> shown;
+        if (!activate(bus, "new-window") ||
+            !runMainLoopUntil([&] { return !(shown = tavrin::testing::windowsNamed("^Tavrin$")).empty(); }, 30s) ||
+            !runMainLoopUntil([&] { return server.requestCount("/") > pages; }, 60s)) {
+            std::cerr << "the main window did not open on the page" << std::endl;
+            ++failures;
+            break;
+        }
+        runMainLoopFor(settle);
+        const auto open = tavrin::bench::measureTree(program);
+        tavrin::testing::runCommand({"xdotool", "windowfocus", "--sync", shown.front()});
+        tavrin::testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+w"});
+        if (!runMainLoopUntil([] { return tavrin::testing::windowsNamed("^Tavrin$").empty(); }, 30s)) {
+            std::cerr << "the main window did not close" << std::endl;
+            ++failures;
+            break;
+        }
+        runMainLoopFor(settle);
+        const auto after = tavrin::bench::measureTree(program);
+        std::printf("window %d\n", window);
+        print("  before the window:", before);
+        print("  with it open:", open);
+        print("  after closing it:", after);
+        std::printf("  kept after closing: %+.1f MiB (goal: within 5)\n",
+                    mebibytes(after.pssKilobytes - before.pssKilobytes));
+    }
+    tavrin::bench::stop(program);
+    g_object_unref(bus);
+    return failures == 0 ? 0 : 1;
+}
