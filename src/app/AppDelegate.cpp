@@ -100,6 +100,8 @@ AppServices AppDelegate::makeServices() {
         }));
     commands.confirmBookmarkRemoval = &BookmarkRemovalAlert::ask;
     services.commands = std::make_shared<const SharedCommandActions>(std::move(commands));
+    services.reportFailure = lifetime_.wrap(std::function<void(const std::string&, const std::string&)>(
+        [this](const std::string& message, const std::string& reason) { saveFailureNotice_->report(message, reason); }));
 
     services.window.commands = services.commands;
     services.window.profiles = &profiles_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/views/MenuBarPresentation.hpp"
 #include "bridge/SharedCommandActions.hpp"
@@ -23,6 +25,9 @@ struct AppServices {
     MenuBarPresentation menuBarPresentation;
     // What deleting a profile takes down beside its record: its windows and its website data.
     ProfileManager::DeletionServices profileDeletion;
+    // Tells the user that a request of theirs failed, with the reason, in an alert over the
+    // window in front (for windows without notices of their own, such as Settings).
+    std::function<void(const std::string& message, const std::string& reason)> reportFailure;
 };
 
 }  // namespace tavrin

@@ -13,7 +13,10 @@ ConversationExporter::Factory makeConversationExporterFactory(std::function<Gtk:
     services.savePanel = std::make_shared<ExportSaveDialog>(std::move(parentWindow));
     services.imageFetcher = std::make_shared<SoupImageFetcher>();
     services.makeStrategy = PageConversationExporter::standardStrategies();
-    services.revealFile = [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); };
+    services.revealFile = [](const std::filesystem::path& file, std::function<void(const std::string&)> failed) {
+        FileManagerReveal::reportingFailures(
+            [failed](const std::string& reason) { failed(FileManagerReveal::failureText(reason)); })(file);
+    };
     return PageConversationExporter::factory(std::move(services));
 }
 

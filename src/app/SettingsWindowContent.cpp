@@ -53,6 +53,13 @@ void openWithDefaultHandler(const std::string& uri) {
         nullptr);
 }
 
+// Settings has no notices of its own: a file that cannot be shown is said in an alert.
+FileRevealer revealer(const AppServices& services) {
+    return FileManagerReveal::reportingFailures([report = services.reportFailure](const std::string& reason) {
+        if (report) report(FileManagerReveal::failureTitle, reason);
+    });
+}
+
 }  // namespace
 
 Gtk::Widget* SettingsWindowContent::make(const AppServices& appServices) {
@@ -64,7 +71,7 @@ Gtk::Widget* SettingsWindowContent::make(const AppServices& appServices) {
         PermissionManager::shared(),
         std::getenv("WAYLAND_DISPLAY") != nullptr,
         []() { return SupportInfo::current(); },
-        {&openWithDefaultHandler, []() { FileManagerReveal::showItem(AppDirectories::logsDirectory()); }}};
+        {&openWithDefaultHandler, [reveal = revealer(appServices)]() { reveal(AppDirectories::logsDirectory()); }}};
     return Gtk::make_managed<SettingsView>(std::move(services), entryPanes(appServices));
 }
 
@@ -105,13 +112,13 @@ SettingsPanes SettingsWindowContent::entryPanes(const AppServices& services) {
         };
         return Gtk::make_managed<BookmarksSettingsView>(database, std::move(actions));
     };
-    panes.slashCommands = [activeDatabase]() -> Gtk::Widget* {
+    panes.slashCommands = [activeDatabase, reveal = revealer(services)]() -> Gtk::Widget* {
         auto* pane =
             Gtk::make_managed<SettingsPane>("Slash Commands", "Create custom slash commands with predefined prompts");
         // The commands are read off the main thread: thousands of files must not hold up the
         // program while the pane opens.
         auto store = SlashCommandsViewModel::create(
-            activeDatabase(), [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); },
+            activeDatabase(), reveal,
             SlashCommandsViewModel::FirstLoad::inBackground);
         auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
         list->set_vexpand(true);

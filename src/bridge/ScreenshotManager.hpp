@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bridge/ScreenshotCapture.hpp"
+#include "storage/ToastItem.hpp"
 
 namespace tavrin {
 
@@ -27,7 +28,7 @@ public:
     std::chrono::milliseconds pasteDelay{200};
 
     // How long the notice of a failed capture stays, in seconds.
-    static constexpr double failureNoticeSeconds = 6.0;
+    static constexpr double failureNoticeSeconds = ToastItem::failureSeconds;
 
 private:
     std::shared_ptr<ScreenshotCapture> capture_;

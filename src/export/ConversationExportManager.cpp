@@ -337,8 +337,12 @@ void ConversationExportManager::write(std::shared_ptr<Run> run, std::filesystem:
         if (run->failedImages > 1)
             title += " (" + std::to_string(run->failedImages) + " images could not be downloaded)";
         auto reveal = services_.revealFile;
-        toast(title, std::string("Show in Files"), [reveal, destination] {
-            if (reveal) reveal(destination);
+        std::weak_ptr<ToastManager> toasts = toastManager_;
+        toast(title, std::string("Show in Files"), [reveal, destination, toasts] {
+            if (!reveal) return;
+            reveal(destination, [toasts](const std::string& message) {
+                if (auto manager = toasts.lock()) manager->showFailure(message);
+            });
         });
         finish(run);
     };

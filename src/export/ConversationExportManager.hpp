@@ -49,7 +49,9 @@ public:
         std::shared_ptr<ExportSavePanel> savePanel;
         std::shared_ptr<ImageFetcher> imageFetcher;
         StrategyFactory makeStrategy;
-        std::function<void(const std::filesystem::path&)> revealFile;
+        // Shows the written file in the file manager; `failed` hears why it could not.
+        std::function<void(const std::filesystem::path&, std::function<void(const std::string& message)> failed)>
+            revealFile;
     };
 
     ConversationExportManager(std::shared_ptr<ConversationPage> page, std::shared_ptr<ToastManager> toastManager,

@@ -9,6 +9,8 @@ namespace tavrin {
 // A short notice over the bottom of a surface, with up to two action buttons.
 struct ToastItem {
     using Action = std::function<void()>;
+    // A notice that gives a reason is there to be read: it stays twice as long as a confirmation.
+    static constexpr double failureSeconds = 6.0;
 
     std::string id;
     std::string title;

@@ -31,6 +31,10 @@ void ToastManager::scheduleDismiss(const ToastItem& item) {
     dismissTasks_[id].schedule(delay, lifetime_.wrap([this, id]() { dismiss(id); }));
 }
 
+std::string ToastManager::showFailure(const std::string& message) {
+    return show(message, std::nullopt, false, {}, std::nullopt, {}, ToastItem::failureSeconds);
+}
+
 void ToastManager::dismiss(std::string id) {
     if (auto it = dismissTasks_.find(id); it != dismissTasks_.end()) {
         // Moving the task out first keeps a dismissal from inside its own timer safe.

@@ -28,6 +28,8 @@ public:
                      bool isActionHighlighted = false, ToastItem::Action action = {},
                      std::optional<std::string> secondaryActionLabel = std::nullopt,
                      ToastItem::Action secondaryAction = {}, double duration = 3.0);
+    // A failure with its reason, without actions, shown for `ToastItem::failureSeconds`.
+    std::string showFailure(const std::string& message);
     // Takes the identifier by value: a caller may pass the id of an item in toasts().
     void dismiss(std::string id);
     void scheduleDismiss(const ToastItem& item);

@@ -69,11 +69,28 @@ TEST(FileManagerRevealTest, AsksTheFileManagerToSelectTheFile) {
     if (!fileManager.available()) GTEST_SKIP() << "needs a session bus";
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return fileManager.owned; }));
 
-    std::optional<bool> result;
-    FileManagerReveal::showItem("/tmp/Slash Commands/caf\xC3\xA9 notes.txt", [&](bool selected) { result = selected; });
+    std::optional<FileManagerReveal::Result> result;
+    FileManagerReveal::showItem("/tmp/Slash Commands/caf\xC3\xA9 notes.txt",
+                                [&](const FileManagerReveal::Result& outcome) { result = outcome; });
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return result.has_value(); }));
-    EXPECT_TRUE(*result);
+    EXPECT_TRUE(result->shownSelected);
+    EXPECT_EQ(result->failure, "");
     EXPECT_EQ(fileManager.shown, std::vector<std::string>{"file:///tmp/Slash%20Commands/caf%C3%A9%20notes.txt"});
+}
+
+// With no file manager on the bus and no application for folders, the user hears why nothing
+// opened instead of the request vanishing into the log.
+TEST(FileManagerRevealTest, WithNoFileManagerNorFolderApplicationTheRevealerSaysWhy) {
+    if (GAppInfo* opener = g_app_info_get_default_for_type("inode/directory", FALSE)) {
+        g_object_unref(opener);
+        GTEST_SKIP() << "this machine has an application for folders, which the test would open";
+    }
+    std::vector<std::string> reasons;
+    auto reveal = FileManagerReveal::reportingFailures([&](const std::string& reason) { reasons.push_back(reason); });
+    reveal("/tmp/Slash Commands/notes.txt");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !reasons.empty(); }));
+    EXPECT_NE(reasons.front(), "");
+    EXPECT_EQ(FileManagerReveal::failureText("why"), "Could not show the file: why");
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ public:
             made->silent = strategySilent;
             return made;
         };
-        services.revealFile = [this](const fs::path& file) { revealed.push_back(file); };
+        services.revealFile = [this](const fs::path& file, auto) { revealed.push_back(file); };
         manager = std::make_unique<ConversationExportManager>(page, toasts, services);
         manager->signalStateChanged().connect([this] { progress.push_back(manager->exportProgress()); });
         savePanel->answer = home.root() / "chat.json";

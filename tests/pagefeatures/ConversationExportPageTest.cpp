@@ -63,7 +63,7 @@ protected:
         services.imageFetcher =
             std::make_shared<SoupImageFetcher>(SoupImageFetcher::publicHttpsOr(FixtureServer::url("")));
         services.makeStrategy = PageConversationExporter::standardStrategies();
-        services.revealFile = [](const fs::path&) {};
+        services.revealFile = [](const fs::path&, auto) {};
         makeExporter = PageConversationExporter::factory(services);
     }
 

@@ -10,6 +10,7 @@
 #include "settings/views/ShortcutsView.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "storage/ToastManager.hpp"
 
 namespace tavrin {
 
@@ -108,8 +109,11 @@ void MenuBarFooterView::showShortcutsSheet() {
 }
 
 void MenuBarFooterView::showSlashCommandsSheet() {
+    std::weak_ptr<ToastManager> toasts = viewModel_.toastManager();
     auto* content = Gtk::make_managed<SlashCommandsView>(
-        viewModel_.databaseManager(), [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+        viewModel_.databaseManager(), FileManagerReveal::reportingFailures([toasts](const std::string& reason) {
+            if (auto manager = toasts.lock()) manager->showFailure(FileManagerReveal::failureText(reason));
+        }));
     present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
 }
 

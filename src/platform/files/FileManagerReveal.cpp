@@ -12,10 +12,10 @@ namespace {
 
 struct Request {
     std::filesystem::path file;
-    std::function<void(bool)> done;
+    std::function<void(const FileManagerReveal::Result&)> done;
 
-    void finish(bool shownSelected) {
-        if (done) done(shownSelected);
+    void finish(bool shownSelected, std::string failure = {}) {
+        if (done) done(FileManagerReveal::Result{shownSelected, std::move(failure)});
     }
 };
 
@@ -34,7 +34,7 @@ std::string uriOf(const std::filesystem::path& path) {
 void openFolder(std::unique_ptr<Request> request) {
     const std::string folder = uriOf(request->file.parent_path());
     if (folder.empty()) {
-        request->finish(false);
+        request->finish(false, "its folder has no address");
         return;
     }
     g_app_info_launch_default_for_uri_async(
@@ -43,9 +43,11 @@ void openFolder(std::unique_ptr<Request> request) {
             std::unique_ptr<Request> owned(static_cast<Request*>(data));
             GError* error = nullptr;
             if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-                Logger::shared().error(std::string("Failed to open the folder in the file manager: ") +
-                                       (error ? error->message : "unknown error"));
+                const std::string reason = error ? error->message : "no application opens folders";
+                Logger::shared().error("Failed to open the folder in the file manager: " + reason);
                 g_clear_error(&error);
+                owned->finish(false, reason);
+                return;
             }
             owned->finish(false);
         },
@@ -54,7 +56,15 @@ void openFolder(std::unique_ptr<Request> request) {
 
 }  // namespace
 
-void FileManagerReveal::showItem(const std::filesystem::path& file, std::function<void(bool)> done) {
+FileRevealer FileManagerReveal::reportingFailures(std::function<void(const std::string&)> failed) {
+    return [failed = std::move(failed)](const std::filesystem::path& file) {
+        showItem(file, [failed](const Result& result) {
+            if (!result.failure.empty() && failed) failed(result.failure);
+        });
+    };
+}
+
+void FileManagerReveal::showItem(const std::filesystem::path& file, std::function<void(const Result&)> done) {
     auto request = std::make_unique<Request>(Request{file, std::move(done)});
     const std::string uri = uriOf(file);
     if (uri.empty()) {

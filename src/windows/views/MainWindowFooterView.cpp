@@ -20,6 +20,7 @@
 #include "storage/DatabaseManager.hpp"
 #include "core/Logger.hpp"
 #include "storage/ProfileManager.hpp"
+#include "storage/ToastManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "platform/files/FileManagerReveal.hpp"
 #include "windows/SplitPanelViewModel.hpp"
@@ -276,8 +277,11 @@ void MainWindowFooterView::showShortcutsSheet() {
 }
 
 void MainWindowFooterView::showSlashCommandsSheet() {
+    std::weak_ptr<ToastManager> toasts = toastManager_;
     auto* content = Gtk::make_managed<SlashCommandsView>(
-        databaseManager_, [](const std::filesystem::path& file) { FileManagerReveal::showItem(file); });
+        databaseManager_, FileManagerReveal::reportingFailures([toasts](const std::string& reason) {
+            if (auto manager = toasts.lock()) manager->showFailure(FileManagerReveal::failureText(reason));
+        }));
     sheets_.present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
 }
 
