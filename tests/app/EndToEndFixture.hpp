@@ -19,6 +19,7 @@
 
 #include "core/UserDefaults.hpp"
 #include "storage/DatabaseManager.hpp"
+#include "storage/ProfileListReader.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/SharedProfiles.hpp"
 #include "support/AccessibilityTree.hpp"
@@ -42,6 +43,14 @@ inline std::string diagnosticLog(const std::filesystem::path& logs) {
         text += buffer.str();
     }
     return text;
+}
+
+// The profiles as the program last stored them in its settings file.
+inline std::vector<ProfileRecord> storedProfiles(const std::filesystem::path& settingsFile) {
+    UserDefaults defaults(settingsFile);
+    auto data = defaults.dataForKey(ProfileManager::userDefaultsKey);
+    if (!data) return {};
+    return ProfileListReader::read(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())).records;
 }
 
 // The real program in a home of its own, with the loopback Gemini origin, a tray host on the

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <nlohmann/json.hpp>
 
 #include "settings/AppShortcuts.hpp"
 #include "storage/database/DatabaseDate.hpp"
@@ -57,20 +56,6 @@ bool press(const std::string& window, const std::string& name) {
 }
 
 bool shows(const std::string& window, const std::string& name) { return AccessibilityTree::exists(window, name); }
-
-// The profiles as the app stored them.
-std::vector<ProfileRecord> storedProfiles() {
-    UserDefaults defaults(UserDefaults::standard().file());
-    auto data = defaults.dataForKey(ProfileManager::userDefaultsKey);
-    std::vector<ProfileRecord> profiles;
-    if (!data) return profiles;
-    auto list = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
-    if (!list.is_array()) return profiles;
-    for (const auto& element : list) {
-        if (auto record = ProfileRecord::fromJSON(element)) profiles.push_back(*record);
-    }
-    return profiles;
-}
 
 TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) {
     // A user who made a second profile earlier.
@@ -262,8 +247,8 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
     run({"xdotool", "windowfocus", "--sync", windowsNamed("^New Profile$").front()});
     run({"xdotool", "type", "--delay", "50", "Work"});
     run({"xdotool", "key", "Return"});
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return storedProfiles().size() == 2; }, 30s));
-    const auto work = storedProfiles().back();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return storedProfiles(UserDefaults::standard().file()).size() == 2; }, 30s));
+    const auto work = storedProfiles(UserDefaults::standard().file()).back();
     EXPECT_EQ(work.name, "Work");
     EXPECT_EQ(work.iconName, "person.fill");
     EXPECT_FALSE(work.isDefault);
@@ -317,7 +302,7 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
     }
     ASSERT_TRUE(press("^Settings$", "Delete profile"));
     ASSERT_TRUE(press("^Delete Profile$", "Delete"));
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return storedProfiles().size() == 1; }, 30s));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return storedProfiles(UserDefaults::standard().file()).size() == 1; }, 30s));
     EXPECT_TRUE(waitForLog("Removed WKWebsiteDataStore for profile: "));
     EXPECT_FALSE(fs::exists(home_.appData() / "Profiles" / work.id));
     EXPECT_FALSE(fs::exists(home_.cacheHome() / "org.tavrin.Tavrin" / "Profiles" / work.id));

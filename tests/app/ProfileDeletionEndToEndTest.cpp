@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "app/EndToEndFixture.hpp"
 #include "app/RunningApp.hpp"
@@ -23,20 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using testing::AccessibilityTree;
-
-// The profiles as the program last stored them.
-std::vector<ProfileRecord> storedProfiles(const fs::path& settingsFile) {
-    UserDefaults defaults(settingsFile);
-    std::vector<ProfileRecord> profiles;
-    auto data = defaults.dataForKey(ProfileManager::userDefaultsKey);
-    if (!data) return profiles;
-    auto list = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
-    if (!list.is_array()) return profiles;
-    for (const auto& element : list) {
-        if (auto record = ProfileRecord::fromJSON(element)) profiles.push_back(*record);
-    }
-    return profiles;
-}
 
 class ProfileDeletionEndToEndTest : public EndToEndTest {
 protected:
