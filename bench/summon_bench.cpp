@@ -40,6 +40,7 @@
 #include "core/BuildConfig.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/BusHarness.hpp"
+#include "support/DiagnosticLog.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/TempXdg.hpp"
 
@@ -326,14 +327,7 @@ int main(int argc, char* argv[]) {
     const pid_t program = tavrin::bench::spawn({TAVRIN_BINARY});
     const auto logs = home.appData() / "Logs";
     auto logged = [&](const std::string& line) {
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(logs, error)) {
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            if (text.str().find(line) != std::string::npos) return true;
-        }
-        return false;
+        return tavrin::testing::diagnosticLog(logs).find(line) != std::string::npos;
     };
     if (program <= 0 || !waitUntil([&] { return logged("[WebView] decidePolicyFor response"); }, 60s)) {
         std::cerr << "tavrin did not load its page" << std::endl;

@@ -26,6 +26,7 @@
 #include "core/BuildConfig.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/BusHarness.hpp"
+#include "support/DiagnosticLog.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -80,14 +81,7 @@ int main(int argc, char* argv[]) {
 
     const auto logs = home.appData() / "Logs";
     auto logged = [&](const std::string& line) {
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(logs, error)) {
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            if (text.str().find(line) != std::string::npos) return true;
-        }
-        return false;
+        return tavrin::testing::diagnosticLog(logs).find(line) != std::string::npos;
     };
     const pid_t program = tavrin::bench::spawn({TAVRIN_BINARY});
     if (program <= 0 || !runMainLoopUntil([&] { return logged("Popover prepared for its first show"); }, 60s)) {

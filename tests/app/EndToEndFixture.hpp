@@ -24,6 +24,7 @@
 #include "support/SharedProfiles.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/BusHarness.hpp"
+#include "support/DiagnosticLog.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -32,18 +33,7 @@
 
 namespace tavrin {
 
-// Everything the running program wrote to its diagnostic log files so far.
-inline std::string diagnosticLog(const std::filesystem::path& logs) {
-    std::string text;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(logs, error)) {
-        std::ifstream in(entry.path());
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        text += buffer.str();
-    }
-    return text;
-}
+using testing::diagnosticLog;
 
 // The profiles as the program last stored them in its settings file.
 inline std::vector<ProfileRecord> storedProfiles(const std::filesystem::path& settingsFile) {
