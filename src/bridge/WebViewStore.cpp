@@ -119,7 +119,9 @@ void WebViewStore::focusPrompt(std::function<void()> completion) {
                                             } else if (result.isTrue()) {
                                                 log().info("Prompt field focused successfully");
                                             } else {
-                                                log().warning("Prompt field not found or could not be focused");
+                                                // A page still loading, or one without a prompt
+                                                // (the sign-in page), is no fault.
+                                                log().info("Prompt field not found or could not be focused");
                                             }
                                             if (completion) completion();
                                         });
@@ -147,7 +149,8 @@ void WebViewStore::reattachInputListener(int attempt) {
                     log().info("[WebViewStore] Input listener reattached successfully");
                     return;
                 } else {
-                    log().warning("[WebViewStore] Input listener reattachment returned: " + result.describe());
+                    // The page may not show its prompt yet; only the last attempt's failure counts.
+                    log().info("[WebViewStore] Input listener reattachment returned: " + result.describe());
                 }
                 if (attempt < maxAttachmentAttempts - 1) {
                     log().info("[WebViewStore] Retrying input listener attachment...");
