@@ -101,14 +101,16 @@ TEST_F(SettingsEndToEndTest, SettingsWindowShowsEveryTabAndKeepsTheChosenOne) {
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);
 }
 
-// The control that has the keyboard in the window `window`, as "role name".
+// The control that holds the focus of the window `window`, as "role name".
 std::string focusedIn(const std::string& window) {
-    const auto control = AccessibilityTree::focused(window);
+    const auto control = AccessibilityTree::focusHeldIn(window);
     return control ? control->first + " " + control->second : std::string("nothing");
 }
 
-bool focusMovesTo(const std::string& window, const std::string& control) {
-    return testing::runMainLoopUntil([&] { return focusedIn(window) == control; }, 30s);
+// Whether the window `id` (named `window`) gets the keyboard, with the focus on `control`.
+bool keyboardGoesTo(const std::string& id, const std::string& window, const std::string& control) {
+    return testing::runMainLoopUntil([&] { return testing::focusedWindow() == id && focusedIn(window) == control; },
+                                     30s);
 }
 
 // Opens Settings from the presentation with Ctrl+comma; its window.
@@ -177,7 +179,7 @@ TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAf
     focusPresentation();
     const std::string first = openSettingsFromThePresentation();
     ASSERT_FALSE(first.empty());
-    EXPECT_TRUE(focusMovesTo("^Settings$", "push button Gems")) << focusedIn("^Settings$");
+    EXPECT_TRUE(keyboardGoesTo(first, "^Settings$", "push button Gems")) << focusedIn("^Settings$");
     const std::string parent = testing::transientFor(first);
     EXPECT_FALSE(parent.empty()) << "Settings opened from the presentation is not over it";
 
@@ -186,9 +188,9 @@ TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAf
     ASSERT_TRUE(
         testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Switch Profile$", "Profiles"); }, 30s))
         << AccessibilityTree::dump(".*");
-    EXPECT_TRUE(focusMovesTo("^Switch Profile$", "list Profiles")) << focusedIn("^Switch Profile$");
     const auto pickers = testing::windowsNamed("^Switch Profile$");
     ASSERT_FALSE(pickers.empty());
+    EXPECT_TRUE(keyboardGoesTo(pickers.front(), "^Switch Profile$", "list Profiles")) << focusedIn("^Switch Profile$");
     EXPECT_EQ(testing::transientFor(pickers.front()), first);
 
     testing::runCommand({"xdotool", "key", "Down"});
@@ -198,12 +200,13 @@ TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAf
         [&] {
             const auto ids = testing::windowsNamed("^Settings$");
             second = ids.empty() || ids.front() == first ? std::string() : ids.front();
-            return !second.empty() && testing::focusedWindow() == second;
+            return !second.empty();
         },
         60s))
-        << "Settings did not come back with the keyboard after the switch";
+        << "Settings did not come back after the switch";
+    EXPECT_TRUE(keyboardGoesTo(second, "^Settings$", "push button Gems"))
+        << "the keyboard is in " << testing::focusedWindow() << ", on " << focusedIn("^Settings$");
     EXPECT_EQ(testing::transientFor(second), parent);
-    EXPECT_TRUE(focusMovesTo("^Settings$", "push button Gems")) << focusedIn("^Settings$");
 }
 
 }  // namespace
