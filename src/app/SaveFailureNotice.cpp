@@ -5,6 +5,7 @@
 #include <gtkmm/messagedialog.h>
 
 #include "core/UserDefaults.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 #include "settings/LoginItemService.hpp"
 
 namespace tavrin {
@@ -36,8 +37,14 @@ SaveFailureNotice::~SaveFailureNotice() {
     loginItemFailed_.disconnect();
 }
 
+Gtk::Window* SaveFailureNotice::frontWindow() const {
+    // The window with the keyboard, Settings included; else the application's last one.
+    if (auto* focused = SecondaryWindowPlacement::activeWindow(alert_.get())) return focused;
+    return application_ ? application_->get_active_window() : nullptr;
+}
+
 void SaveFailureNotice::show(const std::string& reason, const char* detail) {
-    Gtk::Window* front = application_ ? application_->get_active_window() : nullptr;
+    Gtk::Window* front = frontWindow();
     // A profile sheet shows the reason in itself.
     if (front && front->get_visible() && front->get_modal() && front != alert_.get()) return;
     report(text(reason), detail);
@@ -51,7 +58,7 @@ void SaveFailureNotice::report(const std::string& message, const std::string& de
         return;
     }
     // Over the window in front, chosen before the old alert goes.
-    Gtk::Window* front = application_ ? application_->get_active_window() : nullptr;
+    Gtk::Window* front = frontWindow();
     if (front && (front == alert_.get() || !front->get_visible())) front = nullptr;
     auto alert = std::make_unique<Gtk::MessageDialog>(message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK,
                                                       false);

@@ -9,6 +9,7 @@
 namespace Gtk {
 class Application;
 class MessageDialog;
+class Window;
 }  // namespace Gtk
 
 namespace tavrin {
@@ -35,6 +36,7 @@ public:
 
 private:
     void show(const std::string& reason, const char* detail);
+    Gtk::Window* frontWindow() const;
 
     Glib::RefPtr<Gtk::Application> application_;
     std::unique_ptr<Gtk::MessageDialog> alert_;

@@ -1,64 +1,36 @@
 #include "ui/ApplicationKeys.hpp"
 
+#include <giomm/action.h>
 #include <gtkmm/application.h>
+#include <gtkmm/shortcutcontroller.h>
 #include <gtkmm/window.h>
 
 namespace tavrin {
 
-namespace {
-
-constexpr const char* rememberedKey = "tavrin-remembered-application";
-constexpr const char* pausedKey = "tavrin-application-keys-paused";
-
-// The application the window belongs to when it is not paused.
-Glib::RefPtr<Gtk::Application>& remembered(Gtk::Window& window) {
-    auto* slot = static_cast<Glib::RefPtr<Gtk::Application>*>(window.get_data(rememberedKey));
-    if (!slot) {
-        slot = new Glib::RefPtr<Gtk::Application>(window.get_application());
-        window.set_data(rememberedKey, slot,
-                        [](void* data) { delete static_cast<Glib::RefPtr<Gtk::Application>*>(data); });
-    }
-    return *slot;
-}
-
-bool paused(Gtk::Window& window) { return window.get_data(pausedKey) != nullptr; }
-
-}  // namespace
-
 void ApplicationKeys::join(Gtk::Window& window, const Glib::RefPtr<Gtk::Application>& application) {
     if (!application) return;
-    keep(window);
-    remembered(window) = application;
-    if (!paused(window) && window.get_application() != application) window.set_application(application);
-}
-
-void ApplicationKeys::keep(Gtk::Window& window) {
-    if (window.get_data(rememberedKey)) return;
-    remembered(window);
-    window.property_application().signal_changed().connect([&window]() {
-        if (auto application = window.get_application()) remembered(window) = application;
-    });
-    window.signal_show().connect([&window]() {
-        if (!window.get_application() && !paused(window) && remembered(window)) {
-            window.set_application(remembered(window));
+    window.insert_action_group("app", application);
+    auto keys = Gtk::ShortcutController::create();
+    // After the focused control: a recorder or a text field keeps the keys it uses.
+    keys->set_propagation_phase(Gtk::PropagationPhase::BUBBLE);
+    for (const auto& detailed : application->list_action_descriptions()) {
+        if (detailed.rfind("app.", 0) != 0) continue;
+        Glib::ustring name;
+        Glib::VariantBase target;
+        try {
+            Gio::Action::parse_detailed_name_variant(detailed, name, target);
+        } catch (const Glib::Error&) {
+            continue;
         }
-    });
-}
-
-std::shared_ptr<void> ApplicationKeys::pause(Gtk::Window& window) {
-    keep(window);
-    window.set_data(pausedKey, reinterpret_cast<void*>(1));
-    if (window.get_application()) window.unset_application();
-    // The hold ends with the window when the window goes first.
-    auto alive = std::make_shared<bool>(true);
-    window.signal_destroy().connect([alive]() { *alive = false; });
-    return std::shared_ptr<void>(nullptr, [&window, alive](void*) {
-        if (!*alive) return;
-        window.set_data(pausedKey, nullptr);
-        if (window.get_visible() && !window.get_application() && remembered(window)) {
-            window.set_application(remembered(window));
+        for (const auto& accelerator : application->get_accels_for_action(detailed)) {
+            auto trigger = Gtk::ShortcutTrigger::parse_string(accelerator);
+            if (!trigger) continue;
+            auto shortcut = Gtk::Shortcut::create(trigger, Gtk::NamedAction::create(name));
+            if (target) shortcut->set_arguments(target);
+            keys->add_shortcut(shortcut);
         }
-    });
+    }
+    window.add_controller(keys);
 }
 
 }  // namespace tavrin

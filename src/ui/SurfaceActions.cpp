@@ -1,7 +1,5 @@
 #include "ui/SurfaceActions.hpp"
 
-#include "ui/ApplicationKeys.hpp"
-
 #include <stdexcept>
 
 #include <gtkmm/application.h>
@@ -94,14 +92,31 @@ std::vector<std::string> SurfaceActions::names(PresentationContext surface) {
     return result;
 }
 
+namespace {
+
+// gtkmm takes a window off its application whenever the window hides, and with it the
+// application's accelerators; a surface that hides and shows again (the popover, a window
+// during a screenshot) gets its application back when it shows.
+void keepApplication(Gtk::Window& window) {
+    if (window.get_data("tavrin-keeps-application")) return;
+    window.set_data("tavrin-keeps-application", reinterpret_cast<void*>(1));
+    auto remembered = std::make_shared<Glib::RefPtr<Gtk::Application>>(window.get_application());
+    window.property_application().signal_changed().connect([&window, remembered]() {
+        if (auto application = window.get_application()) *remembered = application;
+    });
+    window.signal_show().connect([&window, remembered]() {
+        if (!window.get_application() && *remembered) window.set_application(*remembered);
+    });
+}
+
+}  // namespace
+
 void SurfaceActions::install(Gtk::Widget& widget, const Glib::RefPtr<Gio::SimpleActionGroup>& group) {
     widget.insert_action_group("win", group);
     auto onWindow = [&widget, group]() {
         if (auto* window = dynamic_cast<Gtk::Window*>(widget.get_root())) {
             window->insert_action_group("win", group);
-            // A surface that hides and shows again (the popover, a window during a
-            // screenshot) gets its application back when it shows.
-            ApplicationKeys::keep(*window);
+            keepApplication(*window);
         }
     };
     widget.signal_realize().connect(onWindow);

@@ -1,7 +1,6 @@
 #include "settings/views/GlobalHotkeyRecorderWidget.hpp"
 #include "ui/HeldModifiers.hpp"
 #include "ui/AccessibleLabel.hpp"
-#include "ui/ApplicationKeys.hpp"
 
 #include <gdk/gdk.h>
 #include <gtkmm/eventcontrollerkey.h>
@@ -117,7 +116,6 @@ void GlobalHotkeyRecorderWidget::attach() {
 
 void GlobalHotkeyRecorderWidget::detach() {
     grabPause_.reset();
-    applicationKeysPause_.reset();
     if (keyWindow_ && keyController_) keyWindow_->remove_controller(keyController_);
     keyController_.reset();
     keyWindow_ = nullptr;
@@ -143,11 +141,8 @@ void GlobalHotkeyRecorderWidget::refresh() {
     // The desktop's grab would swallow the current hot key before the window sees it.
     if (listening && get_mapped()) {
         if (!grabPause_) grabPause_ = hotKeys_.suspend();
-        auto* window = dynamic_cast<Gtk::Window*>(get_root());
-        if (!applicationKeysPause_ && window) applicationKeysPause_ = ApplicationKeys::pause(*window);
     } else {
         grabPause_.reset();
-        applicationKeysPause_.reset();
     }
     fieldContent_.set_visible_child(listening ? "listening" : "showing");
     if (listening) {

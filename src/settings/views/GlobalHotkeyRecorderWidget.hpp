@@ -52,9 +52,6 @@ private:
     Glib::RefPtr<Gtk::EventControllerKey> keyController_;
     Gtk::Window* keyWindow_ = nullptr;
     std::unique_ptr<HotKeyCenter::Suspension> grabPause_;
-    // The window's application keys are paused while listening, so Ctrl+comma or
-    // Ctrl+Shift+P can be recorded rather than run.
-    std::shared_ptr<void> applicationKeysPause_;
 };
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 
 #include "ui/SymbolIcons.hpp"
 #include "core/BuildConfig.hpp"
+#include "core/MainQueue.hpp"
 #include "core/UserDefaults.hpp"
 #include "settings/views/GeminiSettingsView.hpp"
 #include "settings/views/GeneralSettingsView.hpp"
@@ -103,8 +104,14 @@ SettingsView::SettingsView(Services services, SettingsPanes panes)
     storedTabChanged_ =
         ObserverToken(services_.defaults.signalChanged(selectedSettingsTabKey).connect([this]() { showStoredTab(); }));
     showStoredTab();
-    // The keyboard starts on the shown pane's tab, not on the first one.
-    signal_map().connect([this]() { rows_.at(selectedTab_)->grab_focus(); });
+    // The keyboard starts on the shown pane's tab, not on the first one; from the main loop,
+    // once the window is on screen (a focus taken while it maps loses the window its role in
+    // the accessibility tree).
+    signal_map().connect([this]() {
+        MainQueue::async(lifetime_.wrap([this]() {
+            if (get_mapped()) rows_.at(selectedTab_)->grab_focus();
+        }));
+    });
 }
 
 void SettingsView::addGroup(Gtk::Box& column, const char* groupTitle, std::initializer_list<SettingsTab> tabs) {

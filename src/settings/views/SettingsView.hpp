@@ -6,6 +6,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 
+#include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 #include "settings/SettingsTab.hpp"
 #include "settings/SupportInfo.hpp"
@@ -74,6 +75,7 @@ private:
     Gtk::Box detail_;
     Gtk::Widget* pane_ = nullptr;
     ObserverToken storedTabChanged_;
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin
