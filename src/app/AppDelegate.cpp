@@ -26,8 +26,10 @@
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
 #include "onboarding/views/OnboardingWindowController.hpp"
+#include "platform/autostart/LaunchAtLoginManager.hpp"
 #include "platform/hotkey/HotKeyCenter.hpp"
 #include "platform/permissions/PermissionManager.hpp"
+#include "settings/SettingsTab.hpp"
 #include "settings/ShortcutPreferences.hpp"
 #include "platform/files/FileManagerReveal.hpp"
 #include "platform/screenshot/PortalScreenshotCapture.hpp"
@@ -64,10 +66,11 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application, ProfileMana
       appSetup_(std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles_, profiles_.activeProfileId()))),
       menuBarStore_(WebViewStore::create()),
       menuBarToastManager_(std::make_shared<ToastManager>()),
-      settingsWindows_(
-          std::make_unique<SettingsWindowManager>([this]() { return SettingsWindowContent::make(services_); })),
-      saveFailureNotice_(std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard())),
-      profilePicker_(std::make_unique<ProfilePickerWindowController>(profiles_)) {
+      settingsWindows_(std::make_unique<SettingsWindowManager>(
+          [this]() { return SettingsWindowContent::make(services_); }, application_)),
+      saveFailureNotice_(
+          std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard(), LaunchAtLoginManager::shared())),
+      profilePicker_(std::make_unique<ProfilePickerWindowController>(profiles_, application_)) {
     installApplicationActions();
 }
 
@@ -144,8 +147,8 @@ void AppDelegate::installApplicationActions() {
                                           const auto tab =
                                               Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value)
                                                   .get();
-                                          if (!tab.empty()) {
-                                              UserDefaults::standard().setString("selectedSettingsTab", tab);
+                                          if (auto chosen = settingsTabFromRawValue(tab.raw())) {
+                                              storeSettingsTab(UserDefaults::standard(), *chosen);
                                           }
                                           openSettings();
                                       })));
@@ -160,11 +163,17 @@ void AppDelegate::installApplicationActions() {
         if (picker.window() && picker.window()->get_visible()) {
             picker.close();
         } else {
-            auto* popover = MenuBarManager::shared().popover();
-            picker.show(popover && popover->get_visible() ? popover : nullptr);
+            // Over the window the key came from: the one with the keyboard, else the presentation.
+            Gtk::Window* from = SecondaryWindowPlacement::activeWindow(nullptr);
+            if (!from) {
+                auto* popover = MenuBarManager::shared().popover();
+                if (popover && popover->get_visible()) from = popover;
+            }
+            picker.show(from);
         }
     });
-    app.add_action(A::shortcutsWindow, []() { ManagementWindowManager::shared().showShortcutsWindow(); });
+    app.add_action(A::shortcutsWindow,
+                   [this]() { ManagementWindowManager::shared().showShortcutsWindow(application_); });
     for (const char* name : A::applicationWide) {
         if (!app.lookup_action(name)) throw std::logic_error(std::string("The application lacks its action ") + name);
     }
@@ -315,7 +324,7 @@ void AppDelegate::checkOnboarding() {
     log().info("\U0001F3AC First launch detected - Opening onboarding window manually");
     onboardingWindowController_ = std::make_unique<OnboardingWindowController>(
         lifetime_.wrap([this]() { MainQueue::async(lifetime_.wrap([this]() { completeOnboarding(); })); }),
-        ShortcutPreferences::shared(), HotKeyCenter::shared(), PermissionManager::shared());
+        ShortcutPreferences::shared(), HotKeyCenter::shared(), PermissionManager::shared(), application_);
     onboardingWindowController_->showWindow();
 }
 

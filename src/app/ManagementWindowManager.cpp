@@ -2,6 +2,7 @@
 
 #include "settings/views/ShortcutsView.hpp"
 #include "core/MainQueue.hpp"
+#include "ui/ApplicationKeys.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
@@ -17,7 +18,7 @@ Gtk::Window* ManagementWindowManager::window(const std::string& key) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-void ManagementWindowManager::showShortcutsWindow() {
+void ManagementWindowManager::showShortcutsWindow(const Glib::RefPtr<Gtk::Application>& application) {
     const std::string key = "shortcuts";
     Gtk::Window* shown = window(key);
     if (!shown || !shown->get_visible()) {
@@ -27,6 +28,7 @@ void ManagementWindowManager::showShortcutsWindow() {
         created->set_resizable(true);
         created->set_hide_on_close(true);
         WindowCloseKeys::install(*created);
+        ApplicationKeys::join(*created, application);
         created->set_child(*Gtk::make_managed<ShortcutsView>());
         created->signal_close_request().connect(
             [this, key]() {

@@ -14,7 +14,8 @@ class ManagementWindowManager {
 public:
     static ManagementWindowManager& shared();
 
-    void showShortcutsWindow();
+    // The window joins `application`, so the application's keys work in it.
+    void showShortcutsWindow(const Glib::RefPtr<Gtk::Application>& application);
     void forgetWindow(const std::string& key);
     Gtk::Window* window(const std::string& key) const;
 

@@ -1,26 +1,53 @@
 #include "app/SaveFailureNotice.hpp"
 
 #include <gtkmm/application.h>
+#include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 
 #include "core/UserDefaults.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
+#include "settings/LoginItemService.hpp"
 
 namespace tavrin {
 
-SaveFailureNotice::SaveFailureNotice(Glib::RefPtr<Gtk::Application> application, UserDefaults& defaults)
+namespace {
+
+// Narrower than the Settings window, the smallest window an alert covers.
+constexpr int maximumWidthChars = 50;
+
+constexpr const char* settingsFolderHint =
+    "The change was not made. Free some space or check the permissions of the settings folder, then try again.";
+constexpr const char* autostartFolderHint =
+    "Launch at Login was not changed. Free some space or check the permissions of the autostart folder, then try "
+    "again.";
+
+}  // namespace
+
+SaveFailureNotice::SaveFailureNotice(Glib::RefPtr<Gtk::Application> application, UserDefaults& defaults,
+                                     LoginItemService& loginItem)
     : application_(std::move(application)) {
-    connection_ = defaults.signalSaveFailed().connect([this](const std::string& reason) { show(reason); });
+    connection_ =
+        defaults.signalSaveFailed().connect([this](const std::string& reason) { show(reason, settingsFolderHint); });
+    loginItemFailed_ =
+        loginItem.signalFailed().connect([this](const std::string& reason) { show(reason, autostartFolderHint); });
 }
 
-SaveFailureNotice::~SaveFailureNotice() { connection_.disconnect(); }
+SaveFailureNotice::~SaveFailureNotice() {
+    connection_.disconnect();
+    loginItemFailed_.disconnect();
+}
 
-void SaveFailureNotice::show(const std::string& reason) {
-    Gtk::Window* front = application_ ? application_->get_active_window() : nullptr;
+Gtk::Window* SaveFailureNotice::frontWindow() const {
+    // The window with the keyboard, Settings included; else the application's last one.
+    if (auto* focused = SecondaryWindowPlacement::activeWindow(alert_.get())) return focused;
+    return application_ ? application_->get_active_window() : nullptr;
+}
+
+void SaveFailureNotice::show(const std::string& reason, const char* detail) {
+    Gtk::Window* front = frontWindow();
     // A profile sheet shows the reason in itself.
     if (front && front->get_visible() && front->get_modal() && front != alert_.get()) return;
-    report(text(reason),
-           "The change was not made. Free some space or check the permissions of the settings folder, then try "
-           "again.");
+    report(text(reason), detail);
 }
 
 void SaveFailureNotice::report(const std::string& message, const std::string& detail) {
@@ -31,12 +58,21 @@ void SaveFailureNotice::report(const std::string& message, const std::string& de
         return;
     }
     // Over the window in front, chosen before the old alert goes.
-    Gtk::Window* front = application_ ? application_->get_active_window() : nullptr;
+    Gtk::Window* front = frontWindow();
     if (front && (front == alert_.get() || !front->get_visible())) front = nullptr;
     auto alert = std::make_unique<Gtk::MessageDialog>(message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK,
                                                       false);
     alert->set_title("Tavrin");
     alert->set_secondary_text(detail);
+    // A reason may hold a long word (a file name); it breaks inside the word rather than
+    // widening the alert past the window it covers.
+    for (auto* child = alert->get_message_area()->get_first_child(); child; child = child->get_next_sibling()) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
+            label->set_wrap(true);
+            label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+            label->set_max_width_chars(maximumWidthChars);
+        }
+    }
     if (front) alert->set_transient_for(*front);
     alert->set_hide_on_close(true);
     alert->signal_response().connect([this](int) { alert_->hide(); });

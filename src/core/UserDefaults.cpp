@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/AppDirectories.hpp"
+#include "core/AtomicFile.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {
@@ -37,16 +38,8 @@ bool isTemporaryFileOf(const std::filesystem::path& candidate, const std::filesy
 }
 
 void writeAtomically(const std::filesystem::path& file, const std::string& content) {
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    // g_file_set_contents_full writes a temporary file, syncs it and renames it over the old
-    // one; the file holds the user's settings, so it is readable by the user only.
-    GError* error = nullptr;
-    if (!g_file_set_contents_full(file.c_str(), content.data(), static_cast<gssize>(content.size()),
-                                  G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error)) {
-        Glib::Error thrown(error);
-        throw thrown;
-    }
+    // The file holds the user's settings, so it is readable by the user only.
+    writeFileAtomically(file, content, 0600);
 }
 
 std::unique_ptr<UserDefaults>& standardSlot() {
@@ -257,6 +250,13 @@ bool UserDefaults::setString(const std::string& key, const std::string& value) {
     });
 }
 
+bool UserDefaults::rememberString(const std::string& key, const std::string& value) {
+    return change(std::vector<std::string>{key}, Failure::logged, [&] {
+        eraseElsewhere(key, stringGroup);
+        keyFile_->set_string(stringGroup, key, value);
+    });
+}
+
 bool UserDefaults::setData(const std::string& key, const Data& value) {
     return store(key, dataGroup, Glib::Base64::encode(std::string(value.begin(), value.end())));
 }
@@ -307,18 +307,22 @@ void UserDefaults::eraseElsewhere(const std::string& key, const char* keptGroup)
 }
 
 bool UserDefaults::change(const std::string& key, const std::function<void()>& edit) {
-    return change(std::vector<std::string>{key}, edit);
+    return change(std::vector<std::string>{key}, Failure::reported, edit);
 }
 
 bool UserDefaults::change(const std::vector<std::string>& keys, const std::function<void()>& edit) {
+    return change(keys, Failure::reported, edit);
+}
+
+bool UserDefaults::change(const std::vector<std::string>& keys, Failure failed, const std::function<void()>& edit) {
     std::string failure;
     {
         std::lock_guard lock(mutex_);
         const std::string before = keyFile_->to_data();
         edit();
         if (readOnly_) {
-            failure = unreadable_ ? file_.string() + " could not be read (" + *unreadable_ + ")"
-                                  : file_.string() + " is damaged and could not be moved aside";
+            const std::string name = file_.filename().string();
+            failure = unreadable_ ? name + " could not be read" : name + " is damaged and could not be moved aside";
         } else {
             try {
                 writer_(writtenFile(), keyFile_->to_data());
@@ -342,7 +346,7 @@ bool UserDefaults::change(const std::vector<std::string>& keys, const std::funct
     // Outside the lock: the logger reads the defaults, and observers may read them too.
     if (!failure.empty()) {
         Logger::shared().error("[UserDefaults] Could not save " + file_.string() + ": " + failure);
-        saveFailed_.emit(failure);
+        if (failed == Failure::reported) saveFailed_.emit(failure);
         return false;
     }
     for (const auto& key : keys) {

@@ -53,6 +53,9 @@ public:
     bool setInteger(const std::string& key, std::int64_t value);
     bool setDouble(const std::string& key, double value);
     bool setString(const std::string& key, const std::string& value);
+    // A value the program only remembers for the user's convenience (the last settings tab):
+    // like setString, but a failed write is logged and not reported through signalSaveFailed.
+    bool rememberString(const std::string& key, const std::string& value);
     bool setData(const std::string& key, const Data& value);
     bool remove(const std::string& key);
     // Sets (a value) or removes (none) several data keys in one write: the file holds all of
@@ -61,7 +64,8 @@ public:
 
     // Fires after the key's value was set or removed (and written).
     sigc::signal<void()>& signalChanged(const std::string& key);
-    // Fires with the reason when a change could not be written (and so was not made).
+    // Fires with the reason when a change could not be written (and so was not made). The
+    // reason names the file by its name ("defaults.ini: Permission denied").
     sigc::signal<void(const std::string& reason)>& signalSaveFailed() { return saveFailed_; }
     // Why the last change could not be written; empty after a change that was.
     std::string lastSaveError() const;
@@ -82,6 +86,8 @@ private:
     // Runs `change` on the key file and writes it; undoes the change when the write fails.
     bool change(const std::string& key, const std::function<void()>& edit);
     bool change(const std::vector<std::string>& keys, const std::function<void()>& edit);
+    enum class Failure { reported, logged };
+    bool change(const std::vector<std::string>& keys, Failure failed, const std::function<void()>& edit);
     void eraseEverywhere(const std::string& key);
     // Removes the key from every group but `keptGroup`, where setting it again keeps its place.
     void eraseElsewhere(const std::string& key, const char* keptGroup);

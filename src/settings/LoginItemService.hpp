@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <sigc++/signal.h>
 
 namespace tavrin {
@@ -17,6 +19,8 @@ public:
     virtual void toggle() = 0;
     // Fires when `isEnabled` was published.
     virtual sigc::signal<void()>& signalChanged() = 0;
+    // Fires with the reason when a toggle could not be written (the state stays as it was).
+    virtual sigc::signal<void(const std::string& reason)>& signalFailed() = 0;
 };
 
 }  // namespace tavrin

@@ -31,8 +31,8 @@ SettingsTab storedSettingsTab(const UserDefaults& defaults) {
     return settingsTabFromRawValue(defaults.stringForKey(selectedSettingsTabKey)).value_or(defaultSettingsTab);
 }
 
-void storeSettingsTab(UserDefaults& defaults, SettingsTab tab) {
-    defaults.setString(selectedSettingsTabKey, rawValue(tab));
+bool storeSettingsTab(UserDefaults& defaults, SettingsTab tab) {
+    return defaults.rememberString(selectedSettingsTabKey, rawValue(tab));
 }
 
 }  // namespace tavrin

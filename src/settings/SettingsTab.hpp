@@ -41,6 +41,8 @@ std::optional<SettingsTab> settingsTabFromRawValue(std::string_view raw);
 
 // The tab stored in the defaults, or the default tab; the stored text is never rewritten here.
 SettingsTab storedSettingsTab(const UserDefaults& defaults);
-void storeSettingsTab(UserDefaults& defaults, SettingsTab tab);
+// Remembers the tab for the next opening; whether that reached the file. The tab is a
+// convenience: a write that fails is logged, never put to the user.
+bool storeSettingsTab(UserDefaults& defaults, SettingsTab tab);
 
 }  // namespace tavrin

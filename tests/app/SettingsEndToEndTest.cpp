@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "app/EndToEndFixture.hpp"
+#include "app/RunningApp.hpp"
 #include "support/AccessibilityTree.hpp"
+#include "support/ReadOnlyFolder.hpp"
 
 namespace tavrin {
 namespace {
@@ -97,6 +99,114 @@ TEST_F(SettingsEndToEndTest, SettingsWindowShowsEveryTabAndKeepsTheChosenOne) {
 
     // Still running.
     EXPECT_NE(g_subprocess_get_identifier(process_), nullptr);
+}
+
+// The control that holds the focus of the window `window`, as "role name".
+std::string focusedIn(const std::string& window) {
+    const auto control = AccessibilityTree::focusHeldIn(window);
+    return control ? control->first + " " + control->second : std::string("nothing");
+}
+
+// Whether the window `id` (named `window`) gets the keyboard, with the focus on `control`.
+bool keyboardGoesTo(const std::string& id, const std::string& window, const std::string& control) {
+    return testing::runMainLoopUntil([&] { return testing::focusedWindow() == id && focusedIn(window) == control; },
+                                     30s);
+}
+
+// Opens Settings from the presentation with Ctrl+comma; its window.
+std::string openSettingsFromThePresentation() {
+    pressSettingsShortcut();
+    std::vector<std::string> ids;
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !(ids = testing::windowsNamed("^Settings$")).empty(); }, 30s));
+    return ids.empty() ? std::string() : ids.front();
+}
+
+// A settings folder that cannot be written: every tab can still be reached, with no alert per
+// click; a real setting says why it was not changed, naming the settings file, in an alert no
+// wider than the Settings window; so does Launch at Login with a read-only autostart folder.
+TEST_F(SettingsEndToEndTest, TabsWorkWhileSettingsCannotBeSaved) {
+    launchAndShow();
+    focusPresentation();
+    const std::string window = openSettingsFromThePresentation();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(settingsShows("Manage your custom Gems and assign keyboard shortcuts"));
+
+    testing::ReadOnlyFolder settingsFolder(home_.appConfig());
+    ASSERT_TRUE(settingsFolder.held());
+    const std::pair<const char*, const char*> tabs[] = {
+        {"Profiles", "Manage separate sessions with isolated data and web cookies"},
+        {"Support", "Get help or report an issue"},
+        {"Gemini", "Configure Gemini behavior and preferences"},
+    };
+    for (const auto& [tab, subtitle] : tabs) {
+        ASSERT_TRUE(AccessibilityTree::press(settings, "push button", tab)) << tab;
+        EXPECT_TRUE(settingsShows(subtitle)) << tab;
+        // An alert would have come with the click, before the pane.
+        EXPECT_FALSE(AccessibilityTree::containsPart(".*", "Could not save settings")) << tab;
+    }
+    ASSERT_TRUE(AccessibilityTree::press(settings, "check box", "Hide Ultra Upgrade Prompts"));
+    ASSERT_TRUE(testing::accessibleTextShown("Could not save settings: defaults.ini: ", 20s));
+    EXPECT_FALSE(AccessibilityTree::containsPart(".*", "defaults.ini."));
+    std::vector<std::string> alerts;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            alerts.clear();
+            for (const auto& id : testing::windowsNamed("^Tavrin$"))
+                if (testing::transientFor(id) == window) alerts.push_back(id);
+            return !alerts.empty();
+        },
+        20s));
+    EXPECT_LE(testing::windowGeometry(alerts.front()).width, testing::windowGeometry(window).width);
+    testing::saveReviewScreenshot("settings-cannot-save");
+    EXPECT_EQ(AccessibilityTree::isChecked(settings, "check box", "Hide Ultra Upgrade Prompts"), false);
+
+    // Launch at Login, with the autostart folder read-only.
+    testing::ReadOnlyFolder autostart(home_.configHome() / "autostart");
+    ASSERT_TRUE(autostart.held());
+    ASSERT_TRUE(AccessibilityTree::press(settings, "push button", "General"));
+    ASSERT_TRUE(settingsShows("Launch at Login"));
+    ASSERT_TRUE(AccessibilityTree::press(settings, "check box", "Launch at Login"));
+    EXPECT_TRUE(testing::accessibleTextShown("Could not save settings: org.tavrin.Tavrin.desktop: ", 20s));
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::isChecked(settings, "check box", "Launch at Login") == false; }, 10s));
+}
+
+// Settings is one of the application's windows: Ctrl+Shift+P in it shows the profile picker,
+// over Settings with the keyboard on its list; the keyboard starts on the shown pane's tab; and
+// after a switch the new Settings window is over the same parent again, with the keyboard.
+TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAfterASwitch) {
+    launchAndShow();
+    focusPresentation();
+    const std::string first = openSettingsFromThePresentation();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(keyboardGoesTo(first, "^Settings$", "push button Gems")) << focusedIn("^Settings$");
+    const std::string parent = testing::transientFor(first);
+    EXPECT_FALSE(parent.empty()) << "Settings opened from the presentation is not over it";
+
+    testing::runCommand({"xdotool", "windowfocus", "--sync", first});
+    testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Switch Profile$", "Profiles"); }, 30s))
+        << AccessibilityTree::dump(".*");
+    const auto pickers = testing::windowsNamed("^Switch Profile$");
+    ASSERT_FALSE(pickers.empty());
+    EXPECT_TRUE(keyboardGoesTo(pickers.front(), "^Switch Profile$", "list Profiles")) << focusedIn("^Switch Profile$");
+    EXPECT_EQ(testing::transientFor(pickers.front()), first);
+
+    testing::runCommand({"xdotool", "key", "Down"});
+    testing::runCommand({"xdotool", "key", "Return"});
+    std::string second;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            const auto ids = testing::windowsNamed("^Settings$");
+            second = ids.empty() || ids.front() == first ? std::string() : ids.front();
+            return !second.empty();
+        },
+        60s))
+        << "Settings did not come back after the switch";
+    EXPECT_TRUE(keyboardGoesTo(second, "^Settings$", "push button Gems"))
+        << "the keyboard is in " << testing::focusedWindow() << ", on " << focusedIn("^Settings$");
+    EXPECT_EQ(testing::transientFor(second), parent);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtkmm/label.h>
 
+#include <cerrno>
+
+#include "core/AtomicFile.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/UserDefaults.hpp"
 #include "platform/autostart/LaunchAtLoginManager.hpp"
@@ -23,7 +26,13 @@ using namespace std::chrono_literals;
 class SettingsViewTest : public ::testing::Test {
 protected:
     testing::TempXdg home;
-    UserDefaults defaults{home.appConfig() / "defaults.ini"};
+    // The real writer, on a disk that can be made read-only.
+    bool readOnly = false;
+    UserDefaults defaults{home.appConfig() / "defaults.ini",
+                          [this](const std::filesystem::path& file, const std::string& content) {
+                              if (readOnly) throw FileWriteError(file, EACCES);
+                              writeFileAtomically(file, content, 0600);
+                          }};
     NotificationCenter notifications;
     testing::FeedServer feed;
     LaunchAtLoginManager loginItem{std::nullopt, "/usr/bin/tavrin"};
@@ -129,6 +138,27 @@ TEST_F(SettingsViewTest, EveryTabShowsItsPane) {
         EXPECT_EQ(highlighted, 1);
     }
     EXPECT_EQ(storedSettingsTab(defaults), SettingsTab::support);
+}
+
+// With the settings out of reach, the rows still change the pane: remembering the tab is a
+// convenience whose failure is only logged, while a real setting still reports its own.
+TEST_F(SettingsViewTest, RowsChangeThePaneWhenTheTabCannotBeRemembered) {
+    auto view = makeView();
+    std::vector<std::string> reported;
+    defaults.signalSaveFailed().connect([&](const std::string& reason) { reported.push_back(reason); });
+    readOnly = true;
+    for (SettingsTab tab : {SettingsTab::profiles, SettingsTab::support}) {
+        press(*view, tab);
+        EXPECT_EQ(view->selectedTab(), tab);
+        EXPECT_TRUE(view->sidebarRow(tab)->has_css_class("selected"));
+    }
+    EXPECT_NE(dynamic_cast<SupportSettingsView*>(view->pane()), nullptr);
+    EXPECT_EQ(built["profiles"], 1);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(storedSettingsTab(UserDefaults(home.appConfig() / "defaults.ini")), SettingsTab::gems);
+
+    EXPECT_FALSE(defaults.setBool("hideUltraUpsell", true));
+    EXPECT_EQ(reported, std::vector<std::string>{"defaults.ini: Permission denied"});
 }
 
 }  // namespace

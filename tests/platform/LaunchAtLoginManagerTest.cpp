@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <glib.h>
 
 #include "platform/autostart/LaunchAtLoginManager.hpp"
 #include "support/MainLoop.hpp"
+#include "support/ReadOnlyFolder.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {
@@ -41,6 +44,24 @@ TEST(LaunchAtLoginManagerTest, TogglingWritesAndRemovesTheAutostartEntry) {
     manager.toggle();
     EXPECT_FALSE(std::filesystem::exists(entry));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager.isEnabled(); }));
+}
+
+// An autostart folder that cannot be written: the switch stays off, and the reason, naming the
+// entry (no temporary file), goes to whoever tells the user.
+TEST(LaunchAtLoginManagerTest, AnEntryThatCannotBeWrittenSaysWhy) {
+    testing::TempXdg home;
+    LaunchAtLoginManager manager(std::nullopt, "/usr/bin/tavrin");
+    testing::ReadOnlyFolder autostart(manager.entryFile().parent_path());
+    ASSERT_TRUE(autostart.held());
+    std::vector<std::string> reasons;
+    manager.signalFailed().connect([&](const std::string& reason) { reasons.push_back(reason); });
+
+    manager.toggle();
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0].rfind("org.tavrin.Tavrin.desktop: ", 0), 0u) << reasons[0];
+    testing::runMainLoopFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(manager.isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(manager.entryFile()));
 }
 
 TEST(LaunchAtLoginManagerTest, TwoQuickTogglesUndoEachOther) {

@@ -292,7 +292,9 @@ TEST_F(UserDefaultsTest, AFullOrReadOnlyDiskIsReportedByTheRealWriter) {
             defaults.signalSaveFailed().connect([&](const std::string& why) { reason = why; });
             // Larger than the whole disk.
             EXPECT_FALSE(defaults.setString("big", std::string(64 * 1024, 'x')));
-            EXPECT_FALSE(reason.empty());
+            // Said of the user's file, by its name alone: no temporary file, no folders.
+            EXPECT_EQ(reason.rfind("defaults.ini: ", 0), 0u) << reason;
+            EXPECT_EQ(reason.find(mount.string()), std::string::npos) << reason;
             EXPECT_FALSE(defaults.contains("big"));
             EXPECT_FALSE(fs::exists(settings));
         }

@@ -74,13 +74,25 @@ bool AccessibilityTree::containsPart(const std::string& window, const std::strin
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-std::optional<std::pair<std::string, std::string>> AccessibilityTree::focused(const std::string& window) {
-    const Answer answer = ask({"focused", window});
+namespace {
+
+std::optional<std::pair<std::string, std::string>> focusedControl(const std::vector<std::string>& question) {
+    const Answer answer = ask(question);
     if (!answer.ok) return std::nullopt;
     std::string line = answer.out.substr(0, answer.out.find('\n'));
     const auto tab = line.find('\t');
     if (tab == std::string::npos) return std::nullopt;
     return std::make_pair(line.substr(0, tab), line.substr(tab + 1));
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, std::string>> AccessibilityTree::focused(const std::string& window) {
+    return focusedControl({"focused", window});
+}
+
+std::optional<std::pair<std::string, std::string>> AccessibilityTree::focusHeldIn(const std::string& window) {
+    return focusedControl({"focused", window, "any"});
 }
 
 bool AccessibilityTree::press(const std::string& window, const std::string& role, const std::string& name) {

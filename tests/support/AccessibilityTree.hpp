@@ -44,6 +44,10 @@ public:
     // the keyboard focus; none when no control has it (the page's own elements are not in the
     // tree: a focused page shows as its web view).
     static std::optional<std::pair<std::string, std::string>> focused(const std::string& window);
+    // The control that holds the focus of the window, whether or not AT-SPI reports the window
+    // active (GTK 4.8 does not always for a window that took the keyboard as it opened): the
+    // caller reads which window has the keyboard from the X server.
+    static std::optional<std::pair<std::string, std::string>> focusHeldIn(const std::string& window);
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };

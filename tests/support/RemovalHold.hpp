@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+
+#include "support/ReadOnlyFolder.hpp"
 
 namespace tavrin::testing {
 
 // Something inside `folder` that cannot be removed until the hold is released, as a file a
-// removal meets part way: a file in a read-only folder "kept", or, for root (whom permissions
-// do not stop), an immutable one. Released when it goes out of scope.
+// removal meets part way: a file in a read-only folder "kept". Released when it goes out of scope.
 class RemovalHold {
 public:
     explicit RemovalHold(const std::filesystem::path& folder);
@@ -21,6 +23,7 @@ public:
 private:
     std::filesystem::path kept_;
     std::filesystem::path file_;
+    std::unique_ptr<ReadOnlyFolder> readOnly_;
     bool held_ = false;
 };
 

@@ -38,6 +38,20 @@ std::vector<std::string> windowsNamed(const std::string& name) {
     return ids;
 }
 
+std::string transientFor(const std::string& window) {
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x1200007"
+    const std::string answer = runCommand({"xprop", "-id", window, "WM_TRANSIENT_FOR"});
+    const auto at = answer.find("# 0x");
+    if (at == std::string::npos) return {};
+    return std::to_string(std::stoul(answer.substr(at + 2), nullptr, 16));
+}
+
+std::string focusedWindow() {
+    std::string id = runCommand({"xdotool", "getwindowfocus"});
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+}
+
 WindowGeometry windowGeometry(const std::string& window) {
     WindowGeometry geometry;
     std::istringstream lines(runCommand({"xwininfo", "-id", window}));

@@ -19,6 +19,10 @@ struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 WindowGeometry windowGeometry(const std::string& window);
+// The window a window is transient for (its WM_TRANSIENT_FOR), as an xdotool id; empty when none.
+std::string transientFor(const std::string& window);
+// The window that has the keyboard, as an xdotool id.
+std::string focusedWindow();
 // The whole X screen as a PNG.
 bool saveScreenshot(const std::filesystem::path& file);
 

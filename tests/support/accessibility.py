@@ -9,9 +9,10 @@
   accessibility.py type   WINDOW TEXT           puts TEXT in the focused text field (or the first one)
   accessibility.py fill   WINDOW FIELD TEXT     puts TEXT in the text field named FIELD
   accessibility.py dump   WINDOW                prints the windows' trees
-  accessibility.py focused WINDOW               prints "ROLE<tab>NAME" of the control that has the
+  accessibility.py focused WINDOW [any]         prints "ROLE<tab>NAME" of the control that has the
                                                 keyboard focus in the window that has the
-                                                keyboard; exits 1 when none has it
+                                                keyboard (with "any": in the window, whether or
+                                                not it is reported active); exits 1 when none has it
   accessibility.py press-in-row WINDOW TEXT PREFIX
                                                 presses the control whose name starts with PREFIX
                                                 in the row (the nearest box) that shows TEXT
@@ -213,8 +214,13 @@ def main(argv):
                 print("[%s] %r visible=%s" % (node.getRoleName(), node.name, has_state(node, pyatspi.STATE_VISIBLE)))
         return 0 if tops else 1
     if command == "focused":
-        # The focus of the window that has the keyboard: a hidden window keeps its own.
-        for top in [top for top in windows(pattern) if has_state(top, pyatspi.STATE_ACTIVE)]:
+        # The focus of the window that has the keyboard: a hidden window keeps its own. With
+        # "any", the focus the window holds whether or not it is reported active (GTK 4.8 does
+        # not always report a window that took the keyboard as it opened).
+        tops = windows(pattern)
+        if len(argv) <= 3 or argv[3] != "any":
+            tops = [top for top in tops if has_state(top, pyatspi.STATE_ACTIVE)]
+        for top in tops:
             for node in walk(top):
                 if node != top and has_state(node, pyatspi.STATE_FOCUSED):
                     print("%s\t%s" % (node.getRoleName(), (node.name or "").replace("_", "")))

@@ -8,6 +8,7 @@
 #include <gtkmm/messagedialog.h>
 
 #include "core/Logger.hpp"
+#include "ui/ApplicationKeys.hpp"
 #include "onboarding/views/OnboardingView.hpp"
 #include "platform/process/AppRelauncher.hpp"
 
@@ -25,9 +26,11 @@ OnboardingViewModel::Session currentSession(const Gtk::Widget& widget) {
 
 OnboardingWindowController::OnboardingWindowController(std::function<void()> onComplete,
                                                        ShortcutPreferences& preferences, HotKeyCenter& hotKeys,
-                                                       PermissionManager& permissions)
+                                                       PermissionManager& permissions,
+                                                       const Glib::RefPtr<Gtk::Application>& application)
     : permissions_(permissions), window_(std::make_unique<Gtk::Window>()) {
     window_->set_title("Welcome to Tavrin");
+    ApplicationKeys::join(*window_, application);
     // A bare title bar: closable, neither resizable nor minimisable.
     auto* titleBar = Gtk::make_managed<Gtk::HeaderBar>();
     titleBar->set_title_widget(*Gtk::make_managed<Gtk::Box>());

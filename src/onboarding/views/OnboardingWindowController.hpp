@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <gtkmm/application.h>
 #include <gtkmm/window.h>
 
 #include "onboarding/views/DesktopOnboardingPermissions.hpp"
@@ -19,8 +20,10 @@ class ShortcutPreferences;
 // Closing the window any other way records nothing, so the walk-through comes back next launch.
 class OnboardingWindowController {
 public:
+    // The window joins `application` (when given), so the application's keys work in it.
     OnboardingWindowController(std::function<void()> onComplete, ShortcutPreferences& preferences,
-                               HotKeyCenter& hotKeys, PermissionManager& permissions);
+                               HotKeyCenter& hotKeys, PermissionManager& permissions,
+                               const Glib::RefPtr<Gtk::Application>& application = {});
     ~OnboardingWindowController();
 
     void showWindow();

@@ -3,10 +3,10 @@
 #include <glib.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <system_error>
 
 #include "core/AppDirectories.hpp"
+#include "core/AtomicFile.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {
@@ -115,24 +115,10 @@ bool LaunchAtLoginManager::writeEntry(std::string& error) const {
             return false;
         }
     }
-    auto path = entryFile();
-    std::error_code code;
-    std::filesystem::create_directories(path.parent_path(), code);
-    auto temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << entryText();
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        error = code.message();
-        std::filesystem::remove(temporary, code);
+    try {
+        writeFileAtomically(entryFile(), entryText(), 0644);
+    } catch (const FileWriteError& failure) {
+        error = failure.what();
         return false;
     }
     return true;
@@ -142,7 +128,7 @@ bool LaunchAtLoginManager::removeEntry(std::string& error) const {
     std::error_code code;
     std::filesystem::remove(entryFile(), code);
     if (code) {
-        error = code.message();
+        error = FileWriteError(entryFile(), code.value()).what();
         return false;
     }
     return true;
@@ -151,18 +137,12 @@ bool LaunchAtLoginManager::removeEntry(std::string& error) const {
 void LaunchAtLoginManager::toggle() {
     // Decide from the entry on disk, not the published flag, so two quick toggles undo each other.
     std::string error;
-    if (entryIsActive()) {
-        if (removeEntry(error)) {
-            Logger::shared().info("Launch at Login disabled.");
-        } else {
-            Logger::shared().error("Failed to toggle Launch at Login: " + error);
-        }
+    const bool enable = !entryIsActive();
+    if (enable ? writeEntry(error) : removeEntry(error)) {
+        Logger::shared().info(enable ? "Launch at Login enabled." : "Launch at Login disabled.");
     } else {
-        if (writeEntry(error)) {
-            Logger::shared().info("Launch at Login enabled.");
-        } else {
-            Logger::shared().error("Failed to toggle Launch at Login: " + error);
-        }
+        Logger::shared().error("Failed to toggle Launch at Login: " + error);
+        failed_.emit(error);
     }
     MainQueue::async(lifetime_.wrap([this]() { refreshStatus(); }));
 }

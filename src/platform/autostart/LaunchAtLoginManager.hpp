@@ -13,7 +13,7 @@ namespace tavrin {
 
 // Launch at login as an XDG autostart entry, $XDG_CONFIG_HOME/autostart/org.tavrin.Tavrin.desktop.
 // `isEnabled` is published from what the file says, never set directly: a write that fails
-// leaves the switch where the file puts it. Main thread only.
+// leaves the switch where the file puts it and says why through signalFailed. Main thread only.
 class LaunchAtLoginManager : public LoginItemService {
 public:
     static constexpr const char* entryFileName = "org.tavrin.Tavrin.desktop";
@@ -28,6 +28,7 @@ public:
 
     bool isEnabled() const override { return isEnabled_; }
     sigc::signal<void()>& signalChanged() override { return changed_; }
+    sigc::signal<void(const std::string&)>& signalFailed() override { return failed_; }
 
     // Reads the entry now and publishes `isEnabled`.
     void refreshStatus() override;
@@ -49,6 +50,7 @@ private:
     std::string executable_;
     bool isEnabled_ = false;
     sigc::signal<void()> changed_;
+    sigc::signal<void(const std::string&)> failed_;
     LifetimeGuard lifetime_;
 };
 

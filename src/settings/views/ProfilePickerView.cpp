@@ -4,6 +4,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
+#include "ui/AccessibleLabel.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "storage/ProfileManager.hpp"
 #include "ui/StyleSheet.hpp"
@@ -34,7 +35,9 @@ ProfilePickerView::ProfilePickerView(ProfilePickerViewModel viewModel)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0), viewModel_(std::move(viewModel)) {
     installStyleSheet(pickerStyles);
     add_css_class("tavrin-profile-picker");
-    set_focusable(true);
+    list_.property_accessible_role() = Gtk::Accessible::Role::LIST;
+    list_.set_focusable(true);
+    setAccessibleLabel(list_, "Profiles");
 
     list_.set_margin(8);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);

@@ -20,6 +20,8 @@ public:
     ProfilePickerViewModel& viewModel() { return viewModel_; }
     // Up, Down, Return and Escape; true when the key was used.
     bool handleKey(guint keyval);
+    // Gives the keyboard to the list of profiles.
+    void focusList() { list_.grab_focus(); }
     // The row widgets, in list order.
     const std::vector<Gtk::Widget*>& rows() const { return rows_; }
 
@@ -29,6 +31,7 @@ private:
 
     ProfilePickerViewModel viewModel_;
     Gtk::ScrolledWindow scroller_;
+    // The list a screen reader names "Profiles"; it holds the keyboard while the picker is open.
     Gtk::Box list_{Gtk::Orientation::VERTICAL, 2};
     std::vector<Gtk::Widget*> rows_;
     sigc::connection profilesChanged_;

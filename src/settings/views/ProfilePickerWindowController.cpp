@@ -7,6 +7,7 @@
 #include <gtkmm/headerbar.h>
 
 #include "core/MainQueue.hpp"
+#include "ui/ApplicationKeys.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "settings/views/ProfilePickerView.hpp"
 #include "storage/ProfileManager.hpp"
@@ -25,8 +26,9 @@ Gtk::Window* activeWindow(const Gtk::Window* except) {
 
 }  // namespace
 
-ProfilePickerWindowController::ProfilePickerWindowController(ProfileManager& profileManager)
-    : profileManager_(profileManager) {}
+ProfilePickerWindowController::ProfilePickerWindowController(ProfileManager& profileManager,
+                                                             Glib::RefPtr<Gtk::Application> application)
+    : profileManager_(profileManager), application_(std::move(application)) {}
 
 ProfilePickerWindowController::~ProfilePickerWindowController() = default;
 
@@ -54,6 +56,8 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
     titlebar->add_css_class("flat");
     window_->set_titlebar(*titlebar);
     window_->set_child(*view);
+    ApplicationKeys::join(*window_, application_);
+    if (anchor) window_->set_transient_for(*anchor);
 
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -83,7 +87,7 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
             [window, target]() { X11Window::moveTo(*window, target->first, target->second); });
     }
     window_->present();
-    view->grab_focus();
+    view->focusList();
 }
 
 std::optional<std::pair<int, int>> ProfilePickerWindowController::placement(Gtk::Window* anchor) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include <gtkmm/application.h>
 #include <gtkmm/window.h>
 
 namespace tavrin {
@@ -14,15 +15,18 @@ class ProfilePickerView;
 // The keyboard profile picker (Ctrl+Shift+P and the tray's profile entry): a small window of
 // the profiles in which Up and Down move the highlight, Return switches (or just closes on the
 // active profile) and Escape or Ctrl+W closes. It opens top-centred on an anchor window, or
-// near the middle of the screen without one, as far as the window manager allows. At most one
-// picker exists; showing it again replaces it. Main thread only.
+// near the middle of the screen without one, as far as the window manager allows, as that
+// window's transient child, with the keyboard on its list. It is one of the application's
+// windows, so the application's keys work in it. At most one picker exists; showing it again
+// replaces it. Main thread only.
 class ProfilePickerWindowController {
 public:
     static constexpr int topOffset = 40;
     static constexpr int screenRaise = 100;
     static constexpr int windowHeight = 300;
 
-    explicit ProfilePickerWindowController(ProfileManager& profileManager);
+    explicit ProfilePickerWindowController(ProfileManager& profileManager,
+                                           Glib::RefPtr<Gtk::Application> application = {});
     ~ProfilePickerWindowController();
     ProfilePickerWindowController(const ProfilePickerWindowController&) = delete;
     ProfilePickerWindowController& operator=(const ProfilePickerWindowController&) = delete;
@@ -40,6 +44,7 @@ private:
     std::optional<std::pair<int, int>> placement(Gtk::Window* anchor) const;
 
     ProfileManager& profileManager_;
+    Glib::RefPtr<Gtk::Application> application_;
     std::unique_ptr<Gtk::Window> window_;
     ProfilePickerView* view_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "settings/views/ProfileSwitcherView.hpp"
 
+#include "settings/SettingsTab.hpp"
+
 #include <gdkmm/display.h>
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
@@ -122,7 +124,7 @@ void ProfileSwitcherView::confirmSwitch(const std::string& profileId, const std:
 }
 
 void ProfileSwitcherView::manageProfiles() {
-    UserDefaults::standard().setString("selectedSettingsTab", "profiles");
+    storeSettingsTab(UserDefaults::standard(), SettingsTab::profiles);
     if (showSettings_) showSettings_();
 }
 

@@ -8,6 +8,7 @@
 
 #include "ui/SymbolIcons.hpp"
 #include "core/BuildConfig.hpp"
+#include "core/MainQueue.hpp"
 #include "core/UserDefaults.hpp"
 #include "settings/views/GeminiSettingsView.hpp"
 #include "settings/views/GeneralSettingsView.hpp"
@@ -103,6 +104,14 @@ SettingsView::SettingsView(Services services, SettingsPanes panes)
     storedTabChanged_ =
         ObserverToken(services_.defaults.signalChanged(selectedSettingsTabKey).connect([this]() { showStoredTab(); }));
     showStoredTab();
+    // The keyboard starts on the shown pane's tab, not on the first one; from the main loop,
+    // once the window is on screen (a focus taken while it maps loses the window its role in
+    // the accessibility tree).
+    signal_map().connect([this]() {
+        MainQueue::async(lifetime_.wrap([this]() {
+            if (get_mapped()) rows_.at(selectedTab_)->grab_focus();
+        }));
+    });
 }
 
 void SettingsView::addGroup(Gtk::Box& column, const char* groupTitle, std::initializer_list<SettingsTab> tabs) {
@@ -127,14 +136,26 @@ void SettingsView::addGroup(Gtk::Box& column, const char* groupTitle, std::initi
         row->add_css_class("flat");
         row->add_css_class("settings-sidebar-row");
         setAccessibleLabel(*row, title(tab));
-        row->signal_clicked().connect([this, tab]() { storeSettingsTab(services_.defaults, tab); });
+        row->signal_clicked().connect([this, tab]() { selectTab(tab); });
         rows_[tab] = row;
         column.append(*row);
     }
 }
 
+void SettingsView::selectTab(SettingsTab tab) {
+    // The pane follows the user's choice; remembering it for the next opening may fail (a full
+    // or read-only disk), which is only logged.
+    showTab(tab);
+    storeSettingsTab(services_.defaults, tab);
+}
+
 void SettingsView::showStoredTab() {
-    const SettingsTab tab = storedSettingsTab(services_.defaults);
+    showTab(storedSettingsTab(services_.defaults));
+    // A tab chosen from elsewhere takes the keyboard with it.
+    if (get_mapped()) rows_.at(selectedTab_)->grab_focus();
+}
+
+void SettingsView::showTab(SettingsTab tab) {
     if (pane_ && tab == selectedTab_) return;
     selectedTab_ = tab;
     for (auto& [rowTab, row] : rows_) {

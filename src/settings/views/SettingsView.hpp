@@ -6,6 +6,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 
+#include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 #include "settings/SettingsTab.hpp"
 #include "settings/SupportInfo.hpp"
@@ -23,7 +24,8 @@ class UserDefaults;
 // The whole content of the Settings window: a sidebar of the ten tabs in the groups General,
 // Features and Help, and the pane of the selected tab. The selected tab is the one stored under
 // "selectedSettingsTab", followed while the window is open; a pane is built anew, with fresh
-// state, each time its tab is shown.
+// state, each time its tab is shown. A row shows its pane whether or not the tab could be
+// remembered. The keyboard focus starts on the shown pane's row.
 class SettingsView : public Gtk::Box {
 public:
     static constexpr int sidebarWidth = 200;
@@ -58,8 +60,12 @@ public:
 
 private:
     void addGroup(Gtk::Box& column, const char* title, std::initializer_list<SettingsTab> tabs);
-    // Follows the stored tab: a new tab gets a new pane; the same one is left as it is.
+    // A row's action: shows the tab, then remembers it.
+    void selectTab(SettingsTab tab);
+    // Follows the stored tab.
     void showStoredTab();
+    // A new tab gets a new pane; the same one is left as it is.
+    void showTab(SettingsTab tab);
     Gtk::Widget* makePane(SettingsTab tab);
 
     Services services_;
@@ -69,6 +75,7 @@ private:
     Gtk::Box detail_;
     Gtk::Widget* pane_ = nullptr;
     ObserverToken storedTabChanged_;
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

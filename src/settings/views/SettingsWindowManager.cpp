@@ -4,21 +4,20 @@
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationNames.hpp"
+#include "ui/ApplicationKeys.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
 
-SettingsWindowManager::SettingsWindowManager(ContentFactory makeContent) : makeContent_(std::move(makeContent)) {
+SettingsWindowManager::SettingsWindowManager(ContentFactory makeContent, Glib::RefPtr<Gtk::Application> application)
+    : makeContent_(std::move(makeContent)), application_(std::move(application)) {
     profileChangeObserver_ =
         NotificationCenter::defaultCenter().observe(notifications::activeProfileDidChange, [this]() {
-            MainQueue::async(lifetime_.wrap([this]() {
-                if (settingsWindow_ && settingsWindow_->get_visible()) {
-                    settingsWindow_->close();
-                    settingsWindow_.reset();
-                    showSettings();
-                }
-            }));
+            // Two turns later: the presentation is rebuilt and shown again for the new profile
+            // first, so the new settings window comes up in front of it with the keyboard.
+            MainQueue::async(
+                lifetime_.wrap([this]() { MainQueue::async(lifetime_.wrap([this]() { replaceWindow(); })); }));
         });
 }
 
@@ -29,14 +28,32 @@ void SettingsWindowManager::showSettings() {
         settingsWindow_->present();
         return;
     }
+    openWindow(nullptr);
+}
+
+void SettingsWindowManager::replaceWindow() {
+    if (!settingsWindow_ || !settingsWindow_->get_visible()) return;
+    Gtk::Window* parent = settingsWindow_->get_transient_for();
+    settingsWindow_->close();
+    // Held to the next turn: the closing window may still be handling the event.
+    MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(settingsWindow_))]() {});
+    openWindow(parent && parent->get_visible() ? parent : nullptr);
+}
+
+void SettingsWindowManager::openWindow(Gtk::Window* parent) {
     auto window = std::make_unique<Gtk::Window>();
     window->set_title("Settings");
     window->set_default_size(windowWidth, windowHeight);
     window->set_resizable(false);
     window->set_hide_on_close(true);
     WindowCloseKeys::install(*window);
+    ApplicationKeys::join(*window, application_);
     window->set_child(*makeContent_());
-    SecondaryWindowPlacement::placeOverActiveWindow(*window);
+    if (parent) {
+        window->set_transient_for(*parent);
+    } else {
+        SecondaryWindowPlacement::placeOverActiveWindow(*window);
+    }
     settingsWindow_ = std::move(window);
     settingsWindow_->present();
 }

@@ -3,10 +3,13 @@
 #include <functional>
 #include <memory>
 
+#include <glibmm/refptr.h>
+
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
 
 namespace Gtk {
+class Application;
 class Widget;
 class Window;
 }  // namespace Gtk
@@ -16,7 +19,9 @@ namespace tavrin {
 // Owns the one Settings window. Whoever opens settings calls showSettings(), after writing the
 // wanted tab to "selectedSettingsTab" if it wants one. A visible window is brought forward; a
 // closed one is never reused. When the active profile changes while the window is on screen, it
-// is replaced by a fresh one, so the settings show the new profile's data. Main thread only.
+// is replaced by a fresh one, so the settings show the new profile's data; the new one keeps
+// the old one's place over its parent window and takes the keyboard. The window is one of the
+// application's, so the application's keys work in it. Main thread only.
 class SettingsWindowManager {
 public:
     using ContentFactory = std::function<Gtk::Widget*()>;  // gives a managed widget
@@ -24,8 +29,8 @@ public:
     static constexpr int windowWidth = 600;
     static constexpr int windowHeight = 500;
 
-    // Each new window gets a new content from `makeContent`.
-    explicit SettingsWindowManager(ContentFactory makeContent);
+    // Each new window gets a new content from `makeContent` and joins `application`.
+    explicit SettingsWindowManager(ContentFactory makeContent, Glib::RefPtr<Gtk::Application> application = {});
     ~SettingsWindowManager();
     SettingsWindowManager(const SettingsWindowManager&) = delete;
     SettingsWindowManager& operator=(const SettingsWindowManager&) = delete;
@@ -34,8 +39,13 @@ public:
     Gtk::Window* settingsWindow() const { return settingsWindow_.get(); }
 
 private:
+    // A new window over `parent`, or over the window in front without one.
+    void openWindow(Gtk::Window* parent);
+    void replaceWindow();
+
     std::unique_ptr<Gtk::Window> settingsWindow_;
     ContentFactory makeContent_;
+    Glib::RefPtr<Gtk::Application> application_;
     ObserverToken profileChangeObserver_;
     LifetimeGuard lifetime_;
 };

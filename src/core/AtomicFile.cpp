@@ -1,0 +1,52 @@
+#include "core/AtomicFile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace tavrin {
+
+FileWriteError::FileWriteError(const std::filesystem::path& file, int error)
+    : std::runtime_error(file.filename().string() + ": " + std::strerror(error)) {}
+
+void writeFileAtomically(const std::filesystem::path& file, const std::string& content, mode_t mode) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::string pattern = file.string() + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw FileWriteError(file, errno);
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(name.data());
+        throw FileWriteError(file, error);
+    };
+    if (::fchmod(fd, mode) != 0) fail(errno);
+    for (std::size_t written = 0; written < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(name.data());
+        throw FileWriteError(file, error);
+    }
+    if (::rename(name.data(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(name.data());
+        throw FileWriteError(file, error);
+    }
+}
+
+}  // namespace tavrin
