@@ -143,6 +143,7 @@ void SettingsView::showStoredTab() {
         } else {
             row->remove_css_class("selected");
         }
+        setAccessibleSelected(*row, rowTab == tab);
     }
     if (pane_) detail_.remove(*pane_);
     pane_ = makePane(tab);
