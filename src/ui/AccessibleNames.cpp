@@ -8,9 +8,10 @@ namespace tavrin {
 
 namespace {
 
-// The words of the labels inside a widget, in order.
+// The words of the labels shown inside a widget, in order (not those of its menu).
 void collectLabels(GtkWidget* widget, std::string& words) {
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_POPOVER(child)) continue;
         if (GTK_IS_LABEL(child)) {
             const char* text = gtk_label_get_text(GTK_LABEL(child));
             if (text && *text) {
@@ -63,12 +64,12 @@ gboolean nameOnMap(GSignalInvocationHint*, guint count, const GValue* values, gp
         }
         return TRUE;
     }
-    std::string name = tooltipOf(widget);
-    // A menu button's own inner button carries no tooltip: it says what its menu button says.
+    // A menu button's own inner button is read by its menu button's name (GTK labels it so);
+    // naming it as well would have that name said twice.
     GtkWidget* parent = gtk_widget_get_parent(widget);
-    if (name.empty() && parent && GTK_IS_MENU_BUTTON(parent)) name = tooltipOf(parent);
+    if (parent && GTK_IS_MENU_BUTTON(parent)) return TRUE;
+    std::string name = tooltipOf(widget);
     if (name.empty()) collectLabels(widget, name);
-    if (name.empty() && parent && GTK_IS_MENU_BUTTON(parent)) collectLabels(parent, name);
     if (!name.empty()) setName(widget, name);
     return TRUE;
 }
