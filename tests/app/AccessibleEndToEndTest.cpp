@@ -206,10 +206,11 @@ TEST_P(AccessibleEndToEndTest, DialogsAndSheetsSayTheirTitleOnceInTheTitleBar) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), title), 1) << AccessibilityTree::dump(window);
         expectNamed(window, title);
     };
-    // The popover on screen and in the accessibility tree (from the tray again when it hid).
+    // The popover on screen and in the accessibility tree (from the tray again when it hid; a
+    // popover just shown may take a moment to be listed, and a second press would hide it).
     const auto popover = [&] {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (windowsNamed("^Tavrin$").empty()) activate();
+            if (!testing::runMainLoopUntil([&] { return !windowsNamed("^Tavrin$").empty(); }, 5s)) activate();
             if (testing::runMainLoopUntil(
                     [&] { return AccessibilityTree::exists("^Tavrin$", "Show keyboard shortcuts"); }, 20s))
                 return;
