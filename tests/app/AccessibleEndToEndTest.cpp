@@ -297,10 +297,16 @@ protected:
         run({"xdotool", "key", "Escape"});
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed(window).empty(); }, 30s)) << window;
     }
-    // Opens the sheet with the control `name` of `from`, then reads it and takes its picture.
+    // Opens the sheet with the control `name` of `from` (of the row showing `row`, when given),
+    // then reads it and takes its picture.
     void walkSheet(const std::string& from, const std::string& name, const std::string& sheet,
-                   const std::string& pictureName) {
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::click(from, name); }, 20s))
+                   const std::string& pictureName, const std::string& row = "") {
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] {
+                return row.empty() ? AccessibilityTree::click(from, name)
+                                   : AccessibilityTree::pressInRow(from, row, name);
+            },
+            20s))
             << name << "\n" << AccessibilityTree::dump(from);
         ASSERT_TRUE(opened(sheet)) << sheet;
         expectReadRightly(sheet, sheet);
@@ -372,17 +378,9 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     EXPECT_EQ(chosenOf("^Settings$", {"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Pink", "Brown", "Gray"}),
               std::vector<std::string>{"Green"});
     picture("bookmarks-with-a-folder", theme());
-    ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::pressInRow("^Settings$", "Sourdough starter", "Rename bookmark"); }, 20s));
-    ASSERT_TRUE(opened("^Rename Bookmark$"));
-    expectReadRightly("^Rename Bookmark$", "Rename Bookmark");
-    picture("rename-bookmark", theme());
+    walkSheet("^Settings$", "Rename bookmark", "^Rename Bookmark$", "rename-bookmark", "Sourdough starter");
     closeWithEscape("^Rename Bookmark$");
-    ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::pressInRow("^Settings$", "Sourdough starter", "Move to Folder"); }, 20s));
-    ASSERT_TRUE(opened("^Move to Folder\\.\\.\\.$"));
-    expectReadRightly("^Move to Folder\\.\\.\\.$", "the folder picker");
-    picture("folder-picker", theme());
+    walkSheet("^Settings$", "Move to Folder", "^Move to Folder\\.\\.\\.$", "folder-picker", "Sourdough starter");
     closeWithEscape("^Move to Folder\\.\\.\\.$");
 
     // Slash Commands: the New Slash Command sheet.
