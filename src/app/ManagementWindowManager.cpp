@@ -2,6 +2,7 @@
 
 #include "settings/views/ShortcutsView.hpp"
 #include "core/MainQueue.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/ApplicationKeys.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
 #include "ui/WindowCloseKeys.hpp"
@@ -23,6 +24,7 @@ void ManagementWindowManager::showShortcutsWindow(const Glib::RefPtr<Gtk::Applic
     Gtk::Window* shown = window(key);
     if (!shown || !shown->get_visible()) {
         auto created = std::make_unique<Gtk::Window>();
+        markDialog(*created);
         created->set_title("Keyboard Shortcuts");
         created->set_default_size(600, 700);
         created->set_resizable(true);

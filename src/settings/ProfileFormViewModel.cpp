@@ -1,5 +1,7 @@
 #include "settings/ProfileFormViewModel.hpp"
 
+#include <utility>
+
 #include <glib.h>
 
 #include "storage/ProfileManager.hpp"
@@ -61,6 +63,25 @@ bool ProfileFormViewModel::confirm() {
     errorText_ = saved ? std::string() : "Could not save settings: " + profileManager_.saveError();
     changed_.emit();
     return saved;
+}
+
+std::string ProfileFormViewModel::iconTitle(std::string_view symbol) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, iconOptions.size()> titles = {{
+        {"person.fill", "Person"},         {"briefcase.fill", "Briefcase"},
+        {"house.fill", "House"},           {"star.fill", "Star"},
+        {"gamecontroller.fill", "Game Controller"}, {"book.fill", "Book"},
+        {"graduationcap.fill", "Graduation Cap"},  {"hammer.fill", "Hammer"},
+        {"paintbrush.fill", "Paintbrush"}, {"leaf.fill", "Leaf"},
+        {"globe", "Globe"},                {"lock.fill", "Lock"},
+        {"heart.fill", "Heart"},           {"bolt.fill", "Lightning Bolt"},
+        {"flask.fill", "Flask"},           {"cpu", "Processor"},
+        {"music.note", "Music Note"},      {"camera.fill", "Camera"},
+        {"airplane", "Airplane"},          {"cart.fill", "Shopping Cart"},
+    }};
+    for (const auto& [offered, title] : titles) {
+        if (offered == symbol) return std::string(title);
+    }
+    return std::string(symbol.substr(0, symbol.find('.')));
 }
 
 }  // namespace tavrin

@@ -27,6 +27,10 @@ public:
         "globe",       "lock.fill",          "heart.fill",  "bolt.fill",       "flask.fill",
         "cpu",         "music.note",         "camera.fill", "airplane",        "cart.fill"};
 
+    // A profile symbol's name in words ("Briefcase" for "briefcase.fill"), as its tooltip and a
+    // screen reader say it; a symbol not offered is called by its first word ("star").
+    static std::string iconTitle(std::string_view symbol);
+
     // An empty name with the first icon.
     explicit ProfileFormViewModel(ProfileManager& profileManager);
     // The profile's name and icon, to be changed.

@@ -2,6 +2,12 @@
 
 namespace tavrin {
 
+std::string colorTitle(std::string_view raw) {
+    std::string title(raw);
+    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    return title;
+}
+
 std::string_view rawValue(FolderColor color) {
     switch (color) {
         case FolderColor::red: return "red";

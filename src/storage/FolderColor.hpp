@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavrin {
@@ -16,6 +17,9 @@ inline constexpr std::array<FolderColor, 9> allFolderColors = {
 std::string_view rawValue(FolderColor color);
 // Nothing for a text that is no raw value.
 std::optional<FolderColor> folderColorFromRawValue(std::string_view raw);
+// The colour's name in words, as a menu or a screen reader says it ("Red"); any stored text
+// with its first letter in capitals.
+std::string colorTitle(std::string_view raw);
 // The desktop's standard colour of that name (the GNOME palette), as "#rrggbb".
 std::string_view displayHex(FolderColor color);
 

@@ -1,5 +1,6 @@
 #include "ui/SheetHost.hpp"
 
+#include "ui/AccessibleLabel.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
 #include <gtkmm/eventcontrollerkey.h>
@@ -11,6 +12,7 @@ SheetHost::~SheetHost() { closeAll(); }
 std::unique_ptr<Gtk::Window> SheetHost::makeSheetWindow(const std::string& title, Gtk::Widget& content, int width,
                                                         int height) {
     auto window = std::make_unique<Gtk::Window>();
+    markDialog(*window);
     window->set_title(title);
     window->set_modal(true);
     window->set_hide_on_close(true);

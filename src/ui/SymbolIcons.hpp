@@ -10,9 +10,14 @@ namespace tavrin {
 
 // The one table from the symbol names our views use ("sparkles", "xmark.circle.fill", ...)
 // to the symbolic icon names of the desktop's icon theme. Every name in it is one the
-// Adwaita theme (adwaita-icon-theme) carries. Header-only so every views folder can use it.
+// Adwaita theme (adwaita-icon-theme) carries, or one of our own pictures ("tavrin-...") for a
+// symbol the theme has none of, which addOwnIcons puts in the theme.
 class SymbolIcons {
 public:
+    // Adds our own pictures to the icon theme of the default display; once, any later call
+    // does nothing. image() calls it.
+    static void addOwnIcons();
+
     // The themed icon name for a symbol; a generic symbolic icon for one we don't know.
     static std::string iconName(std::string_view symbol) {
         const auto& table = symbols();
@@ -27,6 +32,7 @@ public:
     // (Gtk::Image's constructor taking a string reads a file, not a themed icon.) The symbols
     // decorate: a button or row carries the words, so screen readers skip the picture.
     static Gtk::Image* image(std::string_view symbol, int pixelSize = -1) {
+        addOwnIcons();
         auto* image = Gtk::make_managed<Gtk::Image>();
         image->property_accessible_role() = Gtk::Accessible::Role::PRESENTATION;
         image->set_from_icon_name(iconName(symbol));
@@ -113,28 +119,28 @@ public:
             {"mic.fill", "audio-input-microphone-symbolic"},
             {"mic.slash.fill", "microphone-sensitivity-muted-symbolic"},
             {"eye.slash.fill", "view-conceal-symbolic"},
-            {"bolt.fill", "system-run-symbolic"},
+            {"bolt.fill", "thunderbolt-symbolic"},
             {"bolt.circle.fill", "system-run-symbolic"},
             // Profile symbols.
             {"person", "avatar-default-symbolic"},
             {"person.fill", "avatar-default-symbolic"},
             {"person.2", "system-users-symbolic"},
-            {"briefcase.fill", "emoji-objects-symbolic"},
+            {"briefcase.fill", "tavrin-briefcase-symbolic"},
             {"house.fill", "user-home-symbolic"},
             {"heart.fill", "emblem-favorite-symbolic"},
-            {"book.fill", "x-office-document-symbolic"},
-            {"graduationcap.fill", "emoji-objects-symbolic"},
+            {"book.fill", "accessories-dictionary-symbolic"},
+            {"graduationcap.fill", "tavrin-graduation-cap-symbolic"},
             {"gamecontroller.fill", "applications-games-symbolic"},
-            {"hammer.fill", "applications-engineering-symbolic"},
+            {"hammer.fill", "tavrin-hammer-symbolic"},
             {"flask.fill", "applications-science-symbolic"},
             {"leaf.fill", "emoji-nature-symbolic"},
-            {"cart.fill", "emoji-food-symbolic"},
+            {"cart.fill", "tavrin-shopping-cart-symbolic"},
             {"music.note", "audio-x-generic-symbolic"},
             {"paintbrush.fill", "applications-graphics-symbolic"},
             {"diamond", "emoji-symbols-symbolic"},
             {"diamond.fill", "emoji-symbols-symbolic"},
             {"globe", "web-browser-symbolic"},
-            {"cpu", "computer-symbolic"},
+            {"cpu", "tavrin-processor-symbolic"},
             {"airplane", "airplane-mode-symbolic"},
             // The settings window.
             {"ladybug", "dialog-error-symbolic"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LibraryByHand.hpp"
 #include "app/RunningApp.hpp"
 #include "settings/AppShortcuts.hpp"
 #include "support/AccessibilityTree.hpp"
@@ -23,6 +24,36 @@ using testing::AccessibilityTree;
 using testing::windowsNamed;
 
 std::string run(const std::vector<std::string>& argv) { return testing::runCommand(argv); }
+
+// Every shown control of the window is read rightly: named in words, once, by no toolkit class
+// or symbol id, in a window read as one; a group of choices says which one is chosen.
+void expectReadRightly(const std::string& window, const std::string& where) {
+    std::optional<std::vector<std::string>> problems;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return (problems = AccessibilityTree::nameProblems(window)).has_value(); }, 20s))
+        << "no window " << window;
+    if (std::getenv("TAVRIN_DUMP_TREES")) std::cout << AccessibilityTree::dump(window) << std::endl;
+    EXPECT_TRUE(problems->empty()) << where << ":\n" << [&] {
+        std::string text;
+        for (const auto& line : *problems) text += "  " + line + "\n";
+        return text;
+    }();
+}
+
+// A picture of what the test sees, for a reviewer, named by the desktop's theme.
+void picture(const std::string& name, const std::string& theme) {
+    testing::runMainLoopFor(400ms);  // let it paint
+    testing::saveReviewScreenshot(name + "-" + theme);
+}
+
+// Which of the named choices says it is the chosen one, once the window shows one of them.
+std::vector<std::string> chosenOf(const std::string& window, const std::vector<std::string>& names) {
+    std::optional<std::vector<std::string>> chosen;
+    testing::runMainLoopUntil(
+        [&] { return (chosen = AccessibilityTree::chosen(window, names)).has_value() && !chosen->empty(); }, 10s);
+    if (!chosen || chosen->empty()) std::cerr << AccessibilityTree::dump(window);
+    return chosen.value_or(std::vector<std::string>{});
+}
 
 // What a screen-reader user and a sighted user meet, on a desktop that prefers light or dark
 // (its settings portal says so): every control named, no toolkit class names, the app's style
@@ -51,23 +82,9 @@ protected:
     }
 
     // Every shown control of the window has a name a screen reader can say.
-    void expectNamed(const std::string& window, const std::string& where) {
-        std::optional<std::vector<std::string>> problems;
-        ASSERT_TRUE(testing::runMainLoopUntil(
-            [&] { return (problems = AccessibilityTree::nameProblems(window)).has_value(); }, 20s))
-            << "no window " << window;
-        if (std::getenv("TAVRIN_DUMP_TREES")) std::cout << AccessibilityTree::dump(window) << std::endl;
-        EXPECT_TRUE(problems->empty()) << where << ":\n" << [&] {
-            std::string text;
-            for (const auto& line : *problems) text += "  " + line + "\n";
-            return text;
-        }();
-    }
+    void expectNamed(const std::string& window, const std::string& where) { expectReadRightly(window, where); }
 
-    void picture(const std::string& name) {
-        testing::runMainLoopFor(400ms);  // let it paint
-        testing::saveReviewScreenshot(name + "-" + GetParam());
-    }
+    void picture(const std::string& name) { tavrin::picture(name, GetParam()); }
 
     bool pressIn(const std::string& window, const std::string& name) {
         if (testing::runMainLoopUntil([&] { return AccessibilityTree::click(window, name); }, 20s)) return true;
@@ -189,10 +206,11 @@ TEST_P(AccessibleEndToEndTest, DialogsAndSheetsSayTheirTitleOnceInTheTitleBar) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), title), 1) << AccessibilityTree::dump(window);
         expectNamed(window, title);
     };
-    // The popover on screen and in the accessibility tree (from the tray again when it hid).
+    // The popover on screen and in the accessibility tree (from the tray again when it hid; a
+    // popover just shown may take a moment to be listed, and a second press would hide it).
     const auto popover = [&] {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (windowsNamed("^Tavrin$").empty()) activate();
+            if (!testing::runMainLoopUntil([&] { return !windowsNamed("^Tavrin$").empty(); }, 5s)) activate();
             if (testing::runMainLoopUntil(
                     [&] { return AccessibilityTree::exists("^Tavrin$", "Show keyboard shortcuts"); }, 20s))
                 return;
@@ -254,6 +272,130 @@ TEST_P(AccessibleEndToEndTest, DialogsAndSheetsSayTheirTitleOnceInTheTitleBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AccessibleEndToEndTest, ::testing::Values("light", "dark"),
+                         [](const auto& theme) { return std::string(theme.param); });
+
+// A returning user's library, made by hand, on a desktop that prefers light or dark: the sheets
+// and panes that only show something once there is something to show.
+class AccessibleLibraryTest : public LibraryEndToEndTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        LibraryEndToEndTest::SetUp();
+        portal_ = std::make_unique<testing::SettingsPortal>(theme() == "dark" ? 1u : 2u);
+        serveConversations({"Sourdough starter"});
+    }
+    void TearDown() override {
+        LibraryEndToEndTest::TearDown();
+        portal_.reset();
+    }
+    std::string theme() const { return GetParam(); }
+
+    bool opened(const std::string& window) {
+        return testing::runMainLoopUntil([&] { return !windowsNamed(window).empty(); }, 30s);
+    }
+    void closeWithEscape(const std::string& window) {
+        run({"xdotool", "windowfocus", "--sync", windowsNamed(window).front()});
+        run({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed(window).empty(); }, 30s)) << window;
+    }
+    // Opens the sheet with the control `name` of `from` (of the row showing `row`, when given),
+    // then reads it and takes its picture.
+    void walkSheet(const std::string& from, const std::string& name, const std::string& sheet,
+                   const std::string& pictureName, const std::string& row = "") {
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] {
+                return row.empty() ? AccessibilityTree::click(from, name)
+                                   : AccessibilityTree::pressInRow(from, row, name);
+            },
+            20s))
+            << name << "\n" << AccessibilityTree::dump(from);
+        ASSERT_TRUE(opened(sheet)) << sheet;
+        expectReadRightly(sheet, sheet);
+        picture(pictureName, theme());
+    }
+
+    std::unique_ptr<testing::SettingsPortal> portal_;
+};
+
+TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
+    launchAndShow();
+    EXPECT_TRUE(waitForLog("[Appearance] Desktop prefers " + theme()));
+    bookmarkFromHistory("Sourdough starter", 1);
+
+    // The palette over the page: its list is named.
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+k"});
+    ASSERT_TRUE(waitForLog("[CommandPalette] Loaded"));
+    expectReadRightly("^Tavrin$", "the palette");
+    picture("palette", theme());
+    run({"xdotool", "key", "Escape"});
+
+    // The export sheet, a dialog whose format says which is chosen, with its Advanced fields open.
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
+    ASSERT_TRUE(opened("^Export Conversation$"));
+    EXPECT_EQ(chosenOf("^Export Conversation$", {"PDF", "JSON"}), std::vector<std::string>{"PDF"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::click("^Export Conversation$", "Advanced"); },
+                                          20s));
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::contains("^Export Conversation$", "User Bubble Color"); }, 20s));
+    expectReadRightly("^Export Conversation$", "the export sheet, Advanced open");
+    picture("export-advanced", theme());
+    closeWithEscape("^Export Conversation$");
+
+    // The profile picker says which row is chosen.
+    if (windowsNamed("^Tavrin$").empty()) activate();
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(opened("^Switch Profile$"));
+    expectReadRightly("^Switch Profile$", "the profile picker");
+    EXPECT_EQ(chosenOf("^Switch Profile$", {"Default"}), std::vector<std::string>{"Default"});
+    run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
+
+    // Settings: the shown tab says it is the chosen one.
+    if (windowsNamed("^Tavrin$").empty()) activate();
+    focusPresentation();
+    run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
+    ASSERT_TRUE(opened("^Settings$"));
+    const std::vector<std::string> tabs{"General", "Permissions", "Shortcuts", "Gemini", "Gems", "Bookmarks",
+                                        "Slash Commands", "Workspaces", "Support", "Profiles"};
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Shortcuts"));
+    EXPECT_EQ(chosenOf("^Settings$", tabs), std::vector<std::string>{"Shortcuts"});
+    EXPECT_EQ(chosenOf("^Settings$", {"Popover", "Floating Window"}), std::vector<std::string>{"Popover"});
+
+    // Bookmarks: a folder made in its sheet; its header's controls and colours.
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Bookmarks"));
+    EXPECT_EQ(chosenOf("^Settings$", tabs), std::vector<std::string>{"Bookmarks"});
+    walkSheet("^Settings$", "New Folder", "^New Folder$", "new-folder");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::type("^New Folder$", "Work"); }, 20s));
+    ASSERT_TRUE(AccessibilityTree::press("^New Folder$", "push button", "Create"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Settings$", "Collapse Work"); }, 30s))
+        << AccessibilityTree::dump("^Settings$");
+    expectReadRightly("^Settings$", "Settings, Bookmarks with a folder");
+    // A colour picked says it is the folder's.
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Green"));
+    EXPECT_EQ(chosenOf("^Settings$", {"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Pink", "Brown", "Gray"}),
+              std::vector<std::string>{"Green"});
+    picture("bookmarks-with-a-folder", theme());
+    walkSheet("^Settings$", "Rename bookmark", "^Rename Bookmark$", "rename-bookmark", "Sourdough starter");
+    closeWithEscape("^Rename Bookmark$");
+    walkSheet("^Settings$", "Move to Folder", "^Move to Folder\\.\\.\\.$", "folder-picker", "Sourdough starter");
+    closeWithEscape("^Move to Folder\\.\\.\\.$");
+
+    // Slash Commands: the New Slash Command sheet.
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Slash Commands"));
+    walkSheet("^Settings$", "Add slash command", "^New Slash Command$", "new-slash-command");
+    closeWithEscape("^New Slash Command$");
+
+    // Profiles: the New Profile sheet's icons are called in words, the chosen one says so.
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Profiles"));
+    walkSheet("^Settings$", "New Profile", "^New Profile$", "new-profile-icons");
+    EXPECT_EQ(chosenOf("^New Profile$", {"Person", "Briefcase", "Heart"}), std::vector<std::string>{"Person"});
+    closeWithEscape("^New Profile$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AccessibleLibraryTest, ::testing::Values("light", "dark"),
                          [](const auto& theme) { return std::string(theme.param); });
 
 // A first launch: every onboarding step names its controls.

@@ -3,11 +3,13 @@
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include <set>
 #include <string>
 
 #include "ui/FooterActionsConfig.hpp"
 #include "ui/FooterActionsView.hpp"
 #include "ui/SymbolIcons.hpp"
+#include "settings/ProfileFormViewModel.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "core/AppConstants.hpp"
 #include "storage/ProfileManager.hpp"
@@ -37,6 +39,7 @@ protected:
 };
 
 TEST_F(FooterLookTest, EverySymbolHasAnIconInTheDesktopTheme) {
+    SymbolIcons::addOwnIcons();
     auto theme = Gtk::IconTheme::get_for_display(Gdk::Display::get_default());
     for (const auto& [symbol, name] : SymbolIcons::symbols()) {
         EXPECT_TRUE(theme->has_icon(name)) << symbol << " -> " << name;
@@ -49,6 +52,20 @@ TEST_F(FooterLookTest, EverySymbolHasAnIconInTheDesktopTheme) {
     EXPECT_EQ(image->get_icon_name(), "emblem-system-symbolic");
     EXPECT_EQ(image->get_pixel_size(), 16);
     delete image;
+}
+
+// Each profile icon is drawn by a picture of its own (a briefcase is no light bulb): one the
+// desktop's theme has, or ours.
+TEST_F(FooterLookTest, EveryProfileIconHasAPictureOfItsOwn) {
+    SymbolIcons::addOwnIcons();
+    auto theme = Gtk::IconTheme::get_for_display(Gdk::Display::get_default());
+    std::set<std::string> pictures;
+    for (auto symbol : ProfileFormViewModel::iconOptions) {
+        const auto picture = SymbolIcons::iconName(symbol);
+        EXPECT_TRUE(SymbolIcons::isKnown(symbol)) << symbol;
+        EXPECT_TRUE(theme->has_icon(picture)) << symbol << " -> " << picture;
+        EXPECT_TRUE(pictures.insert(picture).second) << symbol << " shares " << picture;
+    }
 }
 
 TEST_F(FooterLookTest, MenuBarFooterShowsThemedIconsAndTheActiveProfilesName) {

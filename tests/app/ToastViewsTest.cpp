@@ -70,6 +70,18 @@ TEST(ToastViews, PointingAtAnInformationalNoticeDismissesItOnly) {
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return titles(stack) == std::vector<std::string>{"Added", "Quiet"}; }));
 }
 
+// A screen reader announces each notice as it appears: an alert, whatever it offers.
+TEST(ToastViews, EveryNoticeIsAnAlert) {
+    ToastManager toasts;
+    ToastStackView stack(toasts);
+    toasts.show("Exported 200 messages", std::nullopt, false, {}, std::nullopt, {}, 60);
+    toasts.show(
+        "'Chat' added to bookmarks", std::string("Rename"), true, [] {}, std::nullopt, {}, 60);
+    for (auto* view : stack.toastViews()) {
+        EXPECT_EQ(view->get_accessible_role(), Gtk::Accessible::Role::ALERT) << view->item().title;
+    }
+}
+
 // Any title lays out without GTK's overlapping-widgets critical (fatal in the tests), also one
 // with blanks around a profile's name.
 TEST(ToastViews, TitlesWithRunsOfBlanksLayOutCleanly) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "settings/ProfileFormViewModel.hpp"
@@ -27,6 +28,20 @@ TEST_F(ProfileFormViewModelTest, TwentyDistinctIconsThatTheViewsCanDraw) {
                                               ProfileFormViewModel::iconOptions.end());
     EXPECT_EQ(distinct.size(), 20u);
     EXPECT_EQ(ProfileFormViewModel::iconOptions.front(), ProfileFormViewModel::initialIcon);
+}
+
+// Tooltips and screen readers call each icon in words, never by its symbol id.
+TEST_F(ProfileFormViewModelTest, EveryIconHasANameInWordsOfItsOwn) {
+    std::set<std::string> titles;
+    for (auto symbol : ProfileFormViewModel::iconOptions) {
+        const auto title = ProfileFormViewModel::iconTitle(symbol);
+        EXPECT_EQ(title.find('.'), std::string::npos) << symbol;
+        EXPECT_TRUE(!title.empty() && std::isupper(static_cast<unsigned char>(title[0]))) << symbol;
+        titles.insert(title);
+    }
+    EXPECT_EQ(titles.size(), ProfileFormViewModel::iconOptions.size());
+    EXPECT_EQ(ProfileFormViewModel::iconTitle("briefcase.fill"), "Briefcase");
+    EXPECT_EQ(ProfileFormViewModel::iconTitle("heart.fill"), "Heart");
 }
 
 TEST_F(ProfileFormViewModelTest, ConfirmIsAllowedOnlyWithVisibleText) {

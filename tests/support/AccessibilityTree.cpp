@@ -128,13 +128,25 @@ std::optional<std::pair<int, int>> AccessibilityTree::centerOf(const std::string
 
 std::string AccessibilityTree::dump(const std::string& window) { return ask({"dump", window}).out; }
 
-std::optional<std::vector<std::string>> AccessibilityTree::nameProblems(const std::string& window) {
-    const Answer answer = ask({"audit", window});
+namespace {
+std::optional<std::vector<std::string>> linesOf(const Answer& answer) {
     if (!answer.ok) return std::nullopt;
     std::vector<std::string> lines;
     std::istringstream in(answer.out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> AccessibilityTree::nameProblems(const std::string& window) {
+    return linesOf(ask({"audit", window}));
+}
+
+std::optional<std::vector<std::string>> AccessibilityTree::chosen(const std::string& window,
+                                                                  const std::vector<std::string>& names) {
+    std::vector<std::string> argv{"chosen", window};
+    argv.insert(argv.end(), names.begin(), names.end());
+    return linesOf(ask(argv));
 }
 
 std::optional<bool> AccessibilityTree::isChecked(const std::string& window, const std::string& role,

@@ -40,6 +40,10 @@ public:
     // can press or read without a name, and each name that is a toolkit class ("gtkmm__...").
     // None when there is no such window.
     static std::optional<std::vector<std::string>> nameProblems(const std::string& window);
+    // Those of the named controls that say they are the chosen one of their group (checked or
+    // selected); none when there is no such window.
+    static std::optional<std::vector<std::string>> chosen(const std::string& window,
+                                                          const std::vector<std::string>& names);
     // The role and name ("push button", "Settings") of the control in the windows that has
     // the keyboard focus; none when no control has it (the page's own elements are not in the
     // tree: a focused page shows as its web view).

@@ -18,10 +18,15 @@
                                                 in the row (the nearest box) that shows TEXT
   accessibility.py center WINDOW TEXT           prints "x y", the middle of the shown label TEXT,
                                                 in its window's coordinates
-  accessibility.py audit  WINDOW                prints, one a line, every shown control a user can
-                                                press or read that has no name, and every name
-                                                made of a toolkit class name ("gtkmm__..."); exits
-                                                1 when there is no such window
+  accessibility.py audit  WINDOW                prints, one a line, what a screen reader would read
+                                                wrongly in the shown windows: a control a user can
+                                                press or read without a name, a toolkit class name
+                                                ("gtkmm__..."), a name said twice ("Cancel Cancel"),
+                                                a symbol id ("heart.fill"), a window read as a
+                                                filler, and a group of choices none of which says
+                                                it is chosen; exits 1 when there is no such window
+  accessibility.py chosen WINDOW NAME...        prints, one a line, those of the named controls
+                                                that say they are chosen (checked or selected)
 
 WINDOW is a regular expression that matches a window's whole name (".*" for every window of the
 application named "tavrin"); NAME a control's accessible name; ROLE an AT-SPI role name such as
@@ -168,6 +173,35 @@ PRESSABLE_ROLES = {"push button", "toggle button", "check box", "radio button", 
                    "password text", "page tab"}
 
 
+WINDOW_ROLES = {"frame", "dialog", "alert", "window", "file chooser"}
+CHOICE_ROLES = {"radio button", "page tab", "radio menu item"}
+# Role names whose name is the words they show: a label may say a thing twice on purpose.
+TEXT_CONTENT_ROLES = {"label", "paragraph", "heading", "static", "section", "document web", "text", "entry"}
+SYMBOL_ID = re.compile(r"[a-z]+(\.[a-z0-9]+)+")
+
+
+def chosen(node):
+    # A toggle button held down says "pressed", which a screen reader does not read as a choice.
+    return has_state(node, pyatspi.STATE_CHECKED) or has_state(node, pyatspi.STATE_SELECTED)
+
+
+def said_twice(name):
+    """A run of words said again right after itself: "Cancel Cancel", "Default Default Manage"."""
+    words = name.replace("_", "").split()
+    for size in range(1, len(words) // 2 + 1):
+        for start in range(len(words) - 2 * size + 1):
+            if words[start:start + size] == words[start + size:start + 2 * size]:
+                return True
+    return False
+
+
+def description(node):
+    try:
+        return node.description or ""
+    except Exception:
+        return ""
+
+
 def path_of(node, top):
     names = []
     while node is not None and node != top:
@@ -179,6 +213,8 @@ def path_of(node, top):
 def audit(pattern):
     tops = windows(pattern)
     for top in tops:
+        if top.getRoleName() not in WINDOW_ROLES:
+            print("window read as a %s: %r" % (top.getRoleName(), top.name or ""))
         for node in walk(top):
             if not has_state(node, pyatspi.STATE_VISIBLE):
                 continue
@@ -188,6 +224,14 @@ def audit(pattern):
                 print("toolkit name: " + path_of(node, top))
             elif not name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None):
                 print("no name: " + path_of(node, top))
+            elif role not in TEXT_CONTENT_ROLES and said_twice(name):
+                print("said twice: " + path_of(node, top))
+            if SYMBOL_ID.fullmatch(name) or SYMBOL_ID.fullmatch(description(node)):
+                print("symbol id: %s [%s]" % (path_of(node, top), description(node)))
+            choices = [child for child in children(node)
+                       if child.getRoleName() in CHOICE_ROLES and has_state(child, pyatspi.STATE_VISIBLE)]
+            if len(choices) > 1 and not any(chosen(child) for child in choices):
+                print("no choice says it is chosen: " + path_of(choices[0], top))
     return bool(tops)
 
 
@@ -211,7 +255,9 @@ def main(argv):
         tops = windows(pattern)
         for top in tops:
             for node in walk(top):
-                print("[%s] %r visible=%s" % (node.getRoleName(), node.name, has_state(node, pyatspi.STATE_VISIBLE)))
+                print("[%s] %r visible=%s%s%s" % (node.getRoleName(), node.name, has_state(node, pyatspi.STATE_VISIBLE),
+                                                  " chosen" if chosen(node) else "",
+                                                  " (%s)" % description(node) if description(node) else ""))
         return 0 if tops else 1
     if command == "focused":
         # The focus of the window that has the keyboard: a hidden window keeps its own. With
@@ -244,6 +290,15 @@ def main(argv):
         return 0 if type_text(pattern, argv[4], field=argv[3]) else 1
     if command == "press-in-row":
         return 0 if press_in_row(pattern, argv[3], argv[4]) else 1
+    if command == "chosen":
+        wanted = set(argv[3:])
+        tops = windows(pattern)
+        for top in tops:
+            for node in walk(top):
+                shown = (node.name or "").replace("_", "")
+                if shown in wanted and chosen(node) and has_state(node, pyatspi.STATE_VISIBLE):
+                    print(shown)
+        return 0 if tops else 1
     if command == "audit":
         return 0 if audit(pattern) else 1
     if command == "center":

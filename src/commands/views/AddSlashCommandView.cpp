@@ -101,6 +101,7 @@ AddSlashCommandView::AddSlashCommandView(std::shared_ptr<SlashCommandsViewModel>
     scroller->set_child(prompt_);
     scroller->set_vexpand(true);
     auto* frame = Gtk::make_managed<Gtk::Frame>();
+    markLayoutGroup(*frame);
     frame->set_child(*scroller);
     prompt->append(*frame);
     fields->append(*prompt);

@@ -205,6 +205,7 @@ void CommandPaletteView::build(PresentationContext context) {
     list_.set_can_focus(false);
     list_.set_focusable(false);
     list_.set_name("command-palette-list");
+    setAccessibleLabel(list_, "Commands");
     scroller_.set_child(list_);
     scroller_.set_vexpand(true);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);

@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include "ui/AccessibleLabel.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
 namespace tavrin {
@@ -12,6 +13,7 @@ void LibrarySheet::present(Gtk::Widget& anchor, const std::string& title, Gtk::W
     close();
     window_ = std::make_unique<Gtk::Window>();
     auto& window = *window_;
+    markDialog(window);
     window.set_title(title);
     window.set_modal(true);
     window.set_default_size(width, height);

@@ -19,6 +19,7 @@ std::array<std::string*, 6> styleMembers(PDFExportStyle& style) {
 
 ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()> onCancel)
     : onExport_(std::move(onExport)), onCancel_(std::move(onCancel)) {
+    markDialog(*this);
     set_title("Export Conversation");
     set_modal(true);
     set_resizable(false);
@@ -35,6 +36,8 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
     jsonChoice_.set_group(pdfChoice_);
     setAccessibleLabel(pdfChoice_, "PDF");
     setAccessibleLabel(jsonChoice_, "JSON");
+    exposeChoice(pdfChoice_);
+    exposeChoice(jsonChoice_);
     pdfChoice_.set_tooltip_text("Export as PDF (Alt+P)");
     jsonChoice_.set_tooltip_text("Export as JSON (Alt+J)");
     auto* choices = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
@@ -64,6 +67,7 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
         label->set_halign(Gtk::Align::START);
         row->append(*label);
         styleFields_[i].set_placeholder_text(*defaultValues[i]);
+        setAccessibleLabel(styleFields_[i], styleLabels[i]);
         styleFields_[i].set_text(*currentValues[i]);
         styleFields_[i].set_size_request(100, -1);
         styleFields_[i].signal_changed().connect([this]() { storeStyle(); });

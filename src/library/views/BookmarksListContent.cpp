@@ -251,7 +251,8 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
     header->set_margin_top(2);
     header->set_margin_bottom(2);
 
-    auto* chevron = iconButton(row.collapsed ? "chevron.right" : "chevron.down", "");
+    auto* chevron = iconButton(row.collapsed ? "chevron.right" : "chevron.down",
+                               (row.collapsed ? "Expand " : "Collapse ") + folder.name);
     chevron->set_size_request(10, -1);
     if (folder.id) chevron->signal_clicked().connect([this, id = *folder.id]() { toggleFolderCollapsed(id); });
     header->append(*chevron);
@@ -307,6 +308,9 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
         swatch->set_valign(Gtk::Align::CENTER);
         swatch->set_focus_on_click(false);
         if (folder.color == raw) swatch->add_css_class("ringed");
+        setHelp(*swatch, colorTitle(raw));
+        setAccessibleLabel(*swatch, colorTitle(raw));
+        setAccessibleChecked(*swatch, folder.color == raw);
         if (folder.id) {
             swatch->signal_clicked().connect(
                 [this, id = *folder.id, raw]() { viewModel_->updateFolderColor(id, raw); });

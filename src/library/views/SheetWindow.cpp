@@ -7,6 +7,7 @@
 #include <gtkmm/separator.h>
 
 #include "core/MainQueue.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
@@ -14,6 +15,7 @@ namespace tavrin {
 
 SheetWindow::SheetWindow(const std::string& title, const std::string& symbol, int width, int height)
     : root_(Gtk::Orientation::VERTICAL, 0), body_(Gtk::Orientation::VERTICAL, 8) {
+    markDialog(*this);
     set_title(title);
     set_modal(true);
     set_resizable(false);

@@ -33,6 +33,7 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
                                  std::function<void()> onDismiss)
     : viewModel_(std::move(viewModel)), onDismiss_(std::move(onDismiss)) {
     installStyleSheet(formStyles);
+    markDialog(*this);
     if (parent) set_transient_for(*parent);
     set_modal(true);
     set_resizable(false);
@@ -67,8 +68,9 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
         cell->set_child(*SymbolIcons::image(symbol, 20));
         cell->add_css_class("tavrin-profile-icon");
         cell->set_has_frame(false);
-        cell->set_tooltip_text(std::string(symbol));
-        setAccessibleLabel(*cell, std::string(symbol));
+        const auto title = ProfileFormViewModel::iconTitle(symbol);
+        cell->set_tooltip_text(title);
+        setAccessibleLabel(*cell, title);
         const std::string name(symbol);
         cell->signal_clicked().connect([this, name]() { viewModel_->selectIcon(name); });
         icons_.attach(*cell, index % iconColumns, index / iconColumns);
@@ -128,6 +130,7 @@ void ProfileFormView::refresh() {
         } else {
             cell->remove_css_class("selected");
         }
+        setAccessibleChecked(*cell, name == viewModel_->selectedIcon());
     }
 }
 

@@ -40,6 +40,8 @@ ProfilePickerView::ProfilePickerView(ProfilePickerViewModel viewModel)
     setAccessibleLabel(list_, "Profiles");
 
     list_.set_margin(8);
+    list_.property_accessible_role() = Gtk::Accessible::Role::LIST;
+    setAccessibleLabel(list_, "Profiles");
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
     scroller_.set_child(list_);
@@ -62,6 +64,9 @@ void ProfilePickerView::rebuild() {
         const auto& profile = profiles[i];
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
         row->add_css_class("tavrin-picker-row");
+        // Read as an item of the list, by the profile's name, saying whether it is the chosen one.
+        row->property_accessible_role() = Gtk::Accessible::Role::LIST_ITEM;
+        setAccessibleLabel(*row, profile.name);
         auto* icon = SymbolIcons::image(profile.iconName, 20);
         icon->add_css_class("tavrin-picker-icon");
         icon->set_size_request(24, -1);
@@ -87,11 +92,13 @@ void ProfilePickerView::rebuild() {
 
 void ProfilePickerView::refreshSelection() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (static_cast<int>(i) == viewModel_.selectedIndex()) {
+        const bool selected = static_cast<int>(i) == viewModel_.selectedIndex();
+        if (selected) {
             rows_[i]->add_css_class("selected");
         } else {
             rows_[i]->remove_css_class("selected");
         }
+        setAccessibleSelected(*rows_[i], selected);
     }
 }
 

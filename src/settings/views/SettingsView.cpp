@@ -164,6 +164,7 @@ void SettingsView::showTab(SettingsTab tab) {
         } else {
             row->remove_css_class("selected");
         }
+        setAccessibleSelected(*row, rowTab == tab);
     }
     if (pane_) detail_.remove(*pane_);
     pane_ = makePane(tab);

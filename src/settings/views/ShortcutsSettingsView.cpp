@@ -7,6 +7,7 @@
 #include "settings/ShortcutPreferences.hpp"
 #include "platform/hotkey/HotKeyCenter.hpp"
 #include "settings/views/GlobalHotkeyRecorderWidget.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
 
 namespace tavrin {
@@ -137,6 +138,8 @@ ShortcutsSettingsView::ShortcutsSettingsView(ShortcutPreferences& preferences, H
     picker->add_css_class("linked");
     picker->set_size_request(200, -1);
     floatingButton_.set_group(popoverButton_);
+    exposeChoice(popoverButton_);
+    exposeChoice(floatingButton_);
     popoverButton_.set_hexpand(true);
     floatingButton_.set_hexpand(true);
     picker->append(popoverButton_);

@@ -185,6 +185,7 @@ void MainWindowFooterView::showSaveSheet() {
     }
     saveSheet_ = std::make_unique<Gtk::Window>();
     auto& sheet = *saveSheet_;
+    markDialog(sheet);
     sheet.set_title(saveSheetTitle);
     sheet.set_modal(true);
     sheet.set_resizable(false);

@@ -48,11 +48,7 @@ std::string SidebarFolderHeader::displayColor(const std::optional<std::string>& 
     return std::string(displayHex(color.value_or(FolderColor::blue)));
 }
 
-std::string SidebarFolderHeader::colorTitle(const std::string& raw) {
-    std::string title = raw;
-    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') title[0] = static_cast<char>(title[0] - 'a' + 'A');
-    return title;
-}
+std::string SidebarFolderHeader::colorTitle(const std::string& raw) { return tavrin::colorTitle(raw); }
 
 SidebarFolderHeader::SidebarFolderHeader(Actions actions) : actions_(std::move(actions)) {
     installStyleSheet(headerStyles);

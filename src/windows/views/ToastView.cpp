@@ -1,4 +1,5 @@
 #include "windows/views/ToastView.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/StyleSheet.hpp"
 
 #include <gdkmm/display.h>
@@ -47,6 +48,9 @@ ToastView::ToastView(ToastItem item, std::function<void()> onDismiss)
     installStyleSheet(toastStyles);
     add_css_class("tavrin-toast");
     set_halign(Gtk::Align::CENTER);
+    // A screen reader announces a notice as it appears, by its words.
+    property_accessible_role() = Gtk::Accessible::Role::ALERT;
+    setAccessibleLabel(*this, item_.title);
 
     title_.set_text(item_.title);
     title_.add_css_class("tavrin-toast-title");
