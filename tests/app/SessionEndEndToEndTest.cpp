@@ -43,7 +43,7 @@ TEST_F(EndToEndTest, TheEndOfTheSessionQuitsAndWritesTheHeldCountsOfTheLog) {
 
     g_subprocess_send_signal(process_, SIGTERM);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return g_subprocess_get_identifier(process_) == nullptr; }, 60s));
-    EXPECT_TRUE(g_subprocess_get_if_exited(process_)) << "ended by the signal rather than quitting";
+    ASSERT_TRUE(g_subprocess_get_if_exited(process_)) << "ended by the signal rather than quitting";
     EXPECT_EQ(g_subprocess_get_exit_status(process_), 0);
     g_object_unref(process_);
     process_ = nullptr;
