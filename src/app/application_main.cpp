@@ -2,6 +2,9 @@
 #include <gtkmm/application.h>
 #include <gtkmm/messagedialog.h>
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "core/BuildConfig.hpp"
 #include "core/DiagnosticLogWriter.hpp"
 #include "core/FatalError.hpp"
+#include "core/FileCreationMask.hpp"
 #include "core/InstanceLock.hpp"
 #include "core/UserDefaults.hpp"
 #include "commands/SlashCommandFiles.hpp"
@@ -25,6 +29,9 @@
 #include "storage/ProfileManager.hpp"
 
 namespace {
+
+// Set once the session asked the program to end (SIGTERM at logout, Ctrl+C in a terminal).
+bool endRequested = false;
 
 // A set-up failure that stops the program is also shown in an error dialog when there is a
 // display; the message is on stderr in any case.
@@ -36,22 +43,29 @@ void showAlert(const std::string& title, const std::string& message) {
     bool done = false;
     dialog.signal_response().connect([&done](int) { done = true; });
     dialog.show();
-    while (!done && dialog.get_visible()) g_main_context_iteration(nullptr, TRUE);
+    while (!done && !endRequested && dialog.get_visible()) g_main_context_iteration(nullptr, TRUE);
 }
 
 void showFatalError(const std::string& message) { showAlert("Tavrin cannot start", message); }
 
 // Holds the data folder for the life of the process. A second copy that cannot take it (one
 // started under another session bus, which the running one cannot hear) says so and ends
-// before it reads or writes anything of the user's.
+// before it reads or writes anything of the user's; a lock file that cannot be used at all
+// says what failed, with its path.
 bool lockDataFolder(std::optional<tavrin::InstanceLock>& lock) {
-    std::string error;
-    lock = tavrin::InstanceLock::acquire(tavrin::AppDirectories::baseDirectory(), error);
+    tavrin::InstanceLock::Refusal refusal;
+    lock = tavrin::InstanceLock::acquire(tavrin::AppDirectories::baseDirectory(), refusal);
     if (lock) return true;
-    std::fprintf(stderr, "tavrin: %s\n", error.c_str());
+    std::fprintf(stderr, "tavrin: %s\n", refusal.message.c_str());
     std::fflush(stderr);
-    showAlert(error, "Only one Tavrin can use your data at a time. Use the Tavrin icon in the tray, or quit the "
-                     "other Tavrin first.");
+    if (refusal.heldElsewhere) {
+        showAlert(refusal.message, "Only one Tavrin can use your data at a time. Use the Tavrin icon in the tray, or "
+                                   "quit the other Tavrin first.");
+    } else {
+        showAlert("Tavrin cannot start", refusal.message + ". Tavrin keeps this file in its data folder " +
+                                             tavrin::AppDirectories::baseDirectory().string() +
+                                             ", which must be yours and writable; fix that and start Tavrin again.");
+    }
     return false;
 }
 
@@ -113,8 +127,20 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
         // Nothing to show in a copy that did not start.
         if (delegate) tavrin::MenuBarManager::shared().togglePopover();
     });
+    // The end of the session (SIGTERM at logout) or Ctrl+C in a terminal is a quit like the
+    // menu's: the windows close and the log's held counts are written, not lost with the process.
+    const auto quitOnSignal = +[](gpointer application) -> gboolean {
+        endRequested = true;
+        static_cast<Gtk::Application*>(application)->quit();
+        return G_SOURCE_CONTINUE;
+    };
+    const guint terminate = g_unix_signal_add(SIGTERM, quitOnSignal, app.get());
+    const guint interrupt = g_unix_signal_add(SIGINT, quitOnSignal, app.get());
     const int status = app->run(argc, argv);
     delegate.reset();
+    g_source_remove(terminate);
+    g_source_remove(interrupt);
+    tavrin::Logger::writeHeldCounts();
     return refused ? 1 : status;
 }
 
@@ -123,6 +149,8 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
 // The program itself, started by the `tavrin` command (src/app/main.cpp) when no running
 // instance took the command line; "--toggle" is still in the arguments then.
 int main(int argc, char* argv[]) {
+    // Before anything makes a file or starts a thread or process.
+    tavrin::FileCreationMask::makeProcessPrivate();
     const tavrin::CommandLine commandLine(argc, argv);
     if (auto status = commandLine.handleEarly(std::cout, std::cerr, nullptr)) return *status;
     // Before GTK starts: it reads its renderer from the environment.

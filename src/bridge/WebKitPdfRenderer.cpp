@@ -118,7 +118,8 @@ void WebKitPdfRenderer::print() {
     g_object_unref(setup);
     g_signal_connect(operation_.get(), "finished", G_CALLBACK(&WebKitPdfRenderer::printFinished), this);
     g_signal_connect(operation_.get(), "failed", G_CALLBACK(&WebKitPdfRenderer::printFailed), this);
-    log().info("Printing the conversation to " + file_.string());
+    // The temporary file's name carries the proposed one, the conversation's title.
+    log().info("Printing the conversation to a temporary file in " + file_.parent_path().string());
     webkit_print_operation_print(operation_.get());
 }
 

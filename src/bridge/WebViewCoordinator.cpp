@@ -1,5 +1,7 @@
 #include "bridge/WebViewCoordinator.hpp"
 
+#include <sys/stat.h>
+
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -10,6 +12,7 @@
 #include "bridge/PageScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebViewStore.hpp"
+#include "core/FileCreationMask.hpp"
 #include "core/LogText.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationNames.hpp"
@@ -37,6 +40,8 @@ std::string orUnknown(const char* text, const char* fallback = "unknown") {
 
 void openWithDesktop(const std::string& uri) {
     GError* error = nullptr;
+    // A browser started here is the user's, with the user's file mask.
+    const FileCreationMask::UsersMaskScope usersMask;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
         log().error(std::string("[WebView] Could not open link in the browser: ") + (error ? error->message : ""));
         if (error) g_error_free(error);
@@ -469,7 +474,7 @@ void WebViewCoordinator::startDownload(WebKitDownload* download) {
                 }
                 self->chooseDownloadDestination(name, parent, [held](std::optional<std::string> path) {
                     if (path) {
-                        log().info("[WebView] Saving download to: " + *path);
+                        log().info("[WebView] Saving download as " + LogText::savedFile(*path));
                         webkit_download_set_destination(held.get(), path->c_str());
                     } else {
                         log().info("[WebView] Download cancelled by user");
@@ -477,6 +482,16 @@ void WebViewCoordinator::startDownload(WebKitDownload* download) {
                     }
                 });
                 return TRUE;
+            }));
+    connect("created-destination", G_CALLBACK(+[](WebKitDownload*, char* destination, gpointer) {
+                // The web engine runs under the program's private file mask; a file saved into
+                // the user's own folder gets the permissions the user's programs give theirs.
+                if (!destination) return;
+                gchar* path = g_str_has_prefix(destination, "file://")
+                                  ? g_filename_from_uri(destination, nullptr, nullptr)
+                                  : g_strdup(destination);
+                if (path) ::chmod(path, FileCreationMask::usersFileMode());
+                g_free(path);
             }));
     connect("failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer) {
                 if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;

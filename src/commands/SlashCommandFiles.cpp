@@ -105,9 +105,16 @@ std::optional<fs::path> SlashCommandFiles::resolve(const std::string& relativePa
 }
 
 std::optional<std::string> SlashCommandFiles::readText(const std::string& relativePath) const {
+    std::string refusal;
+    auto text = readText(relativePath, refusal);
     // Every refusal names the file, so a user can find why a command is not offered.
-    auto refuse = [&relativePath](const std::string& reason) -> std::optional<std::string> {
-        Logger::shared().warning("Skipped slash-command file " + relativePath + ": " + reason);
+    if (!text) Logger::shared().warning("Skipped slash-command file " + relativePath + ": " + refusal);
+    return text;
+}
+
+std::optional<std::string> SlashCommandFiles::readText(const std::string& relativePath, std::string& refusal) const {
+    auto refuse = [&refusal](const std::string& reason) -> std::optional<std::string> {
+        refusal = reason;
         return std::nullopt;
     };
     auto path = resolve(relativePath);

@@ -31,6 +31,9 @@ public:
     // missing, outside the root, not a regular file, over maximumFileSize, unreadable or not
     // UTF-8; each refusal is logged with the relative path.
     std::optional<std::string> readText(const std::string& relativePath) const;
+    // The same without the log line: a refusal's reason goes to `refusal`, for a reader of
+    // many files that reports them together.
+    std::optional<std::string> readText(const std::string& relativePath, std::string& refusal) const;
 
     // Creates the folder `name` (one sanitised component) directly in the root, and the root
     // when it is missing. An existing folder is no failure. Returns whether it was created.

@@ -46,6 +46,25 @@ void finish(const SlashCommandsViewModel::Completion& done, const std::optional<
     if (done) done(error);
 }
 
+// One line for the command files a load could not read, however many: a folder removed while
+// Tavrin was closed leaves thousands of rows until the next synchronisation drops them. It names
+// the first few files, each with its reason.
+void logSkippedFiles(const std::vector<std::pair<std::string, std::string>>& skipped) {
+    if (skipped.empty()) return;
+    if (skipped.size() == 1) {
+        log().warning("Skipped slash-command file " + skipped.front().first + ": " + skipped.front().second);
+        return;
+    }
+    constexpr std::size_t named = 3;
+    std::string line = "Skipped " + std::to_string(skipped.size()) + " slash-command files: ";
+    for (std::size_t i = 0; i < skipped.size() && i < named; ++i) {
+        if (i > 0) line += ", ";
+        line += skipped[i].first + " (" + skipped[i].second + ")";
+    }
+    if (skipped.size() > named) line += " and " + std::to_string(skipped.size() - named) + " more";
+    log().warning(line);
+}
+
 // Logs a failed operation with its fixed text and the error's description.
 std::string fail(const char* text, const std::exception& error) {
     std::string description = error.what();
@@ -102,16 +121,22 @@ std::optional<std::vector<SlashCommandPrompt>> SlashCommandsViewModel::readPromp
     }
     std::vector<SlashCommandPrompt> prompts;
     prompts.reserve(rows.size());
+    std::vector<std::pair<std::string, std::string>> skipped;
     for (auto& row : rows) {
         if (!commandFiles.resolve(row.filePath)) {
             log().warning("Skipped slash command " + std::to_string(row.id.value_or(0)) +
                           ": its file path leads outside the slash-command folder");
             continue;
         }
-        auto text = commandFiles.readText(row.filePath);
-        if (!text) continue;
+        std::string refusal;
+        auto text = commandFiles.readText(row.filePath, refusal);
+        if (!text) {
+            skipped.emplace_back(row.filePath, std::move(refusal));
+            continue;
+        }
         prompts.push_back({row.id, std::move(row.name), std::move(*text)});
     }
+    logSkippedFiles(skipped);
     return prompts;
 }
 

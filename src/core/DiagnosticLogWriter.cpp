@@ -106,8 +106,6 @@ DiagnosticLogWriter::DiagnosticLogWriter(FolderProvider logsFolder, EnabledCheck
 DiagnosticLogWriter::~DiagnosticLogWriter() {
     {
         std::lock_guard lock(mutex_);
-        // The counts of the last minute are not lost with the process.
-        summariseRepeatsLocked(limits_.now(), true);
         stopping_ = true;
     }
     wake_.notify_all();
@@ -174,44 +172,7 @@ std::optional<DiagnosticLogWriter::Clock::time_point> DiagnosticLogWriter::creat
 
 void DiagnosticLogWriter::write(const std::string& level, const std::string& category, const std::string& message) {
     if (!enabled_()) return;
-    const auto now = limits_.now();
-    {
-        std::lock_guard lock(mutex_);
-        summariseRepeatsLocked(now, false);
-        std::string key;
-        key.reserve(level.size() + category.size() + message.size() + 2);
-        key.append(level).append(1, '\0').append(category).append(1, '\0').append(message);
-        auto found = repeats_.find(key);
-        if (found == repeats_.end()) {
-            // Many different lines at once are no repetition to count; they are written as they come.
-            constexpr std::size_t tracked = 4096;
-            if (repeats_.size() < tracked) repeats_.emplace(std::move(key), Repeat{now, 1, level, category, message});
-        } else if (++found->second.seen > limits_.repeatsWritten) {
-            return;
-        }
-        std::string line = formatLine(now, level, category, message);
-        submitLocked([this, line = std::move(line)] { append(line); });
-    }
-    wake_.notify_one();
-}
-
-void DiagnosticLogWriter::summariseRepeatsLocked(Clock::time_point now, bool all) {
-    for (auto it = repeats_.begin(); it != repeats_.end();) {
-        const auto& repeat = it->second;
-        if (!all && now - repeat.windowStart < limits_.repeatWindow) {
-            ++it;
-            continue;
-        }
-        const int left = repeat.seen - limits_.repeatsWritten;
-        if (left > 0) {
-            std::string line = formatLine(now, repeat.level, repeat.category,
-                                          "(the line below was repeated " + std::to_string(left) +
-                                              " more times within a minute and not written each time)") +
-                               formatLine(now, repeat.level, repeat.category, repeat.message);
-            submitLocked([this, line = std::move(line)] { append(line); });
-        }
-        it = repeats_.erase(it);
-    }
+    submit([this, line = formatLine(limits_.now(), level, category, message)] { append(line); });
 }
 
 void DiagnosticLogWriter::writeSessionHeader() {
@@ -246,12 +207,10 @@ void DiagnosticLogWriter::flush() {
 void DiagnosticLogWriter::submit(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        submitLocked(std::move(job));
+        jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
 }
-
-void DiagnosticLogWriter::submitLocked(std::function<void()> job) { jobs_.push_back(std::move(job)); }
 
 std::uintmax_t DiagnosticLogWriter::trimToTotal(const std::filesystem::path& keep) {
     std::vector<std::pair<std::filesystem::path, std::uintmax_t>> files;

@@ -5,7 +5,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,10 +16,10 @@ namespace tavrin {
 // the day's "tavrin-diagnostic-yyyy-MM-dd.log" in the "Logs" folder. The disk work runs on one
 // writer thread, in submission order, so a logger call never waits for the disk.
 //
-// Nothing that reaches the logger can fill the disk: a line repeated more than
-// `Limits::repeatsWritten` times within a minute is counted instead of written, and the count
-// is written once the minute is over; a day's file stops growing at `Limits::fileBytes`, and
-// the oldest files go when all of them together pass `Limits::totalBytes`.
+// Nothing that reaches the logger can fill the disk: the logger holds back lines repeated
+// within a minute before they reach any output (LogRepeatLimit); whatever still comes, a day's
+// file stops growing at `Limits::fileBytes`, and the oldest files go when all of them together
+// pass `Limits::totalBytes`.
 class DiagnosticLogWriter {
 public:
     using Clock = std::chrono::system_clock;
@@ -28,8 +27,6 @@ public:
     using FolderProvider = std::function<std::filesystem::path()>;
 
     struct Limits {
-        int repeatsWritten = 20;
-        std::chrono::seconds repeatWindow{60};
         std::uintmax_t fileBytes = 8u * 1024u * 1024u;
         std::uintmax_t totalBytes = 32u * 1024u * 1024u;
         // The time as the writer sees it (tests move it on).
@@ -65,16 +62,7 @@ public:
     static std::optional<Clock::time_point> creationDate(const std::filesystem::path& file);
 
 private:
-    struct Repeat {
-        Clock::time_point windowStart;
-        int seen = 0;
-        std::string level, category, message;
-    };
-
     void submit(std::function<void()> job);
-    void submitLocked(std::function<void()> job);
-    // Queues the counts of the lines whose minute is over; with mutex_ held.
-    void summariseRepeatsLocked(Clock::time_point now, bool all);
     void append(const std::string& text);
     // Removes the oldest diagnostic files (never `keep`) until all of them fit the total cap;
     // answers the bytes left in use.
@@ -82,7 +70,6 @@ private:
     void run();
 
     Limits limits_;
-    std::map<std::string, Repeat> repeats_;
     // Bytes of the diagnostic files, as last counted on the writer thread; unknown at first.
     std::optional<std::uintmax_t> totalBytes_;
     std::string cappedFile_;

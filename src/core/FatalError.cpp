@@ -27,6 +27,7 @@ void fatalError(const std::string& message) {
     std::fprintf(stderr, "tavrin: %s\n", message.c_str());
     std::fflush(stderr);
     if (auto& presenter = presenterSlot()) presenter(message);
+    Logger::writeHeldCounts();
     DiagnosticLogWriter::shared().flush();
     std::exit(1);
 }

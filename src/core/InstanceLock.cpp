@@ -10,11 +10,11 @@
 
 namespace tavrin {
 
-std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder, std::string& error) {
+std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder, Refusal& refusal) {
     const auto path = folder / fileName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        error = "cannot open " + path.string() + ": " + std::strerror(errno);
+        refusal = {false, "Cannot open the lock file " + path.string() + ": " + std::strerror(errno)};
         return std::nullopt;
     }
     int result = 0;
@@ -24,8 +24,9 @@ std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& f
     if (result != 0) {
         const int code = errno;
         ::close(fd);
-        error = code == EWOULDBLOCK ? "Tavrin is already running for this account"
-                                    : "cannot lock " + path.string() + ": " + std::strerror(code);
+        refusal = code == EWOULDBLOCK
+                      ? Refusal{true, "Tavrin is already running for this account"}
+                      : Refusal{false, "Cannot lock the lock file " + path.string() + ": " + std::strerror(code)};
         return std::nullopt;
     }
     // Which process holds it, for a person looking at the folder.

@@ -13,9 +13,18 @@ class InstanceLock {
 public:
     static constexpr const char* fileName = "tavrin.lock";
 
+    // Why the lock was not taken.
+    struct Refusal {
+        // Another process holds it: Tavrin runs for this account already.
+        bool heldElsewhere = false;
+        // A sentence that says what failed, with the lock file's path when the file itself
+        // could not be opened or locked.
+        std::string message;
+    };
+
     // Takes the lock on `folder`/tavrin.lock without waiting. When another process holds it,
-    // or the file cannot be opened, answers none and sets `error` to why.
-    static std::optional<InstanceLock> acquire(const std::filesystem::path& folder, std::string& error);
+    // or the file cannot be opened or locked, answers none and fills `refusal`.
+    static std::optional<InstanceLock> acquire(const std::filesystem::path& folder, Refusal& refusal);
 
     InstanceLock(InstanceLock&& other) noexcept;
     InstanceLock& operator=(InstanceLock&& other) noexcept;

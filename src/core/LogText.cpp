@@ -17,4 +17,10 @@ std::string LogText::address(std::string_view uri) {
     return std::string(kept);
 }
 
+std::string LogText::savedFile(const std::filesystem::path& file) {
+    const std::string extension = file.extension().string();
+    return (extension.empty() ? std::string("a file without extension") : extension) + " in " +
+           file.parent_path().string();
+}
+
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ class LogText {
 public:
     // The address without its query, fragment and any user name or password: "https://host/app/abc".
     static std::string address(std::string_view uri);
+    // A file the user saved, by its kind and folder only: its name often carries a
+    // conversation's title. "/home/u/Documents/My chat.pdf" gives ".pdf in /home/u/Documents".
+    static std::string savedFile(const std::filesystem::path& file);
 };
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/ErrorDescription.hpp"
+#include "core/LogText.hpp"
 #include "core/Logger.hpp"
 #include "storage/ToastManager.hpp"
 
@@ -330,7 +331,7 @@ void ConversationExportManager::write(std::shared_ptr<Run> run, std::filesystem:
             return finish(run);
         }
         services_.savePanel->destinationWritten(destination);
-        log().info("Conversation saved to: " + destination.string());
+        log().info("Conversation saved as " + LogText::savedFile(destination));
         log().info("Conversation export completed successfully");
         std::string title = "Exported " + std::to_string(allMessages_.size()) + " messages";
         if (run->failedImages == 1) title += " (1 image could not be downloaded)";

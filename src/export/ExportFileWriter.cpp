@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -11,24 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FileCreationMask.hpp"
+#include "core/LogText.hpp"
 #include "export/ExportError.hpp"
 
 namespace tavrin {
 
 namespace {
-
-// The permissions a new file of the user gets: 0666 less the process's file-creation mask.
-mode_t newFileMode() {
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
-}
 
 // Opens a new temporary file beside `target`; its descriptor and path.
 int openSibling(const std::filesystem::path& target, std::filesystem::path& path) {
@@ -43,7 +31,8 @@ int openSibling(const std::filesystem::path& target, std::filesystem::path& path
     if (fd < 0) {
         throw ExportError("Cannot write in " + folder.string() + ": " + std::strerror(errno));
     }
-    fchmod(fd, newFileMode());
+    // The user's file, in the user's folder: the permissions any program of theirs would give it.
+    fchmod(fd, FileCreationMask::usersFileMode());
     path = pattern;
     return fd;
 }
@@ -62,7 +51,7 @@ void ExportFileWriter::replace(const std::filesystem::path& target, std::string_
             int code = errno;
             ::close(fd);
             discard(temporary);
-            throw ExportError("Cannot write " + target.string() + ": " + std::strerror(code));
+            throw ExportError("Cannot write the " + LogText::savedFile(target) + ": " + std::strerror(code));
         }
         data += written;
         left -= static_cast<std::size_t>(written);
@@ -70,7 +59,7 @@ void ExportFileWriter::replace(const std::filesystem::path& target, std::string_
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         int code = errno;
         discard(temporary);
-        throw ExportError("Cannot write " + target.string() + ": " + std::strerror(code));
+        throw ExportError("Cannot write the " + LogText::savedFile(target) + ": " + std::strerror(code));
     }
     commit(temporary, target);
 }
@@ -85,7 +74,7 @@ void ExportFileWriter::commit(const std::filesystem::path& temporary, const std:
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         int code = errno;
         discard(temporary);
-        throw ExportError("Cannot write " + target.string() + ": " + std::strerror(code));
+        throw ExportError("Cannot write the " + LogText::savedFile(target) + ": " + std::strerror(code));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -324,7 +326,7 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
     ASSERT_TRUE(waitForLog("Prompt field focused successfully"));
 
     exportConversation("alt+j", folder / "conversation.json");
-    ASSERT_TRUE(waitForLog("Conversation saved to: " + (folder / "conversation.json").string(), 60s));
+    ASSERT_TRUE(waitForLog("Conversation saved as .json in " + folder.string() + "\n", 60s));
     ASSERT_TRUE(waitForLog("[ExportManager] Export process completed"));
     std::ifstream json(folder / "conversation.json");
     std::stringstream bytes;
@@ -349,9 +351,18 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
 
     // PDF: the program fetches images over HTTPS from public addresses only, so the loopback
     // site's two images are left out and counted in the notice.
-    exportConversation("alt+p", folder / "conversation.pdf");
-    ASSERT_TRUE(waitForLog("Conversation saved to: " + (folder / "conversation.pdf").string(), 120s));
-    const std::string pdf = run({"pdftotext", (folder / "conversation.pdf").string(), "-"});
+    exportConversation("alt+p", folder / "Plan the long road.pdf");
+    ASSERT_TRUE(waitForLog("Conversation saved as .pdf in " + folder.string() + "\n", 120s));
+    // The file's name and the conversation's title stay out of the log.
+    const std::string log = diagnosticLog(home_.appData() / "Logs");
+    EXPECT_EQ(log.find("long road"), std::string::npos);
+    EXPECT_EQ(log.find("conversation.json"), std::string::npos);
+    // The user's own files keep the permissions the user's programs give theirs.
+    const mode_t usersMask = ::umask(022);
+    ::umask(usersMask);
+    for (const char* name : {"conversation.json", "Plan the long road.pdf"})
+        EXPECT_EQ(static_cast<mode_t>(fs::status(folder / name).permissions()), 0666 & ~usersMask) << name;
+    const std::string pdf = run({"pdftotext", (folder / "Plan the long road.pdf").string(), "-"});
     EXPECT_NE(pdf.find("Question 1: where does the conversation begin?"), std::string::npos);
     EXPECT_NE(pdf.find("Answer 100: the conversation ends here."), std::string::npos);
     EXPECT_TRUE(waitForLog("Downloaded 0 images to "));

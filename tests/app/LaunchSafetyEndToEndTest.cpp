@@ -109,6 +109,26 @@ TEST_F(EndToEndTest, ASecondCopyForTheSameAccountSaysSoAndWritesNothing) {
     EXPECT_TRUE(waitForLog("Popover is hidden, showing it"));
 }
 
+// A lock file that cannot be opened (a folder in its place here) is no other Tavrin: the launch
+// stops and says what failed, with the file's path, before it writes anything.
+TEST_F(EndToEndTest, ALockFileThatCannotBeOpenedIsNamedNotTakenForAnotherTavrin) {
+    const auto lockFile = home_.appData() / "tavrin.lock";
+    fs::create_directories(lockFile);
+    const std::string reason = "Cannot open the lock file " + lockFile.string() + ": Is a directory";
+    bool dialogSaidWhy = false;
+    const auto answer = answerDialog("Tavrin cannot start");
+    const auto finished = runToEnd({TAVRIN_BINARY}, [&] {
+        if (!dialogSaidWhy) dialogSaidWhy = AccessibilityTree::containsPart("Tavrin cannot start", reason);
+        if (dialogSaidWhy) answer();
+    });
+    ASSERT_TRUE(finished.exited) << finished.errors;
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_TRUE(dialogSaidWhy);
+    EXPECT_NE(finished.errors.find(reason), std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.errors.find("already running"), std::string::npos) << finished.errors;
+    EXPECT_FALSE(fs::exists(home_.appData() / "Logs"));
+}
+
 // A settings file that is there but cannot be read is not damage: the launch stops with a
 // message that names it and why, and the file is left as it is.
 TEST_F(EndToEndTest, AnUnreadableSettingsFileStopsTheLaunchAndIsLeftAsItIs) {

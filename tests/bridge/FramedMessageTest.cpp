@@ -6,6 +6,7 @@
 #include "PageHarness.hpp"
 #include "core/AppDirectories.hpp"
 #include "core/DiagnosticLogWriter.hpp"
+#include "core/Logger.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
@@ -36,13 +37,15 @@ TEST(FramedMessageTest, MessagesFromAFrameOfAnotherOriginAreDroppedAndLogged) {
     EXPECT_FALSE(gdk_content_formats_contain_gtype(gdk_clipboard_get_formats(clipboard), GDK_TYPE_TEXTURE));
 }
 
-// A frame inside the page cannot fill the disk through the log: every forged message is still
-// refused, and the refusals, one line repeated, reach the diagnostic file a few times only.
-TEST(FramedMessageTest, AFloodOfForgedMessagesCannotFillTheDiagnosticLog) {
+// A frame inside the page cannot flood the log: every forged message is still refused, and the
+// refusals, one line repeated, reach the system log (stderr, the journal) and the diagnostic
+// file a few times only, then once more with their count when the program ends.
+TEST(FramedMessageTest, AFloodOfForgedMessagesCannotFloodTheLog) {
     PageHarness page("/framed.html");
     ASSERT_TRUE(page.waitForListener());
     UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
-    const int flood = 20000;
+    const int flood = 40000;
+    const std::string refusal = "not sent by Tavrin's own page scripts";
     LogCapture::clear();
     page.run("window.__fixture.frame = null; document.querySelector('iframe').src = '/framed-flood.html?n=" +
              std::to_string(flood) + "'; true");
@@ -50,14 +53,17 @@ TEST(FramedMessageTest, AFloodOfForgedMessagesCannotFillTheDiagnosticLog) {
                                  std::chrono::seconds(60)));
     EXPECT_EQ(page.eval("window.__fixture.frame")["posted"], flood);
     ASSERT_TRUE(page.flushMessages());
-    ASSERT_TRUE(runMainLoopUntil([&] { return LogCapture::count("not sent by Tavrin's own page scripts") >= flood; },
-                                 std::chrono::seconds(60)));
     EXPECT_EQ(page.sidebarToggles, 0);
+    EXPECT_EQ(LogCapture::count(refusal), 20);
+
+    Logger::writeHeldCounts();
+    EXPECT_EQ(LogCapture::count("repeated " + std::to_string(flood - 20) + " more times"), 1);
+    EXPECT_EQ(LogCapture::count(refusal), 21);
     DiagnosticLogWriter::shared().flush();
-    std::uintmax_t written = 0;
+    std::uintmax_t bytes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(AppDirectories::logsDirectory()))
-        written += entry.file_size();
-    EXPECT_LT(written, 64u * 1024u);
+        bytes += entry.file_size();
+    EXPECT_LT(bytes, 64u * 1024u);
     UserDefaults::standard().setBool("diagnosticLoggingEnabled", false);
 }
 

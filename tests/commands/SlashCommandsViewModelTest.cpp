@@ -170,6 +170,27 @@ TEST_F(SlashCommandsViewModelTest, RowsPointingOutsideTheFolderAreSkippedAndThei
     EXPECT_TRUE(fs::exists(outside));
 }
 
+// A folder of prompts removed while Tavrin was closed leaves its rows until the next
+// synchronisation: each load says so in one line, not one line per file.
+TEST_F(SlashCommandsViewModelTest, FilesThatVanishedAreReportedInOneLinePerLoad) {
+    std::vector<std::pair<std::string, std::string>> files{{"kept.txt", "k"}};
+    for (int i = 0; i < 500; ++i) files.emplace_back("Gone/p" + std::to_string(1000 + i) + ".txt", "x");
+    auto store = home.storeWithFiles(files);
+    ASSERT_EQ(store->slashCommandPrompts().size(), 501u);
+    fs::remove_all(home.root() / "Gone");
+    testing::LogCapture::clear();
+
+    store->loadSlashCommands();
+    auto other = home.makeStore();  // another window's list, loaded before any synchronisation
+    EXPECT_EQ(namesOf(store->slashCommandPrompts()), Strings{"kept"});
+    EXPECT_EQ(namesOf(other->slashCommandPrompts()), Strings{"kept"});
+    EXPECT_EQ(testing::LogCapture::count("Skipped "), 2);
+    EXPECT_EQ(testing::LogCapture::count("Skipped 500 slash-command files: Gone/p1000.txt (No such file or "
+                                         "directory), Gone/p1001.txt (No such file or directory), Gone/p1002.txt "
+                                         "(No such file or directory) and 497 more"),
+              2);
+}
+
 TEST_F(SlashCommandsViewModelTest, MoveRenamesTheFileAndRowAndRemovesTheEmptiedFolder) {
     auto store = home.storeWithFiles({{"Notes/My Idea.txt", "idea"}});
     ASSERT_EQ(save(store, "x", "text", "work"), std::nullopt);

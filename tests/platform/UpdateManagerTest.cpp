@@ -6,6 +6,7 @@
 #include "platform/updates/UpdateManager.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/FeedServer.hpp"
+#include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
 
@@ -150,6 +151,29 @@ TEST_F(UpdateManagerTest, AUserCheckPresentsItsResultAndRecordsTheDate) {
     EXPECT_GE(*manager->lastUpdateCheckDate(), before);
     // The next automatic check is a day away.
     EXPECT_TRUE(manager->hasScheduledCheck());
+}
+
+// Without an installed feed (the packaged default) no check is ever scheduled: the package
+// manager brings updates, and the log hears of it once, not every minute.
+TEST_F(UpdateManagerTest, WithoutAFeedNothingIsScheduledAndTheLogHearsOfItOnce) {
+    testing::LogCapture logs;
+    UpdateManager manager(&defaults, std::make_unique<UpdateFeedChecker>(std::nullopt, "0.1.0"),
+                          [this](const UpdateCheckResult& result, bool userInitiated) {
+                              presented.emplace_back(result, userInitiated);
+                          });
+    manager.startUpdater();
+    EXPECT_FALSE(manager.hasScheduledCheck());
+    manager.setAutomaticallyChecksForUpdates(false);
+    manager.setAutomaticallyChecksForUpdates(true);
+    EXPECT_FALSE(manager.hasScheduledCheck());
+    EXPECT_EQ(testing::LogCapture::count("No release feed installed"), 1);
+
+    // The user may still ask: the answer says where updates come from, and schedules nothing.
+    manager.checkForUpdates();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !presented.empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(presented.front().first.outcome, Outcome::notConfigured);
+    EXPECT_FALSE(manager.hasScheduledCheck());
+    EXPECT_FALSE(manager.lastUpdateCheckDate().has_value());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/AppDirectories.hpp"
 #include "core/BuildConfig.hpp"
 #include "core/DiagnosticLogWriter.hpp"
+#include "core/LogRepeatLimit.hpp"
 #include "core/Logger.hpp"
 #include "core/UserDefaults.hpp"
 #include "support/TempXdg.hpp"
@@ -175,39 +176,41 @@ TEST_F(DiagnosticLogWriterTest, TheDaysFileIsTheUsersAloneWhateverTheUmask) {
     EXPECT_EQ(fs::status(todaysFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A flood of one line (a page frame forging messages, each one refused and logged) is written a
-// few times, then counted; the count is written once the minute is over.
-TEST(DiagnosticLogLimits, ALineRepeatedWithinAMinuteIsCountedAndSummarisedOnce) {
-    TempXdg xdg;
-    const fs::path logs = xdg.appData() / "Logs";
-    fs::create_directories(logs);
+// A flood of one line (a page frame forging messages, each one refused and logged) goes out a
+// few times, then is counted; the count is handed back once the minute is over, or at the end.
+TEST(LogRepeatLimitTest, ALineRepeatedWithinAMinuteIsCountedAndItsCountHandedBackOnce) {
     auto now = Clock::now();
-    DiagnosticLogWriter::Limits limits;
+    LogRepeatLimit::Limits limits;
     limits.repeatsWritten = 3;
     limits.now = [&] { return now; };
-    DiagnosticLogWriter writer([&] { return logs; }, [] { return true; }, limits);
+    LogRepeatLimit limit(limits);
     const std::string flood = "[WebView] Dropped \"tavrinAction\" message: not sent by Tavrin's own page scripts";
-    for (int i = 0; i < 40001; ++i) writer.write("WARNING", "main", flood);
-    writer.write("INFO", "main", "something else");
-    writer.flush();
-    auto countIn = [&](const std::string& text, const std::string& what) {
-        int count = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-        return count;
-    };
-    const fs::path file = logs / DiagnosticLogWriter::fileName(now);
-    std::string text = readFile(file);
-    EXPECT_EQ(countIn(text, flood), 3);
-    EXPECT_EQ(countIn(text, "something else"), 1);
-    EXPECT_LT(text.size(), 2048u);
+    std::vector<LogRepeatLimit::HeldCount> due;
+    int admitted = 0;
+    for (int i = 0; i < 40001; ++i) admitted += limit.admit(2, "main", flood, due) ? 1 : 0;
+    EXPECT_EQ(admitted, 3);
+    // Another text, level or category is another line.
+    EXPECT_TRUE(limit.admit(1, "main", "something else", due));
+    EXPECT_TRUE(limit.admit(3, "main", flood, due));
+    EXPECT_TRUE(limit.admit(2, "screenshot", flood, due));
+    EXPECT_TRUE(due.empty());
 
-    // A minute later the count is written, and the line may be written again.
+    // A minute later the count comes back, and the line goes out again.
     now += std::chrono::seconds(61);
-    writer.write("WARNING", "main", flood);
-    writer.flush();
-    text = readFile(file);
-    EXPECT_EQ(countIn(text, "repeated 39998 more times within a minute"), 1);
-    EXPECT_EQ(countIn(text, flood), 5);  // the line again beside its count, then the new one
+    EXPECT_TRUE(limit.admit(2, "main", flood, due));
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].count, 39998);
+    EXPECT_EQ(due[0].level, 2);
+    EXPECT_EQ(due[0].message, flood);
+
+    // The program ends within the next minute: what is held then comes back too, once.
+    for (int i = 0; i < 5; ++i) limit.admit(2, "main", flood, due);
+    const auto atEnd = limit.takeAll();
+    ASSERT_EQ(atEnd.size(), 1u);
+    EXPECT_EQ(atEnd[0].count, 3);
+    EXPECT_TRUE(limit.takeAll().empty());
+    EXPECT_EQ(LogRepeatLimit::countText(3),
+              "(the line below was repeated 3 more times within a minute and not written each time)");
 }
 
 // Whatever gets through, the files stop growing: each day's file has a cap, and all of them
@@ -405,6 +408,30 @@ TEST_F(LoggerTest, WithDiagnosticLoggingOnEveryLevelIsWrittenToTheDaysFile) {
     EXPECT_NE(text.find("] [WARNING] [SidebarViewModel] warning text\n"), std::string::npos);
     EXPECT_NE(text.find("] [ERROR] [SidebarViewModel] error text\n"), std::string::npos);
     EXPECT_EQ(text.find("after switching off"), std::string::npos);
+}
+
+// The limit stands before every output: the system log (stderr, the journal) gets no more of a
+// flood than the file, and both get the count when the program ends.
+TEST_F(LoggerTest, AFloodReachesEveryOutputTwentyTimesAndItsCountOnceAtTheEnd) {
+    UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
+    const std::string flood = "[WebView] Dropped \"tavrinAction\" message: not sent by Tavrin's own page scripts";
+    const Logger logger("WebViewCoordinator");
+    for (int i = 0; i < 40000; ++i) logger.warning(flood);
+    EXPECT_EQ(LogCapture::count(flood), 20);
+
+    Logger::writeHeldCounts();
+    EXPECT_EQ(LogCapture::count("repeated 39980 more times within a minute"), 1);
+    EXPECT_EQ(LogCapture::count(flood), 21);
+    UserDefaults::standard().setBool("diagnosticLoggingEnabled", false);
+    DiagnosticLogWriter::shared().flush();
+    const std::string text = readFile(todaysFile());
+    auto countIn = [&text](const std::string& what) {
+        int count = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+        return count;
+    };
+    EXPECT_EQ(countIn("] [WARNING] [WebViewCoordinator] " + flood), 21);
+    EXPECT_EQ(countIn("repeated 39980 more times within a minute"), 1);
 }
 
 }  // namespace

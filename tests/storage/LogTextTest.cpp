@@ -19,5 +19,15 @@ TEST(LogText, AnAddressKeepsItsPathAndLosesItsQueryFragmentAndCredentials) {
     for (const auto& [given, logged] : table) EXPECT_EQ(LogText::address(given), logged) << given;
 }
 
+// A saved file's name is often the conversation's title: logs keep its folder and kind.
+TEST(LogText, ASavedFileKeepsItsFolderAndExtensionOnly) {
+    const std::pair<const char*, const char*> table[] = {
+        {"/home/u/Documents/My secret plans.pdf", ".pdf in /home/u/Documents"},
+        {"/home/u/Documents/Trip to Rome.v2.json", ".json in /home/u/Documents"},
+        {"/tmp/notes", "a file without extension in /tmp"},
+    };
+    for (const auto& [given, logged] : table) EXPECT_EQ(LogText::savedFile(given), logged) << given;
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "core/Logger.hpp"
+
 namespace tavrin::testing {
 namespace {
 
@@ -50,6 +52,8 @@ void LogCapture::install() {
 }
 
 void LogCapture::clear() {
+    // What a test logs is counted from its own start, not as repeats of an earlier test's lines.
+    Logger::forgetRepeatsForTesting();
     std::lock_guard guard(lock());
     recorded().clear();
 }

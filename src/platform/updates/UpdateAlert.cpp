@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/FileCreationMask.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {
@@ -96,6 +97,8 @@ void UpdateAlert::present(const UpdateCheckResult& result, bool) {
         open->signal_clicked().connect([close, page]() {
             if (!page.empty()) {
                 try {
+                    // A browser started here is the user's, with the user's file mask.
+                    const FileCreationMask::UsersMaskScope usersMask;
                     Gio::AppInfo::launch_default_for_uri(page);
                 } catch (const Glib::Error& error) {
                     Logger::shared().warning("Could not open the release page: " + std::string(error.what()));

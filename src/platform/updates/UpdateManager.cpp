@@ -48,11 +48,17 @@ std::optional<UpdateManager::Clock::time_point> UpdateManager::lastUpdateCheckDa
 void UpdateManager::startUpdater() {
     if (started_) return;
     started_ = true;
-    if (automaticallyChecksForUpdates()) scheduleNextCheck();
+    if (!checker_->feedURL()) {
+        Logger::shared().info("No release feed installed; updates come from the package manager");
+    } else if (automaticallyChecksForUpdates()) {
+        scheduleNextCheck();
+    }
     changed_.emit();
 }
 
 void UpdateManager::scheduleNextCheck() {
+    // Without a feed there is nothing to check: the package manager brings updates.
+    if (!checker_->feedURL()) return;
     auto now = Clock::now();
     auto due = now + startupDelay;
     if (auto last = lastUpdateCheckDate()) due = std::max(due, *last + checkInterval);
@@ -72,6 +78,7 @@ void UpdateManager::runCheck(bool userInitiated) {
         std::function<void(UpdateCheckResult)>([this, userInitiated](UpdateCheckResult result) {
             checking_ = false;
             lastResult_ = result;
+            // Whatever the feed answered (or failed to), the next automatic check is a day away.
             if (result.outcome != UpdateCheckResult::Outcome::notConfigured) {
                 double seconds = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
                 defaults().setDouble(lastCheckDateKey, seconds);

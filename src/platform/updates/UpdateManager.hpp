@@ -17,7 +17,8 @@ namespace tavrin {
 class UserDefaults;
 
 // The software updater: checks the release feed once a day while automatic checks are on, and
-// when the user asks ("Check for Updates..."). Publishes whether a check can run now and when
+// when the user asks ("Check for Updates..."). Without an installed feed (the packaged default:
+// the package manager brings updates) nothing is scheduled. Publishes whether a check can run now and when
 // the last one ran. The automatic-check flag is the user's: on until the user chooses, then
 // kept. Main thread only.
 class UpdateManager : public UpdateService {
