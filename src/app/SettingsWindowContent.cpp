@@ -32,6 +32,7 @@
 #include "settings/views/SettingsView.hpp"
 #include "settings/views/SettingsWindowManager.hpp"
 #include "core/AppDirectories.hpp"
+#include "platform/files/DefaultApplication.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
 
@@ -40,17 +41,8 @@ namespace tavrin {
 namespace {
 
 void openWithDefaultHandler(const std::string& uri) {
-    g_app_info_launch_default_for_uri_async(
-        uri.c_str(), nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-                Logger::shared().warning(std::string("[Settings] No mail handler took the support mail: ") +
-                                         (error ? error->message : "unknown error"));
-                g_clear_error(&error);
-            }
-        },
-        nullptr);
+    const std::string reason = DefaultApplication::open(uri);
+    if (!reason.empty()) Logger::shared().warning("[Settings] No mail handler took the support mail: " + reason);
 }
 
 // Settings has no notices of its own: a file that cannot be shown is said in an alert.

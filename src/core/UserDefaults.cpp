@@ -332,7 +332,7 @@ bool UserDefaults::change(const std::vector<std::string>& keys, Failure failed, 
                 failure = error.what();
             }
         }
-        if (!failure.empty()) {
+        if (!failure.empty() && failed == Failure::reported) {
             // Memory holds only what the file holds: the change is undone.
             auto restored = Glib::KeyFile::create();
             try {
@@ -346,13 +346,15 @@ bool UserDefaults::change(const std::vector<std::string>& keys, Failure failed, 
     // Outside the lock: the logger reads the defaults, and observers may read them too.
     if (!failure.empty()) {
         Logger::shared().error("[UserDefaults] Could not save " + file_.string() + ": " + failure);
-        if (failed == Failure::reported) saveFailed_.emit(failure);
-        return false;
+        if (failed == Failure::reported) {
+            saveFailed_.emit(failure);
+            return false;
+        }
     }
     for (const auto& key : keys) {
         if (auto found = signals_.find(key); found != signals_.end()) found->second.emit();
     }
-    return true;
+    return failure.empty();
 }
 
 }  // namespace tavrin

@@ -54,7 +54,8 @@ public:
     bool setDouble(const std::string& key, double value);
     bool setString(const std::string& key, const std::string& value);
     // A value the program only remembers for the user's convenience (the last settings tab):
-    // like setString, but a failed write is logged and not reported through signalSaveFailed.
+    // like setString, but a failed write is logged, not reported through signalSaveFailed, and the
+    // value is still kept for this run (and written with the next change that can be saved).
     bool rememberString(const std::string& key, const std::string& value);
     bool setData(const std::string& key, const Data& value);
     bool remove(const std::string& key);

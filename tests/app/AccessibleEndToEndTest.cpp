@@ -47,12 +47,18 @@ void picture(const std::string& name, const std::string& theme) {
 }
 
 // Which of the named choices says it is the chosen one, once the window shows one of them.
-std::vector<std::string> chosenOf(const std::string& window, const std::vector<std::string>& names) {
+// Whether the window says that `expected`, and no other of `names`, are chosen, within ten
+// seconds (a state changes a moment after the press that changed it); if not, what it says.
+::testing::AssertionResult chosenIs(const std::string& window, const std::vector<std::string>& names,
+                                    const std::vector<std::string>& expected) {
     std::optional<std::vector<std::string>> chosen;
-    testing::runMainLoopUntil(
-        [&] { return (chosen = AccessibilityTree::chosen(window, names)).has_value() && !chosen->empty(); }, 10s);
-    if (!chosen || chosen->empty()) std::cerr << AccessibilityTree::dump(window);
-    return chosen.value_or(std::vector<std::string>{});
+    if (testing::runMainLoopUntil([&] { return (chosen = AccessibilityTree::chosen(window, names)) == expected; },
+                                  10s))
+        return ::testing::AssertionSuccess();
+    std::string said;
+    for (const auto& name : chosen.value_or(std::vector<std::string>{})) said += " \"" + name + "\"";
+    return ::testing::AssertionFailure() << window << " says chosen:" << (said.empty() ? " nothing" : said) << "\n"
+                                         << AccessibilityTree::dump(window);
 }
 
 // What a screen-reader user and a sighted user meet, on a desktop that prefers light or dark
@@ -333,7 +339,7 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
     ASSERT_TRUE(opened("^Export Conversation$"));
-    EXPECT_EQ(chosenOf("^Export Conversation$", {"PDF", "JSON"}), std::vector<std::string>{"PDF"});
+    EXPECT_TRUE(chosenIs("^Export Conversation$", {"PDF", "JSON"}, {"PDF"}));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::click("^Export Conversation$", "Advanced"); },
                                           20s));
     ASSERT_TRUE(testing::runMainLoopUntil(
@@ -348,7 +354,7 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(opened("^Switch Profile$"));
     expectReadRightly("^Switch Profile$", "the profile picker");
-    EXPECT_EQ(chosenOf("^Switch Profile$", {"Default"}), std::vector<std::string>{"Default"});
+    EXPECT_TRUE(chosenIs("^Switch Profile$", {"Default"}, {"Default"}));
     run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
@@ -361,12 +367,12 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     const std::vector<std::string> tabs{"General", "Permissions", "Shortcuts", "Gemini", "Gems", "Bookmarks",
                                         "Slash Commands", "Workspaces", "Support", "Profiles"};
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Shortcuts"));
-    EXPECT_EQ(chosenOf("^Settings$", tabs), std::vector<std::string>{"Shortcuts"});
-    EXPECT_EQ(chosenOf("^Settings$", {"Popover", "Floating Window"}), std::vector<std::string>{"Popover"});
+    EXPECT_TRUE(chosenIs("^Settings$", tabs, {"Shortcuts"}));
+    EXPECT_TRUE(chosenIs("^Settings$", {"Popover", "Floating Window"}, {"Popover"}));
 
     // Bookmarks: a folder made in its sheet; its header's controls and colours.
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Bookmarks"));
-    EXPECT_EQ(chosenOf("^Settings$", tabs), std::vector<std::string>{"Bookmarks"});
+    EXPECT_TRUE(chosenIs("^Settings$", tabs, {"Bookmarks"}));
     walkSheet("^Settings$", "New Folder", "^New Folder$", "new-folder");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::type("^New Folder$", "Work"); }, 20s));
     ASSERT_TRUE(AccessibilityTree::press("^New Folder$", "push button", "Create"));
@@ -375,8 +381,7 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     expectReadRightly("^Settings$", "Settings, Bookmarks with a folder");
     // A colour picked says it is the folder's.
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Green"));
-    EXPECT_EQ(chosenOf("^Settings$", {"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Pink", "Brown", "Gray"}),
-              std::vector<std::string>{"Green"});
+    EXPECT_TRUE(chosenIs("^Settings$", {"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Pink", "Brown", "Gray"}, {"Green"}));
     picture("bookmarks-with-a-folder", theme());
     walkSheet("^Settings$", "Rename bookmark", "^Rename Bookmark$", "rename-bookmark", "Sourdough starter");
     closeWithEscape("^Rename Bookmark$");
@@ -391,7 +396,7 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     // Profiles: the New Profile sheet's icons are called in words, the chosen one says so.
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Profiles"));
     walkSheet("^Settings$", "New Profile", "^New Profile$", "new-profile-icons");
-    EXPECT_EQ(chosenOf("^New Profile$", {"Person", "Briefcase", "Heart"}), std::vector<std::string>{"Person"});
+    EXPECT_TRUE(chosenIs("^New Profile$", {"Person", "Briefcase", "Heart"}, {"Person"}));
     closeWithEscape("^New Profile$");
 }
 

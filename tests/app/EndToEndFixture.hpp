@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <iostream>
@@ -195,6 +196,17 @@ protected:
         testing::runCommand({"xdotool", "type", "--delay", "30", text});
         testing::runMainLoopFor(std::chrono::milliseconds(300));
         testing::runCommand({"xdotool", "key", "Return"});
+    }
+
+    // Presses `key` in the presentation until `done` holds, at most `presses` times: a key
+    // that came before the window had the keyboard is lost, as it would be for a user.
+    bool pressInPresentationUntil(const std::string& key, const std::function<bool()>& done, int presses = 3) {
+        for (int i = 0; i < presses; ++i) {
+            focusPresentation();
+            testing::runCommand({"xdotool", "key", "--clearmodifiers", key});
+            if (testing::runMainLoopUntil(done, std::chrono::seconds(15))) return true;
+        }
+        return false;
     }
 
     // Gives the presentation the keyboard.

@@ -30,9 +30,11 @@ protected:
     }
 
     // What has the keyboard in the surface, as a screen reader hears it ("push button Settings";
-    // the page is its web view), or "nothing".
+    // the page is its web view), or "nothing". GTK 4.8 does not always report a window that
+    // took the keyboard as it opened as the active one: then the focus it holds is read.
     std::string focused() {
-        const auto control = AccessibilityTree::focused(surface);
+        auto control = AccessibilityTree::focused(surface);
+        if (!control) control = AccessibilityTree::focusHeldIn(surface);
         return control ? control->first + " " + control->second : std::string("nothing");
     }
     bool focusOn(const std::function<bool(const std::string&)>& wanted) {

@@ -38,9 +38,7 @@ protected:
     // Ctrl+comma in the presentation, then the Profiles tab.
     void openProfilesPane() {
         if (testing::windowsNamed("^Tavrin$").empty()) activate();
-        focusPresentation();
-        testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Settings$").empty(); }, 30s));
+        ASSERT_TRUE(pressInPresentationUntil("ctrl+comma", [] { return !testing::windowsNamed("^Settings$").empty(); }));
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] { return AccessibilityTree::press("^Settings$", "push button", "Profiles"); }, 20s));
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Settings$", "New Profile"); },

@@ -154,6 +154,9 @@ TEST_F(SettingsViewTest, RowsChangeThePaneWhenTheTabCannotBeRemembered) {
     }
     EXPECT_NE(dynamic_cast<SupportSettingsView*>(view->pane()), nullptr);
     EXPECT_EQ(built["profiles"], 1);
+    // A tab asked for from elsewhere ("Manage Profiles...", the palette) is shown too.
+    storeSettingsTab(defaults, SettingsTab::bookmarks);
+    EXPECT_EQ(view->selectedTab(), SettingsTab::bookmarks);
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(storedSettingsTab(UserDefaults(home.appConfig() / "defaults.ini")), SettingsTab::gems);
 

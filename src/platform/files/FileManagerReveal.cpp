@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Logger.hpp"
+#include "platform/files/DefaultApplication.hpp"
 
 namespace tavrin {
 namespace {
@@ -37,21 +38,13 @@ void openFolder(std::unique_ptr<Request> request) {
         request->finish(false, "its folder has no address");
         return;
     }
-    g_app_info_launch_default_for_uri_async(
-        folder.c_str(), nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Request> owned(static_cast<Request*>(data));
-            GError* error = nullptr;
-            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-                const std::string reason = error ? error->message : "no application opens folders";
-                Logger::shared().error("Failed to open the folder in the file manager: " + reason);
-                g_clear_error(&error);
-                owned->finish(false, reason);
-                return;
-            }
-            owned->finish(false);
-        },
-        request.release());
+    const std::string reason = DefaultApplication::open(folder);
+    if (!reason.empty()) {
+        Logger::shared().error("Failed to open the folder in the file manager: " + reason);
+        request->finish(false, reason);
+        return;
+    }
+    request->finish(false);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/FileCreationMask.hpp"
+#include "platform/files/DefaultApplication.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {
@@ -96,13 +96,8 @@ void UpdateAlert::present(const UpdateCheckResult& result, bool) {
         open->add_css_class("suggested-action");
         open->signal_clicked().connect([close, page]() {
             if (!page.empty()) {
-                try {
-                    // A browser started here is the user's, with the user's file mask.
-                    const FileCreationMask::UsersMaskScope usersMask;
-                    Gio::AppInfo::launch_default_for_uri(page);
-                } catch (const Glib::Error& error) {
-                    Logger::shared().warning("Could not open the release page: " + std::string(error.what()));
-                }
+                const std::string reason = DefaultApplication::open(page);
+                if (!reason.empty()) Logger::shared().warning("Could not open the release page: " + reason);
             }
             close();
         });
