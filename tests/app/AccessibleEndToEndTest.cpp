@@ -122,7 +122,7 @@ TEST_P(AccessibleEndToEndTest, ThePopoverAndItsSheetsNameEveryControl) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Export Conversation$").empty(); }, 30s));
 
     // The keyboard shortcuts window, from the footer: its search field has the keyboard.
-    if (windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     ASSERT_TRUE(pressIn("^Tavrin$", "Show keyboard shortcuts"));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Keyboard Shortcuts$").empty(); }, 30s));
     expectNamed("^Keyboard Shortcuts$", "the keyboard shortcuts");
@@ -216,7 +216,7 @@ TEST_P(AccessibleEndToEndTest, DialogsAndSheetsSayTheirTitleOnceInTheTitleBar) {
     // popover just shown may take a moment to be listed, and a second press would hide it).
     const auto popover = [&] {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!testing::runMainLoopUntil([&] { return !windowsNamed("^Tavrin$").empty(); }, 5s)) activate();
+            showPresentation();
             if (testing::runMainLoopUntil(
                     [&] { return AccessibilityTree::exists("^Tavrin$", "Show keyboard shortcuts"); }, 20s))
                 return;
@@ -349,7 +349,7 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     closeWithEscape("^Export Conversation$");
 
     // The profile picker says which row is chosen.
-    if (windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(opened("^Switch Profile$"));
@@ -360,7 +360,7 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
 
     // Settings: the shown tab says it is the chosen one.
-    if (windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
     ASSERT_TRUE(opened("^Settings$"));

@@ -82,7 +82,7 @@ TEST_F(ActionsEndToEndTest, EverySettingsEntryOpensTheOneSettingsWindowOnTheChos
     EXPECT_EQ(storedTab(), "bookmarks");
 
     // The footer's gear, pressed while Settings is open: the same window stays on Bookmarks.
-    if (windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     ASSERT_TRUE(shown("^Tavrin$"));
     ASSERT_TRUE(AccessibilityTree::press("Tavrin", "push button", "Settings"));
     testing::runMainLoopFor(300ms);

@@ -179,6 +179,14 @@ protected:
         g_variant_unref(reply);
     }
 
+    // Shows the presentation from the tray unless it is up or on its way: a second press while
+    // it appears would hide it again.
+    void showPresentation() {
+        if (!testing::runMainLoopUntil([] { return !testing::windowsNamed("^Tavrin$").empty(); },
+                                       std::chrono::seconds(5)))
+            activate();
+    }
+
     // Starts the program, waits for its tray item and page, and shows the presentation from the tray.
     void launchAndShow() {
         launch();

@@ -98,7 +98,7 @@ TEST_F(EndToEndTest, TrayBringsUpThePageWithItsFooterShortcutsAndProfileSwitch) 
     // rebuilds the presentation with its own page and the switch notice. (The export sheet
     // belonged to the presentation, which stays and takes the focus back; show it again should
     // the focus have gone elsewhere meanwhile.)
-    if (windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
@@ -260,7 +260,7 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
     // The menu-bar footer's profile menu switches after the confirmation. The Work page's
     // first answer signs it in with a cookie.
     server_.setCookieOnNextResponse("/", "tavrin_session=work");
-    if (windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     ASSERT_TRUE(press("^Tavrin$", "Switch Profile"));
     ASSERT_TRUE(press("^Tavrin$", "Work"));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));
@@ -270,7 +270,7 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
 
     // Work sends its cookie back on a reload. (The reopened Settings window may have taken the
     // focus from the popover, which then hid: a click on the tray brings it back.)
-    if (!testing::runMainLoopUntil([&] { return !windowsNamed("^Tavrin$").empty(); }, 5s)) activate();
+    showPresentation();
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+r"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 3; }, 60s));
@@ -285,7 +285,7 @@ TEST_F(EndToEndTest, AProfileIsCreatedSwitchedToWithItsOwnCookiesAndDeleted) {
     run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
-    if (windowsNamed("^Tavrin$").empty()) activate();  // the picker took the focus from the popover
+    showPresentation();  // the picker took the focus from the popover
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Switch Profile$").empty(); }, 30s));

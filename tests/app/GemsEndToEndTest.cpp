@@ -97,7 +97,7 @@ TEST_F(EndToEndTest, AKeyRecordedInTheGemListOpensThatGemFromThePage) {
     // the Settings window when the key comes: then it is brought back and the key pressed again.)
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        if (windowsNamed("^Tavrin$").empty()) activate();
+        showPresentation();
         focusPresentation();
         runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+3"});
         opened = testing::runMainLoopUntil([&] { return server_.requestCount("/gem/0f1e2d3c4b5a") >= 1; }, 20s);

@@ -75,7 +75,7 @@ TEST_P(OfflineEndToEndTest, AnUnreachableSiteIsNamedWithTryAgainAndTheRetryLoads
 
     // The site answers again: "Try Again" loads the page and the failure goes away.
     server_.listen();
-    if (testing::windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     ASSERT_TRUE(accessibility({"click", "^Tavrin$", "Try Again"}));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 1; }, 60s));
     ASSERT_TRUE(waitForLog("[WebView] Page finished loading"));

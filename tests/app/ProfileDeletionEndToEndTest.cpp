@@ -37,7 +37,7 @@ protected:
 
     // Ctrl+comma in the presentation, then the Profiles tab.
     void openProfilesPane() {
-        if (testing::windowsNamed("^Tavrin$").empty()) activate();
+        showPresentation();
         ASSERT_TRUE(pressInPresentationUntil("ctrl+comma", [] { return !testing::windowsNamed("^Settings$").empty(); }));
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] { return AccessibilityTree::press("^Settings$", "push button", "Profiles"); }, 20s));

@@ -74,7 +74,7 @@ TEST_F(TavrinProcessTest, LaunchesAndAProfileSwitchWarnNothing) {
     testing::runCommand({"xdotool", "type", "--delay", "50", "  Work "});
     testing::runCommand({"xdotool", "key", "Return"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^New Profile$").empty(); }, 30s));
-    if (windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     switchProfileWithThePicker();
     ASSERT_TRUE(waitForLog("[AppDelegate] Profile switch shown in the presentation"));
     // Its toast names the profile as typed (it may have gone again by the time the tree is read).

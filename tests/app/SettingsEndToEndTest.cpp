@@ -91,7 +91,7 @@ TEST_F(SettingsEndToEndTest, SettingsWindowShowsEveryTabAndKeepsTheChosenOne) {
     ASSERT_TRUE(AccessibilityTree::press(settings, "frame", settings));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return testing::windowsNamed("^Settings$").empty(); }, 20s));
     EXPECT_EQ(UserDefaults(home_.appConfig() / "defaults.ini").stringForKey("selectedSettingsTab"), "workspaces");
-    if (testing::windowsNamed("^Tavrin$").empty()) activate();
+    showPresentation();
     focusPresentation();
     pressSettingsShortcut();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Settings$").empty(); }, 30s));
