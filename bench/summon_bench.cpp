@@ -41,6 +41,7 @@
 #include "core/UserDefaults.hpp"
 #include "support/BusHarness.hpp"
 #include "support/DiagnosticLog.hpp"
+#include "support/ProgramActions.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/TempXdg.hpp"
 
@@ -171,15 +172,7 @@ public:
     ~ToggleCaller() {
         if (bus_) g_object_unref(bus_);
     }
-    bool call() {
-        GVariant* reply = g_dbus_connection_call_sync(
-            bus_, tavrin::build::appId, "/org/tavrin/Tavrin", "org.gtk.Actions", "Activate",
-            g_variant_new("(s@av@a{sv})", "toggle", g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
-                          g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
-            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
-        if (reply) g_variant_unref(reply);
-        return reply != nullptr;
-    }
+    bool call() { return tavrin::testing::activateProgramAction(bus_, "toggle"); }
 
 private:
     GDBusConnection* bus_;

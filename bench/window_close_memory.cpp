@@ -29,6 +29,7 @@
 #include "support/DiagnosticLog.hpp"
 #include "support/FixtureServer.hpp"
 #include "support/MainLoop.hpp"
+#include "support/ProgramActions.hpp"
 #include "support/TempXdg.hpp"
 #include "support/WindowManager.hpp"
 #include "support/XSession.hpp"
@@ -48,16 +49,6 @@ void print(const char* moment, const TreeMemory& memory) {
     for (const auto& [name, kilobytes] : memory.pssKilobytesByName)
         std::printf(" %s %.1f", name.c_str(), mebibytes(kilobytes));
     std::printf(")\n");
-}
-
-bool activate(GDBusConnection* bus, const char* action) {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, tavrin::build::appId, "/org/tavrin/Tavrin", "org.gtk.Actions", "Activate",
-        g_variant_new("(s@av@a{sv})", action, g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
-                      g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
-        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
-    if (reply) g_variant_unref(reply);
-    return reply != nullptr;
 }
 
 }  // namespace
@@ -96,7 +87,7 @@ int main(int argc, char* argv[]) {
         const auto before = tavrin::bench::measureTree(program);
         const int pages = server.requestCount("/");
         std::vector<std::string> shown;
-        if (!activate(bus, "new-window") ||
+        if (!tavrin::testing::activateProgramAction(bus, "new-window") ||
             !runMainLoopUntil([&] { return !(shown = tavrin::testing::windowsNamed("^Tavrin$")).empty(); }, 30s) ||
             !runMainLoopUntil([&] { return server.requestCount("/") > pages; }, 60s)) {
             std::cerr << "the main window did not open on the page" << std::endl;
