@@ -22,31 +22,36 @@ void writeFileAtomically(const std::filesystem::path& file, const std::string& c
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) throw FileWriteError(file, errno);
-    const auto fail = [&](int error) {
+    if (::fchmod(fd, mode) != 0) {
+        const int error = errno;
         ::close(fd);
         ::unlink(name.data());
         throw FileWriteError(file, error);
+    }
+    if (const int error = finishAtomicReplace(fd, name.data(), file, content)) throw FileWriteError(file, error);
+}
+
+int finishAtomicReplace(int fd, const std::filesystem::path& temporary, const std::filesystem::path& file,
+                        std::string_view content) {
+    const auto fail = [&](int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        return error;
     };
-    if (::fchmod(fd, mode) != 0) fail(errno);
     for (std::size_t written = 0; written < content.size();) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            return fail(errno);
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(name.data());
-        throw FileWriteError(file, error);
-    }
-    if (::rename(name.data(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(name.data());
-        throw FileWriteError(file, error);
-    }
+    if (::fsync(fd) != 0) return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail(errno);
+    return 0;
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
 
@@ -20,5 +21,12 @@ public:
 // synced and renamed over it, so a reader sees the old content or the new, never a part. The
 // folder is made when it is missing. Throws FileWriteError.
 void writeFileAtomically(const std::filesystem::path& file, const std::string& content, mode_t mode);
+
+// The second half of an atomic replace, for callers that make the temporary file themselves:
+// writes `content` to `fd` (the open temporary file `temporary`), syncs and closes it and renames
+// it over `file`. 0 when `file` holds the content; otherwise the errno of the step that failed,
+// with the temporary file removed.
+int finishAtomicReplace(int fd, const std::filesystem::path& temporary, const std::filesystem::path& file,
+                        std::string_view content);
 
 }  // namespace tavrin

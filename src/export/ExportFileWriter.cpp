@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/AtomicFile.hpp"
 #include "core/FileCreationMask.hpp"
 #include "core/LogText.hpp"
 #include "export/ExportError.hpp"
@@ -41,27 +42,10 @@ int openSibling(const std::filesystem::path& target, std::filesystem::path& path
 
 void ExportFileWriter::replace(const std::filesystem::path& target, std::string_view bytes) {
     std::filesystem::path temporary;
-    int fd = openSibling(target, temporary);
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            int code = errno;
-            ::close(fd);
-            discard(temporary);
-            throw ExportError("Cannot write the " + LogText::savedFile(target) + ": " + std::strerror(code));
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int code = errno;
-        discard(temporary);
+    const int fd = openSibling(target, temporary);
+    if (const int code = finishAtomicReplace(fd, temporary, target, bytes)) {
         throw ExportError("Cannot write the " + LogText::savedFile(target) + ": " + std::strerror(code));
     }
-    commit(temporary, target);
 }
 
 std::filesystem::path ExportFileWriter::temporarySibling(const std::filesystem::path& target) {
