@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <string>
+
+#include <glib.h>
 
 #include "app/MenuBarManager.hpp"
 #include "platform/desktop/DesktopSettingsOpener.hpp"
@@ -23,6 +27,21 @@ public:
 // A home of its own, and a MenuBarManager over it with a real tray item on the session bus.
 class DesktopFixture {
 public:
+    // The pointer goes to the screen's far corner first, where no window of these tests opens:
+    // with no window manager on the display, X gives the keyboard to whatever window is under
+    // the pointer when the focused one goes, and an earlier test may have left the pointer over
+    // the place these windows open.
+    DesktopFixture() {
+        gchar* size = nullptr;
+        int width = 0, height = 0;
+        if (g_spawn_command_line_sync("xdotool getdisplaygeometry", &size, nullptr, nullptr, nullptr) && size &&
+            std::sscanf(size, "%d %d", &width, &height) == 2) {
+            const std::string move = "xdotool mousemove " + std::to_string(width - 1) + " " + std::to_string(height - 1);
+            g_spawn_command_line_sync(move.c_str(), nullptr, nullptr, nullptr, nullptr);
+        }
+        g_free(size);
+    }
+
     TempXdg home;
     FakePermissionStatus status;
     DesktopSettingsOpener opener;

@@ -28,16 +28,6 @@ void typeKey(const char* key) {
     ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr));
 }
 
-// Shows a window and gives it the keyboard. With no window manager, GTK can only hand the focus
-// to a window the X server already shows: on a busy machine the first ask can come before the
-// map, so it is asked again, as a user would click it again.
-void presentOnScreen(Gtk::Window& window) {
-    for (int ask = 0; ask < 10; ++ask) {
-        window.present();
-        if (testing::runMainLoopUntil([&] { return window.is_active(); }, std::chrono::seconds(2))) return;
-    }
-}
-
 class MenuBarManagerTest : public ::testing::Test, public testing::DesktopFixture {
 protected:
     int toggles = 0;
@@ -158,7 +148,7 @@ TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
 
     Gtk::Window other;
     other.set_title("Other");
-    presentOnScreen(other);
+    other.present();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return other.is_active(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(manager->popover()->isShown());
 
@@ -171,7 +161,7 @@ TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
     manager->setPinned(false);
     EXPECT_TRUE(manager->popover()->isTransient());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->is_active(); }, std::chrono::seconds(20)));
-    presentOnScreen(other);
+    other.present();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->popover()->isShown(); }, std::chrono::seconds(20)));
     EXPECT_FALSE(manager->hasKeyMonitor());
 }
@@ -195,7 +185,7 @@ TEST_F(MenuBarManagerTest, UnpinnedPopoverKeepsItsOwnSheetsAndHidesForOtherWindo
     sheet.set_modal(true);
     sheet.set_transient_for(popover);
     EXPECT_TRUE(popover.owns(sheet));
-    presentOnScreen(sheet);
+    sheet.present();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return sheet.is_active(); }, seconds(20)));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(popover.isShown());
@@ -207,14 +197,14 @@ TEST_F(MenuBarManagerTest, UnpinnedPopoverKeepsItsOwnSheetsAndHidesForOtherWindo
     EXPECT_TRUE(popover.isShown());
 
     // With the sheet up again, a window that is not the presentation's takes the focus: it hides.
-    presentOnScreen(sheet);
+    sheet.present();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return sheet.is_active(); }, seconds(20)));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(popover.isShown());
     Gtk::Window other;
     other.set_title("Other");
     EXPECT_FALSE(popover.owns(other));
-    presentOnScreen(other);
+    other.present();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !popover.isShown(); }, seconds(20)));
     EXPECT_FALSE(manager->hasKeyMonitor());
     sheet.hide();
