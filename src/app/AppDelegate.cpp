@@ -261,9 +261,11 @@ void AppDelegate::performDeferredSetup() {
     profileChangeObserver_ = NotificationCenter::defaultCenter().observe(
         notifications::activeProfileDidChange,
         [this]() { MainQueue::async(lifetime_.wrap([this]() { handleProfileChange(); })); });
-    windowModeChangeObserver_ = NotificationCenter::defaultCenter().observe(
-        notifications::windowModeDidChange,
-        [this]() { MainQueue::async(lifetime_.wrap([this]() { handleWindowModeChange(); })); });
+    windowModeChangeObserver_ = NotificationCenter::defaultCenter().observe(notifications::windowModeDidChange, [this]() {
+        // Once the main loop turns, or at once for a tray click or hot key that comes first.
+        MenuBarManager::shared().expectRebuild(lifetime_.wrap([this]() { handleWindowModeChange(); }));
+        MainQueue::async([]() { MenuBarManager::shared().runPendingRebuild(); });
+    });
 }
 
 void AppDelegate::registerHotKey() { DesktopIntegration::shared().registerHotKey(); }
@@ -277,6 +279,7 @@ void AppDelegate::handleWindowModeChange() {
     } else {
         manager.createPopover(std::move(content));
     }
+    log().info(floatingMode() ? "Presentation rebuilt as a floating window" : "Presentation rebuilt as a tray popover");
     auto toasts = menuBarToastManager_;
     const std::string text = floatingMode() ? "Switched to floating window" : "Switched to tray popover";
     MainQueue::async([toasts, text]() { toasts->show(text); });

@@ -1,5 +1,7 @@
 #include "app/MenuBarManager.hpp"
 
+#include <utility>
+
 #include <gtkmm/box.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/window.h>
@@ -116,6 +118,12 @@ void MenuBarManager::dropPresentations() {
     floatingWindow_.reset();
 }
 
+void MenuBarManager::expectRebuild(std::function<void()> rebuild) { pendingRebuild_ = std::move(rebuild); }
+
+void MenuBarManager::runPendingRebuild() {
+    if (auto rebuild = std::exchange(pendingRebuild_, nullptr)) rebuild();
+}
+
 Gtk::Window* MenuBarManager::currentWindow() const {
     if (floatingMode()) return floatingWindow_.get();
     return popover_.get();
@@ -128,6 +136,8 @@ bool MenuBarManager::isPresentationShown() const {
 
 void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<std::uint32_t> pressTime) {
     NotificationCenter::defaultCenter().post(notifications::hotkeyToggleTriggered);
+    // The presentation of the style just chosen, rather than none.
+    runPendingRebuild();
     if (floatingMode()) {
         toggleFloatingWindow(pressTime);
         return;
@@ -183,6 +193,7 @@ void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime)
 }
 
 void MenuBarManager::showPopover() {
+    runPendingRebuild();
     if (floatingMode()) {
         if (!floatingWindow_ || floatingWindow_->isShown()) return;
         Logger::shared().info("Showing floating window programmatically");

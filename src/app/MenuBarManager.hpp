@@ -66,6 +66,12 @@ public:
     void preparePresentation(std::function<void()> prepareFocus = {});
     // Closes both presentations and drops them; the tray item and its menu stay.
     void dropPresentations();
+    // The window style changed and `rebuild` makes the presentation of the new style, once
+    // the main loop gets to it (runPendingRebuild). A toggle or show that comes first runs it
+    // at once and shows the new presentation: a tray click in between is not lost.
+    void expectRebuild(std::function<void()> rebuild);
+    // Runs the rebuild that is expected, if any, once.
+    void runPendingRebuild();
 
     // Posts "hotkeyToggleTriggered", then shows, focuses or hides the presentation of the
     // current mode. The anchor is where the tray item was clicked, if known.
@@ -136,6 +142,7 @@ private:
     sigc::signal<void()> pinnedChanged_;
     sigc::signal<void()> paletteVisibleChanged_;
     std::optional<Point> lastAnchor_;
+    std::function<void()> pendingRebuild_;
     LifetimeGuard lifetime_;
 };
 

@@ -26,6 +26,7 @@
 #include "commands/SlashCommandFiles.hpp"
 #include "core/Logger.hpp"
 #include "platform/graphics/RendererChoice.hpp"
+#include "platform/x11/AccessibleRootAnchor.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace {
@@ -76,11 +77,13 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     std::optional<tavrin::ProfileManager> profiles;
     std::unique_ptr<tavrin::AppDelegate> delegate;
     std::unique_ptr<tavrin::DesktopColorScheme> colorScheme;
+    std::unique_ptr<tavrin::AccessibleRootAnchor> accessibleRootAnchor;
     bool launched = false;
     std::optional<tavrin::InstanceLock> lock;
     bool refused = false;
 
-    app->signal_startup().connect([&app, &profiles, &delegate, &colorScheme, &rendererNote, &lock, &refused]() {
+    app->signal_startup().connect([&app, &profiles, &delegate, &colorScheme, &accessibleRootAnchor, &rendererNote,
+                                   &lock, &refused]() {
         tavrin::setFatalErrorPresenter(showFatalError);
         // The lock before anything else: everything after it may write into the data folders.
         if (!lockDataFolder(lock)) {
@@ -95,6 +98,8 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
                                ". It was left as it is; make it readable (or move it away) and start Tavrin again.");
         }
         tavrin::AppDirectories::restrictToOwner();
+        // Before the first window: from then on an accessibility client may ask for any of them.
+        accessibleRootAnchor = std::make_unique<tavrin::AccessibleRootAnchor>();
         // Light or dark as the desktop prefers, before the first window shows.
         colorScheme = std::make_unique<tavrin::DesktopColorScheme>();
         // Buttons that show only a picture reach screen readers by their tooltips.
@@ -138,6 +143,7 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     const guint interrupt = g_unix_signal_add(SIGINT, quitOnSignal, app.get());
     const int status = app->run(argc, argv);
     delegate.reset();
+    accessibleRootAnchor.reset();
     g_source_remove(terminate);
     g_source_remove(interrupt);
     tavrin::Logger::writeHeldCounts();

@@ -280,6 +280,38 @@ TEST_F(MenuBarManagerTest, WindowModeChangeKeepsThePinOnTheNewPresentation) {
     EXPECT_TRUE(manager->floatingWindow()->isShown());
 }
 
+// A tray click that comes after the style changed but before the main loop rebuilt the
+// presentation shows the presentation of the new style, in both directions.
+TEST_F(MenuBarManagerTest, AToggleBeforeTheStyleRebuildShowsTheNewPresentation) {
+    for (const bool floating : {true, false}) {
+        SCOPED_TRACE(floating ? "to the floating window" : "to the popover");
+        setUpIn(!floating);
+        int rebuilds = 0;
+        defaults().setBool(MenuBarManager::floatingModeKey, floating);
+        manager->expectRebuild([&] {
+            ++rebuilds;
+            manager->dropPresentations();
+            if (floating) {
+                manager->createFloatingWindow(&MenuBarPlaceholderContent::create);
+            } else {
+                manager->createPopover(&MenuBarPlaceholderContent::create);
+            }
+        });
+        manager->togglePopover();
+        EXPECT_EQ(rebuilds, 1);
+        Gtk::Window* shown = floating ? static_cast<Gtk::Window*>(manager->floatingWindow())
+                                      : static_cast<Gtk::Window*>(manager->popover());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->get_visible());
+        EXPECT_TRUE(manager->isPresentationShown());
+        // The main loop's turn finds nothing left to rebuild.
+        manager->runPendingRebuild();
+        EXPECT_EQ(rebuilds, 1);
+        manager->closePresentation();
+        manager->dropPresentations();
+    }
+}
+
 TEST_F(MenuBarManagerTest, EscapeClosesThePaletteFirstAndLeavesAPinnedWindow) {
     setUpIn(true);
     FloatingWindow& window = *manager->floatingWindow();

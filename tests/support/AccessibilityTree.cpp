@@ -56,6 +56,8 @@ Answer ask(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+bool AccessibilityTree::askPastWindows() { return ask({"ask-past-windows"}).ok; }
+
 std::vector<std::string> AccessibilityTree::texts(const std::string& window) {
     std::vector<std::string> lines;
     std::istringstream in(ask({"texts", window}).out);

@@ -52,6 +52,9 @@ public:
     // active (GTK 4.8 does not always for a window that took the keyboard as it opened): the
     // caller reads which window has the keyboard from the X server.
     static std::optional<std::pair<std::string, std::string>> focusHeldIn(const std::string& window);
+    // Asks the program's accessibility root for the child at its child count and past it, as a
+    // client that read the count a moment earlier does; true when the program answered.
+    static bool askPastWindows();
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };

@@ -27,6 +27,10 @@
                                                 it is chosen; exits 1 when there is no such window
   accessibility.py chosen WINDOW NAME...        prints, one a line, those of the named controls
                                                 that say they are chosen (checked or selected)
+  accessibility.py ask-past-windows             asks the program's accessibility root, as a client
+                                                walking by index does, for the child at its child
+                                                count and past it (straight over the accessibility
+                                                bus, never from a cache); exits 0 when it answered
 
 WINDOW is a regular expression that matches a window's whole name (".*" for every window of the
 application named "tavrin"); NAME a control's accessible name; ROLE an AT-SPI role name such as
@@ -235,8 +239,45 @@ def audit(pattern):
     return bool(tops)
 
 
+def ask_past_windows():
+    """GetChildAtIndex on the program's root at ChildCount and beyond: a count read a moment
+    before, when a window has hidden since. True when every question was answered."""
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+    def call(name, path, interface, method, parameters, reply):
+        return bus.call_sync(name, path, interface, method, parameters, GLib.VariantType(reply),
+                             Gio.DBusCallFlags.NONE, 10000, None).unpack()
+
+    def property_of(name, path, prop):
+        return call(name, path, "org.freedesktop.DBus.Properties", "Get",
+                    GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", prop)), "(v)")[0]
+
+    root = "/org/a11y/atspi/accessible/root"
+    apps = call("org.a11y.atspi.Registry", root, "org.a11y.atspi.Accessible", "GetChildren", None, "(a(so))")[0]
+    asked = False
+    for name, path in apps:
+        try:
+            if property_of(name, path, "Name") != "tavrin":
+                continue
+        except GLib.Error:
+            continue
+        count = property_of(name, path, "ChildCount")
+        for index in (count, count + 3):
+            call(name, path, "org.a11y.atspi.Accessible", "GetChildAtIndex", GLib.Variant("(i)", (index,)), "((so))")
+        asked = True
+    return asked
+
+
 def main(argv):
     command = argv[1]
+    if command == "ask-past-windows":
+        return 0 if ask_past_windows() else 1
     if command == "windows":
         for app in children(pyatspi.Registry.getDesktop(0)):
             if (app.name or "") == "tavrin":

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files/DefaultApplication.hpp"
+#include "platform/x11/AccessibleRootAnchor.hpp"
 #include "core/Logger.hpp"
 
 namespace tavrin {
@@ -20,7 +21,7 @@ namespace {
 Gtk::Window* shownWindow() {
     Gtk::Window* shown = nullptr;
     for (auto* window : Gtk::Window::list_toplevels()) {
-        if (!window || !window->get_visible()) continue;
+        if (!window || !window->get_visible() || AccessibleRootAnchor::isAnchor(*window)) continue;
         if (window->is_active()) return window;
         if (!shown) shown = window;
     }
