@@ -110,5 +110,59 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     EXPECT_TRUE(centredOn(workspace, screen)) << "the workspace at " << describe(workspace);
 }
 
+// Ctrl+Q in Settings asks "Quit Tavrin?" over Settings, the window the key came from: its
+// transient child, centred on it (Settings is not one of the application's own windows, so the
+// application's active window is another one, or none).
+TEST_F(EndToEndTest, TheQuitQuestionFromSettingsOpensOverSettings) {
+    launchAndShow();
+    focusPresentation();
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
+    const std::string settings = windowTitled("Settings");
+    ASSERT_FALSE(settings.empty());
+    runCommand({"xdotool", "windowfocus", "--sync", settings});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
+    const std::string question = windowTitled("Quit Tavrin\\?");
+    ASSERT_FALSE(question.empty());
+    EXPECT_EQ(testing::transientFor(question), settings) << "the question is not Settings' own";
+    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(settings))))
+        << "the question at " << describe(question) << ", Settings at " << describe(settings);
+    ASSERT_TRUE(accessibility({"click", "Quit Tavrin\\?", "Cancel"}));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
+}
+
+// The same from the first-run window.
+TEST_F(TavrinProcessTest, TheQuitQuestionFromOnboardingOpensOverIt) {
+    launch();
+    const std::string onboarding = windowTitled("Welcome to Tavrin");
+    ASSERT_FALSE(onboarding.empty());
+    runCommand({"xdotool", "windowfocus", "--sync", onboarding});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
+    const std::string question = windowTitled("Quit Tavrin\\?");
+    ASSERT_FALSE(question.empty());
+    EXPECT_EQ(testing::transientFor(question), onboarding) << "the question is not the onboarding's own";
+    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(onboarding))))
+        << "the question at " << describe(question) << ", the onboarding at " << describe(onboarding);
+    ASSERT_TRUE(accessibility({"click", "Quit Tavrin\\?", "Cancel"}));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
+}
+
+// Ctrl+Shift+P in a main window opens the profile picker centred over that window, as its
+// transient child (not near its top).
+TEST_F(EndToEndTest, TheProfilePickerOpensCentredOverTheWindowItCameFrom) {
+    launch();
+    waitUntilReady();
+    launchAgain();
+    const std::string main = windowTitled("Tavrin");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(centredOn(main, screenMiddle()));  // at rest
+    runCommand({"xdotool", "windowfocus", "--sync", main});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    const std::string picker = windowTitled("Switch Profile");
+    ASSERT_FALSE(picker.empty());
+    EXPECT_EQ(testing::transientFor(picker), main);
+    EXPECT_TRUE(centredOn(picker, middleOf(testing::windowGeometry(main))))
+        << "the picker at " << describe(picker) << ", its window at " << describe(main);
+}
+
 }  // namespace
 }  // namespace tavrin

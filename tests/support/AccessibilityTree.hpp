@@ -52,6 +52,10 @@ public:
     // active (GTK 4.8 does not always for a window that took the keyboard as it opened): the
     // caller reads which window has the keyboard from the X server.
     static std::optional<std::pair<std::string, std::string>> focusHeldIn(const std::string& window);
+    // The controls the keyboard stops at in the shown window of that name, as "ROLE NAME", in
+    // the order they are on screen (within each box top to bottom, then left to right); a page
+    // is one stop, its web view. Empty when there is no such window.
+    static std::vector<std::string> tabOrder(const std::string& window);
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };
