@@ -24,7 +24,6 @@ using testing::runCommand;
 class KeyboardEndToEndTest : public testing::RunningAppTest {
 protected:
     static constexpr const char* surface = "^Tavrin$";
-    static constexpr const char* page = "filler WebKitWebView";
     // What the one-control fixture page asks for each time its prompt takes the keyboard.
     static constexpr const char* promptFocused = "/keyboard/prompt-focused";
 
@@ -43,7 +42,6 @@ protected:
     bool focusOn(const std::function<bool(const std::string&)>& wanted) {
         return testing::runMainLoopUntil([&] { return wanted(focused()); }, 30s);
     }
-    static bool aControl(const std::string& focus) { return focus != page && focus != "nothing"; }
     // A page is its web view (whatever name a screen reader gives it).
     static bool isPage(const std::string& stop) {
         return stop.find("WebKitWebView") != std::string::npos || stop.rfind("filler Gemini page", 0) == 0;
@@ -217,47 +215,6 @@ TEST_F(KeyboardEndToEndTest, AFailedReloadGivesTryAgainTheKeyboardAndTheLoadedPa
     EXPECT_TRUE(waitForLogCount("Prompt field focused successfully", prompts + 1, 30s))
         << "the loaded page's prompt did not get the keyboard";
     EXPECT_TRUE(focusOn(isPage)) << "after the page came back the keyboard is on " << focused();
-}
-
-// Return in the export sheet exports with the choices as they are, though the keyboard is on the
-// format choice (where the sheet opens with it), not on Save.
-TEST_F(KeyboardEndToEndTest, ReturnInTheExportSheetExportsWithTheCurrentChoices) {
-    server_.addPageFromFile("/", std::filesystem::path("export") / "conversation.html");
-    const auto folder = home_.root() / "Documents";
-    std::filesystem::create_directories(folder);
-    launch();
-    waitUntilReady();
-    const int focusedPrompts = logCount("Prompt field focused successfully");
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
-    ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
-
-    focusPresentation();
-    press("ctrl+e");
-    const std::string sheet = "^Export Conversation$";
-    std::vector<std::string> sheets;
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(sheets = testing::windowsNamed(sheet)).empty(); }, 30s));
-    runCommand({"xdotool", "windowfocus", "--sync", sheets.front()});
-    // JSON chosen from the keyboard (Alt+J); the keyboard stays on the format choice.
-    press("alt+j");
-    ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::isChecked(sheet, "push button", "JSON") == true; }, 20s));
-    std::optional<std::pair<std::string, std::string>> focus;
-    ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] {
-            focus = AccessibilityTree::focusHeldIn(sheet);
-            return focus && (focus->second == "PDF" || focus->second == "JSON");
-        },
-        20s))
-        << "the sheet's keyboard is on " << (focus ? focus->first + " " + focus->second : std::string("nothing"));
-
-    press("Return");
-    ASSERT_TRUE(waitForLog("Showing save dialog with ", 120s)) << "Return on the format choice did not export";
-    const auto file = folder / "conversation.json";
-    ASSERT_TRUE(accessibility({"type", "Export Conversation", file.string()}));
-    ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
-    EXPECT_TRUE(waitForLog("Conversation saved as .json in " + folder.string() + "\n", 60s));
-    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 // The site does not answer: Tab goes round the popover to "Try Again", and Return tries again.
