@@ -138,7 +138,11 @@ void AppDelegate::installApplicationActions() {
     namespace A = ActionNames;
     auto& app = *application_;
     app.add_action(A::quit, lifetime_.wrap([this]() {
-        FooterActionsView::askToQuit(application_->get_active_window(), [this]() { application_->quit(); });
+        // Over the window the key came from (Settings and onboarding are not among the
+        // application's windows); from the tray, over its shown window, else mid-screen.
+        auto* from = SecondaryWindowPlacement::activeWindow(nullptr);
+        if (auto* shown = application_->get_active_window(); !from && shown && shown->get_visible()) from = shown;
+        FooterActionsView::askToQuit(from, [this]() { application_->quit(); });
     }));
     // The tab's raw value, or "" for the tab the window remembers.
     app.add_action_with_parameter(A::settings, Glib::VariantType("s"),

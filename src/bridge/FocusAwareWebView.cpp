@@ -1,5 +1,6 @@
 #include "bridge/FocusAwareWebView.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include <gtkmm/widget.h>
@@ -9,6 +10,14 @@
 #include "core/Logger.hpp"
 
 namespace tavrin {
+
+namespace {
+
+bool isTabKey(guint keyval) {
+    return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab;
+}
+
+}  // namespace
 
 FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager,
                                      WebKitSettings* settings, WebKitWebView* relatedView) {
@@ -30,6 +39,26 @@ FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserCo
     keepInnerWidgetsOutOfTabChain();
     g_signal_connect(widget, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          static_cast<FocusAwareWebView*>(data)->keepInnerWidgetsOutOfTabChain();
+                     }),
+                     this);
+
+    // Each Tab or Shift+Tab that reaches the page, before WebKit sends it to the page.
+    auto* tabs = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(tabs, GTK_PHASE_CAPTURE);
+    g_signal_connect(tabs, "key-pressed",
+                     G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType,
+                                    gpointer data) -> gboolean {
+                         if (isTabKey(keyval)) {
+                             static_cast<FocusAwareWebView*>(data)->rememberTabSentToPage(
+                                 gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller)));
+                         }
+                         return FALSE;
+                     }),
+                     this);
+    gtk_widget_add_controller(widget, tabs);
+    followRoot();
+    g_signal_connect(widget, "notify::root", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
+                         static_cast<FocusAwareWebView*>(data)->followRoot();
                      }),
                      this);
 
@@ -55,6 +84,9 @@ FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserCo
 }
 
 FocusAwareWebView::~FocusAwareWebView() {
+    forgetRoot();
+    for (auto* event : tabsSentToPage_) gdk_event_unref(event);
+    tabsSentToPage_.clear();
     if (!webView_) return;  // finalized already: nothing left to release
     // The widget may outlive this object inside its container: stop calling back into it.
     auto* widget = GTK_WIDGET(webView_);
@@ -68,6 +100,67 @@ FocusAwareWebView::~FocusAwareWebView() {
     g_object_unref(controllers);
     g_object_remove_weak_pointer(G_OBJECT(webView_), reinterpret_cast<gpointer*>(&webView_));
     g_object_unref(std::exchange(webView_, nullptr));
+}
+
+void FocusAwareWebView::rememberTabSentToPage(GdkEvent* event) {
+    if (!event) return;
+    for (auto* known : tabsSentToPage_) {
+        if (known == event) return;
+    }
+    // A Tab the page used itself never comes back: only the last few are kept.
+    constexpr std::size_t kept = 8;
+    if (tabsSentToPage_.size() == kept) {
+        gdk_event_unref(tabsSentToPage_.front());
+        tabsSentToPage_.pop_front();
+    }
+    tabsSentToPage_.push_back(gdk_event_ref(event));
+}
+
+bool FocusAwareWebView::isEchoOfTabThatLeftThePage(GdkEvent* event) {
+    auto known = std::find(tabsSentToPage_.begin(), tabsSentToPage_.end(), event);
+    if (!event || known == tabsSentToPage_.end()) return false;
+    gdk_event_unref(*known);
+    tabsSentToPage_.erase(known);
+    // The page still has the keyboard: it kept none of its own controls for the key, and the
+    // window's Tab is the one step out.
+    auto* view = webView_ ? GTK_WIDGET(webView_) : nullptr;
+    auto* root = view ? gtk_widget_get_root(view) : nullptr;
+    auto* focus = root ? gtk_root_get_focus(root) : nullptr;
+    if (focus && (focus == view || gtk_widget_is_ancestor(focus, view))) return false;
+    Logger::shared().debug("[FocusAwareWebView] Panel " + panelName() +
+                           " handed the keyboard on; the key it gave back moves it no further");
+    return true;
+}
+
+void FocusAwareWebView::followRoot() {
+    GtkWidget* root = webView_ ? GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(webView_))) : nullptr;
+    if (root == root_) return;
+    forgetRoot();
+    if (!root) return;
+    root_ = root;
+    g_object_add_weak_pointer(G_OBJECT(root_), reinterpret_cast<gpointer*>(&root_));
+    // Before any control of the window: the echo goes to the control that now has the focus.
+    rootKeys_ = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(rootKeys_, GTK_PHASE_CAPTURE);
+    g_signal_connect(rootKeys_, "key-pressed",
+                     G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType,
+                                    gpointer data) -> gboolean {
+                         if (!isTabKey(keyval)) return FALSE;
+                         return static_cast<FocusAwareWebView*>(data)->isEchoOfTabThatLeftThePage(
+                             gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller)));
+                     }),
+                     this);
+    gtk_widget_add_controller(root_, rootKeys_);
+}
+
+void FocusAwareWebView::forgetRoot() {
+    if (root_ && rootKeys_) {
+        g_signal_handlers_disconnect_by_data(rootKeys_, this);
+        gtk_widget_remove_controller(root_, rootKeys_);
+    }
+    if (root_) g_object_remove_weak_pointer(G_OBJECT(root_), reinterpret_cast<gpointer*>(&root_));
+    root_ = nullptr;
+    rootKeys_ = nullptr;  // the window held the controller
 }
 
 void FocusAwareWebView::keepInnerWidgetsOutOfTabChain() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,9 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitSettings WebKitSettings;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkEventController GtkEventController;
+typedef struct _GdkEvent GdkEvent;
 
 namespace Gtk {
 class Widget;
@@ -40,8 +44,20 @@ public:
 private:
     std::string panelName() const;
     void keepInnerWidgetsOutOfTabChain();
+    // Tab and Shift+Tab leave the page one step, as a user expects. At the document's end the
+    // page hands the keyboard to the next control itself (WebKit moves the window's focus one
+    // step) and then gives the key back to GTK as one it did not use, whose window would move
+    // the focus one step more: past the first control after the page (or the last before it).
+    // The window that holds the page hears that echo first and drops it once the page is left.
+    void rememberTabSentToPage(GdkEvent* event);
+    bool isEchoOfTabThatLeftThePage(GdkEvent* event);
+    void followRoot();
+    void forgetRoot();
 
     WebKitWebView* webView_ = nullptr;  // our reference, cleared by the weak reference
+    GtkWidget* root_ = nullptr;         // the window listening for echoes, followed weakly
+    GtkEventController* rootKeys_ = nullptr;
+    std::deque<GdkEvent*> tabsSentToPage_;  // a reference each: the same event comes back
 };
 
 }  // namespace tavrin

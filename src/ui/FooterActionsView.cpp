@@ -10,6 +10,7 @@
 #include "core/MainQueue.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 #include "ui/StyleSheet.hpp"
 
 namespace tavrin {
@@ -198,7 +199,10 @@ void FooterActionsView::askToQuit(Gtk::Window* parent, std::function<void()> qui
                                Gtk::ButtonsType::NONE, true);
     // The question is said once in the window; the title bar carries the title.
     dialog->set_title("Quit Tavrin?");
+    // Over the window it was asked from, centred there (a window manager may place a dialog
+    // elsewhere, and without one X puts it in the screen's corner); without one, mid-screen.
     if (parent) dialog->set_transient_for(*parent);
+    SecondaryWindowPlacement::centreOver(*dialog, parent);
     dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
     auto* quitButton = dialog->add_button("Quit", Gtk::ResponseType::OK);
     quitButton->add_css_class("destructive-action");

@@ -62,8 +62,10 @@ MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
             followFailure();
         });
         loadedConnection_ = store->signalPageLoaded().connect([this]() {
-            failureView_->pageLoaded();
+            const bool keyboardWasOnTheFailure = failureView_->pageLoaded();
             followFailure();
+            // "Try Again" had the keyboard: the page that came back has it, in its prompt.
+            if (keyboardWasOnTheFailure) inputs_.webViewStore->focusPrompt();
         });
         if (store->loadFailure()) failureView_->showFailure(*store->loadFailure());
         followFailure();

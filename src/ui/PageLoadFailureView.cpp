@@ -87,19 +87,28 @@ void PageLoadFailureView::showFailure(const PageLoadFailure& failure) {
     const bool online = monitor_->get_network_available();
     title_.set_text(titleFor(failure, online));
     detail_.set_text(detailFor(failure, online));
+    // The keyboard on the page this view hides would be on nothing a user can see: the retry
+    // takes it. Somewhere else in the window (the footer, another panel), it stays there.
+    const bool takeKeyboard = keyboardOnThePage();
     tryAgain_.set_label("Try Again");
     tryAgain_.set_sensitive(true);
-    const bool wasShowing = get_visible();
     set_visible(true);
-    // Offer the retry to the keyboard right away, unless the user is somewhere else in the window.
-    if (!wasShowing) {
-        auto* root = get_root();
-        auto* focus = root ? root->get_focus() : nullptr;
-        if (!focus || !focus->is_ancestor(*get_parent())) tryAgain_.grab_focus();
-    }
+    if (takeKeyboard) tryAgain_.grab_focus();
 }
 
-void PageLoadFailureView::pageLoaded() { set_visible(false); }
+bool PageLoadFailureView::pageLoaded() {
+    if (!get_visible()) return false;
+    const bool hadKeyboard = keyboardOnThePage();
+    set_visible(false);
+    return hadKeyboard;
+}
+
+bool PageLoadFailureView::keyboardOnThePage() {
+    auto* root = get_root();
+    const auto* focus = root ? root->get_focus() : nullptr;
+    auto* page = get_parent();
+    return !focus || (page && focus->is_ancestor(*page));
+}
 
 void PageLoadFailureView::tryAgain() {
     // The label says the retry is under way; the next report answers it.

@@ -20,16 +20,21 @@ public:
     explicit PageLoadFailureView(std::function<void()> retry);
     ~PageLoadFailureView() override;
 
-    // Shows the failure (again, after a retry that failed too).
+    // Shows the failure (again, after a retry that failed too). When the keyboard was on the
+    // page it covers (or nowhere), "Try Again" takes it; elsewhere in the window, it stays there.
     void showFailure(const PageLoadFailure& failure);
-    // The page loaded: the view goes away.
-    void pageLoaded();
+    // The page loaded: the view goes away. True when it had the keyboard (on "Try Again", or
+    // lost with the retry that loaded the page): the keyboard is then the page's again.
+    bool pageLoaded();
 
     // The title shown for a failure, given whether the desktop has a network at all.
     static std::string titleFor(const PageLoadFailure& failure, bool networkAvailable);
     static std::string detailFor(const PageLoadFailure& failure, bool networkAvailable);
 
 private:
+    // Whether the keyboard is nowhere in the window, or inside the page this view covers (this
+    // view included).
+    bool keyboardOnThePage();
     void tryAgain();
     void networkChanged(bool available);
 

@@ -14,11 +14,19 @@ namespace tavrin {
 
 namespace {
 
-// The window's size now, or the one it will take when it has none yet.
+// The window's size now, or the one it will take when it has none yet: its default size, else
+// what its content asks for.
 std::pair<int, int> sizeOf(Gtk::Window& window) {
     int width = window.get_width();
     int height = window.get_height();
     if (width <= 0 || height <= 0) window.get_default_size(width, height);
+    if (width <= 0 || height <= 0) {
+        int minimum = 0, natural = 0, baseline = 0;
+        window.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, baseline);
+        width = natural;
+        window.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, baseline, baseline);
+        height = natural;
+    }
     return {std::max(width, 0), std::max(height, 0)};
 }
 

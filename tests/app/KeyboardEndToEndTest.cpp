@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ using testing::runCommand;
 class KeyboardEndToEndTest : public testing::RunningAppTest {
 protected:
     static constexpr const char* surface = "^Tavrin$";
-    static constexpr const char* page = "filler WebKitWebView";
+    // What the one-control fixture page asks for each time its prompt takes the keyboard.
+    static constexpr const char* promptFocused = "/keyboard/prompt-focused";
 
     void press(const std::string& key, int times = 1) {
         for (int i = 0; i < times; ++i) runCommand({"xdotool", "key", "--clearmodifiers", key});
@@ -40,7 +42,10 @@ protected:
     bool focusOn(const std::function<bool(const std::string&)>& wanted) {
         return testing::runMainLoopUntil([&] { return wanted(focused()); }, 30s);
     }
-    static bool aControl(const std::string& focus) { return focus != page && focus != "nothing"; }
+    // A page is its web view (whatever name a screen reader gives it).
+    static bool isPage(const std::string& stop) {
+        return stop.find("WebKitWebView") != std::string::npos || stop.rfind("filler Gemini page", 0) == 0;
+    }
 
     // Presses `key` among the surface's own controls, each press once the last has moved the
     // focus, until `target` has it; the controls passed on the way. Empty when it never does.
@@ -64,16 +69,85 @@ protected:
         return text.empty() ? std::string("nothing") : text;
     }
 
-    // From the prompt, Tab walks the page's four controls after it and leaves the page for a
-    // control around it, where Return presses it; Shift+Tab walks back into the page.
-    void tabOutOfThePageAndBack() {
-        press("Tab", 5);
-        ASSERT_TRUE(focusOn(aControl)) << "five Tabs from the prompt left the keyboard on " << focused();
-        EXPECT_FALSE(walkTo("shift+Tab", page).empty());
+    // Goes once round the surface with `key`, from a page whose prompt has the keyboard: one
+    // press at a time, each once the last has moved the keyboard (to another stop, or inside a
+    // page to its prompt, which the fixture page reports), until it has stopped `stops` times
+    // outside a page's own controls. The stops, as a screen reader hears them.
+    std::vector<std::string> goRound(const std::string& key, std::size_t stops) {
+        std::vector<std::string> passed;
+        std::string now = focused();
+        for (std::size_t presses = 0; passed.size() < stops && presses < 3 * stops + 6; ++presses) {
+            const std::string before = now;
+            const int prompts = server_.requestCount(promptFocused);
+            press(key);
+            bool moved = false, inPage = false;
+            testing::runMainLoopUntil(
+                [&] {
+                    moved = (now = focused()) != before;
+                    inPage = server_.requestCount(promptFocused) > prompts;
+                    return moved || inPage;
+                },
+                20s);
+            if (moved) {
+                passed.push_back(now);
+            } else if (!inPage) {
+                // (or from one page straight into the next, past the control between them)
+                ADD_FAILURE() << key << " moved the keyboard nowhere to be seen from " << before << " after "
+                              << join(passed);
+                break;
+            }
+        }
+        return passed;
+    }
+
+    // The round `key` makes from the page at `start` of the on-screen order: the stops after it
+    // (before it for Shift+Tab) in turn, ending on that page again.
+    static std::vector<std::string> roundFrom(const std::vector<std::string>& order, std::size_t start, bool forward) {
+        std::vector<std::string> round;
+        const std::size_t count = order.size();
+        for (std::size_t step = 1; step <= count; ++step) {
+            round.push_back(order[(start + (forward ? step : count * count - step)) % count]);
+        }
+        return round;
+    }
+
+    // Tab goes round the surface from its page through every control in the order they are on
+    // screen, each once, back into the page; Shift+Tab goes the same way back. Each page is
+    // one stop: its own controls are the page's to order.
+    void goRoundBothWays(const std::string& picture) {
+        std::vector<std::string> order;
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return (order = AccessibilityTree::tabOrder(surface)).size() > 1; }, 30s))
+            << AccessibilityTree::dump(surface);
+        testing::saveReviewScreenshot(picture);
+        std::vector<std::size_t> pages;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (isPage(order[i])) pages.push_back(i);
+        }
+        ASSERT_FALSE(pages.empty()) << "no page among " << join(order);
+        ASSERT_TRUE(isPage(focused())) << "the keyboard is on " << focused();
+        for (const bool forward : {true, false}) {
+            const std::string key = forward ? "Tab" : "shift+Tab";
+            const auto round = goRound(key, order.size());
+            // The page the round started from: the one whose round it is.
+            bool matches = false;
+            std::vector<std::string> expected;
+            for (const auto start : pages) {
+                expected = roundFrom(order, start, forward);
+                if ((matches = round == expected)) break;
+            }
+            EXPECT_TRUE(matches) << key << " went round: " << join(round)
+                                 << "\nthe controls on screen, in order: " << join(order)
+                                 << (pages.size() == 1 ? "\nexpected: " + join(expected) : "");
+            if (!isPage(focused())) break;
+        }
     }
 };
 
-TEST_F(KeyboardEndToEndTest, TabLeavesThePopoversPageForTheControlsAroundItAndShiftTabComesBack) {
+// The popover: the page, then its footer from Settings to New Window. Tab from the page lands on
+// Settings, Shift+Tab on New Window, and the other key from there goes back into the page.
+TEST_F(KeyboardEndToEndTest, TabGoesRoundThePopoverInTheOrderOnScreenAndShiftTabTheOtherWay) {
+    server_.addPageFromFile("/", std::filesystem::path("keyboard") / "prompt-only.html");
     launch();
     waitUntilReady();
     const int focusedPrompts = logCount("Prompt field focused successfully");
@@ -81,17 +155,28 @@ TEST_F(KeyboardEndToEndTest, TabLeavesThePopoversPageForTheControlsAroundItAndSh
     ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
     ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
     focusPresentation();
-    tabOutOfThePageAndBack();
+    ASSERT_TRUE(focusOn(isPage)) << focused();
+    goRoundBothWays("keyboard-popover-round");
 }
 
-TEST_F(KeyboardEndToEndTest, TabLeavesAMainWindowsPageForTheControlsAroundItAndShiftTabComesBack) {
+// A main window with three panels: each panel's Close button, then its page, then the footer.
+TEST_F(KeyboardEndToEndTest, TabGoesRoundAMainWindowWithThreePanelsInTheOrderOnScreenAndShiftTabTheOtherWay) {
+    server_.addPageFromFile("/", std::filesystem::path("keyboard") / "prompt-only.html");
     launch();
     waitUntilReady();
     const int loads = server_.requestCount("/");
     launchAgain();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") > loads; }, 60s));
-    ASSERT_TRUE(waitForLog("[WebView] Page finished loading"));
-    // Closing the palette gives the prompt the keyboard.
+    std::vector<std::string> windows;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(windows = testing::windowsNamed(surface)).empty(); }, 30s));
+    for (int panels = 2; panels <= 3; ++panels) {
+        runCommand({"xdotool", "windowfocus", "--sync", windows.front()});
+        press("ctrl+t");
+        ASSERT_TRUE(waitForLog("Total panels: " + std::to_string(panels))) << panels;
+    }
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= loads + 3; }, 60s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return logCount("[WebView] Page finished loading") >= 4; }, 60s));
+    // Closing the palette gives the focused panel's prompt the keyboard.
     focusPresentation();
     const int opened = logCount("[CommandPalette] Loaded");
     press("ctrl+k");
@@ -99,7 +184,37 @@ TEST_F(KeyboardEndToEndTest, TabLeavesAMainWindowsPageForTheControlsAroundItAndS
     const int prompts = logCount("Prompt field focused successfully");
     press("Escape");
     ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", prompts + 1));
-    tabOutOfThePageAndBack();
+    ASSERT_TRUE(focusOn(isPage)) << focused();
+    goRoundBothWays("keyboard-window-round");
+}
+
+// A reload that fails while the page has the keyboard gives it to "Try Again" (the page is
+// hidden behind the failure); Return there loads the page, whose prompt has the keyboard again.
+TEST_F(KeyboardEndToEndTest, AFailedReloadGivesTryAgainTheKeyboardAndTheLoadedPageTakesItBack) {
+    launch();
+    waitUntilReady();
+    const int focusedPrompts = logCount("Prompt field focused successfully");
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
+    focusPresentation();
+    ASSERT_TRUE(focusOn(isPage)) << focused();
+
+    server_.stopListening();
+    const int failures = logCount("[WebView] Provisional navigation failed");
+    press("ctrl+r");
+    ASSERT_TRUE(waitForLogCount("[WebView] Provisional navigation failed", failures + 1, 30s));
+    EXPECT_TRUE(focusOn([](const std::string& focus) { return focus == "push button Try Again"; }))
+        << "after the failed reload the keyboard is on " << focused();
+
+    server_.listen();
+    const int loaded = logCount("[WebView] Page finished loading");
+    const int prompts = logCount("Prompt field focused successfully");
+    press("Return");
+    ASSERT_TRUE(waitForLogCount("[WebView] Page finished loading", loaded + 1, 60s)) << "Return did not try again";
+    EXPECT_TRUE(waitForLogCount("Prompt field focused successfully", prompts + 1, 30s))
+        << "the loaded page's prompt did not get the keyboard";
+    EXPECT_TRUE(focusOn(isPage)) << "after the page came back the keyboard is on " << focused();
 }
 
 // The site does not answer: Tab goes round the popover to "Try Again", and Return tries again.

@@ -62,7 +62,8 @@ std::string describe(const std::string& window) {
            std::to_string(geometry.x) + "," + std::to_string(geometry.y);
 }
 
-// A main window opens in the middle of the screen; a gem's edit page opened from the Settings
+// A main window opens in the middle of the screen, and the profile picker centred over it; the
+// quit question asked in Settings over Settings; a gem's edit page opened from the Settings
 // window opens centred over it; a workspace from the tray's menu opens in the middle of the
 // screen, whichever window has the focus.
 TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) {
@@ -76,6 +77,18 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     const std::string main = windowTitled("Tavrin");
     ASSERT_FALSE(main.empty());
     EXPECT_TRUE(centredOn(main, screen)) << "a main window at " << describe(main);
+
+    // Ctrl+Shift+P: the profile picker over the window, centred on it (not near its top).
+    runCommand({"xdotool", "windowfocus", "--sync", main});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
+    const std::string picker = windowTitled("Switch Profile");
+    ASSERT_FALSE(picker.empty());
+    EXPECT_EQ(testing::transientFor(picker), main);
+    EXPECT_TRUE(centredOn(picker, middleOf(testing::windowGeometry(main))))
+        << "the picker at " << describe(picker) << ", its window at " << describe(main);
+    runCommand({"xdotool", "windowfocus", "--sync", picker});
+    runCommand({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));
 
     // The window's panel saved as a workspace, from its footer.
     ASSERT_TRUE(testing::runMainLoopUntil(
@@ -103,11 +116,41 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     EXPECT_TRUE(centredOn(editor, overSettings))
         << "the gem's page at " << describe(editor) << ", Settings at " << describe(settings);
 
+    // Ctrl+Q in Settings asks over Settings, the window the key came from (Settings is not one of
+    // the application's own windows, whose active one is the gem's page).
+    runCommand({"xdotool", "windowfocus", "--sync", settings});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
+    const std::string question = windowTitled("Quit Tavrin\\?");
+    ASSERT_FALSE(question.empty());
+    EXPECT_EQ(testing::transientFor(question), settings) << "the question is not Settings' own";
+    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(settings))))
+        << "the question at " << describe(question) << ", Settings at " << describe(settings);
+    ASSERT_TRUE(accessibility({"click", "Quit Tavrin\\?", "Cancel"}));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
+    runCommand({"xdotool", "windowfocus", "--sync", editor});
+
     // The tray's Workspaces menu, while the gem's page has the focus.
     clickTrayMenuItem("Solo");
     const std::string workspace = windowTitled("Solo");
     ASSERT_FALSE(workspace.empty());
     EXPECT_TRUE(centredOn(workspace, screen)) << "the workspace at " << describe(workspace);
+}
+
+// Ctrl+Q in the first-run window asks "Quit Tavrin?" over it, the window the key came from (it
+// is not one of the application's own windows, so the application has no active window then).
+TEST_F(TavrinProcessTest, TheQuitQuestionFromOnboardingOpensOverIt) {
+    launch();
+    const std::string onboarding = windowTitled("Welcome to Tavrin");
+    ASSERT_FALSE(onboarding.empty());
+    runCommand({"xdotool", "windowfocus", "--sync", onboarding});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
+    const std::string question = windowTitled("Quit Tavrin\\?");
+    ASSERT_FALSE(question.empty());
+    EXPECT_EQ(testing::transientFor(question), onboarding) << "the question is not the onboarding's own";
+    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(onboarding))))
+        << "the question at " << describe(question) << ", the onboarding at " << describe(onboarding);
+    ASSERT_TRUE(accessibility({"click", "Quit Tavrin\\?", "Cancel"}));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -298,9 +300,13 @@ TEST_F(ProfileScreensTest, ThePickerHighlightsTheActiveProfileAndReturnSwitchesA
     EXPECT_EQ(manager().activeProfileId(), manager().profiles()[2].id);
 }
 
-TEST_F(ProfileScreensTest, ThePickerOpensTopCentredOnItsAnchorWindow) {
+// The picker opens centred over the window it came from (not near that window's top), whatever
+// its own height.
+TEST_F(ProfileScreensTest, ThePickerOpensCentredOverItsAnchorWindow) {
     Gtk::Window anchor;
-    anchor.set_default_size(600, 400);
+    Gtk::Box content;
+    content.set_size_request(600, 560);
+    anchor.set_child(content);
     anchor.present();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(anchor).has_value(); }));
     X11Window::moveTo(anchor, 100, 120);
@@ -308,10 +314,41 @@ TEST_F(ProfileScreensTest, ThePickerOpensTopCentredOnItsAnchorWindow) {
 
     ProfilePickerWindowController picker(manager());
     picker.show(&anchor);
-    const X11Window::Point expected{100 + anchor.get_width() / 2 - 140, 120 + 40};
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(*picker.window()) == expected; }));
+    Gtk::Window& window = *picker.window();
+    EXPECT_EQ(window.get_transient_for(), &anchor);
+    const auto middleOf = [](Gtk::Window& shown) {
+        const auto corner = X11Window::position(shown).value_or(X11Window::Point{-10000, -10000});
+        return X11Window::Point{corner.first + shown.get_width() / 2, corner.second + shown.get_height() / 2};
+    };
+    const X11Window::Point expected{100 + 600 / 2, 120 + 560 / 2};
+    X11Window::Point middle;
+    EXPECT_TRUE(testing::runMainLoopUntil([&] {
+        if (!X11Window::position(window) || window.get_height() <= 0) return false;
+        middle = middleOf(window);
+        // Within the few pixels of the borders GTK draws around a window of its own title bar.
+        return std::abs(middle.first - expected.first) <= 10 && std::abs(middle.second - expected.second) <= 10;
+    })) << "the picker's middle at "
+        << middle.first << "," << middle.second << ", its window's at " << expected.first << "," << expected.second;
     picker.close();
     anchor.hide();
+}
+
+// Its title bar shows its title, once (the window's content does not say it again), and a
+// screen reader hears it once, as the window's name.
+TEST_F(ProfileScreensTest, ThePickerShowsItsTitleOnce) {
+    ProfilePickerWindowController picker(manager());
+    picker.show();
+    ASSERT_NE(picker.window(), nullptr);
+    Gtk::Window& window = *picker.window();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
+    const auto titles = find<Gtk::Label>(
+        window, [](Gtk::Label& label) { return label.get_text().raw() == "Switch Profile" && label.is_drawable(); });
+    ASSERT_EQ(titles.size(), 1u) << "the picker shows its title " << titles.size() << " times";
+    auto* titlebar = window.get_titlebar();
+    ASSERT_NE(titlebar, nullptr);
+    EXPECT_TRUE(titles.front()->is_ancestor(*titlebar)) << "the title is not in the title bar";
+    EXPECT_EQ(titles.front()->get_accessible_role(), Gtk::Accessible::Role::PRESENTATION);
+    picker.close();
 }
 
 }  // namespace

@@ -97,6 +97,18 @@ std::optional<std::pair<std::string, std::string>> AccessibilityTree::focusHeldI
     return focusedControl({"focused", window, "any"});
 }
 
+std::vector<std::string> AccessibilityTree::tabOrder(const std::string& window) {
+    std::vector<std::string> stops;
+    const Answer answer = ask({"tab-order", window});
+    if (!answer.ok) return stops;
+    std::istringstream in(answer.out);
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos) stops.push_back(line.substr(0, tab) + " " + line.substr(tab + 1));
+    }
+    return stops;
+}
+
 bool AccessibilityTree::press(const std::string& window, const std::string& role, const std::string& name) {
     return ask({"click", window, name, role}).ok;
 }

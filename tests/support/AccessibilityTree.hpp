@@ -55,6 +55,10 @@ public:
     // Asks the program's accessibility root for the child at its child count and past it, as a
     // client that read the count a moment earlier does; true when the program answered.
     static bool askPastWindows();
+    // The controls the keyboard stops at in the shown window of that name, as "ROLE NAME", in
+    // the order they are on screen (within each box top to bottom, then left to right); a page
+    // is one stop, its web view. Empty when there is no such window.
+    static std::vector<std::string> tabOrder(const std::string& window);
     // The windows' trees, for a failing test's output.
     static std::string dump(const std::string& window);
 };

@@ -13,6 +13,11 @@
                                                 keyboard focus in the window that has the
                                                 keyboard (with "any": in the window, whether or
                                                 not it is reported active); exits 1 when none has it
+  accessibility.py tab-order WINDOW             prints "ROLE<tab>NAME" of each control the keyboard
+                                                stops at in the shown window, one a line, in the
+                                                order they are on screen: within each box, top to
+                                                bottom by their middles, then left to right; a web
+                                                view (the page) is one stop
   accessibility.py press-in-row WINDOW TEXT PREFIX
                                                 presses the control whose name starts with PREFIX
                                                 in the row (the nearest box) that shows TEXT
@@ -214,6 +219,34 @@ def path_of(node, top):
     return " < ".join(names)
 
 
+def middle(node):
+    try:
+        extents = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    except Exception:
+        return (0, 0)
+    return (extents.y + extents.height / 2.0, extents.x + extents.width / 2.0)
+
+
+def is_stop(node):
+    return (has_state(node, pyatspi.STATE_FOCUSABLE) and has_state(node, pyatspi.STATE_VISIBLE)
+            and has_state(node, pyatspi.STATE_SENSITIVE))
+
+
+def tab_order(node, depth=0):
+    """The keyboard's stops below `node`, in the order they are on screen."""
+    stops = []
+    if depth > 60:
+        return stops
+    shown = [child for child in children(node) if has_state(child, pyatspi.STATE_VISIBLE)]
+    # Python's sort keeps the tree's order among controls on one line at one place.
+    for child in sorted(shown, key=middle):
+        if is_stop(child):
+            stops.append(child)  # a control, or a page whose own elements the page orders
+        else:
+            stops.extend(tab_order(child, depth + 1))
+    return stops
+
+
 def audit(pattern):
     tops = windows(pattern)
     for top in tops:
@@ -313,6 +346,15 @@ def main(argv):
                     print("%s\t%s" % (node.getRoleName(), (node.name or "").replace("_", "")))
                     return 0
         return 1
+    if command == "tab-order":
+        # The window with the keyboard, else the shown one: a hidden window of that name keeps its tree.
+        tops = windows(pattern)
+        tops = ([top for top in tops if has_state(top, pyatspi.STATE_ACTIVE)] or
+                [top for top in tops if has_state(top, pyatspi.STATE_SHOWING)] or tops)
+        for top in tops[:1]:
+            for node in tab_order(top):
+                print("%s\t%s" % (node.getRoleName(), (node.name or "").replace("_", "")))
+        return 0 if tops else 1
     if command == "click":
         return 0 if click(pattern, argv[3], argv[4] if len(argv) > 4 else None) else 1
     if command == "exists":

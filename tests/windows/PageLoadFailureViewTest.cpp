@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
+#include <string>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/window.h>
 
+#include "support/MainLoop.hpp"
 #include "ui/PageLoadFailureView.hpp"
 
 namespace tavrin {
@@ -29,6 +34,96 @@ TEST(PageLoadFailureViewTest, AViewThatGoesLeavesTheNetworkMonitorToTheNext) {
         window.destroy();
         ASSERT_TRUE(G_IS_OBJECT(g_network_monitor_get_default())) << "after view " << round;
     }
+}
+
+PageLoadFailure unreachable() {
+    PageLoadFailure failure;
+    failure.address = "http://gemini.invalid/";
+    failure.host = "gemini.invalid";
+    failure.reason = "Could not connect: Connection refused";
+    failure.networkError = true;
+    return failure;
+}
+
+// A window as the app builds one: the page (here a button that takes the keyboard) with the
+// failure view over it, and a footer control beside them.
+struct PageWithFailure {
+    Gtk::Window window;
+    Gtk::Box column{Gtk::Orientation::VERTICAL};
+    Gtk::Overlay content;
+    Gtk::Button page{"page"};
+    Gtk::Button footer{"footer"};
+    int retries = 0;
+    PageLoadFailureView* failure = nullptr;
+
+    PageWithFailure() {
+        content.set_child(page);
+        failure = Gtk::make_managed<PageLoadFailureView>([this] { ++retries; });
+        content.add_overlay(*failure);
+        column.append(content);
+        column.append(footer);
+        window.set_child(column);
+        window.present();
+    }
+    ~PageWithFailure() { window.destroy(); }
+    Gtk::Widget* focus() { return window.get_focus(); }
+    Gtk::Button* tryAgain() { return buttonLabelled(*failure, "Try Again"); }
+    static Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
+        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+            if (auto* button = dynamic_cast<Gtk::Button*>(child); button && button->get_label().raw() == label)
+                return button;
+            if (auto* found = buttonLabelled(*child, label)) return found;
+        }
+        return nullptr;
+    }
+};
+
+// A reload that fails while the page has the keyboard gives it to "Try Again": the page is
+// hidden, and Tab or typing there would go nowhere a user can see.
+TEST(PageLoadFailureViewTest, AFailureWhileThePageHasTheKeyboardGivesItToTryAgain) {
+    PageWithFailure rig;
+    rig.page.grab_focus();
+    ASSERT_EQ(rig.focus(), &rig.page);
+    rig.failure->showFailure(unreachable());
+    ASSERT_NE(rig.tryAgain(), nullptr);
+    EXPECT_EQ(rig.focus(), rig.tryAgain());
+}
+
+// Elsewhere in the window (the footer, another panel), the keyboard stays where the user is.
+TEST(PageLoadFailureViewTest, AFailureLeavesTheKeyboardOnAControlOutsideThePage) {
+    PageWithFailure rig;
+    rig.footer.grab_focus();
+    rig.failure->showFailure(unreachable());
+    EXPECT_EQ(rig.focus(), &rig.footer);
+}
+
+// "Try Again" pressed from the keyboard: the page that loads takes the keyboard back (the
+// button that had it is gone); a failure again puts it back on "Try Again".
+TEST(PageLoadFailureViewTest, TheKeyboardOnTryAgainGoesBackToThePageItLoads) {
+    PageWithFailure rig;
+    rig.page.grab_focus();
+    rig.failure->showFailure(unreachable());
+    auto* tryAgain = rig.tryAgain();
+    ASSERT_EQ(rig.focus(), tryAgain);
+    g_signal_emit_by_name(tryAgain->gobj(), "clicked");
+    EXPECT_EQ(rig.retries, 1);
+    rig.failure->showFailure(unreachable());
+    EXPECT_EQ(rig.focus(), tryAgain) << "the failed retry left the keyboard elsewhere";
+    g_signal_emit_by_name(tryAgain->gobj(), "clicked");
+    EXPECT_EQ(rig.retries, 2);
+    EXPECT_TRUE(rig.failure->pageLoaded());
+    EXPECT_FALSE(rig.failure->get_visible());
+    // A later load of the page, with no failure shown, moves nothing.
+    EXPECT_FALSE(rig.failure->pageLoaded());
+}
+
+// A page that loads after a retry the user started from elsewhere leaves the keyboard there.
+TEST(PageLoadFailureViewTest, APageLoadedWhileTheUserIsElsewhereLeavesTheKeyboardThere) {
+    PageWithFailure rig;
+    rig.footer.grab_focus();
+    rig.failure->showFailure(unreachable());
+    EXPECT_FALSE(rig.failure->pageLoaded());
+    EXPECT_EQ(rig.focus(), &rig.footer);
 }
 
 }  // namespace

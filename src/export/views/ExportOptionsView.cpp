@@ -99,15 +99,23 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
     saveButton->signal_clicked().connect([this]() { save(); });
     set_default_widget(*saveButton);
 
+    // Return exports with the current choices and Escape cancels, wherever the keyboard is in
+    // the sheet: before the focused control, since a format button, the Advanced expander or a
+    // field would take Return for itself. Cancel keeps its own Return (and Space).
     auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType) {
+        [this, cancelButton](guint keyval, guint, Gdk::ModifierType) {
             if (keyval == GDK_KEY_Escape) {
                 cancel();
                 return true;
             }
-            if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) {
-                save();
+            if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter) {
+                if (cancelButton->has_focus()) {
+                    cancel();
+                } else {
+                    save();
+                }
                 return true;
             }
             return false;

@@ -1,30 +1,17 @@
 #include "settings/views/ProfilePickerWindowController.hpp"
 
-#include <gdkmm/display.h>
-#include <gdkmm/monitor.h>
-#include <gtkmm/box.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/headerbar.h>
+#include <gtkmm/label.h>
 
 #include "core/MainQueue.hpp"
+#include "ui/AccessibleLabel.hpp"
 #include "ui/ApplicationKeys.hpp"
-#include "platform/x11/X11Window.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 #include "settings/views/ProfilePickerView.hpp"
 #include "storage/ProfileManager.hpp"
 
 namespace tavrin {
-
-namespace {
-
-// The application's focused window other than `except`, if any.
-Gtk::Window* activeWindow(const Gtk::Window* except) {
-    for (auto* window : Gtk::Window::list_toplevels()) {
-        if (window != except && window->get_visible() && window->is_active()) return window;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 ProfilePickerWindowController::ProfilePickerWindowController(ProfileManager& profileManager,
                                                              Glib::RefPtr<Gtk::Application> application)
@@ -34,7 +21,7 @@ ProfilePickerWindowController::~ProfilePickerWindowController() = default;
 
 void ProfilePickerWindowController::show(Gtk::Window* anchor) {
     close();
-    if (!anchor || !anchor->get_visible()) anchor = activeWindow(nullptr);
+    if (!anchor || !anchor->get_visible()) anchor = SecondaryWindowPlacement::activeWindow(nullptr);
 
     ProfilePickerViewModel model(
         profileManager_, profileManager_.activeProfileId(),
@@ -49,9 +36,13 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
     window_->set_title("Switch Profile");
     window_->set_resizable(false);
     window_->set_hide_on_close(true);
-    // A bare title bar that keeps only the close button; the heading is in the content.
+    // A flat title bar with the title, once, and only the close button. A screen reader has
+    // the title as the window's name: the label in the bar is not read a second time.
     auto* titlebar = Gtk::make_managed<Gtk::HeaderBar>();
-    titlebar->set_title_widget(*Gtk::make_managed<Gtk::Box>());
+    auto* title = Gtk::make_managed<Gtk::Label>(window_->get_title());
+    title->add_css_class("title");
+    markDecorative(*title);
+    titlebar->set_title_widget(*title);
     titlebar->set_decoration_layout(":close");
     titlebar->add_css_class("flat");
     window_->set_titlebar(*titlebar);
@@ -81,33 +72,9 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
         false);
     window_->add_controller(keys);
 
-    auto* window = window_.get();
-    if (auto target = placement(anchor)) {
-        window_->signal_map().connect(
-            [window, target]() { X11Window::moveTo(*window, target->first, target->second); });
-    }
+    SecondaryWindowPlacement::centreOver(*window_, anchor);
     window_->present();
     view->focusList();
-}
-
-std::optional<std::pair<int, int>> ProfilePickerWindowController::placement(Gtk::Window* anchor) const {
-    if (!window_ || !X11Window::isX11(*window_)) return std::nullopt;
-    const int width = ProfilePickerViewModel::contentWidth;
-    if (anchor && anchor->get_visible()) {
-        if (auto origin = X11Window::position(*anchor)) {
-            const int x = origin->first + anchor->get_width() / 2 - width / 2;
-            return std::make_pair(x, origin->second + topOffset);
-        }
-    }
-    auto monitors = window_->get_display()->get_monitors();
-    if (monitors->get_n_items() == 0) return std::nullopt;
-    auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(0));
-    if (!monitor) return std::nullopt;
-    Gdk::Rectangle area;
-    monitor->get_geometry(area);
-    const int x = area.get_x() + area.get_width() / 2 - width / 2;
-    const int y = area.get_y() + area.get_height() / 2 - windowHeight / 2 - screenRaise;
-    return std::make_pair(x, y);
 }
 
 void ProfilePickerWindowController::close() {
