@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +139,7 @@ TEST_F(SettingsEndToEndTest, TabsWorkWhileSettingsCannotBeSaved) {
     ASSERT_TRUE(settingsFolder.held());
     const std::pair<const char*, const char*> tabs[] = {
         {"Profiles", "Manage separate sessions with isolated data and web cookies"},
+        {"Permissions", "Manage app permissions required for full functionality."},
         {"Support", "Get help or report an issue"},
         {"Gemini", "Configure Gemini behavior and preferences"},
     };
