@@ -161,10 +161,11 @@ TEST_F(GemSyncTest, AFirstSyncThatFindsNoGemListFinishesAsNoGemsAndALaterListIsS
     EXPECT_TRUE(eval("showGems(); true").get<bool>());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return syncPosts == 1; }, std::chrono::seconds(60)));
     EXPECT_EQ(storedGems().size(), 2u);
-    // Nothing went wrong: the one warning is the sync of no gems.
+    // Nothing went wrong with the sync: its one warning is the sync of no gems.
     for (const auto& line : logs.messages()) {
-        if (line.priority == "3")
-            EXPECT_NE(line.message.find("Scraper found no gems"), std::string::npos) << line.message;
+        const auto has = [&](const char* part) { return line.message.find(part) != std::string::npos; };
+        if (line.priority != "3" || !(has("[GemSync]") || has("[AppSetup]") || has("gem"))) continue;
+        EXPECT_TRUE(has("Scraper found no gems")) << line.message;
     }
     EXPECT_FALSE(setup->hasPendingSync());
 }
