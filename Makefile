@@ -3,6 +3,7 @@
 #   make test  installs the dependencies, builds and runs every test
 # Both work as root and as a user with sudo.
 
+# Build folders, relative to this folder or absolute.
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 FUZZ_BUILD_DIR ?= build-fuzz
@@ -37,7 +38,7 @@ build: deps
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/tavrin
+	$(abspath $(BUILD_DIR))/tavrin
 
 test: deps check fuzz
 
@@ -57,7 +58,7 @@ check:
 		-DTAVRIN_GEMINI_ORIGIN=$(TEST_GEMINI_ORIGIN)
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
-		dbus-run-session --config-file=$(CURDIR)/$(TEST_BUILD_DIR)/test-bus/session.conf -- \
+		dbus-run-session --config-file=$(abspath $(TEST_BUILD_DIR))/test-bus/session.conf -- \
 		env GSETTINGS_BACKEND=memory sh -c '\
 		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -j $(JOBS) -LE bench; status=$$?; \
 		ctest --test-dir $(TEST_BUILD_DIR) --output-on-failure -L bench -V || status=1; \

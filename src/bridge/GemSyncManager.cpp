@@ -1,7 +1,6 @@
 #include "bridge/GemSyncManager.hpp"
 
 #include <memory>
-#include <stdexcept>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "storage/DatabaseManager.hpp"
+#include "core/ErrorDescription.hpp"
 #include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
 #include "core/NotificationCenter.hpp"
@@ -141,45 +141,62 @@ void GemSyncManager::finish(const std::vector<ScrapedGem>& scraped, const Comple
     done(static_cast<int>(unique.size()), nullptr);
 }
 
-AppSetup::GemSyncRequest GemSyncManager::requestWhenListed(WebKitWebView* webView,
-                                                           std::chrono::milliseconds listeningRound) const {
+AppSetup::GemSyncRequest GemSyncManager::requestFirstSync(WebKitWebView* webView,
+                                                          std::chrono::milliseconds listeningRound) const {
     auto page = std::make_shared<GObjectWeakRef<WebKitWebView>>();
     page->set(webView);
     GemSyncManager self = *this;
     return [self, page, listeningRound](AppSetup::SyncCompletion done) {
-        log().info("[GemSync] Waiting for the page to show its gem list");
-        self.listen(page, std::move(done), listeningRound);
+        WebKitWebView* shown = page->get();
+        if (!shown) {
+            // Its surface closed before the sync began: there is nothing to read.
+            log().info("[GemSync] The page closed before its first sync");
+            done(0, nullptr);
+            return;
+        }
+        self.syncGems(
+            shown,
+            [self, page, listeningRound, done = std::move(done)](int count, std::exception_ptr error) {
+                done(count, error);
+                if (error || count != 0) return;
+                log().info("[GemSync] No gem list on the page; it will be synced when the page shows one");
+                self.listen(page, listeningRound);
+            },
+            initialListWaits());
     };
 }
 
-void GemSyncManager::listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page, Completion done,
+void GemSyncManager::listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page,
                             std::chrono::milliseconds round) const {
     WebKitWebView* webView = page->get();
     if (!webView) {
-        done(0, std::make_exception_ptr(std::runtime_error("the page closed before it showed a gem list")));
+        log().info("[GemSync] The page closed before it showed a gem list");
         return;
     }
     GemSyncManager self = *this;
     ScriptEvaluator::callAsyncJavaScriptFunction(
         webView, PageFeatureScripts::gemListShownScript, {{"patience", round.count()}},
-        [self, page, done = std::move(done), round](ScriptResult shown) {
+        [self, page, round](ScriptResult shown) {
             if (shown.failed()) {
-                done(0, std::make_exception_ptr(std::runtime_error("the page was left before it showed a gem list: " +
-                                                                   *shown.error)));
+                // The page was left or reloaded: listen to the one that follows, after a round.
+                log().debug("[GemSync] The page was left while waiting for its gem list: " + *shown.error);
+                MainQueue::after(round, [self, page, round] { self.listen(page, round); });
                 return;
             }
             if (!shown.isTrue()) {
                 // No list yet: listen again, without holding the page in between.
-                MainQueue::async([self, page, done, round] { self.listen(page, done, round); });
+                MainQueue::async([self, page, round] { self.listen(page, round); });
                 return;
             }
             WebKitWebView* listed = page->get();
-            if (!listed) {
-                done(0, std::make_exception_ptr(std::runtime_error("the page closed before it showed a gem list")));
-                return;
-            }
+            if (!listed) return;
             log().info("[GemSync] The page shows its gem list");
-            self.syncGems(listed, done, initialListWaits());
+            self.syncGems(
+                listed,
+                [](int, std::exception_ptr error) {
+                    if (error) log().error("[GemSync] Syncing the gem list failed: " + describeError(error));
+                },
+                initialListWaits());
         });
 }
 

@@ -39,14 +39,17 @@ public:
     // The sync of one page, as AppSetup runs it. Keeps the web view alive until it has run.
     AppSetup::GemSyncRequest requestFor(WebKitWebView* webView,
                                         std::vector<std::chrono::milliseconds> listWaits = {}) const;
-    // The first sync of a page: listens until the page shows a gem list, however long that
-    // takes, then syncs it (with initialListWaits). Holds the web view only while one round
-    // of listening runs (`listeningRound` at most), so a closed page is let go; the sync then
-    // fails as one the page went away from.
-    AppSetup::GemSyncRequest requestWhenListed(WebKitWebView* webView,
-                                               std::chrono::milliseconds listeningRound = std::chrono::seconds(10)) const;
-    // The waits of a sync whose page has shown its list: a reading of none is taken again a
-    // few times over about half a minute (the list may be rebuilt while it is read).
+    // The first sync of a page, which AppSetup starts 3 seconds after the page is ready: a
+    // reading of no gem list is taken again after each of initialListWaits; with none found
+    // at the end it finishes as a sync of no gems (a warning, 0 gems). The page is then
+    // listened to for as long as it lives, and a gem list it shows later is synced once.
+    // Leaving or reloading the page is no error: the listening goes on in the page that
+    // follows. Listening holds the web view only while one round runs (`listeningRound` at
+    // most), so a closed page is let go and the listening ends.
+    AppSetup::GemSyncRequest requestFirstSync(
+        WebKitWebView* webView, std::chrono::milliseconds listeningRound = std::chrono::seconds(10)) const;
+    // The waits of a first sync: a reading of none is taken again a few times over about half
+    // a minute (the page may not have built its gem list yet, or rebuilds it while it is read).
     static std::vector<std::chrono::milliseconds> initialListWaits();
 
     // A script's JSON text as gems; logs and throws SyncError(decodingError) when it is not
@@ -57,8 +60,8 @@ public:
 
 private:
     struct Run;
-    void listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page, Completion done,
-                std::chrono::milliseconds round) const;
+    // Listens until the page shows a gem list, then syncs it.
+    void listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page, std::chrono::milliseconds round) const;
     void finish(const std::vector<ScrapedGem>& scraped, const Completion& done) const;
 
     GemRepository repository_;

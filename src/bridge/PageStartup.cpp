@@ -14,8 +14,7 @@ std::function<void(WebKitWebView*)> PageStartup::readyHandler(const std::shared_
     return [weakSetup, weakStore](WebKitWebView* webView) {
         if (auto setup = weakSetup.lock()) {
             if (const auto& database = setup->databaseManager(); database && webView) {
-                setup->startInitialSync(GemSyncManager(database->gemRepository())
-                                            .requestWhenListed(webView));
+                setup->startInitialSync(GemSyncManager(database->gemRepository()).requestFirstSync(webView));
             }
         }
         if (auto held = weakStore.lock()) ProModelSwitch::checkAutoDefaultToPro(held);

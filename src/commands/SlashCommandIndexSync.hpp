@@ -13,7 +13,8 @@ class SlashCommandRepository;
 class SlashCommandIndexSync {
 public:
     // True when a row was added or deleted. All changes are one write; a row that cannot be
-    // added is logged and left out, and a failed write leaves the rows as they were.
+    // added is logged and left out, and a failed write leaves the rows as they were. The rows
+    // deleted and those added are logged in one line each, however many there are.
     static bool bringInLine(const SlashCommandRepository& repository, const SlashCommandFiles& files,
                             const std::string& extension);
 };

@@ -14,9 +14,17 @@ namespace tavrin {
 FileWriteError::FileWriteError(const std::filesystem::path& file, int error)
     : std::runtime_error(file.filename().string() + ": " + std::strerror(error)) {}
 
+FileWriteError FileWriteError::folderNotMade(const std::filesystem::path& file, int error) {
+    return FileWriteError(file.filename().string() + ": cannot create the folder " +
+                          file.parent_path().filename().string() + ": " + std::strerror(error));
+}
+
 void writeFileAtomically(const std::filesystem::path& file, const std::string& content, mode_t mode) {
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
+    if (const auto folder = file.parent_path(); !folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) throw FileWriteError::folderNotMade(file, error.value());
+    }
     std::string pattern = file.string() + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

@@ -15,11 +15,18 @@ namespace tavrin {
 class FileWriteError : public std::runtime_error {
 public:
     FileWriteError(const std::filesystem::path& file, int error);
+    // The folder the file goes in is missing and could not be made:
+    // "org.tavrin.Tavrin.desktop: cannot create the folder autostart: Permission denied".
+    static FileWriteError folderNotMade(const std::filesystem::path& file, int error);
+
+private:
+    explicit FileWriteError(const std::string& text) : std::runtime_error(text) {}
 };
 
 // Replaces `file`'s whole content atomically: a temporary "<name>.XXXXXX" beside it is written,
 // synced and renamed over it, so a reader sees the old content or the new, never a part. The
-// folder is made when it is missing. Throws FileWriteError.
+// folder is made when it is missing (a folder that cannot be made is the reason given). Throws
+// FileWriteError.
 void writeFileAtomically(const std::filesystem::path& file, const std::string& content, mode_t mode);
 
 // The second half of an atomic replace, for callers that make the temporary file themselves:

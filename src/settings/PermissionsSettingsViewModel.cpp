@@ -7,9 +7,11 @@ namespace tavrin {
 
 PermissionsSettingsViewModel::PermissionsSettingsViewModel(PermissionService& permissions, UserDefaults& defaults,
                                                            bool needsDesktopShortcut)
-    : permissions_(permissions), defaults_(defaults), needsDesktopShortcut_(needsDesktopShortcut) {
-    setMicrophoneOptedOut(defaults_.boolForKey(microphoneOptOutKey));
-    setAccessibilityOptedOut(defaults_.boolForKey(accessibilityOptOutKey));
+    : permissions_(permissions),
+      defaults_(defaults),
+      needsDesktopShortcut_(needsDesktopShortcut),
+      isMicrophoneOptedOut_(defaults_.boolForKey(microphoneOptOutKey)),
+      isAccessibilityOptedOut_(defaults_.boolForKey(accessibilityOptOutKey)) {
     checkPermissions();
 }
 

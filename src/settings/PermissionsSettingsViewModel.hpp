@@ -23,15 +23,15 @@ public:
     static constexpr std::chrono::milliseconds accessibilityRecheckDelay{1000};
 
     // `needsDesktopShortcut`: the session grabs no hot key of its own (Wayland), so the user
-    // binds "tavrin --toggle" in the desktop's keyboard settings. Reads and rewrites both flags,
-    // then starts a check.
+    // binds "tavrin --toggle" in the desktop's keyboard settings. Reads both flags (showing
+    // the pane stores nothing), then starts a check.
     PermissionsSettingsViewModel(PermissionService& permissions, UserDefaults& defaults, bool needsDesktopShortcut);
 
     bool isAccessibilityGranted() const { return isAccessibilityGranted_; }
     bool isMicrophoneGranted() const { return isMicrophoneGranted_; }
     bool isAccessibilityOptedOut() const { return isAccessibilityOptedOut_; }
     bool isMicrophoneOptedOut() const { return isMicrophoneOptedOut_; }
-    // Each assignment is stored at once.
+    // Each assignment is stored at once; one that cannot be stored leaves the flag as it was.
     void setAccessibilityOptedOut(bool optedOut);
     void setMicrophoneOptedOut(bool optedOut);
 

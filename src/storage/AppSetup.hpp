@@ -31,7 +31,9 @@ public:
     ~AppSetup();
 
     // Called each time a page reports its web view ready. Cancels a waiting sync and, unless
-    // a sync has already completed, starts a new one after the initial delay. Returns at once.
+    // a sync has already completed, starts a new one after the initial delay. A sync that
+    // found no gems has completed (0 gems); only a failed one leaves the next report to try
+    // again. Returns at once.
     void startInitialSync(GemSyncRequest sync);
 
     bool hasSynced() const { return hasSynced_; }

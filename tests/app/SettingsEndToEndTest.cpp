@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -122,8 +126,10 @@ std::string openSettingsFromThePresentation() {
 }
 
 // A settings folder that cannot be written: every tab can still be reached, with no alert per
-// click; a real setting says why it was not changed, naming the settings file, in an alert no
-// wider than the Settings window; so does Launch at Login with a read-only autostart folder.
+// click (showing a pane stores nothing); a real setting says why it was not changed, naming the
+// settings file, in an alert no wider than the Settings window; so does Launch at Login with a
+// read-only folder above the settings (the autostart folder cannot be made) and with a
+// read-only autostart folder.
 TEST_F(SettingsEndToEndTest, TabsWorkWhileSettingsCannotBeSaved) {
     launchAndShow();
     focusPresentation();
@@ -135,6 +141,7 @@ TEST_F(SettingsEndToEndTest, TabsWorkWhileSettingsCannotBeSaved) {
     ASSERT_TRUE(settingsFolder.held());
     const std::pair<const char*, const char*> tabs[] = {
         {"Profiles", "Manage separate sessions with isolated data and web cookies"},
+        {"Permissions", "Manage app permissions required for full functionality."},
         {"Support", "Get help or report an issue"},
         {"Gemini", "Configure Gemini behavior and preferences"},
     };
@@ -160,13 +167,25 @@ TEST_F(SettingsEndToEndTest, TabsWorkWhileSettingsCannotBeSaved) {
     testing::saveReviewScreenshot("settings-cannot-save");
     EXPECT_EQ(AccessibilityTree::isChecked(settings, "check box", "Hide Ultra Upgrade Prompts"), false);
 
-    // Launch at Login, with the autostart folder read-only.
-    testing::ReadOnlyFolder autostart(home_.configHome() / "autostart");
-    ASSERT_TRUE(autostart.held());
+    // Launch at Login, with the folder that holds the settings and autostart folders read-only
+    // (no autostart folder yet), then with the autostart folder read-only. Permissions stop a
+    // user; root is stopped by the folder's immutable attribute.
+    const std::string denied = std::strerror(::geteuid() == 0 ? EPERM : EACCES);
     ASSERT_TRUE(AccessibilityTree::press(settings, "push button", "General"));
     ASSERT_TRUE(settingsShows("Launch at Login"));
+    {
+        testing::ReadOnlyFolder configHome(home_.configHome());
+        ASSERT_TRUE(configHome.held());
+        ASSERT_TRUE(AccessibilityTree::press(settings, "check box", "Launch at Login"));
+        EXPECT_TRUE(testing::accessibleTextShown(
+            "Could not save settings: org.tavrin.Tavrin.desktop: cannot create the folder autostart: " + denied, 20s));
+        EXPECT_TRUE(testing::runMainLoopUntil(
+            [&] { return AccessibilityTree::isChecked(settings, "check box", "Launch at Login") == false; }, 10s));
+    }
+    testing::ReadOnlyFolder autostart(home_.configHome() / "autostart");
+    ASSERT_TRUE(autostart.held());
     ASSERT_TRUE(AccessibilityTree::press(settings, "check box", "Launch at Login"));
-    EXPECT_TRUE(testing::accessibleTextShown("Could not save settings: org.tavrin.Tavrin.desktop: ", 20s));
+    EXPECT_TRUE(testing::accessibleTextShown("Could not save settings: org.tavrin.Tavrin.desktop: " + denied, 20s));
     EXPECT_TRUE(testing::runMainLoopUntil(
         [&] { return AccessibilityTree::isChecked(settings, "check box", "Launch at Login") == false; }, 10s));
 }

@@ -73,6 +73,33 @@ TEST_F(EndToEndTest, SlashCommandsWithThousandsOfPromptFilesOpenWhileTheTrayKeep
     ASSERT_TRUE(AccessibilityTree::press(settings, "push button", "Add slash command"));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^New Slash Command$").empty(); }, 30s));
     EXPECT_TRUE(trayAnswers(bus_));
+
+    // The popover's Slash Commands sheet on a desktop with no file manager (none on the test's
+    // bus) and nothing that opens folders: Show in File Manager says why nothing opened in an
+    // alert over the sheet, where the user is looking, not in the popover under the sheet.
+    if (GAppInfo* opener = g_app_info_get_default_for_type("inode/directory", FALSE)) {
+        g_object_unref(opener);
+        GTEST_SKIP() << "this machine has an application for folders, which the test would open";
+    }
+    showPresentation();
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return AccessibilityTree::click("^Tavrin$", "Show slash commands"); }, 30s));
+    std::vector<std::string> sheets;
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return !(sheets = testing::windowsNamed("^Slash Commands$")).empty(); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::press("^Slash Commands$", "push button", "Show in File Manager"); }, 120s))
+        << AccessibilityTree::dump("^Slash Commands$");
+    std::string alert;
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            for (const auto& id : testing::windowsNamed("^Tavrin$"))
+                if (testing::transientFor(id) == sheets.front()) alert = id;
+            return !alert.empty() && AccessibilityTree::contains("^Tavrin$", "Could not show the file");
+        },
+        30s))
+        << AccessibilityTree::dump(".*");
+    EXPECT_TRUE(trayAnswers(bus_));
 }
 
 }  // namespace

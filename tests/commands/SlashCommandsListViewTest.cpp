@@ -146,6 +146,31 @@ bool showsLabel(Gtk::Widget& root, const std::string& text) {
 }
 
 // A dialog or sheet says its title in its title bar only, not again as a heading.
+// The sheet's "Show in File Manager" with no file manager: why nothing was shown is told in an
+// alert over the sheet itself, the window the user is looking at.
+TEST_F(SlashCommandsListViewTest, AFileThatCannotBeShownIsToldInAnAlertOverTheSheet) {
+    home.writeFile("review.txt", "R");
+    std::vector<std::filesystem::path> asked;
+    auto* commands = Gtk::make_managed<SlashCommandsView>(home.database(), [&](auto failed) {
+        return FileRevealer([&asked, failed](const std::filesystem::path& file) {
+            asked.push_back(file);
+            failed("no file manager");
+        });
+    });
+    show(*commands);
+    auto& store = commands->content().store();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !store.slashCommandPrompts().empty(); }, 5s));
+    store.revealInFinder(store.slashCommandPrompts().front());
+    ASSERT_EQ(asked.size(), 1u);
+    auto* alert = commands->revealFailureAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->get_visible());
+    EXPECT_EQ(alert->get_transient_for(), &window);
+    EXPECT_TRUE(alert->get_modal());
+    EXPECT_EQ(alert->property_text().get_value(), "Could not show the file");
+    EXPECT_EQ(alert->property_secondary_text().get_value(), "no file manager");
+}
+
 TEST_F(SlashCommandsListViewTest, DialogsAndSheetsCarryTheirTitleInTheTitleBarOnly) {
     auto store = home.storeWithFiles({{"review.txt", "R"}});
     auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
@@ -165,7 +190,7 @@ TEST_F(SlashCommandsListViewTest, DialogsAndSheetsCarryTheirTitleInTheTitleBarOn
     }
 
     window.unset_child();
-    auto* commands = Gtk::make_managed<SlashCommandsView>(home.database(), [](const std::filesystem::path&) {});
+    auto* commands = Gtk::make_managed<SlashCommandsView>(home.database(), [](auto) { return FileRevealer(); });
     show(*commands);
     EXPECT_FALSE(showsLabel(*commands, SlashCommandsView::title));
     window.unset_child();

@@ -256,6 +256,32 @@ TEST_F(SlashCommandsViewModelTest, SynchronisationIndexesCommandFilesAndDropsSta
     EXPECT_TRUE(home.rows().empty());
 }
 
+// A folder of thousands of prompt files dropped in, then removed: one line for the rows each
+// synchronisation added or deleted, not one per file.
+TEST_F(SlashCommandsViewModelTest, AFolderOfThousandsOfFilesIsLoggedInOneLinePerSync) {
+    constexpr int files = 5000;
+    const auto sync = [&](const std::shared_ptr<SlashCommandsViewModel>& store) {
+        testing::LogCapture::clear();
+        store->syncSlashCommands();
+        Strings lines;
+        for (const auto& line : testing::LogCapture::lines())
+            if (line.find("slash command") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    fs::create_directories(home.root() / "Gone");
+    for (int i = 0; i < files; ++i) std::ofstream(home.root() / "Gone" / ("p" + std::to_string(i) + ".txt")) << "p";
+    auto store = home.makeStore();
+    EXPECT_EQ(sync(store), Strings{"Added 5000 new slash commands"});
+    ASSERT_EQ(home.rows().size(), std::size_t(files));
+
+    fs::remove_all(home.root() / "Gone");
+    const Strings lines = sync(store);
+    EXPECT_TRUE(home.rows().empty());
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? std::string() : lines.front());
+    EXPECT_EQ(lines[0].rfind("Deleted 5000 stale slash commands with IDs: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" and 4997 more"), std::string::npos) << lines[0];
+}
+
 TEST_F(SlashCommandsViewModelTest, FoldersAndGroupsFollowTheLastSlash) {
     auto store = home.storeWithFiles(
         {{"a/b/c.txt", ""}, {"b/x.txt", ""}, {"b/y.txt", ""}, {"z.txt", ""}, {"Work/w.txt", ""}, {"ideas/i.txt", ""}});

@@ -138,19 +138,36 @@ TEST_F(GemSyncTest, TheFirstSyncWaitsForAGemListThatArrivesLate) {
     EXPECT_TRUE(LogCapture::contains("[GemSync] No gem list on the page yet"));
 }
 
-// The page's own first sync listens for the gem list for as long as it takes: a list that
-// appears long after the page loaded (here after 35 seconds) is still synced, without
-// another load.
-TEST_F(GemSyncTest, TheFirstSyncOfAPageWaitsForItsGemListHoweverLateItComes) {
-    open("/pagefeatures/gems-late.html?after=35000");
+// The page's own first sync, on a page that shows no gem list: after its readings of none it
+// finishes as a sync of no gems (a warning, counted as done). Leaving the page is no error, and
+// a gem list the page shows later is still synced, without another load.
+TEST_F(GemSyncTest, AFirstSyncThatFindsNoGemListFinishesAsNoGemsAndALaterListIsStillSynced) {
+    LogCapture logs;
+    open("/pagefeatures/gems-late.html?after=never");
     auto setup = std::make_shared<AppSetup>(database);
     setup->setInitialSyncDelay(100ms);
-    PageStartup::readyHandler(setup, store)(webView());
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !setup->hasPendingSync(); }, std::chrono::seconds(60)));
+    const auto ready = PageStartup::readyHandler(setup, store);
+    ready(webView());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !setup->hasPendingSync(); }, std::chrono::seconds(90)));
     EXPECT_TRUE(setup->hasSynced());
-    EXPECT_TRUE(LogCapture::contains("[AppSetup] Initial sync completed: 2 gems synced."));
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Initial sync completed: 0 gems synced."));
+    EXPECT_TRUE(LogCapture::contains("Scraper found no gems to sync."));
+    EXPECT_TRUE(storedGems().empty());
+
+    // Reloaded, as a user may: the page reports ready again, the sync is done.
+    navigate("/pagefeatures/gems-late.html?after=never");
+    ready(webView());
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Sync already completed, skipping"));
+    EXPECT_TRUE(eval("showGems(); true").get<bool>());
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return syncPosts == 1; }, std::chrono::seconds(60)));
     EXPECT_EQ(storedGems().size(), 2u);
-    EXPECT_EQ(syncPosts, 1);
+    // Nothing went wrong with the sync: its one warning is the sync of no gems.
+    for (const auto& line : logs.messages()) {
+        const auto has = [&](const char* part) { return line.message.find(part) != std::string::npos; };
+        if (line.priority != "3" || !(has("[GemSync]") || has("[AppSetup]") || has("gem"))) continue;
+        EXPECT_TRUE(has("Scraper found no gems")) << line.message;
+    }
+    EXPECT_FALSE(setup->hasPendingSync());
 }
 
 class InitialSyncTest : public GemSyncTest {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <glib.h>
+#include <unistd.h>
 
 #include "platform/autostart/LaunchAtLoginManager.hpp"
 #include "support/MainLoop.hpp"
@@ -46,22 +49,31 @@ TEST(LaunchAtLoginManagerTest, TogglingWritesAndRemovesTheAutostartEntry) {
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager.isEnabled(); }));
 }
 
-// An autostart folder that cannot be written: the switch stays off, and the reason, naming the
-// entry (no temporary file), goes to whoever tells the user.
+// An autostart folder that cannot be written, or cannot be made because the settings folder
+// above it is read-only: the switch stays off, and the real reason, naming the entry (no
+// temporary file), goes to whoever tells the user.
 TEST(LaunchAtLoginManagerTest, AnEntryThatCannotBeWrittenSaysWhy) {
-    testing::TempXdg home;
-    LaunchAtLoginManager manager(std::nullopt, "/usr/bin/tavrin");
-    testing::ReadOnlyFolder autostart(manager.entryFile().parent_path());
-    ASSERT_TRUE(autostart.held());
-    std::vector<std::string> reasons;
-    manager.signalFailed().connect([&](const std::string& reason) { reasons.push_back(reason); });
+    // Permissions stop a user; root is stopped by the folder's immutable attribute.
+    const std::string denied = std::strerror(::geteuid() == 0 ? EPERM : EACCES);
+    const std::pair<bool, std::string> cases[] = {
+        {false, "org.tavrin.Tavrin.desktop: " + denied},
+        {true, "org.tavrin.Tavrin.desktop: cannot create the folder autostart: " + denied},
+    };
+    for (const auto& [settingsFolderReadOnly, reason] : cases) {
+        testing::TempXdg home;
+        LaunchAtLoginManager manager(std::nullopt, "/usr/bin/tavrin");
+        testing::ReadOnlyFolder folder(settingsFolderReadOnly ? home.configHome() : manager.entryFile().parent_path());
+        ASSERT_TRUE(folder.held());
+        std::vector<std::string> reasons;
+        manager.signalFailed().connect([&](const std::string& said) { reasons.push_back(said); });
 
-    manager.toggle();
-    ASSERT_EQ(reasons.size(), 1u);
-    EXPECT_EQ(reasons[0].rfind("org.tavrin.Tavrin.desktop: ", 0), 0u) << reasons[0];
-    testing::runMainLoopFor(std::chrono::milliseconds(50));
-    EXPECT_FALSE(manager.isEnabled());
-    EXPECT_FALSE(std::filesystem::exists(manager.entryFile()));
+        manager.toggle();
+        ASSERT_EQ(reasons.size(), 1u) << reason;
+        EXPECT_EQ(reasons[0], reason);
+        testing::runMainLoopFor(std::chrono::milliseconds(50));
+        EXPECT_FALSE(manager.isEnabled()) << reason;
+        EXPECT_FALSE(std::filesystem::exists(manager.entryFile())) << reason;
+    }
 }
 
 TEST(LaunchAtLoginManagerTest, TwoQuickTogglesUndoEachOther) {

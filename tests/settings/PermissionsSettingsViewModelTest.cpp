@@ -43,10 +43,9 @@ protected:
 TEST_F(PermissionsSettingsViewModelTest, OptOutFlagsAreStoredOnEveryAssignment) {
     {
         PermissionsSettingsViewModel viewModel(desktop, defaults, false);
-        // Showing the pane once stores both flags.
-        EXPECT_TRUE(defaults.contains("accessibilityToastOptOut"));
-        EXPECT_TRUE(defaults.contains("microphoneToastOptOut"));
-        EXPECT_FALSE(defaults.boolForKey("microphoneToastOptOut"));
+        // Showing the pane stores nothing.
+        EXPECT_FALSE(defaults.contains("accessibilityToastOptOut"));
+        EXPECT_FALSE(defaults.contains("microphoneToastOptOut"));
         viewModel.setMicrophoneOptedOut(true);
         EXPECT_TRUE(defaults.boolForKey("microphoneToastOptOut"));
         EXPECT_FALSE(defaults.boolForKey("accessibilityToastOptOut"));

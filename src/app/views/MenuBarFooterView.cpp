@@ -109,11 +109,9 @@ void MenuBarFooterView::showShortcutsSheet() {
 }
 
 void MenuBarFooterView::showSlashCommandsSheet() {
-    std::weak_ptr<ToastManager> toasts = viewModel_.toastManager();
-    auto* content = Gtk::make_managed<SlashCommandsView>(
-        viewModel_.databaseManager(), FileManagerReveal::reportingFailures([toasts](const std::string& reason) {
-            if (auto manager = toasts.lock()) manager->showFailure(FileManagerReveal::failureText(reason));
-        }));
+    // A file that cannot be shown is told over the sheet, not in the popover under it.
+    auto* content =
+        Gtk::make_managed<SlashCommandsView>(viewModel_.databaseManager(), &FileManagerReveal::reportingFailures);
     present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
 }
 

@@ -26,6 +26,7 @@
 #include "commands/SlashCommandMoveTargets.hpp"
 #include "commands/SlashCommandName.hpp"
 #include "commands/views/AddSlashCommandView.hpp"
+#include "platform/files/FileManagerReveal.hpp"
 
 namespace tavrin {
 namespace {
@@ -454,7 +455,8 @@ void SlashCommandsListContent::showMoveToNewFolder(const SlashCommandPrompt& pro
     if (auto* window = dialog_.window()) window->set_default_widget(*move);
 }
 
-SlashCommandsView::SlashCommandsView(std::shared_ptr<DatabaseManager> databaseManager, FileRevealer fileRevealer)
+SlashCommandsView::SlashCommandsView(std::shared_ptr<DatabaseManager> databaseManager,
+                                     const RevealerMaker& makeRevealer)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8) {
     set_size_request(300, 400);
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
@@ -469,11 +471,42 @@ SlashCommandsView::SlashCommandsView(std::shared_ptr<DatabaseManager> databaseMa
     setAccessibleLabel(*add, "Add slash command");
     header->append(*add);
     append(*header);
+    FileRevealer fileRevealer;
+    if (makeRevealer) {
+        fileRevealer = makeRevealer(lifetime_.wrap(
+            std::function<void(const std::string&)>([this](const std::string& reason) { showRevealFailure(reason); })));
+    }
     content_ = Gtk::make_managed<SlashCommandsListContent>(
         SlashCommandsViewModel::create(std::move(databaseManager), std::move(fileRevealer),
                                        SlashCommandsViewModel::FirstLoad::inBackground));
     append(*content_);
     add->signal_clicked().connect([this] { content_->showAddForm(); });
+}
+
+SlashCommandsView::~SlashCommandsView() = default;
+
+void SlashCommandsView::showRevealFailure(const std::string& reason) {
+    auto* window = dynamic_cast<Gtk::Window*>(get_root());
+    if (!revealFailureAlert_) {
+        revealFailureAlert_ = std::make_unique<Gtk::MessageDialog>(FileManagerReveal::failureTitle, false,
+                                                                   Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+        revealFailureAlert_->set_title("Tavrin");
+        revealFailureAlert_->set_hide_on_close(true);
+        // A reason may hold a long word (a path); it breaks inside the word rather than
+        // widening the alert past the sheet it covers.
+        for (auto* child = revealFailureAlert_->get_message_area()->get_first_child(); child;
+             child = child->get_next_sibling()) {
+            if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
+                label->set_wrap(true);
+                label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+                label->set_max_width_chars(50);
+            }
+        }
+        revealFailureAlert_->signal_response().connect([this](int) { revealFailureAlert_->hide(); });
+    }
+    if (window) revealFailureAlert_->set_transient_for(*window);
+    revealFailureAlert_->set_secondary_text(reason);
+    revealFailureAlert_->present();
 }
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/scrolledwindow.h>
 #include <sigc++/connection.h>
 
@@ -89,17 +90,29 @@ private:
 };
 
 // The slash-command list as a page of its own, with its own store on the given profile's
-// database and an add button: what the footers' slash-commands button shows.
+// database and an add button: what the footers' slash-commands sheets show. A file that could
+// not be shown in the file manager is told in an alert over the page's own window, where the
+// user is looking, not under the sheet.
 class SlashCommandsView : public Gtk::Box {
 public:
     static constexpr const char* title = "Slash Commands";
+    // Makes the revealer of "Show in File Manager", given what hears why a file was not shown
+    // (FileManagerReveal::reportingFailures).
+    using RevealerMaker = std::function<FileRevealer(std::function<void(const std::string& reason)> failed)>;
 
-    SlashCommandsView(std::shared_ptr<DatabaseManager> databaseManager, FileRevealer fileRevealer);
+    SlashCommandsView(std::shared_ptr<DatabaseManager> databaseManager, const RevealerMaker& makeRevealer);
+    ~SlashCommandsView() override;
 
     SlashCommandsListContent& content() { return *content_; }
+    // The alert that says why a file was not shown; null before the first failure.
+    Gtk::MessageDialog* revealFailureAlert() const { return revealFailureAlert_.get(); }
 
 private:
+    void showRevealFailure(const std::string& reason);
+
     SlashCommandsListContent* content_ = nullptr;
+    std::unique_ptr<Gtk::MessageDialog> revealFailureAlert_;
+    LifetimeGuard lifetime_;
 };
 
 }  // namespace tavrin

@@ -278,11 +278,8 @@ void MainWindowFooterView::showShortcutsSheet() {
 }
 
 void MainWindowFooterView::showSlashCommandsSheet() {
-    std::weak_ptr<ToastManager> toasts = toastManager_;
-    auto* content = Gtk::make_managed<SlashCommandsView>(
-        databaseManager_, FileManagerReveal::reportingFailures([toasts](const std::string& reason) {
-            if (auto manager = toasts.lock()) manager->showFailure(FileManagerReveal::failureText(reason));
-        }));
+    // A file that cannot be shown is told over the sheet, not in the window under it.
+    auto* content = Gtk::make_managed<SlashCommandsView>(databaseManager_, &FileManagerReveal::reportingFailures);
     sheets_.present("slashCommands", SheetHost::makeSheetWindow(SlashCommandsView::title, *content, 420, 480));
 }
 
