@@ -30,10 +30,20 @@ inline void setAccessibleChecked(Gtk::Widget& widget, bool checked) {
                                 checked ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE, -1);
 }
 
-// A toggle button of a group of choices (PDF or JSON) says whether it is the chosen one: a
-// toggle button held down only says "pressed", which screen readers don't read as a choice.
+// One of a group of choices (a folder, a colour, a profile): read as a radio button, which says
+// whether it is the chosen one ("Green, radio button, checked"). A push button hands a checked
+// state to AT-SPI too, but screen readers never say it; and the choice is a state, never a mark
+// ("✓") in the name. Before the widget is first shown; setAccessibleChecked then follows the
+// choice.
+inline void markChoice(Gtk::Widget& widget, bool chosen) {
+    widget.property_accessible_role() = Gtk::Accessible::Role::RADIO;
+    setAccessibleChecked(widget, chosen);
+}
+
+// A toggle button of a group of choices (PDF or JSON) is read as such a choice: a toggle button
+// held down only says "pressed", which screen readers don't read as a choice.
 inline void exposeChoice(Gtk::ToggleButton& button) {
-    setAccessibleChecked(button, button.get_active());
+    markChoice(button, button.get_active());
     button.signal_toggled().connect([&button]() { setAccessibleChecked(button, button.get_active()); });
 }
 

@@ -108,16 +108,17 @@ TEST_P(AccessibleEndToEndTest, ThePopoverAndItsSheetsNameEveryControl) {
     expectNamed("^Tavrin$", "the popover");
     picture("popover");
 
-    // The export sheet: its format choice is named and can be switched by a screen reader.
+    // The export sheet: its format choice is named, read as a choice and can be switched by a
+    // screen reader.
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Export Conversation$").empty(); }, 30s));
     expectNamed("^Export Conversation$", "the export sheet");
-    ASSERT_TRUE(AccessibilityTree::press("^Export Conversation$", "push button", "JSON"))
+    ASSERT_TRUE(AccessibilityTree::press("^Export Conversation$", "radio button", "JSON"))
         << AccessibilityTree::dump("^Export Conversation$");
     EXPECT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::isChecked("^Export Conversation$", "push button", "JSON") == true; }, 10s));
-    EXPECT_EQ(AccessibilityTree::isChecked("^Export Conversation$", "push button", "PDF"), false);
+        [&] { return AccessibilityTree::isChecked("^Export Conversation$", "radio button", "JSON") == true; }, 10s));
+    EXPECT_EQ(AccessibilityTree::isChecked("^Export Conversation$", "radio button", "PDF"), false);
     run({"xdotool", "key", "Escape"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Export Conversation$").empty(); }, 30s));
 
@@ -144,6 +145,8 @@ TEST_P(AccessibleEndToEndTest, EverySettingsTabAndTheNewProfileSheetNameEveryCon
         testing::runMainLoopFor(300ms);
         expectNamed("^Settings$", std::string("Settings, ") + tab);
     }
+    // The active profile says it is the chosen one: its check mark is only a picture.
+    EXPECT_TRUE(chosenIs("^Settings$", {"Default", "Work"}, {"Default"}));
     picture("settings-profiles");
 
     // The gem list, once the page's sync has filled it: a search that matches nothing says so.
@@ -169,10 +172,30 @@ TEST_P(AccessibleEndToEndTest, AMainWindowWithThreePanelsAndItsSidebarNameEveryC
     std::vector<std::string> windows;
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(windows = windowsNamed("^Tavrin$")).empty(); }, 30s));
     const std::string window = windows.front();
+    // Each panel and its close button say which panel they are, as panels are added and closed.
+    const auto panelsRead = [&](int count) {
+        std::vector<std::string> names;
+        for (int panel = 1; panel <= count; ++panel) {
+            const std::string page = "Gemini page " + std::to_string(panel) + " of " + std::to_string(count);
+            names.push_back(page);
+            names.push_back("Close " + page);
+        }
+        std::vector<std::string> texts;
+        const bool read = testing::runMainLoopUntil(
+            [&] {
+                texts = AccessibilityTree::texts("^Tavrin$");
+                return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+                    return std::count(texts.begin(), texts.end(), name) == 1;
+                });
+            },
+            20s);
+        EXPECT_TRUE(read) << count << " panels:\n" << AccessibilityTree::dump("^Tavrin$");
+    };
     for (int panels = 2; panels <= 3; ++panels) {
         run({"xdotool", "windowfocus", "--sync", window});
         run({"xdotool", "key", "--clearmodifiers", "ctrl+t"});
         ASSERT_TRUE(waitForLog("Total panels: " + std::to_string(panels))) << panels;
+        panelsRead(panels);
     }
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/") >= 4; }, 60s));
     expectNamed("^Tavrin$", "a main window with three panels");
@@ -191,6 +214,11 @@ TEST_P(AccessibleEndToEndTest, AMainWindowWithThreePanelsAndItsSidebarNameEveryC
     EXPECT_GT(child.y, parent.y - 40);
     run({"xdotool", "key", "Escape"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Settings$").empty(); }, 30s));
+
+    // A screen reader closes the second panel by its close button; the others are renumbered.
+    ASSERT_TRUE(pressIn("^Tavrin$", "Close Gemini page 2 of 3"));
+    ASSERT_TRUE(waitForLog("Panel removed. Total panels: 2"));
+    panelsRead(2);
 
     run({"xdotool", "windowfocus", "--sync", window});
     run({"xdotool", "key", "--clearmodifiers", "ctrl+b"});
@@ -261,6 +289,12 @@ TEST_P(AccessibleEndToEndTest, DialogsAndSheetsSayTheirTitleOnceInTheTitleBar) {
     closeWith("^Switch Profile$", "ctrl+shift+p");
     popover();
     ASSERT_TRUE(pressIn("^Tavrin$", "Switch Profile"));
+    // The open menu is called in words, and says which profile is the active one.
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Tavrin$", "Work"); }, 20s))
+        << AccessibilityTree::dump("^Tavrin$");
+    EXPECT_TRUE(AccessibilityTree::contains("^Tavrin$", "Profiles")) << AccessibilityTree::dump("^Tavrin$");
+    expectNamed("^Tavrin$", "the footer's profile menu");
+    EXPECT_TRUE(chosenIs("^Tavrin$", {"Default", "Work"}, {"Default"}));
     ASSERT_TRUE(pressIn("^Tavrin$", "Work"));
     saidOnce("Switch Profile");
     picture("switch-profile-question");
@@ -379,18 +413,28 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Settings$", "Collapse Work"); }, 30s))
         << AccessibilityTree::dump("^Settings$");
     expectReadRightly("^Settings$", "Settings, Bookmarks with a folder");
-    // A colour picked says it is the folder's.
-    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Green"));
-    EXPECT_TRUE(chosenIs("^Settings$", {"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Pink", "Brown", "Gray"}, {"Green"}));
+    // The folder's colours are choices: the one it shows says it is chosen (blue, while none is
+    // stored), then the one picked, in a state a screen reader says.
+    const std::vector<std::string> colours{"Red",    "Orange", "Yellow", "Green", "Blue",
+                                           "Purple", "Pink",   "Brown",  "Gray"};
+    EXPECT_TRUE(chosenIs("^Settings$", colours, {"Blue"}));
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "radio button", "Green"));
+    EXPECT_TRUE(chosenIs("^Settings$", colours, {"Green"}));
+    expectReadRightly("^Settings$", "Settings, Bookmarks with a folder coloured green");
     picture("bookmarks-with-a-folder", theme());
     walkSheet("^Settings$", "Rename bookmark", "^Rename Bookmark$", "rename-bookmark", "Sourdough starter");
     closeWithEscape("^Rename Bookmark$");
     walkSheet("^Settings$", "Move to Folder", "^Move to Folder\\.\\.\\.$", "folder-picker", "Sourdough starter");
+    // The bookmark's folder is the chosen row, not a mark in its name.
+    EXPECT_TRUE(chosenIs("^Move to Folder\\.\\.\\.$", {"No Folder", "Work"}, {"No Folder"}));
     closeWithEscape("^Move to Folder\\.\\.\\.$");
 
     // Slash Commands: the New Slash Command sheet.
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", "Slash Commands"));
     walkSheet("^Settings$", "Add slash command", "^New Slash Command$", "new-slash-command");
+    // Its folder list's button is read by the folder it shows, nothing more.
+    EXPECT_TRUE(AccessibilityTree::exists("^New Slash Command$", "No Folder", "push button"))
+        << AccessibilityTree::dump("^New Slash Command$");
     closeWithEscape("^New Slash Command$");
 
     // Profiles: the New Profile sheet's icons are called in words, the chosen one says so.

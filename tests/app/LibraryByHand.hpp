@@ -137,7 +137,7 @@ protected:
             },
             std::chrono::seconds(20)));
         ASSERT_TRUE(testing::runMainLoopUntil(
-            [&] { return testing::AccessibilityTree::press("Move to Folder\\.\\.\\.", "push button", folder); },
+            [&] { return testing::AccessibilityTree::press("Move to Folder\\.\\.\\.", "radio button", folder); },
             std::chrono::seconds(20)));
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] {

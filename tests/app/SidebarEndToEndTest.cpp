@@ -76,7 +76,7 @@ TEST_F(SidebarEndToEndTest, BookmarksFiledFromTheSidebarAreSearchedOpenedRecolou
     // The folder's menu recolours it and deletes it after the question; its bookmark stays, unfiled.
     openFolderMenu("Travel");
     ASSERT_TRUE(
-        testing::runMainLoopUntil([&] { return AccessibilityTree::press(presentation, "push button", "Blue"); }, 20s));
+        testing::runMainLoopUntil([&] { return AccessibilityTree::press(presentation, "radio button", "Blue"); }, 20s));
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] { return column("SELECT color FROM bookmark_folder") == std::vector<std::string>{"blue"}; }, 20s));
     openFolderMenu("Travel");

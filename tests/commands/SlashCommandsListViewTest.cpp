@@ -15,7 +15,9 @@
 #include "commands/views/SlashCommandsListContent.hpp"
 #include "commands/views/WorkspacesListContent.hpp"
 #include "storage/DatabaseManager.hpp"
+#include "support/AccessibleState.hpp"
 #include "support/MainLoop.hpp"
+#include "ui/AccessibleNames.hpp"
 
 namespace tavrin {
 namespace {
@@ -90,6 +92,26 @@ TEST_F(SlashCommandsListViewTest, TheAddFormSavesAValidCommandAndStaysOpenWithTh
     EXPECT_EQ(home.readFile("greet.txt"), "Say hello\nto everyone");
     EXPECT_TRUE(testing::runMainLoopUntil(
         [&] { return !list->shownSections().empty() && list->shownSections()[0].rows.size() == 2; }, 5s));
+}
+
+// The folder list's button, which takes the keyboard, is read by the folder it shows, and by the
+// next one once it changes: not also by the "(None)" GTK keeps hidden beside it.
+TEST_F(SlashCommandsListViewTest, TheFolderListIsReadByTheFolderItShows) {
+    AccessibleNames::install();  // as the program names what it shows
+    auto store = home.storeWithFiles({{"coding/review.txt", "R"}});
+    auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
+    show(*list);
+    list->showAddForm();
+    AddSlashCommandView* form = list->addForm();
+    ASSERT_NE(form, nullptr);
+    auto buttons = testing::widgetsUnder(form->folderPicker(), [](Gtk::Widget& widget) {
+        return GTK_IS_BUTTON(widget.gobj()) && widget.get_parent() == widget.get_ancestor(GTK_TYPE_DROP_DOWN);
+    });
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_TRUE(testing::readsAs(form->folderPicker(), "Folder"));
+    EXPECT_TRUE(testing::readsAs(*buttons.front(), "No Folder"));
+    form->folderPicker().set_selected(1);
+    EXPECT_TRUE(testing::readsAs(*buttons.front(), "coding"));
 }
 
 TEST_F(SlashCommandsListViewTest, WorkspaceRowsOfferOpeningOnlyWhereTheHostCanOpen) {

@@ -19,6 +19,7 @@
 #include "support/SharedProfiles.hpp"
 #include "storage/ToastManager.hpp"
 #include "storage/database/DatabaseQueue.hpp"
+#include "support/AccessibleState.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -266,6 +267,49 @@ TEST_F(BookmarksListContentTest, FailedWritesSayWhyAndKeepTheSheetOrShowTheAlert
     EXPECT_EQ(list->presentedSheet(), rename);
     EXPECT_EQ(std::string(rename->errorLabel().get_text()).rfind("Failed to rename bookmark: ", 0), 0u);
     EXPECT_TRUE(rename->errorLabel().get_visible());
+}
+
+// The folder a bookmark is in and a folder's colour are choices a screen reader reads as chosen,
+// by a state it says: no mark in a name, no checked state on a push button it never says.
+TEST_F(BookmarksListContentTest, TheCurrentFolderAndColourAreReadAsTheChosenChoices) {
+    show();
+    list->startMovingBookmark(entry("000000000000000c"));  // in Home
+    auto* picker = sheet<FolderPickerView>("move");
+    ASSERT_TRUE(picker);
+    auto rows = testing::choicesUnder(*picker);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"No Folder", "not chosen"}, {"Home", "chosen"}, {"Work", "not chosen"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(testing::readsAs(*rows[i], expected[i].first)) << i;
+        EXPECT_EQ(testing::choiceOf(*rows[i]), expected[i].second) << expected[i].first;
+    }
+    picker->choose(std::nullopt);
+
+    // Work's nine colours: blue, the colour it shows while none is stored, then the one picked.
+    const auto swatch = [&](const std::string& raw) -> Gtk::Widget* {
+        auto found = testing::widgetsUnder(list->rowsView(), [&](Gtk::Widget& widget) {
+            return widget.get_name().raw() == "swatch-" + raw && widget.get_mapped() &&
+                   widget.get_parent()->get_parent()->get_name().raw() == "folder-header:" + std::to_string(work);
+        });
+        return found.empty() ? nullptr : found.front();
+    };
+    const auto chosenColours = [&] {
+        std::vector<std::string> chosen;
+        for (auto color : allFolderColors) {
+            auto* widget = swatch(std::string(rawValue(color)));
+            if (!widget) return std::vector<std::string>{"no swatch " + std::string(rawValue(color))};
+            if (testing::choiceOf(*widget) == "chosen") chosen.push_back(std::string(rawValue(color)));
+            if (testing::choiceOf(*widget) == "no choice") chosen.push_back("not a choice");
+        }
+        return chosen;
+    };
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return swatch("green") != nullptr; }));
+    EXPECT_TRUE(testing::readsAs(*swatch("green"), "Green"));
+    EXPECT_EQ(chosenColours(), std::vector<std::string>{"blue"});
+    g_signal_emit_by_name(swatch("green")->gobj(), "clicked");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return chosenColours() == std::vector<std::string>{"green"}; }))
+        << testing::choiceOf(*swatch("green"));
 }
 
 TEST_F(BookmarksListContentTest, AFailedDeletionShowsCannotDeleteBookmark) {

@@ -20,6 +20,7 @@
 #include "settings/views/ProfilesSettingsView.hpp"
 #include "storage/DatabaseManager.hpp"
 #include "storage/ProfileManager.hpp"
+#include "support/AccessibleState.hpp"
 #include "support/SharedProfiles.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -126,6 +127,27 @@ TEST_F(ProfileScreensTest, ThePaneListsEveryProfileWithBadgeCheckAndEditingOnlyF
     EXPECT_NE(rowOf("Garden"), nullptr);
 }
 
+// The active profile is read as the chosen one, by a state a screen reader says, not only by the
+// check mark's picture; so is the footer menu's, whose popover is called in words.
+TEST_F(ProfileScreensTest, TheActiveProfileIsReadAsTheChosenOneInThePaneAndTheFooterMenu) {
+    ASSERT_NE(rowOf("Default"), nullptr);
+    EXPECT_TRUE(testing::readsAs(*rowOf("Default"), "Default"));
+    EXPECT_EQ(testing::choiceOf(*rowOf("Default")), "chosen");
+    EXPECT_TRUE(testing::readsAs(*rowOf("Work"), "Work"));
+    EXPECT_EQ(testing::choiceOf(*rowOf("Work")), "not chosen");
+
+    ProfileSwitcherView menu(
+        manager(), [](const std::string&) {}, nullptr);
+    ASSERT_NE(menu.get_popover(), nullptr);
+    EXPECT_TRUE(testing::readsAs(*menu.get_popover(), "Profiles"));
+    const auto items = testing::choicesUnder(*menu.get_popover());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(testing::readsAs(*items[0], "Default"));
+    EXPECT_EQ(testing::choiceOf(*items[0]), "chosen");
+    EXPECT_TRUE(testing::readsAs(*items[1], "Work"));
+    EXPECT_EQ(testing::choiceOf(*items[1]), "not chosen");
+}
+
 TEST_F(ProfileScreensTest, ARowClickAsksBeforeSwitchingAndTheSwitchPostsOnceLeavingOtherWindowsOpen) {
     auto* defaultWindow = ProfileBoundWindow::open(testing::sharedProfiles(), defaultId(), "Tavrin",
                                                    *Gtk::make_managed<Gtk::Label>("page"));
@@ -148,6 +170,9 @@ TEST_F(ProfileScreensTest, ARowClickAsksBeforeSwitchingAndTheSwitchPostsOnceLeav
     pane.alert()->confirm();
     EXPECT_EQ(manager().activeProfileId(), defaultId());  // after the click has been handled
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager().activeProfileId() == workId(); }));
+    // A screen reader hears the new active profile as the chosen one.
+    EXPECT_EQ(testing::choiceOf(*rowOf("Work")), "chosen");
+    EXPECT_EQ(testing::choiceOf(*rowOf("Default")), "not chosen");
     testing::runMainLoopFor(30ms);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(windowsOf(defaultId()), 1);

@@ -121,6 +121,10 @@ bool AccessibilityTree::exists(const std::string& window, const std::string& nam
     return ask({"exists", window, name}).ok;
 }
 
+bool AccessibilityTree::exists(const std::string& window, const std::string& name, const std::string& role) {
+    return ask({"exists", window, name, role}).ok;
+}
+
 bool AccessibilityTree::type(const std::string& window, const std::string& text) {
     return ask({"type", window, text}).ok;
 }

@@ -25,6 +25,8 @@ public:
     // Presses the control of that name that has a press action, whatever its role.
     static bool click(const std::string& window, const std::string& name);
     static bool exists(const std::string& window, const std::string& name);
+    // Whether there is a control of that name and role ("push button").
+    static bool exists(const std::string& window, const std::string& name, const std::string& role);
     // Whether the check box or switch is on; none when there is no such control.
     static std::optional<bool> isChecked(const std::string& window, const std::string& role, const std::string& name);
     // Puts `text` in the window's focused text field, or its first one.
@@ -36,9 +38,10 @@ public:
     static bool pressInRow(const std::string& window, const std::string& text, const std::string& prefix);
     // The middle of the shown label `text`, in its window's coordinates; none when it isn't shown.
     static std::optional<std::pair<int, int>> centerOf(const std::string& window, const std::string& text);
-    // What a screen reader would meet unnamed in the shown windows: each shown control a user
-    // can press or read without a name, and each name that is a toolkit class ("gtkmm__...").
-    // None when there is no such window.
+    // What a screen reader would meet unnamed or misread in the shown windows: each shown
+    // control a user can press or read without a name, each name that is a toolkit class
+    // ("gtkmm__...") or holds a choice mark ("No Folder ✓"), and each checked state on a role
+    // screen readers don't say it of (a push button). None when there is no such window.
     static std::optional<std::vector<std::string>> nameProblems(const std::string& window);
     // Those of the named controls that say they are the chosen one of their group (checked or
     // selected); none when there is no such window.

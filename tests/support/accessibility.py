@@ -28,8 +28,11 @@
                                                 press or read without a name, a toolkit class name
                                                 ("gtkmm__..."), a name said twice ("Cancel Cancel"),
                                                 a symbol id ("heart.fill"), a window read as a
-                                                filler, and a group of choices none of which says
-                                                it is chosen; exits 1 when there is no such window
+                                                filler, a group of choices none of which says
+                                                it is chosen, a choice mark in a name ("No Folder
+                                                \u2713") and a checked state on a role a screen
+                                                reader does not read it of (a push button); exits
+                                                1 when there is no such window
   accessibility.py chosen WINDOW NAME...        prints, one a line, those of the named controls
                                                 that say they are chosen (checked or selected)
   accessibility.py ask-past-windows             asks the program's accessibility root, as a client
@@ -184,6 +187,11 @@ PRESSABLE_ROLES = {"push button", "toggle button", "check box", "radio button", 
 
 WINDOW_ROLES = {"frame", "dialog", "alert", "window", "file chooser"}
 CHOICE_ROLES = {"radio button", "page tab", "radio menu item"}
+# The roles whose checked state a screen reader says ("Green, radio button, checked"); on any
+# other role (a push button) the state is there for AT-SPI but never said.
+CHECKABLE_ROLES = {"check box", "radio button", "toggle button", "check menu item", "radio menu item", "switch"}
+# A mark that stands for a state in a name: the state itself says it, in words.
+CHOICE_MARKS = re.compile("[\u2713\u2714\u2611\u2612\u2705\u25c9\u25cf]")
 # Role names whose name is the words they show: a label may say a thing twice on purpose.
 TEXT_CONTENT_ROLES = {"label", "paragraph", "heading", "static", "section", "document web", "text", "entry"}
 SYMBOL_ID = re.compile(r"[a-z]+(\.[a-z0-9]+)+")
@@ -263,6 +271,10 @@ def audit(pattern):
                 print("no name: " + path_of(node, top))
             elif role not in TEXT_CONTENT_ROLES and said_twice(name):
                 print("said twice: " + path_of(node, top))
+            if role not in TEXT_CONTENT_ROLES and CHOICE_MARKS.search(name):
+                print("choice mark in a name: " + path_of(node, top))
+            if has_state(node, pyatspi.STATE_CHECKED) and role not in CHECKABLE_ROLES:
+                print("checked state a screen reader does not read: " + path_of(node, top))
             if SYMBOL_ID.fullmatch(name) or SYMBOL_ID.fullmatch(description(node)):
                 print("symbol id: %s [%s]" % (path_of(node, top), description(node)))
             choices = [child for child in children(node)

@@ -19,6 +19,7 @@
 #include "storage/ToastManager.hpp"
 #include "storage/database/DatabaseDate.hpp"
 #include "storage/database/DatabaseQueue.hpp"
+#include "support/AccessibleState.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -240,6 +241,12 @@ TEST_F(SidebarViewTest, FolderSheetsMoveCreateAndDeleteAndTheListsFollowTheNotif
     picker->createFolder();
     EXPECT_EQ(sidebar->folderHeaders(), (std::vector<std::string>{"Later 0", "Work 1"}));
     EXPECT_EQ(picker->rowTitles(), (std::vector<std::string>{"No Folder ✓", "Later", "Work"}));
+    // A screen reader hears the current folder as the chosen one, not a mark in its name.
+    const auto rows = testing::choicesUnder(*picker);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(testing::readsAs(*rows[0], "No Folder"));
+    EXPECT_EQ(testing::choiceOf(*rows[0]), "chosen");
+    EXPECT_EQ(testing::choiceOf(*rows[1]), "not chosen");
     picker->choose(work);
     EXPECT_EQ(sidebar->folderHeaders(), (std::vector<std::string>{"Later 0", "Work 2"}));
 
@@ -262,11 +269,23 @@ TEST_F(SidebarViewTest, FolderSheetsMoveCreateAndDeleteAndTheListsFollowTheNotif
             return header != nullptr;
         },
         5s));
+    // Its colours are read as choices, blue (the colour it shows while none is stored) the chosen.
+    const auto chosenColours = [&] {
+        std::vector<std::string> chosen;
+        for (auto* item : testing::choicesUnder(header->menu())) {
+            if (testing::choiceOf(*item) != "chosen") continue;
+            chosen.push_back(dynamic_cast<Gtk::Label&>(*item->get_first_child()->get_first_child()).get_text());
+        }
+        return chosen;
+    };
+    EXPECT_EQ(testing::choicesUnder(header->menu()).size(), 9u);
+    EXPECT_EQ(chosenColours(), std::vector<std::string>{"Blue"});
     auto* purple = dynamic_cast<Gtk::Button*>(find(header->menu(), [](Gtk::Widget& widget) {
                                                   auto* label = dynamic_cast<Gtk::Label*>(&widget);
                                                   return label && label->get_text() == "Purple";
                                               })->get_ancestor(GTK_TYPE_BUTTON));
     ASSERT_NE(purple, nullptr);
+    EXPECT_TRUE(testing::readsAs(*purple, "Purple"));
     g_signal_emit_by_name(purple->gobj(), "clicked");
     const auto workColor = [&]() -> std::optional<std::string> {
         for (const auto& f : model->folders()) {

@@ -6,6 +6,7 @@
 #include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
+#include "support/AccessibleState.hpp"
 #include "support/LogCapture.hpp"
 #include "app/WorkspaceLauncher.hpp"
 #include "ui/FooterActionsView.hpp"
@@ -381,6 +382,46 @@ TEST_F(WindowContentViewTest, DividerDragsMoveWidthBetweenNeighboursAndKeepTheMi
     ASSERT_TRUE(runMainLoopUntil([&] { return model->panels().size() == 1; }));
     EXPECT_EQ(model->panels()[0].id, keep);
     EXPECT_EQ(container->panelWidths(), (std::vector<double>{648}));
+}
+
+// Each panel and its close button say which panel they are ("Gemini page 2 of 3"), renumbered
+// as panels are added and closed; a lone panel is "Gemini page".
+TEST_F(WindowContentViewTest, EachPanelAndItsCloseButtonSayWhichPanelTheyAre) {
+    SplitPanelViewModel::PageHandles handles;
+    handles.makeStore = [](const std::shared_ptr<ToastManager>&) { return WebViewStore::create(); };
+    auto model = SplitPanelViewModel::makeInitialPanelModel(WebViewStore::create(), nullptr,
+                                                            testing::sharedProfiles().activeProfileId(), handles);
+    auto* container = Gtk::make_managed<SplitPanelContainerView>(model, testing::sharedProfiles(), 8);
+    window.set_default_size(1000, 400);
+    window.set_child(*container);
+    window.present();
+    const auto readRightly = [&](const std::vector<std::string>& pages) {
+        for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
+            EXPECT_TRUE(testing::readsAs(*container->panelContent(i), pages[static_cast<size_t>(i)])) << i;
+            EXPECT_TRUE(testing::readsAs(*container->closeButton(i), "Close " + pages[static_cast<size_t>(i)])) << i;
+            // The tooltip a sighted user sees stays as it was.
+            EXPECT_EQ(container->closeButton(i)->get_tooltip_text(), SplitPanelContainerView::closeButtonTooltip);
+        }
+        EXPECT_EQ(container->panelContent(static_cast<int>(pages.size())), nullptr);
+    };
+    readRightly({"Gemini page"});
+
+    model->addPanel(nullptr);
+    ASSERT_TRUE(runMainLoopUntil([&] { return container->panelContent(1) != nullptr; }));
+    readRightly({"Gemini page 1 of 2", "Gemini page 2 of 2"});
+    model->addPanel(nullptr);
+    ASSERT_TRUE(runMainLoopUntil([&] { return container->panelContent(2) != nullptr; }));
+    readRightly({"Gemini page 1 of 3", "Gemini page 2 of 3", "Gemini page 3 of 3"});
+
+    // Closing the first renumbers the others.
+    auto* second = container->panelContent(1);
+    g_signal_emit_by_name(container->closeButton(0)->gobj(), "clicked");
+    ASSERT_TRUE(runMainLoopUntil([&] { return container->panelContent(2) == nullptr; }));
+    EXPECT_EQ(container->panelContent(0), second);
+    readRightly({"Gemini page 1 of 2", "Gemini page 2 of 2"});
+    model->removePanel(1);
+    ASSERT_TRUE(runMainLoopUntil([&] { return container->panelContent(1) == nullptr; }));
+    readRightly({"Gemini page"});
 }
 
 }  // namespace

@@ -58,7 +58,11 @@ AddSlashCommandView::AddSlashCommandView(std::shared_ptr<SlashCommandsViewModel>
     folderPicker_.set_model(folderChoices_);
     folderPicker_.set_selected(0);
     setAccessibleLabel(folderPicker_, "Folder");
-    folderPicker_.property_selected().signal_changed().connect([this] { chooseFolder(folderPicker_.get_selected()); });
+    nameFolderButton();
+    folderPicker_.property_selected().signal_changed().connect([this] {
+        nameFolderButton();
+        chooseFolder(folderPicker_.get_selected());
+    });
     folder->append(folderPicker_);
     newFolder_.set_placeholder_text("Folder name (e.g. 'coding')");
     setAccessibleLabel(newFolder_, "Folder name");
@@ -146,6 +150,17 @@ void AddSlashCommandView::chooseFolder(unsigned position) {
     }
     newFolder_.set_visible(form_.isCreatingNewFolder());
     refresh();
+}
+
+// The drop-down's button, which takes the keyboard, is read by the choice it shows ("No
+// Folder"), and again when the choice changes: named by the words inside it, it would also say
+// the hidden "(None)" GTK keeps beside the choice, and keep the first choice's words.
+void AddSlashCommandView::nameFolderButton() {
+    const auto position = folderPicker_.get_selected();
+    const std::string shown = position < folderChoices_->get_n_items() ? folderChoices_->get_string(position) : "";
+    for (auto* child = folderPicker_.get_first_child(); child; child = child->get_next_sibling()) {
+        if (GTK_IS_BUTTON(child->gobj())) setAccessibleLabel(*child, shown);
+    }
 }
 
 std::vector<std::string> AddSlashCommandView::shownNameErrors() const {

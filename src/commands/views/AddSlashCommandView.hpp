@@ -45,6 +45,7 @@ public:
 private:
     void refresh();
     void chooseFolder(unsigned position);
+    void nameFolderButton();
 
     std::shared_ptr<SlashCommandsViewModel> store_;
     std::function<void()> onClose_;

@@ -310,7 +310,8 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
         if (folder.color == raw) swatch->add_css_class("ringed");
         setHelp(*swatch, colorTitle(raw));
         setAccessibleLabel(*swatch, colorTitle(raw));
-        setAccessibleChecked(*swatch, folder.color == raw);
+        // The colour the folder shows is the chosen one, blue while none is stored.
+        markChoice(*swatch, folder.displayColor() == color);
         if (folder.id) {
             swatch->signal_clicked().connect(
                 [this, id = *folder.id, raw]() { viewModel_->updateFolderColor(id, raw); });

@@ -29,8 +29,10 @@ Gtk::Button* pickerRow(const std::string& symbol, const std::string& title, bool
         box->append(*mark);
     }
     button->set_child(*box);
-    // Screen readers read the row by its folder, with the mark of the current one.
-    setAccessibleLabel(*button, checked ? title + " \u2713" : title);
+    // Screen readers read the row by its folder, and the current one as the chosen choice (the
+    // mark is a picture they skip).
+    setAccessibleLabel(*button, title);
+    markChoice(*button, checked);
     return button;
 }
 

@@ -42,7 +42,8 @@ public:
     Gtk::Entry& newFolderField() { return newFolderName_; }
     Gtk::Button& addButton() { return add_; }
     bool isCreatingFolder() const { return isCreatingFolder_; }
-    // The row labels as shown, "✓" after the marked one: for tests and accessibility.
+    // The row labels as a sighted user sees them, "✓" after the marked one (a picture, which
+    // screen readers skip: they read the row as the chosen one instead). For tests.
     std::vector<std::string> rowTitles() const;
 
 private:

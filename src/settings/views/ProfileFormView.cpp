@@ -71,6 +71,7 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
         const auto title = ProfileFormViewModel::iconTitle(symbol);
         cell->set_tooltip_text(title);
         setAccessibleLabel(*cell, title);
+        markChoice(*cell, false);  // refresh says which icon is chosen
         const std::string name(symbol);
         cell->signal_clicked().connect([this, name]() { viewModel_->selectIcon(name); });
         icons_.attach(*cell, index % iconColumns, index / iconColumns);

@@ -46,6 +46,8 @@ ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
     set_tooltip_text("Switch Profile");
     setAccessibleLabel(*this, "Switch Profile");
     list_.set_margin(6);
+    // Read by its words, not by the toolkit's class name.
+    setAccessibleLabel(popover_, "Profiles");
     popover_.set_child(list_);
     set_popover(popover_);
     profilesChanged_ = profileManager_.signalProfilesChanged().connect([this]() { rebuild(); });
@@ -85,6 +87,8 @@ void ProfileSwitcherView::rebuild() {
         button->set_has_frame(false);
         button->set_child(*row);
         setAccessibleLabel(*button, profile.name);
+        // The active profile is the chosen one; its check mark is a picture screen readers skip.
+        markChoice(*button, profile.id == active.id);
         const std::string id = profile.id;
         button->signal_clicked().connect([this, id]() {
             popover_.popdown();

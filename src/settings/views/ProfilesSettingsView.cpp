@@ -167,7 +167,10 @@ Gtk::Widget* ProfilesSettingsView::makeRow(const ProfileRecord& profile, bool is
     select->set_has_frame(false);
     select->set_hexpand(true);
     select->add_css_class("tavrin-profile-select");
+    // Screen readers read the active profile as the chosen one (the check mark is a picture
+    // they skip).
     setAccessibleLabel(*select, profile.name);
+    markChoice(*select, isActive);
     select->signal_clicked().connect([this, id]() { selectProfile(id); });
     line->append(*select);
 

@@ -130,7 +130,10 @@ void SidebarFolderHeader::buildMenu() {
         const bool checked = folder_.color == raw;
         if (checked) line->append(*SymbolIcons::image("checkmark"));
         item->set_child(*line);
-        setAccessibleLabel(*item, checked ? colorTitle(raw) + " ✓" : colorTitle(raw));
+        // Screen readers read the colour the folder shows as the chosen one (blue while none is
+        // stored); the checkmark is a picture they skip.
+        setAccessibleLabel(*item, colorTitle(raw));
+        markChoice(*item, folder_.displayColor() == color);
         item->signal_clicked().connect([this, raw]() {
             menu_->popdown();
             if (actions_.onColor) actions_.onColor(folder_, raw);

@@ -185,6 +185,7 @@ void SplitPanelContainerView::syncPanels() {
     }
 
     if (cells_.size() != previousCount && lastWidth_) equalSplit(*lastWidth_);
+    namePanels();
     syncDecorations();
     queue_resize();
 }
@@ -195,6 +196,27 @@ void SplitPanelContainerView::syncDecorations() {
     for (size_t i = 0; i < cells_.size(); ++i) {
         cells_[i].focusRing->set_opacity(several && static_cast<int>(i) == focused ? 1.0 : 0.0);
         cells_[i].closeButton->set_visible(several);
+    }
+}
+
+std::string SplitPanelContainerView::panelName(int index, int count) {
+    if (count < 2) return "Gemini page";
+    return "Gemini page " + std::to_string(index + 1) + " of " + std::to_string(count);
+}
+
+std::string SplitPanelContainerView::closeButtonName(int index, int count) {
+    return "Close " + panelName(index, count);
+}
+
+// Each panel and its close button say which panel they are, renumbered as panels come and go:
+// three pages all called "Gemini page", each closed by "Close panel (Ctrl+W)", cannot be told
+// apart by ear.
+void SplitPanelContainerView::namePanels() {
+    const int count = static_cast<int>(cells_.size());
+    for (int i = 0; i < count; ++i) {
+        const auto& cell = cells_[static_cast<size_t>(i)];
+        setAccessibleLabel(*cell.content, panelName(i, count));
+        setAccessibleLabel(*cell.closeButton, closeButtonName(i, count));
     }
 }
 
