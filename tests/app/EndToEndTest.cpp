@@ -336,7 +336,7 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
     run({"xdotool", "windowfocus", "--sync", windowsNamed(sheet).front()});
     run({"xdotool", "key", "--clearmodifiers", "alt+j"});
     ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::isChecked(sheet, "push button", "JSON") == true; }, 20s));
+        [&] { return AccessibilityTree::isChecked(sheet, "radio button", "JSON") == true; }, 20s));
     std::optional<std::pair<std::string, std::string>> focus;
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] {
