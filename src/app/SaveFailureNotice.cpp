@@ -1,19 +1,16 @@
 #include "app/SaveFailureNotice.hpp"
 
 #include <gtkmm/application.h>
-#include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 
 #include "core/UserDefaults.hpp"
+#include "ui/FailureAlert.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
 #include "settings/LoginItemService.hpp"
 
 namespace tavrin {
 
 namespace {
-
-// Narrower than the Settings window, the smallest window an alert covers.
-constexpr int maximumWidthChars = 50;
 
 constexpr const char* settingsFolderHint =
     "The change was not made. Free some space or check the permissions of the settings folder, then try again.";
@@ -60,22 +57,9 @@ void SaveFailureNotice::report(const std::string& message, const std::string& de
     // Over the window in front, chosen before the old alert goes.
     Gtk::Window* front = frontWindow();
     if (front && (front == alert_.get() || !front->get_visible())) front = nullptr;
-    auto alert = std::make_unique<Gtk::MessageDialog>(message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK,
-                                                      false);
-    alert->set_title("Tavrin");
+    auto alert = FailureAlert::make(message, false);
     alert->set_secondary_text(detail);
-    // A reason may hold a long word (a file name); it breaks inside the word rather than
-    // widening the alert past the window it covers.
-    for (auto* child = alert->get_message_area()->get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
-            label->set_wrap(true);
-            label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-            label->set_max_width_chars(maximumWidthChars);
-        }
-    }
     if (front) alert->set_transient_for(*front);
-    alert->set_hide_on_close(true);
-    alert->signal_response().connect([this](int) { alert_->hide(); });
     alert_ = std::move(alert);
     alert_->present();
 }

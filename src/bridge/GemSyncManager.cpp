@@ -1,5 +1,6 @@
 #include "bridge/GemSyncManager.hpp"
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -23,6 +24,25 @@ namespace tavrin {
 namespace {
 
 const Logger& log() { return Logger::shared(); }
+
+// Runs `then` from the main loop once the web view's load under way finishes (or fails);
+// nothing when the view goes first.
+void whenLoadFinishes(WebKitWebView* webView, std::function<void()> then) {
+    struct Waiting {
+        std::function<void()> then;
+        gulong handler = 0;
+    };
+    auto* waiting = new Waiting{std::move(then)};
+    waiting->handler = g_signal_connect_data(
+        webView, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+            if (event != WEBKIT_LOAD_FINISHED) return;
+            auto* finished = static_cast<Waiting*>(data);
+            MainQueue::async(std::move(finished->then));
+            // Frees `finished` once this call returns.
+            g_signal_handler_disconnect(view, finished->handler);
+        }),
+        waiting, +[](gpointer data, GClosure*) { delete static_cast<Waiting*>(data); }, GConnectFlags(0));
+}
 
 // One reading: appends its gems to `scraped` and logs as the sync does.
 void takeReading(const ScriptResult& result, std::vector<ScrapedGem>& scraped, const std::string& failurePrefix,
@@ -178,9 +198,16 @@ void GemSyncManager::listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page,
         webView, PageFeatureScripts::gemListShownScript, {{"patience", round.count()}},
         [self, page, round](ScriptResult shown) {
             if (shown.failed()) {
-                // The page was left or reloaded: listen to the one that follows, after a round.
                 log().debug("[GemSync] The page was left while waiting for its gem list: " + *shown.error);
-                MainQueue::after(round, [self, page, round] { self.listen(page, round); });
+                WebKitWebView* left = page->get();
+                if (!left) return;
+                if (webkit_web_view_is_loading(left)) {
+                    // Left for the page that follows: listen to it once it has loaded.
+                    whenLoadFinishes(left, [self, page, round] { self.listen(page, round); });
+                } else {
+                    // The script failed in a page that stays: try again after a round.
+                    MainQueue::after(round, [self, page, round] { self.listen(page, round); });
+                }
                 return;
             }
             if (!shown.isTrue()) {

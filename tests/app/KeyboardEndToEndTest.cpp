@@ -111,6 +111,19 @@ protected:
         return round;
     }
 
+    // Starts the program and shows the popover from the tray, with the keyboard in its page's
+    // prompt.
+    void launchWithThePopoversPromptFocused() {
+    launch();
+    waitUntilReady();
+    const int focusedPrompts = logCount("Prompt field focused successfully");
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
+    focusPresentation();
+    ASSERT_TRUE(focusOn(isPage)) << focused();
+    }
+
     // Tab goes round the surface from its page through every control in the order they are on
     // screen, each once, back into the page; Shift+Tab goes the same way back. Each page is
     // one stop: its own controls are the page's to order.
@@ -148,14 +161,7 @@ protected:
 // Settings, Shift+Tab on New Window, and the other key from there goes back into the page.
 TEST_F(KeyboardEndToEndTest, TabGoesRoundThePopoverInTheOrderOnScreenAndShiftTabTheOtherWay) {
     server_.addPageFromFile("/", std::filesystem::path("keyboard") / "prompt-only.html");
-    launch();
-    waitUntilReady();
-    const int focusedPrompts = logCount("Prompt field focused successfully");
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
-    ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
-    focusPresentation();
-    ASSERT_TRUE(focusOn(isPage)) << focused();
+    ASSERT_NO_FATAL_FAILURE(launchWithThePopoversPromptFocused());
     goRoundBothWays("keyboard-popover-round");
 }
 
@@ -191,14 +197,7 @@ TEST_F(KeyboardEndToEndTest, TabGoesRoundAMainWindowWithThreePanelsInTheOrderOnS
 // A reload that fails while the page has the keyboard gives it to "Try Again" (the page is
 // hidden behind the failure); Return there loads the page, whose prompt has the keyboard again.
 TEST_F(KeyboardEndToEndTest, AFailedReloadGivesTryAgainTheKeyboardAndTheLoadedPageTakesItBack) {
-    launch();
-    waitUntilReady();
-    const int focusedPrompts = logCount("Prompt field focused successfully");
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
-    ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
-    focusPresentation();
-    ASSERT_TRUE(focusOn(isPage)) << focused();
+    ASSERT_NO_FATAL_FAILURE(launchWithThePopoversPromptFocused());
 
     server_.stopListening();
     const int failures = logCount("[WebView] Provisional navigation failed");

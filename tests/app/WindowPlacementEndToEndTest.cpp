@@ -62,6 +62,20 @@ std::string describe(const std::string& window) {
            std::to_string(geometry.x) + "," + std::to_string(geometry.y);
 }
 
+// Ctrl+Q in `window` asks "Quit Tavrin?" over it, the window the key came from, centred there;
+// Cancel answers it. `what` names the window in a failure.
+void expectQuitQuestionOver(const std::string& window, const std::string& what) {
+    runCommand({"xdotool", "windowfocus", "--sync", window});
+    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
+    const std::string question = windowTitled("Quit Tavrin\\?");
+    ASSERT_FALSE(question.empty());
+    EXPECT_EQ(testing::transientFor(question), window) << "the question is not " << what << "'s own";
+    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(window))))
+        << "the question at " << describe(question) << ", " << what << " at " << describe(window);
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return AccessibilityTree::click("Quit Tavrin\\?", "Cancel"); }, 20s));
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
+}
+
 // A main window opens in the middle of the screen, and the profile picker centred over it; the
 // quit question asked in Settings over Settings; a gem's edit page opened from the Settings
 // window opens centred over it; a workspace from the tray's menu opens in the middle of the
@@ -118,15 +132,7 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
 
     // Ctrl+Q in Settings asks over Settings, the window the key came from (Settings is not one of
     // the application's own windows, whose active one is the gem's page).
-    runCommand({"xdotool", "windowfocus", "--sync", settings});
-    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
-    const std::string question = windowTitled("Quit Tavrin\\?");
-    ASSERT_FALSE(question.empty());
-    EXPECT_EQ(testing::transientFor(question), settings) << "the question is not Settings' own";
-    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(settings))))
-        << "the question at " << describe(question) << ", Settings at " << describe(settings);
-    ASSERT_TRUE(accessibility({"click", "Quit Tavrin\\?", "Cancel"}));
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(expectQuitQuestionOver(settings, "Settings"));
     runCommand({"xdotool", "windowfocus", "--sync", editor});
 
     // The tray's Workspaces menu, while the gem's page has the focus.
@@ -142,15 +148,7 @@ TEST_F(TavrinProcessTest, TheQuitQuestionFromOnboardingOpensOverIt) {
     launch();
     const std::string onboarding = windowTitled("Welcome to Tavrin");
     ASSERT_FALSE(onboarding.empty());
-    runCommand({"xdotool", "windowfocus", "--sync", onboarding});
-    runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
-    const std::string question = windowTitled("Quit Tavrin\\?");
-    ASSERT_FALSE(question.empty());
-    EXPECT_EQ(testing::transientFor(question), onboarding) << "the question is not the onboarding's own";
-    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(onboarding))))
-        << "the question at " << describe(question) << ", the onboarding at " << describe(onboarding);
-    ASSERT_TRUE(accessibility({"click", "Quit Tavrin\\?", "Cancel"}));
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
+    expectQuitQuestionOver(onboarding, "the onboarding");
 }
 
 }  // namespace

@@ -9,28 +9,13 @@
 #include <string>
 
 #include "export/views/ExportOptionsView.hpp"
+#include "KeyboardInput.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Keys as a keyboard sends them, to the window that has the X focus.
-void press(const std::string& key) {
-    const std::string command = "xdotool key --clearmodifiers " + key;
-    ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr));
-}
-
-// The sheet on screen with the keyboard (the test display has no window manager).
-void focus(Gtk::Window& window) {
-    window.present();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
-    const std::string command =
-        "xdotool search --sync --name '^" + std::string(window.get_title()) + "$' windowfocus --sync";
-    g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.is_active(); }, 5s));
-}
 
 template <typename T>
 T* findWidget(Gtk::Widget& root, const std::string& label) {
@@ -48,7 +33,7 @@ TEST(ExportSheetKeysTest, ReturnExportsWithTheCurrentChoicesWhereverTheKeyboardI
     std::optional<ExportFormat> exported;
     int cancels = 0;
     ExportOptionsView sheet([&](ExportFormat format, const PDFExportStyle&) { exported = format; }, [&] { ++cancels; });
-    ASSERT_NO_FATAL_FAILURE(focus(sheet));
+    ASSERT_NO_FATAL_FAILURE(testing::giveKeyboardTo(sheet));
     auto* pdf = findWidget<Gtk::ToggleButton>(sheet, "_PDF");
     auto* json = findWidget<Gtk::ToggleButton>(sheet, "_JSON");
     auto* advanced = findWidget<Gtk::Expander>(sheet, "Advanced");
@@ -57,7 +42,7 @@ TEST(ExportSheetKeysTest, ReturnExportsWithTheCurrentChoicesWhereverTheKeyboardI
 
     // The sheet opens with the keyboard on the format choice.
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return pdf->has_focus(); }, 5s));
-    press("Return");
+    testing::pressKeys("Return");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return exported.has_value(); }, 5s))
         << "Return on the format choice did not export";
     EXPECT_EQ(*exported, ExportFormat::pdf);
@@ -66,20 +51,20 @@ TEST(ExportSheetKeysTest, ReturnExportsWithTheCurrentChoicesWhereverTheKeyboardI
     // JSON chosen with the keyboard, which stays on the choice: Return exports JSON.
     exported.reset();
     json->grab_focus();
-    press("space");
+    testing::pressKeys("space");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return json->get_active(); }, 5s));
-    press("Return");
+    testing::pressKeys("Return");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return exported.has_value(); }, 5s));
     EXPECT_EQ(*exported, ExportFormat::json);
 
     // On the Advanced expander, Return exports rather than folding it.
     exported.reset();
     pdf->grab_focus();
-    press("space");
+    testing::pressKeys("space");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return pdf->get_active(); }, 5s));
     advanced->grab_focus();
     const bool expanded = advanced->get_expanded();
-    press("Return");
+    testing::pressKeys("Return");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return exported.has_value(); }, 5s));
     EXPECT_EQ(*exported, ExportFormat::pdf);
     EXPECT_EQ(advanced->get_expanded(), expanded);
@@ -87,10 +72,10 @@ TEST(ExportSheetKeysTest, ReturnExportsWithTheCurrentChoicesWhereverTheKeyboardI
     // Escape cancels from the format choice; Return on Cancel cancels, exporting nothing.
     exported.reset();
     pdf->grab_focus();
-    press("Escape");
+    testing::pressKeys("Escape");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return cancels == 1; }, 5s));
     cancel->grab_focus();
-    press("Return");
+    testing::pressKeys("Return");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return cancels == 2; }, 5s));
     testing::runMainLoopFor(100ms);
     EXPECT_FALSE(exported.has_value());

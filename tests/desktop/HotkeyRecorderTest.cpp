@@ -20,27 +20,13 @@
 #include "settings/ShortcutPreferences.hpp"
 #include "settings/views/ShortcutsSettingsView.hpp"
 #include "settings/views/ShortcutsView.hpp"
+#include "KeyboardInput.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-
-void typeKeys(const std::string& keys) {
-    const std::string command = "xdotool key --clearmodifiers " + keys;
-    ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr));
-}
-
-// Gives `window` the keyboard (the test display has no window manager).
-void focus(Gtk::Window& window) {
-    window.present();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
-    const std::string command =
-        "xdotool search --sync --name '^" + std::string(window.get_title()) + "$' windowfocus --sync";
-    g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr);
-    testing::runMainLoopFor(200ms);
-}
 
 bool showsTextNow(Gtk::Widget& root, const std::string& text);
 
@@ -125,7 +111,7 @@ TEST_F(HotkeyRecorderTest, TheHotKeyStepRecordsAKeyAndPassesWhenThatKeyIsPressed
     auto* view = Gtk::make_managed<OnboardingView>(services, [] {});
     window.set_title("Onboarding under test");
     window.set_child(*view);
-    focus(window);
+    testing::giveKeyboardTo(window);
     auto& model = view->viewModel();
     for (int step = 0; step < 2; ++step) {
         click(*view, "Next");
@@ -138,19 +124,19 @@ TEST_F(HotkeyRecorderTest, TheHotKeyStepRecordsAKeyAndPassesWhenThatKeyIsPressed
     // Customize: the recorder listens and takes Ctrl+Alt+J from the keyboard.
     click(*view, "Customize");
     EXPECT_TRUE(showsText(*view, "Press a shortcut combination..."));
-    focus(window);
-    typeKeys("ctrl+alt+j");
+    testing::giveKeyboardTo(window);
+    testing::pressKeys("ctrl+alt+j");
     ASSERT_TRUE(stored(38, 0x1800));
     click(*view, "Done");
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return showsText(*view, "J"); }));
     EXPECT_FALSE(model.hotkeyTested());
 
     // The old hot key is let go; the recorded one toggles and passes the test.
-    typeKeys("ctrl+super+a");
+    testing::pressKeys("ctrl+super+a");
     testing::runMainLoopFor(500ms);
     EXPECT_EQ(toggles, 0);
     EXPECT_FALSE(model.hotkeyTested());
-    typeKeys("ctrl+alt+j");
+    testing::pressKeys("ctrl+alt+j");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return model.hotkeyTested(); }));
     EXPECT_EQ(toggles, 1);
     EXPECT_TRUE(showsText(*view, "Perfect! You've learned the shortcut"));
@@ -168,13 +154,13 @@ TEST_F(HotkeyRecorderTest, TheRecorderSeesTheCurrentHotKeyOnlyWhileItListensOnSc
                                                                                              }});
     window.set_title("Shortcuts pane under test");
     window.set_child(*pane);
-    focus(window);
+    testing::giveKeyboardTo(window);
     EXPECT_TRUE(showsText(*pane, "Ctrl+Super+A"));
 
     // Listening: the grab is paused, so the current hot key reaches the recorder, not the toggle.
     click(*pane, "Change...");
-    focus(window);
-    typeKeys("ctrl+super+a");
+    testing::giveKeyboardTo(window);
+    testing::pressKeys("ctrl+super+a");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return showsText(*pane, "Ctrl+Super+A"); }));
     testing::runMainLoopFor(300ms);
     EXPECT_EQ(toggles, 0);
@@ -199,7 +185,7 @@ TEST_F(HotkeyRecorderTest, TheRecorderSeesTheCurrentHotKeyOnlyWhileItListensOnSc
 
     // Done hides the recorder: the hot key is grabbed again and toggles.
     click(*pane, "Done");
-    typeKeys("ctrl+super+a");
+    testing::pressKeys("ctrl+super+a");
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return toggles == 1; }));
 
     // The window style: choosing the selected one changes nothing.

@@ -27,6 +27,7 @@
 #include "commands/SlashCommandName.hpp"
 #include "commands/views/AddSlashCommandView.hpp"
 #include "platform/files/FileManagerReveal.hpp"
+#include "ui/FailureAlert.hpp"
 
 namespace tavrin {
 namespace {
@@ -487,23 +488,7 @@ SlashCommandsView::~SlashCommandsView() = default;
 
 void SlashCommandsView::showRevealFailure(const std::string& reason) {
     auto* window = dynamic_cast<Gtk::Window*>(get_root());
-    if (!revealFailureAlert_) {
-        revealFailureAlert_ = std::make_unique<Gtk::MessageDialog>(FileManagerReveal::failureTitle, false,
-                                                                   Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
-        revealFailureAlert_->set_title("Tavrin");
-        revealFailureAlert_->set_hide_on_close(true);
-        // A reason may hold a long word (a path); it breaks inside the word rather than
-        // widening the alert past the sheet it covers.
-        for (auto* child = revealFailureAlert_->get_message_area()->get_first_child(); child;
-             child = child->get_next_sibling()) {
-            if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
-                label->set_wrap(true);
-                label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-                label->set_max_width_chars(50);
-            }
-        }
-        revealFailureAlert_->signal_response().connect([this](int) { revealFailureAlert_->hide(); });
-    }
+    if (!revealFailureAlert_) revealFailureAlert_ = FailureAlert::make(FileManagerReveal::failureTitle, true);
     if (window) revealFailureAlert_->set_transient_for(*window);
     revealFailureAlert_->set_secondary_text(reason);
     revealFailureAlert_->present();

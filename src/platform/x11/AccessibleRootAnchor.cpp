@@ -44,11 +44,6 @@ bool AccessibleRootAnchor::isAnchor(const Gtk::Window& window) {
     return g_object_get_data(G_OBJECT(window.gobj()), anchorKey) != nullptr;
 }
 
-bool AccessibleRootAnchor::lastWindowIsShown() {
-    GtkWindow* last = lastToplevel();
-    return last == nullptr || gtk_widget_get_visible(GTK_WIDGET(last));
-}
-
 void AccessibleRootAnchor::onToplevelsChanged(GListModel*, guint, guint, guint added, gpointer self) {
     auto* anchor = static_cast<AccessibleRootAnchor*>(self);
     if (added == 0 || anchor->pending_ != 0) return;

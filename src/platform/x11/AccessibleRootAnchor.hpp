@@ -28,8 +28,6 @@ public:
 
     // Whether `window` is the anchor, which no user sees: nothing opens over it or follows it.
     static bool isAnchor(const Gtk::Window& window);
-    // Whether the last of the program's windows is shown (the anchor, or a newer shown window).
-    static bool lastWindowIsShown();
 
 private:
     static void onToplevelsChanged(GListModel* model, guint position, guint removed, guint added, gpointer self);
