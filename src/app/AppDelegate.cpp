@@ -265,11 +265,12 @@ void AppDelegate::performDeferredSetup() {
     profileChangeObserver_ = NotificationCenter::defaultCenter().observe(
         notifications::activeProfileDidChange,
         [this]() { MainQueue::async(lifetime_.wrap([this]() { handleProfileChange(); })); });
-    windowModeChangeObserver_ = NotificationCenter::defaultCenter().observe(notifications::windowModeDidChange, [this]() {
-        // Once the main loop turns, or at once for a tray click or hot key that comes first.
-        MenuBarManager::shared().expectRebuild(lifetime_.wrap([this]() { handleWindowModeChange(); }));
-        MainQueue::async([]() { MenuBarManager::shared().runPendingRebuild(); });
-    });
+    windowModeChangeObserver_ =
+        NotificationCenter::defaultCenter().observe(notifications::windowModeDidChange, [this]() {
+            // Once the main loop turns, or at once for a tray click or hot key that comes first.
+            MenuBarManager::shared().expectRebuild(lifetime_.wrap([this]() { handleWindowModeChange(); }));
+            MainQueue::async([]() { MenuBarManager::shared().runPendingRebuild(); });
+        });
 }
 
 void AppDelegate::registerHotKey() { DesktopIntegration::shared().registerHotKey(); }

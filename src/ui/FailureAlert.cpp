@@ -12,8 +12,8 @@ constexpr int maximumWidthChars = 50;
 }  // namespace
 
 std::unique_ptr<Gtk::MessageDialog> FailureAlert::make(const std::string& message, bool modal) {
-    auto alert = std::make_unique<Gtk::MessageDialog>(message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK,
-                                                      modal);
+    auto alert =
+        std::make_unique<Gtk::MessageDialog>(message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, modal);
     alert->set_title("Tavrin");
     for (auto* child = alert->get_message_area()->get_first_child(); child; child = child->get_next_sibling()) {
         if (auto* label = dynamic_cast<Gtk::Label*>(child)) {

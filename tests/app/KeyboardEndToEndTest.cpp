@@ -114,14 +114,14 @@ protected:
     // Starts the program and shows the popover from the tray, with the keyboard in its page's
     // prompt.
     void launchWithThePopoversPromptFocused() {
-    launch();
-    waitUntilReady();
-    const int focusedPrompts = logCount("Prompt field focused successfully");
-    activate();
-    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
-    ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
-    focusPresentation();
-    ASSERT_TRUE(focusOn(isPage)) << focused();
+        launch();
+        waitUntilReady();
+        const int focusedPrompts = logCount("Prompt field focused successfully");
+        activate();
+        ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+        ASSERT_TRUE(waitForLogCount("Prompt field focused successfully", focusedPrompts + 1));
+        focusPresentation();
+        ASSERT_TRUE(focusOn(isPage)) << focused();
     }
 
     // Tab goes round the surface from its page through every control in the order they are on
