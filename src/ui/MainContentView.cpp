@@ -19,7 +19,7 @@
 namespace tavrin {
 
 MainContentView::MainContentView(Inputs inputs) : inputs_(std::move(inputs)) {
-    setAccessibleLabel(*this, "Gemini page");
+    setAccessibleLabel(*this, accessibleName);
     WebView description;
     description.url = inputs_.url;
     description.store = inputs_.webViewStore;

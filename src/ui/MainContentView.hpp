@@ -26,6 +26,9 @@ class WebViewStore;
 // and what failed, with "Try Again", when the page could not load.
 class MainContentView : public Gtk::Overlay {
 public:
+    // What screen readers call a page (a window of several says which of them it is).
+    static constexpr const char* accessibleName = "Gemini page";
+
     struct Inputs {
         PresentationContext context = PresentationContext::menuBar;
         std::shared_ptr<WebViewStore> webViewStore;

@@ -273,9 +273,9 @@ protected:
         return done;
     }
 
-    // Starts an export of the open conversation as a user does: Ctrl+E, the format by its key
-    // (Alt+P, Alt+J), then Save in the sheet.
-    void startExport(const std::string& formatKey) {
+    // Opens the export sheet of the open conversation as a user does: Ctrl+E, then the format
+    // by its key (Alt+P, Alt+J).
+    void openExportSheet(const std::string& formatKey) {
         // The presentation may have closed while the save dialog had the focus: bring it back.
         if (!testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Tavrin$").empty(); },
                                        std::chrono::seconds(5)))
@@ -287,17 +287,27 @@ protected:
         testing::runCommand(
             {"xdotool", "windowfocus", "--sync", testing::windowsNamed("^Export Conversation$").front()});
         testing::runCommand({"xdotool", "key", "--clearmodifiers", formatKey});
+    }
+
+    // Starts an export of the open conversation as a user does: openExportSheet, then Save in
+    // the sheet.
+    void startExport(const std::string& formatKey) {
+        ASSERT_NO_FATAL_FAILURE(openExportSheet(formatKey));
         ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
     }
 
-    // Exports the open conversation as a user does: startExport, then the file's name in the
-    // save dialog and Save there.
-    void exportConversation(const std::string& formatKey, const std::filesystem::path& file) {
-        ASSERT_NO_FATAL_FAILURE(startExport(formatKey));
-        // The sheet closes; the export reads the page, then the save dialog asks for the file.
+    // Once the sheet has closed and the export has read the page: the file's name in the save
+    // dialog, and Save there.
+    void saveExportAs(const std::filesystem::path& file) {
         ASSERT_TRUE(waitForLog("Showing save dialog with ", std::chrono::seconds(120)));
         ASSERT_TRUE(accessibility({"type", "Export Conversation", file.string()}));
         ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
+    }
+
+    // Exports the open conversation as a user does: startExport, then saveExportAs.
+    void exportConversation(const std::string& formatKey, const std::filesystem::path& file) {
+        ASSERT_NO_FATAL_FAILURE(startExport(formatKey));
+        ASSERT_NO_FATAL_FAILURE(saveExportAs(file));
     }
 
     testing::TempXdg home_;

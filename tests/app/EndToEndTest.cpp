@@ -329,12 +329,8 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
 
     // JSON, chosen from the keyboard, and Return where the keyboard is (on the format choice,
     // where the sheet opens with it, not on Save) exports with the choices as they are.
-    focusPresentation();
-    run({"xdotool", "key", "--clearmodifiers", "ctrl+e"});
+    ASSERT_NO_FATAL_FAILURE(openExportSheet("alt+j"));
     const std::string sheet = "^Export Conversation$";
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed(sheet).empty(); }, 30s));
-    run({"xdotool", "windowfocus", "--sync", windowsNamed(sheet).front()});
-    run({"xdotool", "key", "--clearmodifiers", "alt+j"});
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] { return AccessibilityTree::isChecked(sheet, "radio button", "JSON") == true; }, 20s));
     std::optional<std::pair<std::string, std::string>> focus;
@@ -347,8 +343,7 @@ TEST_F(EndToEndTest, ExportSavesTheOpenConversationAsJSONAndAsPDF) {
         << "the sheet's keyboard is on " << (focus ? focus->first + " " + focus->second : std::string("nothing"));
     run({"xdotool", "key", "Return"});
     ASSERT_TRUE(waitForLog("Showing save dialog with ", 120s)) << "Return on the format choice did not export";
-    ASSERT_TRUE(accessibility({"type", "Export Conversation", (folder / "conversation.json").string()}));
-    ASSERT_TRUE(accessibility({"click", "Export Conversation", "Save"}));
+    ASSERT_NO_FATAL_FAILURE(saveExportAs(folder / "conversation.json"));
     ASSERT_TRUE(waitForLog("Conversation saved as .json in " + folder.string() + "\n", 60s));
     ASSERT_TRUE(waitForLog("[ExportManager] Export process completed"));
     std::ifstream json(folder / "conversation.json");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SlashCommandsTestHome.hpp"
@@ -39,6 +40,14 @@ protected:
         testing::runMainLoopFor(50ms);
     }
 
+    // The list of commands from `files`, shown, with its add form open.
+    SlashCommandsListContent& listWithTheAddFormOpen(const std::vector<std::pair<std::string, std::string>>& files) {
+        auto* list = Gtk::make_managed<SlashCommandsListContent>(home.storeWithFiles(files));
+        show(*list);
+        list->showAddForm();
+        return *list;
+    }
+
     testing::SlashCommandsTestHome home;
     Gtk::Window window;
 };
@@ -63,10 +72,7 @@ TEST_F(SlashCommandsListViewTest, ListsRootCommandsFirstThenOneSectionPerFolder)
 }
 
 TEST_F(SlashCommandsListViewTest, TheAddFormSavesAValidCommandAndStaysOpenWithTheReasonWhenItCannot) {
-    auto store = home.storeWithFiles({{"review.txt", "Existing"}});
-    auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
-    show(*list);
-    list->showAddForm();
+    auto* list = &listWithTheAddFormOpen({{"review.txt", "Existing"}});
     AddSlashCommandView* form = list->addForm();
     ASSERT_NE(form, nullptr);
 
@@ -98,11 +104,7 @@ TEST_F(SlashCommandsListViewTest, TheAddFormSavesAValidCommandAndStaysOpenWithTh
 // next one once it changes: not also by the "(None)" GTK keeps hidden beside it.
 TEST_F(SlashCommandsListViewTest, TheFolderListIsReadByTheFolderItShows) {
     AccessibleNames::install();  // as the program names what it shows
-    auto store = home.storeWithFiles({{"coding/review.txt", "R"}});
-    auto* list = Gtk::make_managed<SlashCommandsListContent>(store);
-    show(*list);
-    list->showAddForm();
-    AddSlashCommandView* form = list->addForm();
+    AddSlashCommandView* form = listWithTheAddFormOpen({{"coding/review.txt", "R"}}).addForm();
     ASSERT_NE(form, nullptr);
     auto buttons = testing::widgetsUnder(form->folderPicker(), [](Gtk::Widget& widget) {
         return GTK_IS_BUTTON(widget.gobj()) && widget.get_parent() == widget.get_ancestor(GTK_TYPE_DROP_DOWN);

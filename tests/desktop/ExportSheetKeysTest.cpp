@@ -11,20 +11,12 @@
 #include "export/views/ExportOptionsView.hpp"
 #include "KeyboardInput.hpp"
 #include "support/MainLoop.hpp"
+#include "support/WidgetTree.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename T>
-T* findWidget(Gtk::Widget& root, const std::string& label) {
-    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* typed = dynamic_cast<T*>(child); typed && typed->get_label().raw() == label) return typed;
-        if (auto* found = findWidget<T>(*child, label)) return found;
-    }
-    return nullptr;
-}
 
 // The export sheet answers Return and Escape wherever the keyboard is in it: on the format
 // choice (where it starts), the Advanced expander or a style field, Return exports with the
@@ -34,10 +26,10 @@ TEST(ExportSheetKeysTest, ReturnExportsWithTheCurrentChoicesWhereverTheKeyboardI
     int cancels = 0;
     ExportOptionsView sheet([&](ExportFormat format, const PDFExportStyle&) { exported = format; }, [&] { ++cancels; });
     ASSERT_NO_FATAL_FAILURE(testing::giveKeyboardTo(sheet));
-    auto* pdf = findWidget<Gtk::ToggleButton>(sheet, "_PDF");
-    auto* json = findWidget<Gtk::ToggleButton>(sheet, "_JSON");
-    auto* advanced = findWidget<Gtk::Expander>(sheet, "Advanced");
-    auto* cancel = findWidget<Gtk::Button>(sheet, "Cancel");
+    auto* pdf = testing::labelledUnder<Gtk::ToggleButton>(sheet, "_PDF");
+    auto* json = testing::labelledUnder<Gtk::ToggleButton>(sheet, "_JSON");
+    auto* advanced = testing::labelledUnder<Gtk::Expander>(sheet, "Advanced");
+    auto* cancel = testing::labelledUnder<Gtk::Button>(sheet, "Cancel");
     ASSERT_TRUE(pdf && json && advanced && cancel);
 
     // The sheet opens with the keyboard on the format choice.

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/widget.h>
+
+#include "support/WidgetTree.hpp"
 
 namespace tavrin::testing {
 
@@ -34,17 +35,6 @@ inline std::string choiceOf(Gtk::Widget& widget) {
     if (!other) return "chosen";
     g_free(other);
     return "not chosen";
-}
-
-// Every widget under `root` (not `root` itself) that passes `match`, in tree order.
-inline std::vector<Gtk::Widget*> widgetsUnder(Gtk::Widget& root, const std::function<bool(Gtk::Widget&)>& match) {
-    std::vector<Gtk::Widget*> found;
-    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (match(*child)) found.push_back(child);
-        auto deeper = widgetsUnder(*child, match);
-        found.insert(found.end(), deeper.begin(), deeper.end());
-    }
-    return found;
 }
 
 // The widgets under `root` that screen readers read as choices (radio buttons), in tree order.

@@ -212,6 +212,11 @@ def said_twice(name):
     return False
 
 
+def role_and_name(node):
+    """The node as ROLE<tab>NAME, its name without GTK's mnemonic marks."""
+    return "%s\t%s" % (node.getRoleName(), (node.name or "").replace("_", ""))
+
+
 def description(node):
     try:
         return node.description or ""
@@ -355,7 +360,7 @@ def main(argv):
         for top in tops:
             for node in walk(top):
                 if node != top and has_state(node, pyatspi.STATE_FOCUSED):
-                    print("%s\t%s" % (node.getRoleName(), (node.name or "").replace("_", "")))
+                    print(role_and_name(node))
                     return 0
         return 1
     if command == "tab-order":
@@ -365,7 +370,7 @@ def main(argv):
                 [top for top in tops if has_state(top, pyatspi.STATE_SHOWING)] or tops)
         for top in tops[:1]:
             for node in tab_order(top):
-                print("%s\t%s" % (node.getRoleName(), (node.name or "").replace("_", "")))
+                print(role_and_name(node))
         return 0 if tops else 1
     if command == "click":
         return 0 if click(pattern, argv[3], argv[4] if len(argv) > 4 else None) else 1

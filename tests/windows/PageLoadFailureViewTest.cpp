@@ -7,7 +7,7 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/window.h>
 
-#include "support/MainLoop.hpp"
+#include "support/WidgetTree.hpp"
 #include "ui/PageLoadFailureView.hpp"
 
 namespace tavrin {
@@ -67,15 +67,7 @@ struct PageWithFailure {
     }
     ~PageWithFailure() { window.destroy(); }
     Gtk::Widget* focus() { return window.get_focus(); }
-    Gtk::Button* tryAgain() { return buttonLabelled(*failure, "Try Again"); }
-    static Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
-        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-            if (auto* button = dynamic_cast<Gtk::Button*>(child); button && button->get_label().raw() == label)
-                return button;
-            if (auto* found = buttonLabelled(*child, label)) return found;
-        }
-        return nullptr;
-    }
+    Gtk::Button* tryAgain() { return testing::labelledUnder<Gtk::Button>(*failure, "Try Again"); }
 };
 
 // A reload that fails while the page has the keyboard gives it to "Try Again": the page is

@@ -64,6 +64,14 @@ void drawFocusRing(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr,
     cr->stroke();
 }
 
+// What screen readers call the panel at `index` of `count`: "Gemini page 2 of 3", a lone panel
+// just "Gemini page".
+std::string panelName(int index, int count) {
+    const std::string page = MainContentView::accessibleName;
+    if (count < 2) return page;
+    return page + " " + std::to_string(index + 1) + " of " + std::to_string(count);
+}
+
 }  // namespace
 
 SplitPanelContainerView::SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel,
@@ -199,15 +207,6 @@ void SplitPanelContainerView::syncDecorations() {
     }
 }
 
-std::string SplitPanelContainerView::panelName(int index, int count) {
-    if (count < 2) return "Gemini page";
-    return "Gemini page " + std::to_string(index + 1) + " of " + std::to_string(count);
-}
-
-std::string SplitPanelContainerView::closeButtonName(int index, int count) {
-    return "Close " + panelName(index, count);
-}
-
 // Each panel and its close button say which panel they are, renumbered as panels come and go:
 // three pages all called "Gemini page", each closed by "Close panel (Ctrl+W)", cannot be told
 // apart by ear.
@@ -215,8 +214,9 @@ void SplitPanelContainerView::namePanels() {
     const int count = static_cast<int>(cells_.size());
     for (int i = 0; i < count; ++i) {
         const auto& cell = cells_[static_cast<size_t>(i)];
-        setAccessibleLabel(*cell.content, panelName(i, count));
-        setAccessibleLabel(*cell.closeButton, closeButtonName(i, count));
+        const std::string name = panelName(i, count);
+        setAccessibleLabel(*cell.content, name);
+        setAccessibleLabel(*cell.closeButton, "Close " + name);
     }
 }
 

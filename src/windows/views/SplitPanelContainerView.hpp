@@ -31,10 +31,6 @@ class ResizableDivider;
 class SplitPanelContainerView : public Gtk::Box {
 public:
     static constexpr const char* closeButtonTooltip = "Close panel (Ctrl+W)";
-    // What screen readers call the panel at `index` of `count` ("Gemini page 2 of 3"; a lone
-    // panel is "Gemini page"), and its close button ("Close Gemini page 2 of 3").
-    static std::string panelName(int index, int count);
-    static std::string closeButtonName(int index, int count);
 
     // `profiles`: where each panel's website data store is looked up.
     SplitPanelContainerView(std::shared_ptr<SplitPanelViewModel> viewModel, const ProfileManager& profiles,
