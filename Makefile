@@ -20,6 +20,7 @@ PACKAGES := cmake ninja-build g++ pkg-config make \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libicu-dev \
 	libportal-gtk4-dev libx11-dev adwaita-icon-theme \
 	xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
+	weston sway \
 	clang libclang-rt-14-dev \
 	dpkg-dev file appstream desktop-file-utils \
 	xdg-desktop-portal xdg-desktop-portal-gtk

@@ -35,6 +35,8 @@ public:
     void orderFront(std::optional<std::uint32_t> userTime = std::nullopt);
     // Hides it, remembering where it was.
     void orderOut();
+    // Remembers its frame now (where it is, where the display tells, and its size).
+    void saveFrame();
     bool isShown() const { return get_visible(); }
 
     void setKeptAbove(bool above);
@@ -46,7 +48,6 @@ public:
 
 private:
     UserDefaults& defaults() const;
-    void saveFrame();
     void placeOnMap();
 
     UserDefaults* defaults_;

@@ -2,6 +2,7 @@
 
 #include "settings/views/ShortcutsView.hpp"
 #include "core/MainQueue.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/ApplicationKeys.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
@@ -28,19 +29,16 @@ void ManagementWindowManager::showShortcutsWindow(const Glib::RefPtr<Gtk::Applic
         created->set_title("Keyboard Shortcuts");
         created->set_default_size(600, 700);
         created->set_resizable(true);
-        created->set_hide_on_close(true);
         WindowCloseKeys::install(*created);
         ApplicationKeys::join(*created, application);
         created->set_child(*Gtk::make_managed<ShortcutsView>());
         created->signal_close_request().connect(
             [this, key]() {
-                MainQueue::async([this, key]() { forgetWindow(key); });
-                return false;
+                forgetWindow(key);
+                return true;
             },
             false);
-        if (auto old = windows_.find(key); old != windows_.end()) {
-            MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(old->second))]() {});
-        }
+        forgetWindow(key);
         SecondaryWindowPlacement::placeOverActiveWindow(*created);
         shown = created.get();
         windows_[key] = std::move(created);
@@ -51,9 +49,9 @@ void ManagementWindowManager::showShortcutsWindow(const Glib::RefPtr<Gtk::Applic
 void ManagementWindowManager::forgetWindow(const std::string& key) {
     auto it = windows_.find(key);
     if (it == windows_.end()) return;
-    auto held = std::shared_ptr<Gtk::Window>(std::move(it->second));
+    auto window = std::move(it->second);
     windows_.erase(it);
-    MainQueue::async([held]() {});
+    WindowRelease::release(std::move(window));
 }
 
 }  // namespace tavrin

@@ -9,8 +9,10 @@
 #include "app/FloatingWindow.hpp"
 #include "app/MenuBarContextMenu.hpp"
 #include "app/PopoverWindow.hpp"
+#include "app/PresentationContent.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/tray/StatusNotifierItem.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
@@ -25,6 +27,9 @@ MenuBarManager::MenuBarManager(UserDefaults* defaults, PermissionManager& permis
 MenuBarManager::~MenuBarManager() {
     removeKeyMonitor();
     contextMenu_.reset();
+    // The windows before what they show.
+    popover_.reset();
+    floatingWindow_.reset();
 }
 
 MenuBarManager& MenuBarManager::shared() {
@@ -36,6 +41,8 @@ MenuBarManager& MenuBarManager::shared() {
 UserDefaults& MenuBarManager::defaults() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
 
 bool MenuBarManager::floatingMode() const { return defaults().boolForKey(floatingModeKey); }
+
+bool MenuBarManager::keepsHiddenWindows() { return X11Window::isX11Display(); }
 
 Gtk::Widget* MenuBarManager::hostedRoot(const ContentFactory& content) {
     // Every presentation hosts its content the same way: the content, and the palette closed
@@ -72,38 +79,102 @@ void MenuBarManager::setup(ContentFactory content, MenuBarContextMenu::Actions m
 }
 
 void MenuBarManager::createPopover(ContentFactory content) {
-    if (popover_ && monitoredWindow_ == popover_.get()) removeKeyMonitor();
+    releasePopoverWindow();
+    popoverContent_ = std::make_unique<PresentationContent>(hostedRoot(content));
+    if (keepsHiddenWindows()) popoverWindowForShow();
+}
+
+void MenuBarManager::createFloatingWindow(ContentFactory content) {
+    releaseFloatingWindow();
+    floatingContent_ = std::make_unique<PresentationContent>(hostedRoot(content));
+    if (keepsHiddenWindows()) floatingWindowForShow();
+}
+
+PopoverWindow* MenuBarManager::popoverWindowForShow() {
+    if (popover_ || !popoverContent_) return popover_.get();
     popover_ = std::make_unique<PopoverWindow>();
-    popover_->setRoot(hostedRoot(content));
+    popoverContent_->moveInto(*popover_);
     std::weak_ptr<char> alive = lifetime_.token();
     popover_->signal_hide().connect([this, alive]() {
         if (alive.lock() && monitoredWindow_ == popover_.get()) removeKeyMonitor();
     });
+    if (!keepsHiddenWindows()) {
+        // Escape, or the focus gone elsewhere: the window goes, what it showed stays.
+        popover_->signal_close_request().connect(
+            [this, alive]() {
+                if (alive.lock()) releasePopoverWindow();
+                return true;
+            },
+            false);
+    }
     // A new presentation takes the pin state as it stands.
     applyPinToPopover();
+    return popover_.get();
 }
 
-void MenuBarManager::createFloatingWindow(ContentFactory content) {
-    if (floatingWindow_ && monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
+FloatingWindow* MenuBarManager::floatingWindowForShow() {
+    if (floatingWindow_ || !floatingContent_) return floatingWindow_.get();
     floatingWindow_ = std::make_unique<FloatingWindow>(defaults_);
-    floatingWindow_->setRoot(hostedRoot(content));
+    floatingContent_->moveInto(*floatingWindow_);
     std::weak_ptr<char> alive = lifetime_.token();
     floatingWindow_->signal_hide().connect([this, alive]() {
         if (alive.lock() && monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     });
+    if (!keepsHiddenWindows()) {
+        // Its close button: the window goes (its frame remembered first), what it showed stays.
+        floatingWindow_->signal_close_request().connect(
+            [this, alive]() {
+                if (alive.lock()) releaseFloatingWindow();
+                return true;
+            },
+            false);
+    }
     applyPinToFloatingWindow();
+    return floatingWindow_.get();
+}
+
+void MenuBarManager::concealPopover() {
+    if (!popover_) return;
+    if (keepsHiddenWindows()) {
+        popover_->set_visible(false);
+    } else {
+        releasePopoverWindow();
+    }
+    removeKeyMonitor();
+}
+
+void MenuBarManager::concealFloatingWindow() {
+    if (!floatingWindow_) return;
+    if (keepsHiddenWindows()) {
+        floatingWindow_->orderOut();
+    } else {
+        floatingWindow_->saveFrame();
+        releaseFloatingWindow();
+    }
+    removeKeyMonitor();
+}
+
+void MenuBarManager::releasePopoverWindow() {
+    if (!popover_) return;
+    if (monitoredWindow_ == popover_.get()) removeKeyMonitor();
+    WindowRelease::release(std::unique_ptr<Gtk::Window>(popover_.release()));
+}
+
+void MenuBarManager::releaseFloatingWindow() {
+    if (!floatingWindow_) return;
+    if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
+    WindowRelease::release(std::unique_ptr<Gtk::Window>(floatingWindow_.release()));
 }
 
 void MenuBarManager::rebuildContent(ContentFactory content) {
-    if (floatingMode()) {
-        if (!floatingWindow_) return;
-        floatingWindow_->setRoot(hostedRoot(content));
-        Logger::shared().info("Floating window rebuilt with new content view");
-    } else {
-        if (!popover_) return;
-        popover_->setRoot(hostedRoot(content));
-        Logger::shared().info("Popover rebuilt with new content view");
-    }
+    const bool floating = floatingMode();
+    auto& current = floating ? floatingContent_ : popoverContent_;
+    if (!current) return;
+    current = std::make_unique<PresentationContent>(hostedRoot(content));
+    Gtk::Window* window = currentWindow();
+    if (window) current->moveInto(*window);
+    Logger::shared().info(floating ? "Floating window rebuilt with new content view"
+                                   : "Popover rebuilt with new content view");
 }
 
 void MenuBarManager::preparePresentation(std::function<void()> prepareFocus) {
@@ -112,10 +183,11 @@ void MenuBarManager::preparePresentation(std::function<void()> prepareFocus) {
 
 void MenuBarManager::dropPresentations() {
     removeKeyMonitor();
-    if (popover_) popover_->set_visible(false);
-    if (floatingWindow_) floatingWindow_->orderOut();
-    popover_.reset();
-    floatingWindow_.reset();
+    if (floatingWindow_) floatingWindow_->saveFrame();
+    releasePopoverWindow();
+    releaseFloatingWindow();
+    popoverContent_.reset();
+    floatingContent_.reset();
 }
 
 void MenuBarManager::expectRebuild(std::function<void()> rebuild) { pendingRebuild_ = std::move(rebuild); }
@@ -152,14 +224,14 @@ void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<st
 }
 
 void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor, std::optional<std::uint32_t> userTime) {
-    if (!popover_) {
+    if (!popoverContent_) {
         Logger::shared().warning("togglePopoverPresentation called but popover or button is nil");
         return;
     }
     if (anchor) lastAnchor_ = anchor;
-    if (!popover_->isShown()) {
+    if (!isPresentationShown()) {
         Logger::shared().info("Popover is hidden, showing it");
-        popover_->showAt(lastAnchor_, userTime);
+        popoverWindowForShow()->showAt(lastAnchor_, userTime);
         afterShow();
     } else if (isPinned_) {
         Logger::shared().info("Popover is pinned, focusing it and the prompt field instead of closing");
@@ -167,19 +239,18 @@ void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor, std:
         focusPrompt();
     } else {
         Logger::shared().info("Popover is not pinned, closing it");
-        popover_->set_visible(false);
-        removeKeyMonitor();
+        concealPopover();
     }
 }
 
 void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime) {
-    if (!floatingWindow_) {
+    if (!floatingContent_) {
         Logger::shared().warning("toggleFloatingWindow called but floatingWindow is nil");
         return;
     }
-    if (!floatingWindow_->isShown()) {
+    if (!isPresentationShown()) {
         Logger::shared().info("Showing floating window");
-        floatingWindow_->orderFront(userTime);
+        floatingWindowForShow()->orderFront(userTime);
         afterShow();
     } else if (isPinned_) {
         Logger::shared().info("Floating window is pinned (always on top), focusing it");
@@ -187,35 +258,34 @@ void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime)
         focusPrompt();
     } else {
         Logger::shared().info("Hiding floating window");
-        floatingWindow_->orderOut();
-        removeKeyMonitor();
+        concealFloatingWindow();
     }
 }
 
 void MenuBarManager::showPopover() {
     runPendingRebuild();
     if (floatingMode()) {
-        if (!floatingWindow_ || floatingWindow_->isShown()) return;
+        if (!floatingContent_ || isPresentationShown()) return;
         Logger::shared().info("Showing floating window programmatically");
-        floatingWindow_->orderFront();
+        floatingWindowForShow()->orderFront();
         afterShow();
         return;
     }
-    if (!popover_) {
+    if (!popoverContent_) {
         Logger::shared().warning("showPopover called but popover or button is nil");
         return;
     }
-    if (popover_->isShown()) return;
+    if (isPresentationShown()) return;
     Logger::shared().info("Showing popover programmatically");
-    popover_->showAt(lastAnchor_);
+    popoverWindowForShow()->showAt(lastAnchor_);
     afterShow();
 }
 
 void MenuBarManager::closePresentation() {
     if (floatingMode()) {
-        if (floatingWindow_) floatingWindow_->orderOut();
-    } else if (popover_) {
-        popover_->set_visible(false);
+        concealFloatingWindow();
+    } else {
+        concealPopover();
     }
     removeKeyMonitor();
 }
@@ -287,8 +357,7 @@ bool MenuBarManager::handleEscape() {
         return true;
     }
     if (floatingMode() && !isPinned_) {
-        if (floatingWindow_) floatingWindow_->orderOut();
-        removeKeyMonitor();
+        concealFloatingWindow();
         return true;
     }
     // The popover closes itself on Escape; a pinned floating window stays.

@@ -25,6 +25,7 @@ namespace tavrin {
 class FloatingWindow;
 class PermissionManager;
 class PopoverWindow;
+class PresentationContent;
 class ToastManager;
 class UserDefaults;
 
@@ -34,7 +35,10 @@ class UserDefaults;
 // visibility, the Escape key monitor while it is shown and the permission check of the first
 // show. A click on the tray item, the global hot key and "tavrin --toggle" all arrive at
 // togglePopover(). The mode is the user default "useFloatingWindowMode", read at each decision.
-// Main thread only.
+// Where the display is X11 a hidden presentation keeps its window for the next show; elsewhere
+// no hidden window is kept (GTK 4.8 hands a screen reader's question to it and ends the program):
+// a presentation's window is made at each show and goes at each hide, and its content moves into
+// the next one without a reload. Main thread only.
 class MenuBarManager {
 public:
     using ContentFactory = std::function<Gtk::Widget*()>;  // gives a managed widget
@@ -56,6 +60,8 @@ public:
     // The tray item, the presentation for the current mode and the tray item's menu.
     // `menuActions`: what the tray item's menu opens (windows, the profile picker, ...).
     void setup(ContentFactory content, MenuBarContextMenu::Actions menuActions = {});
+    // The presentation of each style: its content now, its window now where hidden windows are
+    // kept, else at its first show.
     void createPopover(ContentFactory content);
     void createFloatingWindow(ContentFactory content);
     // Gives the presentation of the current mode a new root; nothing when it doesn't exist.
@@ -121,7 +127,18 @@ public:
 private:
     UserDefaults& defaults() const;
     bool floatingMode() const;
+    // Whether a hidden presentation keeps its window (X11, where the accessibility anchor makes
+    // that safe).
+    static bool keepsHiddenWindows();
     Gtk::Widget* hostedRoot(const ContentFactory& content);
+    // The window of each presentation, made around its content when there is none.
+    PopoverWindow* popoverWindowForShow();
+    FloatingWindow* floatingWindowForShow();
+    // A hide: the window hidden where it is kept, else released (its content stays).
+    void concealPopover();
+    void concealFloatingWindow();
+    void releasePopoverWindow();
+    void releaseFloatingWindow();
     Gtk::Window* currentWindow() const;
     void afterShow();
     bool handleEscape();
@@ -130,6 +147,8 @@ private:
     PermissionManager& permissions_;
     StatusItemFactory makeStatusItem_;
     std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<PresentationContent> popoverContent_;
+    std::unique_ptr<PresentationContent> floatingContent_;
     std::unique_ptr<PopoverWindow> popover_;
     std::unique_ptr<FloatingWindow> floatingWindow_;
     Glib::RefPtr<Gtk::EventControllerKey> eventMonitor_;

@@ -18,13 +18,6 @@ namespace {
 constexpr int screenMargin = 8;
 constexpr int rehearsalFrameCount = 4;
 
-void realizeShownDescendants(Gtk::Widget& widget) {
-    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
-        if (!child->get_visible()) continue;
-        gtk_widget_realize(child->gobj());
-        realizeShownDescendants(*child);
-    }
-}
 }  // namespace
 
 PopoverWindow::PopoverWindow() {
@@ -194,7 +187,7 @@ bool PopoverWindow::wasShownAt(std::uint32_t time) {
 void PopoverWindow::setRoot(Gtk::Widget* root) { set_child(*root); }
 
 void PopoverWindow::prepareForFirstShow(std::function<void()> whileShown) {
-    if (get_realized() || prepare_.connected()) return;
+    if (get_realized() || prepare_.connected() || !X11Window::isX11(*this)) return;
     prepare_ = Glib::signal_idle().connect(
         [this, whileShown = std::move(whileShown)]() {
             if (!get_realized() && !get_visible()) rehearse(whileShown);
@@ -204,19 +197,8 @@ void PopoverWindow::prepareForFirstShow(std::function<void()> whileShown) {
 }
 
 void PopoverWindow::rehearse(const std::function<void()>& whileShown) {
-    Gtk::Widget::realize();
-    if (!X11Window::isX11(*this)) {
-        // No window can be kept off screen here: the widgets get ready without a show, and
-        // styles, fonts and icons are resolved by measuring the whole tree.
-        realizeShownDescendants(*this);
-        int minimum = 0;
-        int natural = 0;
-        int baseline = 0;
-        measure(Gtk::Orientation::VERTICAL, popoverWidth, minimum, natural, baseline, baseline);
-        if (whileShown) whileShown();
-        return;
-    }
-    X11Window::setUnmanagedOffScreen(*this, true);
+    // Out of the window manager's hands and off every monitor as the show makes the window.
+    X11Window::beforeMap(*this, [this]() { X11Window::setUnmanagedOffScreen(*this, true); });
     rehearsing_ = true;
     set_visible(true);
     // The focus the window keeps for its first real show.

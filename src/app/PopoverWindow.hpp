@@ -39,7 +39,7 @@ public:
     // made, and the first summon costs what later ones do. `whileShown` runs once the window is
     // up off screen: the content sets its keyboard focus there, so the first summon's keys land
     // where a later summon's would. A summon meanwhile ends it at once. Nothing once the window
-    // has been realized.
+    // has been realized, and nothing off X11, where no window can be shown unseen.
     void prepareForFirstShow(std::function<void()> whileShown = {});
 
     // Transient: hides when a window that is not its own takes the focus. Pinned popovers are

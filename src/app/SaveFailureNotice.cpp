@@ -36,32 +36,22 @@ SaveFailureNotice::~SaveFailureNotice() {
 
 Gtk::Window* SaveFailureNotice::frontWindow() const {
     // The window with the keyboard, Settings included; else the application's last one.
-    if (auto* focused = SecondaryWindowPlacement::activeWindow(alert_.get())) return focused;
+    if (auto* focused = SecondaryWindowPlacement::activeWindow(alert_.dialog())) return focused;
     return application_ ? application_->get_active_window() : nullptr;
 }
 
 void SaveFailureNotice::show(const std::string& reason, const char* detail) {
     Gtk::Window* front = frontWindow();
     // A profile sheet shows the reason in itself.
-    if (front && front->get_visible() && front->get_modal() && front != alert_.get()) return;
+    if (front && front->get_visible() && front->get_modal() && front != alert_.dialog()) return;
     report(text(reason), detail);
 }
 
 void SaveFailureNotice::report(const std::string& message, const std::string& detail) {
-    if (alert_ && alert_->get_visible()) {
-        alert_->set_message(message);
-        alert_->set_secondary_text(detail);
-        alert_->present();
-        return;
-    }
-    // Over the window in front, chosen before the old alert goes.
+    // Over the window in front, unless the alert is on screen already.
     Gtk::Window* front = frontWindow();
-    if (front && (front == alert_.get() || !front->get_visible())) front = nullptr;
-    auto alert = FailureAlert::make(message, false);
-    alert->set_secondary_text(detail);
-    if (front) alert->set_transient_for(*front);
-    alert_ = std::move(alert);
-    alert_->present();
+    if (front && (front == alert_.dialog() || !front->get_visible())) front = nullptr;
+    alert_.show(message, detail, front);
 }
 
 }  // namespace tavrin

@@ -6,6 +6,8 @@
 #include <glibmm/refptr.h>
 #include <sigc++/connection.h>
 
+#include "ui/FailureAlert.hpp"
+
 namespace Gtk {
 class Application;
 class MessageDialog;
@@ -39,7 +41,7 @@ private:
     Gtk::Window* frontWindow() const;
 
     Glib::RefPtr<Gtk::Application> application_;
-    std::unique_ptr<Gtk::MessageDialog> alert_;
+    FailureAlert alert_{false};
     sigc::connection connection_;
     sigc::connection loginItemFailed_;
 };

@@ -8,6 +8,7 @@
 
 #include "ui/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "settings/views/ProfileSwitcherView.hpp"
 #include "storage/ProfileManager.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
@@ -208,9 +209,8 @@ void FooterActionsView::askToQuit(Gtk::Window* parent, std::function<void()> qui
     quitButton->add_css_class("destructive-action");
     dialog->set_default_response(Gtk::ResponseType::CANCEL);
     dialog->signal_response().connect([dialog, quit](int response) {
-        dialog->hide();
+        WindowRelease::release(dialog);
         if (response == Gtk::ResponseType::OK && quit) quit();
-        MainQueue::async([dialog]() { delete dialog; });
     });
     dialog->show();
 }

@@ -1,5 +1,6 @@
 #include "ui/SheetHost.hpp"
 
+#include "platform/windows/WindowRelease.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/WindowCloseKeys.hpp"
 
@@ -15,7 +16,6 @@ std::unique_ptr<Gtk::Window> SheetHost::makeSheetWindow(const std::string& title
     markDialog(*window);
     window->set_title(title);
     window->set_modal(true);
-    window->set_hide_on_close(true);
     window->set_default_size(width, height);
     window->set_child(content);
     WindowCloseKeys::install(*window);
@@ -25,10 +25,11 @@ std::unique_ptr<Gtk::Window> SheetHost::makeSheetWindow(const std::string& title
 void SheetHost::present(const std::string& name, std::unique_ptr<Gtk::Window> window) {
     close(name);
     if (auto* parent = dynamic_cast<Gtk::Window*>(owner_.get_root())) window->set_transient_for(*parent);
+    Gtk::Window* shown = window.get();
     window->signal_close_request().connect(
-        [this, name]() {
-            MainQueue::async(lifetime_.wrap([this, name]() { close(name); }));
-            return false;
+        [this, name, shown]() {
+            if (sheet(name) == shown) close(name);
+            return true;
         },
         false);
     WindowCloseKeys::onEscape(*window, [this, name]() { MainQueue::async(lifetime_.wrap([this, name]() { close(name); })); });
@@ -41,8 +42,7 @@ void SheetHost::close(const std::string& name) {
         if (it->first != name) continue;
         auto window = std::move(it->second);
         sheets_.erase(it);
-        window->hide();
-        MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(window))]() {});
+        WindowRelease::release(std::move(window));
         return;
     }
 }

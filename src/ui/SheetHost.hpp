@@ -13,8 +13,8 @@
 namespace tavrin {
 
 // The sheets a surface presents over its window, by name: at most one of each name, modal on
-// the surface's window, closed by Escape or the close button, and released from the main loop
-// once hidden (never inside one of their own handlers). Closing the host closes its sheets.
+// the surface's window, closed by Escape or the close button, and released as they close (the
+// object itself once the main loop turns). Closing the host closes its sheets.
 class SheetHost {
 public:
     explicit SheetHost(Gtk::Widget& owner) : owner_(owner) {}

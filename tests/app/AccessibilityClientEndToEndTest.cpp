@@ -1,15 +1,20 @@
+#include <algorithm>
 #include <chrono>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/EndToEndFixture.hpp"
 #include "app/RunningApp.hpp"
+#include "support/BackgroundReader.hpp"
+#include "support/WaylandCompositor.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::AccessibilityTree;
+using testing::WaylandCompositor;
 using testing::windowsNamed;
 
 // An accessibility client that walks the program's windows by index asks with a count it read a
@@ -25,6 +30,43 @@ protected:
         if (g_subprocess_get_identifier(process_) == nullptr)
             return ::testing::AssertionFailure() << "the program ended " << when << "\n" << errorOutput();
         return ::testing::AssertionSuccess();
+    }
+
+    // Whatever the client gets (an answer, or none while no window is up), the program is still
+    // running after it.
+    ::testing::AssertionResult stillUpAfterAClientAsked(const std::string& when) {
+        const std::string answer = AccessibilityTree::askPastWindows(2s);
+        if (answer == "ended" || g_subprocess_get_identifier(process_) == nullptr)
+            return ::testing::AssertionFailure() << "the program ended " << when << "\n" << errorOutput();
+        return ::testing::AssertionSuccess() << answer;
+    }
+
+    // The program on the compositor's display alone, without X. A headless weston has no seat,
+    // and GTK 4.8 asks the missing seat for its keyboard as the page takes the focus: that one
+    // critical is the test display's, not the program's (every desktop has a seat).
+    void launchOn(const WaylandCompositor& compositor, WaylandCompositor::Kind kind) {
+        std::map<std::string, std::string> environment = {{"GDK_BACKEND", "wayland"},
+                                                          {"WAYLAND_DISPLAY", compositor.display()},
+                                                          {"XDG_RUNTIME_DIR", compositor.runtimeFolder()},
+                                                          {"DISPLAY", ""}};
+        if (kind == WaylandCompositor::Kind::weston) {
+            environment["G_DEBUG"] = "";
+            toleratedCritical_ = "gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed";
+        }
+        launch(environment);
+    }
+
+    static bool shows(const WaylandCompositor& compositor, const std::string& title) {
+        const auto shown = compositor.shownWindows();
+        return std::find(shown.begin(), shown.end(), title) != shown.end();
+    }
+
+    // "tavrin --toggle", then until the compositor shows (or no longer shows) the presentation.
+    bool toggleUntil(const WaylandCompositor& compositor, bool shown) {
+        // With the program gone, the command would start a new one.
+        if (g_subprocess_get_identifier(process_) == nullptr) return false;
+        launchAgain("--toggle");
+        return testing::runMainLoopUntil([&] { return shows(compositor, "Tavrin") == shown; }, 15s);
     }
 
     // The Settings window's Shortcuts tab picks the window style.
@@ -74,6 +116,79 @@ TEST_F(AccessibilityClientEndToEndTest, AClientAskingPastTheWindowsIsAnsweredAtE
     ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
     ASSERT_TRUE(answeredPastTheWindows("after the new popover's summon and hide"));
 }
+
+// On Wayland no window can be shown where nobody sees it, so nothing hidden is kept: the
+// presentation's window goes at each hide and Settings at its close. A client asking past the
+// windows gets the last shown window, or no answer while none is up; the program stays up.
+TEST_F(AccessibilityClientEndToEndTest, OnWaylandAClientAskingPastTheWindowsNeverEndsTavrin) {
+    WaylandCompositor weston(WaylandCompositor::Kind::weston);
+    if (!weston.running()) GTEST_SKIP() << weston.why();
+    launchOn(weston, WaylandCompositor::Kind::weston);
+    waitUntilReady();
+    EXPECT_TRUE(stillUpAfterAClientAsked("at launch"));
+
+    ASSERT_TRUE(toggleUntil(weston, true));
+    ASSERT_TRUE(answeredPastTheWindows("with the popover shown"));
+    ASSERT_TRUE(toggleUntil(weston, false));
+    ASSERT_TRUE(stillUpAfterAClientAsked("after a show and hide"));
+
+    clickTrayMenuItem("Settings");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Settings"); }, 30s));
+    ASSERT_TRUE(answeredPastTheWindows("with Settings shown"));
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Settings"); }, 30s));
+    ASSERT_TRUE(stillUpAfterAClientAsked("after Settings closed"));
+
+    clickTrayMenuItem("Settings");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Settings"); }, 30s));
+    chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window");
+    ASSERT_TRUE(answeredPastTheWindows("after the switch to a floating window"));
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Settings"); }, 30s));
+    ASSERT_TRUE(stillUpAfterAClientAsked("with every window gone after the switch"));
+    ASSERT_TRUE(toggleUntil(weston, true));
+    ASSERT_TRUE(toggleUntil(weston, false));
+    ASSERT_TRUE(stillUpAfterAClientAsked("after the floating window's show and hide"));
+
+    // A reader walking the windows by index from a count it read up to 300 ms earlier, through
+    // 30 shows and hides.
+    testing::BackgroundReader reader({"walk-by-index", "600"});
+    for (int cycle = 0; cycle < 30; ++cycle) {
+        ASSERT_TRUE(toggleUntil(weston, true)) << "show " << cycle;
+        ASSERT_TRUE(toggleUntil(weston, false)) << "hide " << cycle;
+        ASSERT_NE(g_subprocess_get_identifier(process_), nullptr) << "the program ended in cycle " << cycle;
+    }
+    const std::string tally = reader.finish();
+    EXPECT_NE(tally.find("ended 0"), std::string::npos) << tally;
+    EXPECT_TRUE(std::regex_search(tally, std::regex("answered [1-9]"))) << tally;
+}
+
+// A toggle shows the presentation on screen, as the compositor tells, every time: 100 toggles,
+// none lost, on weston and on sway.
+class WaylandToggleEndToEndTest : public AccessibilityClientEndToEndTest,
+                                  public ::testing::WithParamInterface<WaylandCompositor::Kind> {};
+
+TEST_P(WaylandToggleEndToEndTest, EveryToggleShowsOrHidesThePresentation) {
+    WaylandCompositor compositor(GetParam());
+    if (!compositor.running()) GTEST_SKIP() << compositor.why();
+    launchOn(compositor, GetParam());
+    waitUntilReady();
+    int lost = 0;
+    for (int toggle = 0; toggle < 100; ++toggle) {
+        const bool shown = toggle % 2 == 0;
+        if (toggleUntil(compositor, shown)) continue;
+        ++lost;
+        ADD_FAILURE() << "toggle " << toggle << (shown ? " showed nothing" : " hid nothing");
+        break;
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandToggleEndToEndTest,
+                         ::testing::Values(WaylandCompositor::Kind::weston, WaylandCompositor::Kind::sway),
+                         [](const ::testing::TestParamInfo<WaylandCompositor::Kind>& compositor) {
+                             return compositor.param == WaylandCompositor::Kind::weston ? "Weston" : "Sway";
+                         });
 
 }  // namespace
 }  // namespace tavrin

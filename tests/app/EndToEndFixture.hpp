@@ -72,12 +72,18 @@ protected:
         testing::runCommand({"xdotool", "key", "Return"});
     }
 
-    // Starts the program; `environment` adds or replaces variables of its environment. What it
-    // writes to its standard error goes to a file (errorOutput()), shown when the test fails.
+    // Starts the program; `environment` adds or replaces variables of its environment (an empty
+    // value takes the variable away). What it writes to its standard error goes to a file
+    // (errorOutput()), shown when the test fails.
     void launch(const std::map<std::string, std::string>& environment = {}) {
         GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
-        for (const auto& [name, value] : environment)
-            g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
+        for (const auto& [name, value] : environment) {
+            if (value.empty()) {
+                g_subprocess_launcher_unsetenv(launcher, name.c_str());
+            } else {
+                g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
+            }
+        }
         g_subprocess_launcher_set_stderr_file_path(launcher, (home_.root() / "stderr.txt").c_str());
         GError* error = nullptr;
         process_ = g_subprocess_launcher_spawn(launcher, &error, TAVRIN_BINARY, nullptr);
@@ -225,10 +231,11 @@ protected:
         testing::runCommand({"xdotool", "windowfocus", "--sync", ids.front()});
     }
 
-    // Runs `tavrin` again, as a user does from the launcher: the running one opens a main window.
-    void launchAgain() {
+    // Runs `tavrin` again, as a user does from the launcher: the running one opens a main window
+    // (with `option` "--toggle": the running one shows or hides its presentation).
+    void launchAgain(const char* option = nullptr) {
         GError* error = nullptr;
-        GSubprocess* again = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, nullptr);
+        GSubprocess* again = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, TAVRIN_BINARY, option, nullptr);
         ASSERT_NE(again, nullptr) << (error ? error->message : "");
         g_subprocess_wait(again, nullptr, nullptr);
         g_object_unref(again);

@@ -1,6 +1,7 @@
 #include "RunningApp.hpp"
 
 #include <iostream>
+#include <sstream>
 #include <system_error>
 
 #include "storage/ProfileManager.hpp"
@@ -39,7 +40,13 @@ void RunningAppTest::TearDown() {
         const std::string errors = errorOutput();
         EXPECT_EQ(errors.find("still has children left"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("2nd C++ wrapper"), std::string::npos) << errors;
-        EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+        std::istringstream lines(errors);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("CRITICAL") == std::string::npos) continue;
+            if (!toleratedCritical_.empty() && line.find(toleratedCritical_) != std::string::npos) continue;
+            ADD_FAILURE() << errors;
+            break;
+        }
     }
     EndToEndTest::TearDown();
 }

@@ -22,6 +22,10 @@ class RunningAppTest : public EndToEndTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A critical that the test's display brings about and no user's does (a headless weston
+    // has no seat), tolerated in the program's standard error.
+    std::string toleratedCritical_;
 };
 
 }  // namespace tavrin::testing

@@ -11,6 +11,14 @@
 namespace tavrin {
 namespace {
 
+int hiddenWindowCount() {
+    int hidden = 0;
+    for (auto* window : Gtk::Window::list_toplevels()) {
+        if (!window->get_visible()) ++hidden;
+    }
+    return hidden;
+}
+
 TEST(SettingsWindowManagerTest, OneVisibleWindowAndAFreshOneAfterClosingOrAProfileSwitch) {
     SettingsWindowManager manager([]() { return Gtk::make_managed<Gtk::Label>("content"); });
     manager.showSettings();
@@ -30,15 +38,16 @@ TEST(SettingsWindowManagerTest, OneVisibleWindowAndAFreshOneAfterClosingOrAProfi
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->get_visible());
 
-    // Closed, it is left alone by a switch and never reused.
+    // Closed, it goes at once: nothing hidden is left among GTK's windows (a screen reader asking
+    // past the shown windows would be handed it), a switch opens nothing, and the next one is new.
     second->close();
-    EXPECT_FALSE(second->get_visible());
+    EXPECT_EQ(manager.settingsWindow(), nullptr);
+    EXPECT_EQ(hiddenWindowCount(), 0);
     NotificationCenter::defaultCenter().post(notifications::activeProfileDidChange);
     testing::runMainLoopFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(manager.settingsWindow(), second);
-    second->set_name("closed");
+    EXPECT_EQ(manager.settingsWindow(), nullptr);
     manager.showSettings();
-    EXPECT_NE(manager.settingsWindow()->get_name(), "closed");
+    ASSERT_NE(manager.settingsWindow(), nullptr);
     EXPECT_TRUE(manager.settingsWindow()->get_visible());
 }
 

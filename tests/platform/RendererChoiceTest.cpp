@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -16,11 +20,12 @@ TEST(RendererChoiceTest, CairoOnlyWhereGLWouldBeSoftwareAndTheUserChoseNothing) 
         Facts facts;
         std::optional<std::string> expected;
     } cases[] = {
-        {{std::nullopt, std::nullopt, false, false}, cairo},              // an X server without DRI (Xvfb, VNC)
+        {{std::nullopt, std::nullopt, false, false}, cairo},              // an X server without DRI (Xvfb, VNC),
+                                                                          // or Wayland without a render node
         {{std::nullopt, std::nullopt, true, std::nullopt}, cairo},        // LIBGL_ALWAYS_SOFTWARE
         {{std::nullopt, "events", false, false}, cairo},                  // the user's GDK_DEBUG stays
         {{std::nullopt, std::nullopt, false, true}, gtkDecides},          // a GPU
-        {{std::nullopt, std::nullopt, false, std::nullopt}, gtkDecides},  // Wayland, or the display could not be asked
+        {{std::nullopt, std::nullopt, false, std::nullopt}, gtkDecides},  // the display could not be asked
         {{"gl", std::nullopt, false, false}, gtkDecides},                 // the user's GSK_RENDERER wins...
         {{"ngl", std::nullopt, true, false}, gtkDecides},                 // ...even where GL is software
     };
@@ -37,6 +42,17 @@ TEST(RendererChoiceTest, CairoOnlyWhereGLWouldBeSoftwareAndTheUserChoseNothing) 
     EXPECT_TRUE(RendererChoice::isSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
     EXPECT_TRUE(RendererChoice::isSoftwareRenderer("softpipe"));
     EXPECT_FALSE(RendererChoice::isSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+}
+
+TEST(RendererChoiceTest, OnWaylandAGpuIsADrmRenderNode) {
+    const auto dri = std::filesystem::temp_directory_path() / ("tavrin-dri-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dri);
+    EXPECT_FALSE(RendererChoice::offersRenderNode(dri / "missing"));
+    std::ofstream(dri / "card0").close();
+    EXPECT_FALSE(RendererChoice::offersRenderNode(dri)) << "a display controller alone renders nothing";
+    std::ofstream(dri / "renderD128").close();
+    EXPECT_TRUE(RendererChoice::offersRenderNode(dri));
+    std::filesystem::remove_all(dri);
 }
 
 }  // namespace

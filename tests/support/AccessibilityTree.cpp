@@ -58,6 +58,12 @@ Answer ask(const std::vector<std::string>& arguments) {
 
 bool AccessibilityTree::askPastWindows() { return ask({"ask-past-windows"}).ok; }
 
+std::string AccessibilityTree::askPastWindows(std::chrono::milliseconds timeout) {
+    std::string answer = ask({"ask-past-windows", std::to_string(timeout.count())}).out;
+    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    return answer;
+}
+
 std::vector<std::string> AccessibilityTree::texts(const std::string& window) {
     std::vector<std::string> lines;
     std::istringstream in(ask({"texts", window}).out);

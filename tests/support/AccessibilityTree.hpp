@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,6 +59,10 @@ public:
     // Asks the program's accessibility root for the child at its child count and past it, as a
     // client that read the count a moment earlier does; true when the program answered.
     static bool askPastWindows();
+    // The same question, waiting at most `timeout` for each answer: "answered", "unanswered" (GTK
+    // 4.8 leaves it open while the program has no window), "ended" (the program went while it
+    // answered) or "absent" (the program is not on the accessibility bus).
+    static std::string askPastWindows(std::chrono::milliseconds timeout);
     // The controls the keyboard stops at in the shown window of that name, as "ROLE NAME", in
     // the order they are on screen (within each box top to bottom, then left to right); a page
     // is one stop, its web view. Empty when there is no such window.

@@ -35,10 +35,28 @@
                                                 1 when there is no such window
   accessibility.py chosen WINDOW NAME...        prints, one a line, those of the named controls
                                                 that say they are chosen (checked or selected)
-  accessibility.py ask-past-windows             asks the program's accessibility root, as a client
+  accessibility.py ask-past-windows [MS]        asks the program's accessibility root, as a client
                                                 walking by index does, for the child at its child
                                                 count and past it (straight over the accessibility
-                                                bus, never from a cache); exits 0 when it answered
+                                                bus, never from a cache, waiting MS milliseconds
+                                                for each answer, 10000 by default); prints
+                                                "answered", "unanswered" (no answer in time: GTK
+                                                4.8 leaves the question open when the program has
+                                                no window), "ended" (the program went while it
+                                                answered) or "absent" (the program is not on the
+                                                bus); exits 0 when it answered
+  accessibility.py walk-by-index SECONDS        for SECONDS, reads the root's child count, waits
+                                                0 to 300 ms as a screen reader working from a count
+                                                it read a moment earlier does, then asks for every
+                                                child up to that count; prints "asked N answered A
+                                                unanswered U ended E"
+  accessibility.py listen                       listens as a screen reader does (libatspi) until
+                                                its standard input closes; prints "active NAME" each
+                                                time a window becomes the active one, "removed-self"
+                                                each time the program announces itself as a window
+                                                it lost, then "reachable" or "lost: REASON":
+                                                whether the program could still be read through
+                                                what the listener knew of it
 
 WINDOW is a regular expression that matches a window's whole name (".*" for every window of the
 application named "tavrin"); NAME a control's accessible name; ROLE an AT-SPI role name such as
@@ -289,45 +307,145 @@ def audit(pattern):
     return bool(tops)
 
 
-def ask_past_windows():
-    """GetChildAtIndex on the program's root at ChildCount and beyond: a count read a moment
-    before, when a window has hidden since. True when every question was answered."""
+def accessibility_bus():
     from gi.repository import Gio, GLib
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
                                 GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
-    bus = Gio.DBusConnection.new_for_address_sync(
+    return Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
         None, None)
 
-    def call(name, path, interface, method, parameters, reply):
-        return bus.call_sync(name, path, interface, method, parameters, GLib.VariantType(reply),
-                             Gio.DBusCallFlags.NONE, 10000, None).unpack()
 
-    def property_of(name, path, prop):
-        return call(name, path, "org.freedesktop.DBus.Properties", "Get",
-                    GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", prop)), "(v)")[0]
+class Root:
+    """The program's accessibility root, asked straight over the bus, never from a cache."""
+    PATH = "/org/a11y/atspi/accessible/root"
 
-    root = "/org/a11y/atspi/accessible/root"
-    apps = call("org.a11y.atspi.Registry", root, "org.a11y.atspi.Accessible", "GetChildren", None, "(a(so))")[0]
-    asked = False
-    for name, path in apps:
-        try:
-            if property_of(name, path, "Name") != "tavrin":
+    def __init__(self, bus, timeout):
+        self.bus = bus
+        self.timeout = timeout
+        self.name = None
+        apps = self.call("org.a11y.atspi.Registry", self.PATH, "GetChildren", None, "(a(so))")[0]
+        for name, path in apps:
+            try:
+                if self.property_of(name, path, "Name") == "tavrin":
+                    self.name = name
+            except Exception:
                 continue
-        except GLib.Error:
+
+    def call(self, name, path, method, parameters, reply, interface="org.a11y.atspi.Accessible"):
+        from gi.repository import Gio, GLib
+        return self.bus.call_sync(name, path, interface, method, parameters, GLib.VariantType(reply),
+                                  Gio.DBusCallFlags.NONE, self.timeout, None).unpack()
+
+    def property_of(self, name, path, prop):
+        from gi.repository import GLib
+        return self.call(name, path, "Get", GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", prop)), "(v)",
+                         interface="org.freedesktop.DBus.Properties")[0]
+
+    def count(self):
+        return self.property_of(self.name, self.PATH, "ChildCount")
+
+    def ask(self, index):
+        """"answered", "unanswered" or "ended"."""
+        from gi.repository import Gio, GLib
+        try:
+            self.call(self.name, self.PATH, "GetChildAtIndex", GLib.Variant("(i)", (index,)), "((so))")
+            return "answered"
+        except GLib.Error as error:
+            if error.matches(Gio.io_error_quark(), Gio.IOErrorEnum.TIMED_OUT):
+                return "unanswered"
+            return "ended"
+
+
+def ask_past_windows(timeout):
+    """GetChildAtIndex on the program's root at ChildCount and beyond: a count read a moment
+    before, when a window has hidden since."""
+    root = Root(accessibility_bus(), timeout)
+    if root.name is None:
+        return "absent"
+    count = root.count()
+    for index in (count, count + 3):
+        answer = root.ask(index)
+        if answer != "answered":
+            return answer
+    return "answered"
+
+
+def walk_by_index(seconds):
+    import random
+    import time
+    tally = {"asked": 0, "answered": 0, "unanswered": 0, "ended": 0}
+    bus = accessibility_bus()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        root = Root(bus, 1000)
+        if root.name is None:
+            time.sleep(0.05)
             continue
-        count = property_of(name, path, "ChildCount")
-        for index in (count, count + 3):
-            call(name, path, "org.a11y.atspi.Accessible", "GetChildAtIndex", GLib.Variant("(i)", (index,)), "((so))")
-        asked = True
-    return asked
+        try:
+            count = root.count()
+        except Exception:
+            continue
+        time.sleep(random.uniform(0, 0.3))
+        for index in range(count + 1):
+            answer = root.ask(index)
+            tally["asked"] += 1
+            tally[answer] += 1
+            if answer == "ended":
+                break
+    print(" ".join("%s %d" % item for item in tally.items()))
+
+
+def listen():
+    """Events as a screen reader hears them, until standard input closes."""
+    from gi.repository import GLib
+    app = None
+    for candidate in children(pyatspi.Registry.getDesktop(0)):
+        if (candidate.name or "") == "tavrin":
+            app = candidate
+
+    def heard(event):
+        if event.type.startswith("object:state-changed:active") and event.detail1 == 1:
+            if event.source.getRoleName() == "frame":
+                print("active " + (event.source.name or ""), flush=True)
+        elif event.type.startswith("object:children-changed:remove"):
+            child = event.any_data
+            try:
+                same = child is not None and app is not None and child == app
+            except Exception:
+                same = False
+            if same:
+                print("removed-self", flush=True)
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:active", "object:children-changed")
+    loop = GLib.MainLoop()
+    GLib.io_add_watch(0, GLib.IO_IN | GLib.IO_HUP, lambda *_: (loop.quit(), False)[1])
+    print("listening", flush=True)
+    loop.run()
+    if app is None:
+        print("lost: the program was not on the bus when the listener started")
+        return
+    try:
+        app.childCount
+        [top.name for top in children(app)]
+        print("reachable")
+    except Exception as error:
+        print("lost: %s" % error)
 
 
 def main(argv):
     command = argv[1]
     if command == "ask-past-windows":
-        return 0 if ask_past_windows() else 1
+        answer = ask_past_windows(int(argv[2]) if len(argv) > 2 else 10000)
+        print(answer)
+        return 0 if answer == "answered" else 1
+    if command == "walk-by-index":
+        walk_by_index(float(argv[2]))
+        return 0
+    if command == "listen":
+        listen()
+        return 0
     if command == "windows":
         for app in children(pyatspi.Registry.getDesktop(0)):
             if (app.name or "") == "tavrin":

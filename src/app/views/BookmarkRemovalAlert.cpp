@@ -4,7 +4,7 @@
 #include <gtkmm/window.h>
 
 #include "bridge/WebViewStore.hpp"
-#include "core/MainQueue.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "storage/BookmarkedChat.hpp"
 
 namespace tavrin {
@@ -20,9 +20,8 @@ void BookmarkRemovalAlert::ask(const BookmarkedChat& bookmark, const std::shared
     dialog->add_button("Remove", Gtk::ResponseType::OK)->add_css_class("destructive-action");
     dialog->set_default_response(Gtk::ResponseType::CANCEL);
     dialog->signal_response().connect([dialog, answer](int response) {
-        dialog->hide();
+        WindowRelease::release(dialog);
         answer(response == Gtk::ResponseType::OK);
-        MainQueue::async([dialog]() { delete dialog; });
     });
     dialog->show();
 }

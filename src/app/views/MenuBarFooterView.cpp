@@ -72,6 +72,8 @@ void MenuBarFooterView::closeSheet(const std::string& name) { sheets_.close(name
 void MenuBarFooterView::closeSheets() { sheets_.closeAll(); }
 
 void MenuBarFooterView::watchActivation(Gtk::Window& window) {
+    // The presentation's window may be a new one at each show; the old ones' are gone.
+    std::erase_if(activationConnections_, [](const sigc::connection& connection) { return !connection.connected(); });
     activationConnections_.push_back(window.property_is_active().signal_changed().connect([this]() {
         MainQueue::after(deactivationSettle, lifetime_.wrap([this]() { closeSheetsIfDeactivated(false); }));
     }));

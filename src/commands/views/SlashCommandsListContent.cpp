@@ -488,10 +488,7 @@ SlashCommandsView::~SlashCommandsView() = default;
 
 void SlashCommandsView::showRevealFailure(const std::string& reason) {
     auto* window = dynamic_cast<Gtk::Window*>(get_root());
-    if (!revealFailureAlert_) revealFailureAlert_ = FailureAlert::make(FileManagerReveal::failureTitle, true);
-    if (window) revealFailureAlert_->set_transient_for(*window);
-    revealFailureAlert_->set_secondary_text(reason);
-    revealFailureAlert_->present();
+    revealFailureAlert_.show(FileManagerReveal::failureTitle, reason, window);
 }
 
 }  // namespace tavrin

@@ -16,6 +16,7 @@
 #include "commands/SlashCommandsViewModel.hpp"
 #include "commands/views/LibrarySheet.hpp"
 #include "core/MainQueue.hpp"
+#include "ui/FailureAlert.hpp"
 #include "ui/RecyclingRowList.hpp"
 
 namespace tavrin {
@@ -105,13 +106,13 @@ public:
 
     SlashCommandsListContent& content() { return *content_; }
     // The alert that says why a file was not shown; null before the first failure.
-    Gtk::MessageDialog* revealFailureAlert() const { return revealFailureAlert_.get(); }
+    Gtk::MessageDialog* revealFailureAlert() const { return revealFailureAlert_.dialog(); }
 
 private:
     void showRevealFailure(const std::string& reason);
 
     SlashCommandsListContent* content_ = nullptr;
-    std::unique_ptr<Gtk::MessageDialog> revealFailureAlert_;
+    FailureAlert revealFailureAlert_{true};
     LifetimeGuard lifetime_;
 };
 

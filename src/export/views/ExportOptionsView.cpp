@@ -24,7 +24,6 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
     set_modal(true);
     set_resizable(false);
     set_default_size(450, -1);
-    set_hide_on_close(true);
 
     content_.set_margin(16);
     content_.set_size_request(450 - 32, -1);

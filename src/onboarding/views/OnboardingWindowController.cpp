@@ -11,6 +11,7 @@
 #include "ui/ApplicationKeys.hpp"
 #include "onboarding/views/OnboardingView.hpp"
 #include "platform/process/AppRelauncher.hpp"
+#include "platform/windows/WindowRelease.hpp"
 
 namespace tavrin {
 namespace {
@@ -38,11 +39,11 @@ OnboardingWindowController::OnboardingWindowController(std::function<void()> onC
     titleBar->add_css_class("flat");
     window_->set_titlebar(*titleBar);
     window_->set_resizable(false);
-    window_->set_hide_on_close(true);
     window_->signal_close_request().connect(
-        []() {
+        [this]() {
             Logger::shared().debug("Onboarding window will close");
-            return false;
+            close();
+            return true;
         },
         false);
     OnboardingView::Services services{permissions_, currentSession(*window_), preferences, hotKeys,
@@ -52,16 +53,17 @@ OnboardingWindowController::OnboardingWindowController(std::function<void()> onC
     Logger::shared().info("\U0001F3AC OnboardingWindowController initialized");
 }
 
-OnboardingWindowController::~OnboardingWindowController() {
-    if (window_) window_->hide();
+OnboardingWindowController::~OnboardingWindowController() { close(); }
+
+void OnboardingWindowController::showWindow() {
+    if (window_) window_->present();
 }
 
-void OnboardingWindowController::showWindow() { window_->present(); }
-
-void OnboardingWindowController::close() { window_->hide(); }
+void OnboardingWindowController::close() { WindowRelease::release(std::move(window_)); }
 
 void OnboardingWindowController::restart() {
     const std::string problem = AppRelauncher::relaunch();
+    if (!window_) return;
     auto* dialog = new Gtk::MessageDialog(*window_, "Restart failed", false, Gtk::MessageType::WARNING,
                                           Gtk::ButtonsType::OK, true);
     dialog->set_secondary_text(problem);

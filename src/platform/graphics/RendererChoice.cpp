@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace tavrin {
 
@@ -19,13 +20,16 @@ bool truthy(const std::optional<std::string>& value) {
     return value && *value != "0" && *value != "false" && *value != "no";
 }
 
+// Whether GTK draws through Wayland: a Wayland session, unless the user asked for X11.
+bool drawsThroughWayland() {
+    const auto backend = environment("GDK_BACKEND");
+    return environment("WAYLAND_DISPLAY") && (!backend || backend->rfind("x11", 0) != 0);
+}
+
 // Mesa on X11 renders on the GPU through DRI3 (or DRI2); NVIDIA's own driver through its GLX.
 // Without any of them Mesa falls back to its software rasteriser.
 std::optional<bool> x11DirectRendering() {
     if (!environment("DISPLAY")) return std::nullopt;
-    // On a Wayland session GTK draws through Wayland, whatever Xwayland offers.
-    const auto backend = environment("GDK_BACKEND");
-    if (environment("WAYLAND_DISPLAY") && (!backend || backend->rfind("x11", 0) != 0)) return std::nullopt;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return std::nullopt;
     bool direct = false;
@@ -40,6 +44,14 @@ std::optional<bool> x11DirectRendering() {
 }
 
 }  // namespace
+
+bool RendererChoice::offersRenderNode(const std::filesystem::path& driFolder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(driFolder, error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
 
 bool RendererChoice::isSoftwareRenderer(const std::string& glRenderer) {
     return glRenderer.find("llvmpipe") != std::string::npos || glRenderer.find("softpipe") != std::string::npos;
@@ -64,7 +76,12 @@ RendererChoice::Facts RendererChoice::readFacts() {
     facts.userDebug = environment("GDK_DEBUG");
     const auto gallium = environment("GALLIUM_DRIVER");
     facts.softwareForced = truthy(environment("LIBGL_ALWAYS_SOFTWARE")) || (gallium && isSoftwareRenderer(*gallium));
-    if (!facts.userRenderer && !facts.softwareForced) facts.directRendering = x11DirectRendering();
+    if (!facts.userRenderer && !facts.softwareForced) {
+        // On a Wayland session GTK draws through Wayland, whatever Xwayland offers: Mesa's EGL
+        // renders on a GPU through a DRM render node, and without one on its software rasteriser.
+        facts.directRendering = drawsThroughWayland() ? std::optional<bool>(offersRenderNode("/dev/dri"))
+                                                      : x11DirectRendering();
+    }
     return facts;
 }
 

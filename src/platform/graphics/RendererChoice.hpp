@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,11 +23,16 @@ public:
         std::optional<std::string> userRenderer;  // GSK_RENDERER as the user set it
         std::optional<std::string> userDebug;     // GDK_DEBUG as the user set it
         bool softwareForced = false;              // LIBGL_ALWAYS_SOFTWARE, or GALLIUM_DRIVER=llvmpipe/softpipe
-        // Whether the X display offers direct rendering (DRI3, DRI2 or NVIDIA's GLX); none
-        // off X11 or when the display could not be asked.
+        // Whether GL can run on a GPU: on X11 the display offers direct rendering (DRI3, DRI2
+        // or NVIDIA's GLX), on Wayland the machine has a DRM render node; none when the display
+        // could not be asked.
         std::optional<bool> directRendering;
     };
 
+    // Whether `driFolder` (/dev/dri) holds a DRM render node, through which Mesa's EGL renders
+    // on a GPU. (On Wayland, GTK 4.8's GL renderer on the software rasteriser may also leave a
+    // new window without its first frame, so the compositor never shows it.)
+    static bool offersRenderNode(const std::filesystem::path& driFolder);
     // The GL renderer names of Mesa's software rasterisers.
     static bool isSoftwareRenderer(const std::string& glRenderer);
 

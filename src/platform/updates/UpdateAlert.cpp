@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files/DefaultApplication.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "platform/x11/AccessibleRootAnchor.hpp"
 #include "core/Logger.hpp"
 
@@ -78,9 +79,8 @@ void UpdateAlert::present(const UpdateCheckResult& result, bool) {
     window->set_child(*box);
 
     auto close = [window]() {
-        window->hide();
-        // Freed once the click that closed it is over.
-        Glib::signal_idle().connect_once([window]() { delete window; });
+        // Gone at once; freed once the click that closed it is over.
+        WindowRelease::release(window);
     };
     window->signal_close_request().connect(
         [close]() {

@@ -68,8 +68,10 @@ void AccessibleRootAnchor::keepLast() {
     window->set_decorated(false);
     window->set_resizable(false);
     window->set_default_size(1, 1);
-    gtk_widget_realize(GTK_WIDGET(window->gobj()));
-    X11Window::setUnmanagedOffScreen(*window, true);
+    // Out of the window manager's hands as its show makes it: a window made while hidden
+    // would tell screen readers the program has gone.
+    Gtk::Window& shown = *window;
+    X11Window::beforeMap(shown, [&shown]() { X11Window::setUnmanagedOffScreen(shown, true); });
     window->set_visible(true);
     // The new one is last now; the old one goes without a gap.
     window_ = std::move(window);

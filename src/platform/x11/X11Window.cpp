@@ -1,6 +1,8 @@
 #include "platform/x11/X11Window.hpp"
 
 // gtkmm before Xlib: Xlib's macros clash with glibmm's names.
+#include <memory>
+
 #include <gtkmm/window.h>
 
 #include <gdk/x11/gdkx.h>
@@ -25,6 +27,23 @@ Display* xDisplayOf(GdkSurface* surface) { return gdk_x11_display_get_xdisplay(g
 bool X11Window::isX11(Gtk::Window& window) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window.gobj()));
     return display && GDK_IS_X11_DISPLAY(display);
+}
+
+bool X11Window::isX11Display() {
+    GdkDisplay* display = gdk_display_get_default();
+    return display && GDK_IS_X11_DISPLAY(display);
+}
+
+void X11Window::beforeMap(Gtk::Window& window, std::function<void()> prepare) {
+    if (window.get_realized()) {
+        prepare();
+        return;
+    }
+    auto connection = std::make_shared<sigc::connection>();
+    *connection = window.signal_realize().connect([connection, prepare = std::move(prepare)]() {
+        connection->disconnect();
+        prepare();
+    });
 }
 
 void X11Window::moveTo(Gtk::Window& window, int x, int y) {
@@ -130,16 +149,16 @@ void X11Window::presentForUser(Gtk::Window& window, std::optional<std::uint32_t>
         return;
     }
     // The time goes on the window before it is mapped, so the window manager's focus-on-map
-    // decision sees the user's action too.
-    if (!window.get_realized()) gtk_widget_realize(GTK_WIDGET(window.gobj()));
-    GdkSurface* surface = x11Surface(window);
-    if (!surface) {
-        window.present();
-        return;
-    }
-    const std::uint32_t time = userTime.value_or(gdk_x11_get_server_time(surface));
-    gdk_x11_surface_set_user_time(surface, time);
-    window.present(time);
+    // decision sees the user's action too; then the window is asked to the front with it.
+    auto time = std::make_shared<std::optional<std::uint32_t>>(userTime);
+    beforeMap(window, [&window, time]() {
+        GdkSurface* surface = x11Surface(window);
+        if (!surface) return;
+        if (!*time) *time = gdk_x11_get_server_time(surface);
+        gdk_x11_surface_set_user_time(surface, **time);
+    });
+    window.set_visible(true);
+    window.present(time->value_or(GDK_CURRENT_TIME));
 }
 
 std::optional<std::uint32_t> X11Window::serverTime(Gtk::Window& window) {

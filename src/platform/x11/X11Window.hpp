@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -24,6 +25,13 @@ public:
     };
 
     static bool isX11(Gtk::Window& window);
+    // Whether the program's display is X11.
+    static bool isX11Display();
+    // Runs `prepare` on the window's X window before it is mapped: at once when it has one, else
+    // as its next show makes it (a shown window's own making). Never makes the X window of a
+    // hidden window: GTK 4.8 tells screen readers that a window made while hidden has gone, and
+    // names the whole program as what went.
+    static void beforeMap(Gtk::Window& window, std::function<void()> prepare);
     // Moves a mapped window's top-left corner (its frame's, under a window manager) to a
     // root-window point.
     static void moveTo(Gtk::Window& window, int x, int y);
@@ -32,7 +40,7 @@ public:
     static std::optional<Point> position(Gtk::Window& window);
     // Takes a realized, unmapped window out of the window manager's hands and off every
     // monitor (override-redirect), so that it can be mapped and drawn unseen; false hands it
-    // back. Nothing off X11.
+    // back. Nothing off X11. Call it through beforeMap for a window about to show.
     static void setUnmanagedOffScreen(Gtk::Window& window, bool offScreen);
     // _NET_WM_STATE_ABOVE: asks the window manager on a mapped window, sets the hint before mapping.
     static void setKeepAbove(Gtk::Window& window, bool above);

@@ -4,7 +4,7 @@
 #include <gtkmm/headerbar.h>
 #include <gtkmm/label.h>
 
-#include "core/MainQueue.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/ApplicationKeys.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
@@ -35,7 +35,12 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
     view_ = view;
     window_->set_title("Switch Profile");
     window_->set_resizable(false);
-    window_->set_hide_on_close(true);
+    window_->signal_close_request().connect(
+        [this]() {
+            close();
+            return true;
+        },
+        false);
     // A flat title bar with the title, once, and only the close button. A screen reader has
     // the title as the window's name: the label in the bar is not read a second time.
     auto* titlebar = Gtk::make_managed<Gtk::HeaderBar>();
@@ -79,10 +84,7 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
 
 void ProfilePickerWindowController::close() {
     view_ = nullptr;
-    if (!window_) return;
-    window_->hide();
-    // The window may be the one handling the event that closes it.
-    MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(window_))]() {});
+    WindowRelease::release(std::move(window_));
 }
 
 }  // namespace tavrin

@@ -4,6 +4,7 @@
 
 #include "core/MainQueue.hpp"
 #include "core/NotificationNames.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "ui/ApplicationKeys.hpp"
 #include "ui/SecondaryWindowPlacement.hpp"
 #include "ui/WindowCloseKeys.hpp"
@@ -34,9 +35,7 @@ void SettingsWindowManager::showSettings() {
 void SettingsWindowManager::replaceWindow() {
     if (!settingsWindow_ || !settingsWindow_->get_visible()) return;
     Gtk::Window* parent = settingsWindow_->get_transient_for();
-    settingsWindow_->close();
-    // Held to the next turn: the closing window may still be handling the event.
-    MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(settingsWindow_))]() {});
+    WindowRelease::release(std::move(settingsWindow_));
     openWindow(parent && parent->get_visible() ? parent : nullptr);
 }
 
@@ -45,7 +44,13 @@ void SettingsWindowManager::openWindow(Gtk::Window* parent) {
     window->set_title("Settings");
     window->set_default_size(windowWidth, windowHeight);
     window->set_resizable(false);
-    window->set_hide_on_close(true);
+    // Closed, it goes at once: a new one opens next time.
+    window->signal_close_request().connect(
+        [this, closing = window.get()]() {
+            if (settingsWindow_.get() == closing) WindowRelease::release(std::move(settingsWindow_));
+            return true;
+        },
+        false);
     WindowCloseKeys::install(*window);
     ApplicationKeys::join(*window, application_);
     window->set_child(*makeContent_());

@@ -18,7 +18,7 @@ namespace tavrin {
 
 // Owns the one Settings window. Whoever opens settings calls showSettings(), after writing the
 // wanted tab to "selectedSettingsTab" if it wants one. A visible window is brought forward; a
-// closed one is never reused. When the active profile changes while the window is on screen, it
+// closed one goes at once (none is kept hidden). When the active profile changes while the window is on screen, it
 // is replaced by a fresh one, so the settings show the new profile's data; the new one keeps
 // the old one's place over its parent window and takes the keyboard. The window is one of the
 // application's, so the application's keys work in it. Main thread only.
@@ -36,6 +36,7 @@ public:
     SettingsWindowManager& operator=(const SettingsWindowManager&) = delete;
 
     void showSettings();
+    // The window on screen, or nullptr.
     Gtk::Window* settingsWindow() const { return settingsWindow_.get(); }
 
 private:

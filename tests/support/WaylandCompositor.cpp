@@ -1,0 +1,149 @@
+#include "support/WaylandCompositor.hpp"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "support/MainLoop.hpp"
+#include "support/XSession.hpp"
+
+namespace tavrin::testing {
+
+namespace {
+
+bool installed(const char* program) {
+    gchar* path = g_find_program_in_path(program);
+    const bool found = path != nullptr;
+    g_free(path);
+    return found;
+}
+
+// Every shown top-level window in sway's tree, by title.
+void collectSwayWindows(const nlohmann::json& node, std::vector<std::string>& titles) {
+    const bool window = node.contains("pid") && node.value("type", "") != "workspace";
+    if (window && node.value("visible", false) && node["name"].is_string()) titles.push_back(node["name"]);
+    for (const char* key : {"nodes", "floating_nodes"}) {
+        if (node.contains(key) && node[key].is_array()) {
+            for (const auto& child : node[key]) collectSwayWindows(child, titles);
+        }
+    }
+}
+
+}  // namespace
+
+WaylandCompositor::WaylandCompositor(Kind kind) : kind_(kind) {
+    char pattern[] = "/tmp/tavrin-wayland-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        why_ = "no runtime folder for the compositor";
+        return;
+    }
+    runtime_ = pattern;
+    running_ = kind == Kind::weston ? startWeston() : startSway();
+    if (!running_ && process_) {
+        g_subprocess_force_exit(process_);
+        g_subprocess_wait(process_, nullptr, nullptr);
+    }
+}
+
+WaylandCompositor::~WaylandCompositor() {
+    if (process_) {
+        g_subprocess_send_signal(process_, SIGTERM);
+        g_subprocess_wait(process_, nullptr, nullptr);
+        g_object_unref(process_);
+    }
+    std::error_code error;
+    if (!runtime_.empty()) std::filesystem::remove_all(runtime_, error);
+}
+
+bool WaylandCompositor::startWeston() {
+    if (!installed("weston") || !installed("weston-debug")) {
+        why_ = "weston is not installed";
+        return false;
+    }
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE);
+    g_subprocess_launcher_setenv(launcher, "XDG_RUNTIME_DIR", runtime_.c_str(), TRUE);
+    g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
+    g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
+    GError* error = nullptr;
+    // --debug lets weston-debug read its scene graph.
+    process_ = g_subprocess_launcher_spawn(launcher, &error, "weston", "--backend=headless-backend.so",
+                                           "--socket=tavrin-test", "--idle-time=0", "--debug", nullptr);
+    g_object_unref(launcher);
+    if (!process_) {
+        why_ = std::string("weston did not start: ") + (error ? error->message : "");
+        g_clear_error(&error);
+        return false;
+    }
+    socket_ = runtime_ / "tavrin-test";
+    if (!runMainLoopUntil([&] { return std::filesystem::exists(socket_); }, std::chrono::seconds(20))) {
+        why_ = "weston made no socket";
+        return false;
+    }
+    return true;
+}
+
+bool WaylandCompositor::startSway() {
+    if (!installed("sway") || !installed("swaymsg")) {
+        why_ = "sway is not installed";
+        return false;
+    }
+    const auto config = runtime_ / "config";
+    std::ofstream(config) << "xwayland disable\n";
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE);
+    g_subprocess_launcher_setenv(launcher, "XDG_RUNTIME_DIR", runtime_.c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "WLR_BACKENDS", "headless", TRUE);
+    g_subprocess_launcher_setenv(launcher, "WLR_LIBINPUT_NO_DEVICES", "1", TRUE);
+    g_subprocess_launcher_setenv(launcher, "WLR_RENDERER", "pixman", TRUE);
+    g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
+    g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
+    if (geteuid() == 0) g_subprocess_launcher_setenv(launcher, "LD_PRELOAD", TAVRIN_KEEP_PRIVILEGES_LIBRARY, TRUE);
+    GError* error = nullptr;
+    process_ = g_subprocess_launcher_spawn(launcher, &error, "sway", "-c", config.c_str(), nullptr);
+    g_object_unref(launcher);
+    if (!process_) {
+        why_ = std::string("sway did not start: ") + (error ? error->message : "");
+        g_clear_error(&error);
+        return false;
+    }
+    // Its socket and its command socket, once both are there.
+    const bool ready = runMainLoopUntil(
+        [&] {
+            std::error_code failed;
+            for (const auto& entry : std::filesystem::directory_iterator(runtime_, failed)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) socket_ = entry.path();
+                if (name.rfind("sway-ipc.", 0) == 0) ipc_ = entry.path();
+            }
+            return !socket_.empty() && !ipc_.empty();
+        },
+        std::chrono::seconds(20));
+    if (!ready) why_ = "sway made no socket (it refuses to run as root unless dropping privileges fails)";
+    return ready;
+}
+
+std::vector<std::string> WaylandCompositor::shownWindows() const {
+    std::vector<std::string> titles;
+    if (!running_) return titles;
+    if (kind_ == Kind::weston) {
+        const std::string graph =
+            runCommand({"env", "XDG_RUNTIME_DIR=" + runtimeFolder(), "WAYLAND_DISPLAY=" + display(), "weston-debug",
+                        "scene-graph"});
+        // "View 0 (role xdg_toplevel, PID 1, surface ID 7, top-level window 'Tavrin' of tavrin, 0x...)"
+        static const std::regex window("top-level window '([^']*)'");
+        for (std::sregex_iterator at(graph.begin(), graph.end(), window), end; at != end; ++at) {
+            titles.push_back((*at)[1]);
+        }
+        return titles;
+    }
+    const std::string tree = runCommand({"swaymsg", "-s", ipc_.string(), "-t", "get_tree", "-r"});
+    const auto parsed = nlohmann::json::parse(tree, nullptr, false);
+    if (!parsed.is_discarded()) collectSwayWindows(parsed, titles);
+    return titles;
+}
+
+}  // namespace tavrin::testing

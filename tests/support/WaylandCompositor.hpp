@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrin::testing {
+
+// A headless Wayland compositor of the test's own (weston, or sway on wlroots), in a runtime
+// folder of its own, for as long as the object lives. A program reaches it with
+// GDK_BACKEND=wayland, WAYLAND_DISPLAY=display(), XDG_RUNTIME_DIR=runtimeFolder() and no DISPLAY
+// (the socket by its name in the runtime folder: WebKit's sandbox finds it only that way). When the compositor is not
+// installed or does not start, running() is false and why() says so: the test skips.
+class WaylandCompositor {
+public:
+    enum class Kind { weston, sway };
+
+    explicit WaylandCompositor(Kind kind);
+    ~WaylandCompositor();
+    WaylandCompositor(const WaylandCompositor&) = delete;
+    WaylandCompositor& operator=(const WaylandCompositor&) = delete;
+
+    bool running() const { return running_; }
+    const std::string& why() const { return why_; }
+    // The compositor's socket, by its name in the runtime folder.
+    std::string display() const { return socket_.filename().string(); }
+    std::string runtimeFolder() const { return runtime_.string(); }
+    // The titles of the top-level windows the compositor has on screen now, as it tells (weston's
+    // scene graph, sway's tree): not what the program believes it shows.
+    std::vector<std::string> shownWindows() const;
+
+private:
+    bool startWeston();
+    bool startSway();
+
+    Kind kind_;
+    std::filesystem::path runtime_;
+    std::filesystem::path socket_;
+    std::filesystem::path ipc_;
+    GSubprocess* process_ = nullptr;
+    bool running_ = false;
+    std::string why_;
+};
+
+}  // namespace tavrin::testing
