@@ -3,10 +3,14 @@
 // "new-window" action, as the tray menu and Ctrl+N do), its page loaded and settled, then
 // closed with Ctrl+W. Prints the PSS of the whole process tree (the program and WebKit's
 // processes, from /proc/<pid>/smaps_rollup) before the window, with it and after it, each
-// process's part, for `--windows` windows one after another.
-// Goal: after closing, the tree is back within a few MiB of the figure before the window.
+// process's part, and how long after the close the window's web process ended, for
+// `--windows` windows one after another.
+// Goal: the window's web process ends within a few seconds of the close, and after closing the
+// tree is back within a few MiB of the figure before the window.
 //
-//   window_close_memory [--windows N] [--settle SECONDS]
+//   window_close_memory [--windows N] [--settle SECONDS] [--program PATH]
+//
+// `--program` measures another build's `tavrin` (a peer: the same steps before a change).
 //
 // Needs an X display and a session bus (xvfb-run, dbus-run-session).
 
@@ -56,10 +60,12 @@ void print(const char* moment, const TreeMemory& memory) {
 int main(int argc, char* argv[]) {
     int windows = 2;
     int settleSeconds = 5;
+    std::string programPath = TAVRIN_BINARY;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--windows") windows = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--settle") settleSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--program") programPath = argv[++i];
     }
     const auto settle = std::chrono::seconds(settleSeconds);
     tavrin::testing::TempXdg home;
@@ -74,7 +80,7 @@ int main(int argc, char* argv[]) {
     auto logged = [&](const std::string& line) {
         return tavrin::testing::diagnosticLog(logs).find(line) != std::string::npos;
     };
-    const pid_t program = tavrin::bench::spawn({TAVRIN_BINARY});
+    const pid_t program = tavrin::bench::spawn({programPath});
     if (program <= 0 || !runMainLoopUntil([&] { return logged("Popover prepared for its first show"); }, 60s)) {
         std::cerr << "tavrin did not load its page" << std::endl;
         if (program > 0) tavrin::bench::stop(program);
@@ -103,12 +109,26 @@ int main(int argc, char* argv[]) {
             ++failures;
             break;
         }
+        // The window's page is gone once the tree is back to the processes it had before.
+        const auto closed = std::chrono::steady_clock::now();
+        auto nextLook = closed;
+        const bool ended = runMainLoopUntil(
+            [&] {
+                // Every 100 ms: reading the whole of /proc on every turn would load the machine.
+                if (std::chrono::steady_clock::now() < nextLook) return false;
+                nextLook += 100ms;
+                return tavrin::bench::measureTree(program).processes <= before.processes;
+            },
+            60s);
+        const auto endedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
         runMainLoopFor(settle);
         const auto after = tavrin::bench::measureTree(program);
         std::printf("window %d\n", window);
         print("  before the window:", before);
         print("  with it open:", open);
         print("  after closing it:", after);
+        if (ended) std::printf("  web process ended:      %.1f s after the close (goal: within 3)\n", endedAfter);
+        else std::printf("  web process ended:      not within 60 s of the close\n");
         std::printf("  kept after closing: %+.1f MiB (goal: within 5)\n",
                     mebibytes(after.pssKilobytes - before.pssKilobytes));
     }
