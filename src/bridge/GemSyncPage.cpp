@@ -51,22 +51,22 @@ void GemSyncPage::after(std::chrono::milliseconds delay, std::function<void(WebK
     };
     auto waiting = std::make_shared<Waiting>(Waiting{std::move(then), std::move(closed), {}, {}});
     waiting->close = closed_.connect([waiting] {
-        auto closed = std::move(waiting->closed);
+        auto ended = std::move(waiting->closed);
         waiting->timer.disconnect();
         waiting->close.disconnect();
-        closed();
+        ended();
     });
     std::weak_ptr<GemSyncPage> weakPage = shared_from_this();
     waiting->timer = MainQueue::after(delay, [waiting, weakPage] {
-        auto then = std::move(waiting->then);
-        auto closed = std::move(waiting->closed);
+        auto run = std::move(waiting->then);
+        auto ended = std::move(waiting->closed);
         waiting->close.disconnect();
         auto page = weakPage.lock();
         if (WebKitWebView* webView = page ? page->webView() : nullptr) {
-            then(webView);
+            run(webView);
         } else {
             // Finalized, its close still on its way.
-            closed();
+            ended();
         }
     });
 }

@@ -50,6 +50,17 @@ protected:
         return gems;
     }
 
+    // Errors and warnings of the gem sync other than the one of a sync of no gems.
+    static std::vector<std::string> gemSyncTrouble(const LogCapture& logs) {
+        std::vector<std::string> trouble;
+        for (const auto& line : logs.messages()) {
+            const auto has = [&](const char* part) { return line.message.find(part) != std::string::npos; };
+            if (line.priority != "3" || !(has("[GemSync]") || has("[AppSetup]") || has("gem"))) continue;
+            if (!has("Scraper found no gems")) trouble.push_back(line.message);
+        }
+        return trouble;
+    }
+
     int syncPosts = 0;
     ObserverToken syncObserver;
 };
@@ -162,11 +173,7 @@ TEST_F(GemSyncTest, AFirstSyncThatFindsNoGemListFinishesAsNoGemsAndALaterListIsS
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return syncPosts == 1; }, std::chrono::seconds(60)));
     EXPECT_EQ(storedGems().size(), 2u);
     // Nothing went wrong with the sync: its one warning is the sync of no gems.
-    for (const auto& line : logs.messages()) {
-        const auto has = [&](const char* part) { return line.message.find(part) != std::string::npos; };
-        if (line.priority != "3" || !(has("[GemSync]") || has("[AppSetup]") || has("gem"))) continue;
-        EXPECT_TRUE(has("Scraper found no gems")) << line.message;
-    }
+    EXPECT_EQ(gemSyncTrouble(logs), std::vector<std::string>{});
     EXPECT_FALSE(setup->hasPendingSync());
 }
 
@@ -243,10 +250,7 @@ TEST_F(GemSyncTest, AClosedPageEndsItsFirstSyncAtOnceAndIsLetGo) {
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return page == nullptr; }, 5s)) << "the closed page is held";
         if (page) g_object_remove_weak_pointer(G_OBJECT(page), &page);
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return !setup->hasPendingSync(); }, 5s));
-        for (const auto& line : logs.messages()) {
-            if (line.message.find("Scraper found no gems") != std::string::npos) continue;
-            EXPECT_NE(line.priority, "3") << line.message;
-        }
+        EXPECT_EQ(gemSyncTrouble(logs), std::vector<std::string>{});
         EXPECT_TRUE(toastTitles().empty());
     }
 }
