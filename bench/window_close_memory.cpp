@@ -8,9 +8,11 @@
 // Goal: the window's web process ends within a few seconds of the close, and after closing the
 // tree is back within a few MiB of the figure before the window.
 //
-//   window_close_memory [--windows N] [--settle SECONDS] [--program PATH]
+//   window_close_memory [--windows N] [--settle SECONDS] [--program PATH] [--gem-list]
 //
-// `--program` measures another build's `tavrin` (a peer: the same steps before a change).
+// The page shows no gem list (an account without gems: the first gem sync of each page reads
+// it again for a while), unless `--gem-list`. `--program` measures another build's `tavrin`
+// (a peer: the same steps before a change).
 //
 // Needs an X display and a session bus (xvfb-run, dbus-run-session).
 
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,11 +70,22 @@ int main(int argc, char* argv[]) {
         else if (arg == "--settle") settleSeconds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--program") programPath = argv[++i];
     }
+    bool gemList = false;
+    for (int i = 1; i < argc; ++i) gemList = gemList || std::string(argv[i]) == "--gem-list";
     const auto settle = std::chrono::seconds(settleSeconds);
     tavrin::testing::TempXdg home;
     tavrin::UserDefaults::standard().setBool("hasSeenOnboarding", true);
     tavrin::UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
     tavrin::testing::FixtureServer server;
+    if (!gemList) {
+        // The same page with its gems' markup renamed, so no gem script finds them.
+        std::ifstream file(server.root() / "index.html");
+        std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto at = page.find("bot-"); at != std::string::npos; at = page.find("bot-", at))
+            page.replace(at, 4, "not-");
+        server.addPage("/", page);
+    }
+    std::printf("page %s a gem list\n", gemList ? "with" : "without");
     tavrin::testing::BusHarness tray;
     tavrin::testing::WindowManager windowManager;
     GDBusConnection* bus = tavrin::testing::newSessionBusConnection();
