@@ -56,8 +56,7 @@ void whenRealized(WebKitWebView* webView, std::function<void()> then) {
             // Frees `shown` once this call returns.
             g_signal_handlers_disconnect_by_data(view, data);
         }),
-        waiting, +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-        GConnectFlags(0));
+        waiting, +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
 }
 
 // While a listening round runs: once the view leaves its window, tells the round in the page

@@ -49,9 +49,9 @@ public:
     // has one listener. Nothing here keeps the page alive for longer than a script runs in
     // it, and a page taken out of its window ends a listening round (`listeningRound` at
     // most) at once: a closed page is let go, and its sync and listening end.
-    AppSetup::GemSyncRequest requestFirstSync(WebKitWebView* webView,
-                                              std::chrono::milliseconds listeningRound = std::chrono::seconds(10),
-                                              std::vector<std::chrono::milliseconds> listWaits = initialListWaits()) const;
+    AppSetup::GemSyncRequest requestFirstSync(
+        WebKitWebView* webView, std::chrono::milliseconds listeningRound = std::chrono::seconds(10),
+        std::vector<std::chrono::milliseconds> listWaits = initialListWaits()) const;
     // The waits of a first sync: a reading of none is taken again a few times over about half
     // a minute (the page may not have built its gem list yet, or rebuilds it while it is read).
     static std::vector<std::chrono::milliseconds> initialListWaits();

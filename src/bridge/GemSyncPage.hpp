@@ -29,8 +29,7 @@ public:
 
     // Runs `then` with the page after `delay`, or `closed` as soon as the page closes first
     // (at once when it has already).
-    void after(std::chrono::milliseconds delay, std::function<void(WebKitWebView*)> then,
-               std::function<void()> closed);
+    void after(std::chrono::milliseconds delay, std::function<void(WebKitWebView*)> then, std::function<void()> closed);
 
     // Its first sync is running; reports that come meanwhile wait for its outcome.
     bool firstSyncRunning = false;

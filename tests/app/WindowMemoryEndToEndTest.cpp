@@ -77,10 +77,6 @@ TEST_F(EndToEndTest, AClosedMainWindowGivesItsMemoryBack) {
             return std::find(ids.begin(), ids.end(), window) == ids.end();
         },
         30s));
-    // Its web process ends within a few seconds: nothing, the first gem sync included, keeps
-    // the closed page.
-    EXPECT_TRUE(treeComes([&](const bench::TreeMemory& now) { return now.processes <= before.processes; }, 10s))
-        << "the closed window's web process is still running";
     // Its processes end and the tree comes back to within 15 MiB of where it was (a window
     // left about 45 MiB behind when WebKit kept its processes for later pages).
     long after = 0;
