@@ -8,6 +8,7 @@
 #include <webkit/webkit.h>
 
 #include "bridge/GObjectRef.hpp"
+#include "bridge/GemSyncPage.hpp"
 #include "bridge/PageFeatureScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -42,6 +43,30 @@ void whenLoadFinishes(WebKitWebView* webView, std::function<void()> then) {
             g_signal_handler_disconnect(view, finished->handler);
         }),
         waiting, +[](gpointer data, GClosure*) { delete static_cast<Waiting*>(data); }, GConnectFlags(0));
+}
+
+// Runs `then` from the main loop once the web view is in a window again; nothing when the
+// view goes first.
+void whenRealized(WebKitWebView* webView, std::function<void()> then) {
+    auto* waiting = new std::function<void()>(std::move(then));
+    g_signal_connect_data(
+        webView, "realize", G_CALLBACK(+[](GtkWidget* view, gpointer data) {
+            auto* shown = static_cast<std::function<void()>*>(data);
+            MainQueue::async(std::move(*shown));
+            // Frees `shown` once this call returns.
+            g_signal_handlers_disconnect_by_data(view, data);
+        }),
+        waiting, +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
+}
+
+// While a listening round runs: once the view leaves its window, tells the round in the page
+// to answer at once. Returns the handler to disconnect when the round is over.
+gulong endRoundWhenUnrealized(WebKitWebView* webView) {
+    return g_signal_connect(webView, "unrealize", G_CALLBACK(+[](GtkWidget* view, gpointer) {
+                                ScriptEvaluator::evaluateJavaScript(WEBKIT_WEB_VIEW(view),
+                                                                    PageFeatureScripts::gemListWaitEndScript, nullptr);
+                            }),
+                            nullptr);
 }
 
 // One reading: appends its gems to `scraped` and logs as the sync does.
@@ -113,7 +138,9 @@ std::vector<std::chrono::milliseconds> GemSyncManager::initialListWaits() {
 
 void GemSyncManager::syncGems(WebKitWebView* webView, Completion done,
                               std::vector<std::chrono::milliseconds> listWaits) const {
-    auto page = GObjectRef<WebKitWebView>::retain(webView);
+    // The page is held only while a script runs in it: a page closed between the readings,
+    // or while waiting to read again, ends the sync at once.
+    auto page = GemSyncPage::of(webView);
     auto scraped = std::make_shared<std::vector<ScrapedGem>>();
     GemSyncManager self = *this;
     ScriptEvaluator::evaluateJavaScript(
@@ -122,18 +149,22 @@ void GemSyncManager::syncGems(WebKitWebView* webView, Completion done,
             takeReading(sidebar, *scraped,
                         "Sidebar scraping failed (expected if not on gems page): ", "Sidebar scraping found ");
             ScriptEvaluator::evaluateJavaScript(
-                page.get(), PageFeatureScripts::gemMainListScript,
+                page ? page->webView() : nullptr, PageFeatureScripts::gemMainListScript,
                 [self, page, scraped, done, listWaits](ScriptResult mainList) {
                     takeReading(mainList, *scraped, "Main list scraping failed (expected if not on main gems page): ",
                                 "Main list scraping found ");
-                    if (scraped->empty() && !listWaits.empty()) {
+                    if (scraped->empty() && !listWaits.empty() && page) {
                         // No gem list yet: an empty reading of a page still being built is no sync.
                         log().info("[GemSync] No gem list on the page yet; reading again in " +
                                    std::to_string(listWaits.front().count()) + " ms");
                         std::vector<std::chrono::milliseconds> rest(listWaits.begin() + 1, listWaits.end());
-                        MainQueue::after(listWaits.front(), [self, page, done, rest]() {
-                            self.syncGems(page.get(), done, rest);
-                        });
+                        page->after(
+                            listWaits.front(),
+                            [self, done, rest](WebKitWebView* shown) { self.syncGems(shown, done, rest); },
+                            [done] {
+                                log().info("[GemSync] The page closed before it showed a gem list");
+                                done(0, nullptr);
+                            });
                         return;
                     }
                     self.finish(*scraped, done);
@@ -162,51 +193,71 @@ void GemSyncManager::finish(const std::vector<ScrapedGem>& scraped, const Comple
 }
 
 AppSetup::GemSyncRequest GemSyncManager::requestFirstSync(WebKitWebView* webView,
-                                                          std::chrono::milliseconds listeningRound) const {
-    auto page = std::make_shared<GObjectWeakRef<WebKitWebView>>();
-    page->set(webView);
+                                                          std::chrono::milliseconds listeningRound,
+                                                          std::vector<std::chrono::milliseconds> listWaits) const {
+    auto page = GemSyncPage::of(webView);
     GemSyncManager self = *this;
-    return [self, page, listeningRound](AppSetup::SyncCompletion done) {
-        WebKitWebView* shown = page->get();
+    return [self, page, listeningRound, listWaits](AppSetup::SyncCompletion done) {
+        WebKitWebView* shown = page ? page->webView() : nullptr;
         if (!shown) {
             // Its surface closed before the sync began: there is nothing to read.
             log().info("[GemSync] The page closed before its first sync");
             done(0, nullptr);
             return;
         }
+        if (page->firstSyncRunning) {
+            // Another surface's first sync of this very page is reading it: its outcome is this one's.
+            log().info("[GemSync] The page's first sync is already running");
+            page->firstSyncWaiters.push_back(std::move(done));
+            return;
+        }
+        page->firstSyncRunning = true;
         self.syncGems(
             shown,
             [self, page, listeningRound, done = std::move(done)](int count, std::exception_ptr error) {
+                page->firstSyncRunning = false;
+                auto waiters = std::exchange(page->firstSyncWaiters, {});
                 done(count, error);
-                if (error || count != 0) return;
+                for (const auto& waiter : waiters) waiter(count, error);
+                if (error || count != 0 || !page->webView() || page->listening) return;
                 log().info("[GemSync] No gem list on the page; it will be synced when the page shows one");
+                page->listening = true;
                 self.listen(page, listeningRound);
             },
-            initialListWaits());
+            std::move(listWaits));
     };
 }
 
-void GemSyncManager::listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page,
-                            std::chrono::milliseconds round) const {
-    WebKitWebView* webView = page->get();
+void GemSyncManager::listen(std::shared_ptr<GemSyncPage> page, std::chrono::milliseconds round) const {
+    WebKitWebView* webView = page->webView();
     if (!webView) {
         log().info("[GemSync] The page closed before it showed a gem list");
         return;
     }
     GemSyncManager self = *this;
+    if (!gtk_widget_get_realized(GTK_WIDGET(webView))) {
+        // Out of every window (closing, or moving to another): no round holds it meanwhile.
+        whenRealized(webView, [self, page, round] { self.listen(page, round); });
+        return;
+    }
+    // A round holds the page while it runs: a page taken out of its window ends it at once, so
+    // a closed window's page is let go.
+    const gulong ending = endRoundWhenUnrealized(webView);
     ScriptEvaluator::callAsyncJavaScriptFunction(
         webView, PageFeatureScripts::gemListShownScript, {{"patience", round.count()}},
-        [self, page, round](ScriptResult shown) {
+        [self, page, round, ending](ScriptResult shown) {
+            if (WebKitWebView* held = page->webView()) g_signal_handler_disconnect(held, ending);
             if (shown.failed()) {
                 log().debug("[GemSync] The page was left while waiting for its gem list: " + *shown.error);
-                WebKitWebView* left = page->get();
+                WebKitWebView* left = page->webView();
                 if (!left) return;
                 if (webkit_web_view_is_loading(left)) {
                     // Left for the page that follows: listen to it once it has loaded.
                     whenLoadFinishes(left, [self, page, round] { self.listen(page, round); });
                 } else {
                     // The script failed in a page that stays: try again after a round.
-                    MainQueue::after(round, [self, page, round] { self.listen(page, round); });
+                    page->after(
+                        round, [self, page, round](WebKitWebView*) { self.listen(page, round); }, [] {});
                 }
                 return;
             }
@@ -215,9 +266,10 @@ void GemSyncManager::listen(std::shared_ptr<GObjectWeakRef<WebKitWebView>> page,
                 MainQueue::async([self, page, round] { self.listen(page, round); });
                 return;
             }
-            WebKitWebView* listed = page->get();
+            WebKitWebView* listed = page->webView();
             if (!listed) return;
             log().info("[GemSync] The page shows its gem list");
+            page->listening = false;
             self.syncGems(
                 listed,
                 [](int, std::exception_ptr error) {

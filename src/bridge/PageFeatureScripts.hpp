@@ -25,6 +25,8 @@ struct PageFeatureScripts {
     // Body: gemListShownScript(patience in milliseconds): true once the page shows a gem list,
     // false when none appeared within the patience.
     static const std::string_view gemListShownScript;
+    // Ends every gemListShownScript waiting in the page (each answers false).
+    static const std::string_view gemListWaitEndScript;
 };
 
 }  // namespace tavrin

@@ -1,6 +1,7 @@
 #include "bridge/PageStartup.hpp"
 
 #include "bridge/GemSyncManager.hpp"
+#include "bridge/GemSyncPage.hpp"
 #include "bridge/ProModelSwitch.hpp"
 #include "storage/AppSetup.hpp"
 #include "storage/DatabaseManager.hpp"
@@ -14,7 +15,10 @@ std::function<void(WebKitWebView*)> PageStartup::readyHandler(const std::shared_
     return [weakSetup, weakStore](WebKitWebView* webView) {
         if (auto setup = weakSetup.lock()) {
             if (const auto& database = setup->databaseManager(); database && webView) {
-                setup->startInitialSync(GemSyncManager(database->gemRepository()).requestFirstSync(webView));
+                // A page that closes while its sync waits ends the wait at once.
+                auto endWaiting =
+                    setup->startInitialSync(GemSyncManager(database->gemRepository()).requestFirstSync(webView));
+                if (auto page = GemSyncPage::of(webView)) page->endWaitingSync = std::move(endWaiting);
             }
         }
         if (auto held = weakStore.lock()) ProModelSwitch::checkAutoDefaultToPro(held);

@@ -22,8 +22,14 @@ AppSetup::~AppSetup() {
 
 bool AppSetup::hasPendingSync() const { return syncTask_ && syncTask_->phase != SyncTask::Phase::finished; }
 
-void AppSetup::startInitialSync(GemSyncRequest sync) {
+std::function<void()> AppSetup::startInitialSync(GemSyncRequest sync) {
     if (syncTask_) {
+        if (syncTask_->phase == SyncTask::Phase::syncing) {
+            // The running sync reads the page as it is now (a reload included) and finishes on
+            // its own: a second one would read the same gems again.
+            Logger::shared().info("[AppSetup] Sync already running, skipping");
+            return [] {};
+        }
         syncTask_->cancelled = true;
         if (syncTask_->phase == SyncTask::Phase::waiting) {
             // A cancelled wait ends at once and the task notices the cancellation.
@@ -31,12 +37,11 @@ void AppSetup::startInitialSync(GemSyncRequest sync) {
             syncTask_->phase = SyncTask::Phase::finished;
             Logger::shared().info("[AppSetup] Sync task was cancelled");
         }
-        // A task that is already syncing no longer checks for cancellation: it completes.
     }
 
     if (hasSynced_) {
         Logger::shared().info("[AppSetup] Sync already completed, skipping");
-        return;
+        return [] {};
     }
 
     auto task = std::make_shared<SyncTask>();
@@ -63,6 +68,14 @@ void AppSetup::startInitialSync(GemSyncRequest sync) {
             hasSynced_ = true;
         });
     }));
+    return [weakTask] {
+        auto waiting = weakTask.lock();
+        if (!waiting || waiting->phase != SyncTask::Phase::waiting) return;
+        waiting->wait.cancel();
+        waiting->cancelled = true;
+        waiting->phase = SyncTask::Phase::finished;
+        Logger::shared().info("[AppSetup] Sync task was cancelled");
+    };
 }
 
 }  // namespace tavrin

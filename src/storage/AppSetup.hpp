@@ -31,10 +31,11 @@ public:
     ~AppSetup();
 
     // Called each time a page reports its web view ready. Cancels a waiting sync and, unless
-    // a sync has already completed, starts a new one after the initial delay. A sync that
-    // found no gems has completed (0 gems); only a failed one leaves the next report to try
-    // again. Returns at once.
-    void startInitialSync(GemSyncRequest sync);
+    // a sync has already completed or one is running, starts a new one after the initial
+    // delay. A sync that found no gems has completed (0 gems); only a failed one leaves the
+    // next report to try again. Returns at once, with what ends this report's sync while it
+    // still waits (its page has closed: nothing is left to read); it does nothing later.
+    std::function<void()> startInitialSync(GemSyncRequest sync);
 
     bool hasSynced() const { return hasSynced_; }
     // Whether a sync task is waiting or running.

@@ -50,6 +50,17 @@ protected:
         return gems;
     }
 
+    // Errors and warnings of the gem sync other than the one of a sync of no gems.
+    static std::vector<std::string> gemSyncTrouble(const LogCapture& logs) {
+        std::vector<std::string> trouble;
+        for (const auto& line : logs.messages()) {
+            const auto has = [&](const char* part) { return line.message.find(part) != std::string::npos; };
+            if (line.priority != "3" || !(has("[GemSync]") || has("[AppSetup]") || has("gem"))) continue;
+            if (!has("Scraper found no gems")) trouble.push_back(line.message);
+        }
+        return trouble;
+    }
+
     int syncPosts = 0;
     ObserverToken syncObserver;
 };
@@ -162,12 +173,86 @@ TEST_F(GemSyncTest, AFirstSyncThatFindsNoGemListFinishesAsNoGemsAndALaterListIsS
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return syncPosts == 1; }, std::chrono::seconds(60)));
     EXPECT_EQ(storedGems().size(), 2u);
     // Nothing went wrong with the sync: its one warning is the sync of no gems.
-    for (const auto& line : logs.messages()) {
-        const auto has = [&](const char* part) { return line.message.find(part) != std::string::npos; };
-        if (line.priority != "3" || !(has("[GemSync]") || has("[AppSetup]") || has("gem"))) continue;
-        EXPECT_TRUE(has("Scraper found no gems")) << line.message;
-    }
+    EXPECT_EQ(gemSyncTrouble(logs), std::vector<std::string>{});
     EXPECT_FALSE(setup->hasPendingSync());
+}
+
+// Ready reports that come while a page's first sync still reads it again (the page reloaded;
+// a surface made anew, as at a window-mode change, reporting the same page) start no second
+// sync: one series of readings, one outcome per surface, one listener for the page.
+TEST_F(GemSyncTest, ReadyReportsWhileTheFirstSyncRunsMakeOneSyncAndOneListener) {
+    open("/pagefeatures/gems-late.html?after=never");
+    const std::vector<std::chrono::milliseconds> waits(6, 500ms);
+    auto report = [&](const std::shared_ptr<AppSetup>& setup) {
+        setup->setInitialSyncDelay(100ms);
+        setup->startInitialSync(GemSyncManager(database->gemRepository()).requestFirstSync(webView(), 10s, waits));
+    };
+    auto setup = std::make_shared<AppSetup>(database);
+    report(setup);
+    ASSERT_TRUE(waitFor([&] { return LogCapture::contains("[GemSync] No gem list on the page yet"); }));
+    for (int reload = 0; reload < 2; ++reload) {
+        navigate("/pagefeatures/gems-late.html?after=never");
+        report(setup);
+    }
+    auto remade = std::make_shared<AppSetup>(database);
+    report(remade);
+    ASSERT_TRUE(waitFor([&] { return !setup->hasPendingSync() && !remade->hasPendingSync(); }));
+
+    EXPECT_EQ(LogCapture::count("[GemSync] No gem list on the page yet"), static_cast<int>(waits.size()));
+    EXPECT_EQ(LogCapture::count("[AppSetup] Initial sync completed: 0 gems synced."), 2);
+    EXPECT_EQ(LogCapture::count("[GemSync] No gem list on the page; it will be synced when the page shows one"), 1);
+    EXPECT_TRUE(setup->hasSynced() && remade->hasSynced());
+
+    EXPECT_TRUE(eval("showGems(); true").get<bool>());
+    ASSERT_TRUE(waitFor([&] { return syncPosts == 1; }));
+    EXPECT_EQ(storedGems().size(), 2u);
+}
+
+// A page whose window closes while its first sync waits, reads it again or listens for its gem
+// list is let go at once (its web view is finalized) and the sync ends then, with no error.
+TEST_F(GemSyncTest, AClosedPageEndsItsFirstSyncAtOnceAndIsLetGo) {
+    struct Case {
+        const char* moment;
+        std::chrono::milliseconds delay;
+        std::vector<std::chrono::milliseconds> waits;
+        const char* closeOnceLogged;
+    };
+    const std::vector<Case> cases = {
+        {"waiting", 30s, {}, nullptr},
+        {"reading again", 100ms, {30s}, "[GemSync] No gem list on the page yet"},
+        {"listening", 100ms, {100ms}, "[GemSync] No gem list on the page; it will be synced"},
+    };
+    for (const auto& moment : cases) {
+        SCOPED_TRACE(moment.moment);
+        LogCapture::clear();
+        LogCapture logs;
+        readyCount = 0;
+        open("/pagefeatures/gems-late.html?after=never");
+        auto setup = std::make_shared<AppSetup>(database);
+        setup->setInitialSyncDelay(moment.delay);
+        if (moment.waits.empty()) {
+            PageStartup::readyHandler(setup, store)(webView());
+        } else {
+            // A listening round far longer than the test waits.
+            setup->startInitialSync(
+                GemSyncManager(database->gemRepository()).requestFirstSync(webView(), 60s, moment.waits));
+        }
+        if (moment.closeOnceLogged) {
+            ASSERT_TRUE(waitFor([&] { return LogCapture::contains(moment.closeOnceLogged); }));
+        }
+
+        gpointer page = webView();
+        g_object_add_weak_pointer(G_OBJECT(page), &page);
+        // The window closes.
+        window->unset_child();
+        host.reset();
+        window.reset();
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return page == nullptr; }, 5s)) << "the closed page is held";
+        if (page) g_object_remove_weak_pointer(G_OBJECT(page), &page);
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return !setup->hasPendingSync(); }, 5s));
+        EXPECT_EQ(gemSyncTrouble(logs), std::vector<std::string>{});
+        EXPECT_TRUE(toastTitles().empty());
+    }
 }
 
 class InitialSyncTest : public GemSyncTest {
