@@ -301,6 +301,17 @@ TEST_F(BookmarksListContentTest, TheCurrentFolderAndColourAreReadAsTheChosenChoi
 
     // Work's nine colours: none chosen while none is stored (the folder is drawn blue all the same,
     // no swatch ringed), then the one picked.
+    const auto swatch = [&](const std::string& raw) { return workSwatch(raw); };
+    const auto chosenColours = [&] {
+        std::vector<std::string> chosen;
+        for (auto color : allFolderColors) {
+            auto* widget = swatch(std::string(rawValue(color)));
+            if (!widget) return std::vector<std::string>{"no swatch " + std::string(rawValue(color))};
+            if (testing::choiceOf(*widget) == "chosen") chosen.push_back(std::string(rawValue(color)));
+            if (testing::choiceOf(*widget) == "no choice") chosen.push_back("not a choice");
+        }
+        return chosen;
+    };
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return swatch("green") != nullptr; }));
     EXPECT_TRUE(testing::readsAs(*swatch("green"), "Green"));
     EXPECT_EQ(chosenColours(), std::vector<std::string>{});

@@ -229,8 +229,8 @@ void BookmarksListContent::bindRow(Gtk::Widget& widget, std::size_t index) {
     }
     holder->append(*content);
     if (focusedSwatch_ && content->get_name().raw() == focusedSwatch_->first) {
-        walk(*content, [this](Gtk::Widget& widget) {
-            if (focusedSwatch_ && widget.get_name().raw() == focusedSwatch_->second && widget.grab_focus())
+        walk(*content, [this](Gtk::Widget& swatch) {
+            if (focusedSwatch_ && swatch.get_name().raw() == focusedSwatch_->second && swatch.grab_focus())
                 focusedSwatch_.reset();
         });
     }
