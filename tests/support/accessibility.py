@@ -199,6 +199,22 @@ SYMBOL_ID = re.compile(r"[a-z]+(\.[a-z0-9]+)+")
 # What GTK 4.8 hands a reader for a widget nobody named: its class ("gtkmm__GtkPopover",
 # "GtkListView").
 CLASS_NAME = re.compile(r"gtkmm__|\bGtk[A-Z][A-Za-z]+")
+# GTK's own scaffolding, which readers pass over: the page of a stack, a popover's inner box, the
+# parts of a scroll bar, and a scrolled window (listed focusable, but the keyboard passes through
+# it to what it holds).
+GTK_SCAFFOLDING = {"GtkStackPage", "GtkPopoverContent", "GtkScrollbar", "GtkRange"}
+SCAFFOLDING_ROLES = {"scroll pane"}
+
+
+def inside_named_control(node, top):
+    """Whether an ancestor is a named control, which a reader reads by its name, not its insides
+    (a drop-down's arrow, the choice its button shows)."""
+    node = node.parent
+    while node is not None and node != top:
+        if (node.name or "").strip() and (node.getRoleName() in PRESSABLE_ROLES or press_action(node) is not None):
+            return True
+        node = node.parent
+    return False
 
 
 def chosen(node):
@@ -274,10 +290,11 @@ def audit(pattern):
                 continue
             name = node.name or ""
             role = node.getRoleName()
-            if CLASS_NAME.search(name):
+            if "gtkmm__" in name or (CLASS_NAME.search(name) and name not in GTK_SCAFFOLDING
+                                     and not inside_named_control(node, top)):
                 print("toolkit name: " + path_of(node, top))
-            elif not name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None
-                                       or has_state(node, pyatspi.STATE_FOCUSABLE)):
+            elif not name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None or (
+                    has_state(node, pyatspi.STATE_FOCUSABLE) and role not in SCAFFOLDING_ROLES)):
                 print("no name: " + path_of(node, top))
             elif role not in TEXT_CONTENT_ROLES and said_twice(name):
                 print("said twice: " + path_of(node, top))

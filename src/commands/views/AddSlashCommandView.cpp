@@ -171,6 +171,10 @@ void AddSlashCommandView::chooseFolder(unsigned position) {
 // rows look as GTK's own do: the folder's name, and a tick beside the chosen one.
 void AddSlashCommandView::nameFolderList() {
     if (auto* list = listViewUnder(folderPicker_)) setAccessibleLabel(*list, "Folders");
+    // The popup is the drop-down's open part, read by the drop-down's own name.
+    for (auto* child = folderPicker_.get_first_child(); child; child = child->get_next_sibling()) {
+        if (GTK_IS_POPOVER(child->gobj())) setAccessibleLabel(*child, "Folder");
+    }
     auto rows = Gtk::SignalListItemFactory::create();
     rows->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
