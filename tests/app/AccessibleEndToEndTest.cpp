@@ -201,6 +201,16 @@ TEST_P(AccessibleEndToEndTest, AMainWindowWithThreePanelsAndItsSidebarNameEveryC
     expectNamed("^Tavrin$", "a main window with three panels");
     picture("window-three-panels");
 
+    // The footer's menu of the other profiles, opened as a screen-reader user does: called in
+    // words, as is each profile in it.
+    ASSERT_TRUE(pressIn("^Tavrin$", "Default"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::contains("^Tavrin$", "Profiles"); }, 20s))
+        << AccessibilityTree::dump("^Tavrin$");
+    expectNamed("^Tavrin$", "a main window's profile menu");
+    run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !AccessibilityTree::contains("^Tavrin$", "Profiles"); }, 20s));
+
     // Settings opens over the window it came from (the window manager centres it there).
     run({"xdotool", "windowfocus", "--sync", window});
     run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
@@ -413,11 +423,12 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::exists("^Settings$", "Collapse Work"); }, 30s))
         << AccessibilityTree::dump("^Settings$");
     expectReadRightly("^Settings$", "Settings, Bookmarks with a folder");
-    // The folder's colours are choices: the one it shows says it is chosen (blue, while none is
-    // stored), then the one picked, in a state a screen reader says.
+    // The folder's colours are choices: none says it is chosen while none is stored (as none is
+    // ringed, though the folder is drawn blue), then the one picked, in a state a screen reader
+    // says.
     const std::vector<std::string> colours{"Red",    "Orange", "Yellow", "Green", "Blue",
                                            "Purple", "Pink",   "Brown",  "Gray"};
-    EXPECT_TRUE(chosenIs("^Settings$", colours, {"Blue"}));
+    EXPECT_TRUE(chosenIs("^Settings$", colours, {}));
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "radio button", "Green"));
     EXPECT_TRUE(chosenIs("^Settings$", colours, {"Green"}));
     expectReadRightly("^Settings$", "Settings, Bookmarks with a folder coloured green");
@@ -435,6 +446,16 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     // Its folder list's button is read by the folder it shows, nothing more.
     EXPECT_TRUE(AccessibilityTree::exists("^New Slash Command$", "No Folder", "push button"))
         << AccessibilityTree::dump("^New Slash Command$");
+    // The list it opens is called in words, each row by its folder.
+    ASSERT_TRUE(AccessibilityTree::press("^New Slash Command$", "push button", "No Folder"));
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return AccessibilityTree::contains("^New Slash Command$", "Folders"); }, 20s))
+        << AccessibilityTree::dump("^New Slash Command$");
+    expectReadRightly("^New Slash Command$", "the New Slash Command sheet's folder list");
+    run({"xdotool", "windowfocus", "--sync", windowsNamed("^New Slash Command$").front()});
+    run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return !AccessibilityTree::contains("^New Slash Command$", "Folders"); }, 20s));
     closeWithEscape("^New Slash Command$");
 
     // Profiles: the New Profile sheet's icons are called in words, the chosen one says so.

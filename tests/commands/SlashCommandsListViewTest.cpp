@@ -101,7 +101,8 @@ TEST_F(SlashCommandsListViewTest, TheAddFormSavesAValidCommandAndStaysOpenWithTh
 }
 
 // The folder list's button, which takes the keyboard, is read by the folder it shows, and by the
-// next one once it changes: not also by the "(None)" GTK keeps hidden beside it.
+// next one once it changes: not also by the "(None)" GTK keeps hidden beside it. The list it
+// opens and its rows are read in words too.
 TEST_F(SlashCommandsListViewTest, TheFolderListIsReadByTheFolderItShows) {
     AccessibleNames::install();  // as the program names what it shows
     AddSlashCommandView* form = listWithTheAddFormOpen({{"coding/review.txt", "R"}}).addForm();
@@ -114,6 +115,19 @@ TEST_F(SlashCommandsListViewTest, TheFolderListIsReadByTheFolderItShows) {
     EXPECT_TRUE(testing::readsAs(*buttons.front(), "No Folder"));
     form->folderPicker().set_selected(1);
     EXPECT_TRUE(testing::readsAs(*buttons.front(), "coding"));
+
+    // The list it opens is called in words, and each row by the folder it shows.
+    auto lists = testing::widgetsUnder(form->folderPicker(), [](Gtk::Widget& w) { return GTK_IS_LIST_VIEW(w.gobj()); });
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(testing::readsAs(*lists.front(), "Folders"));
+    g_signal_emit_by_name(form->folderPicker().gobj(), "activate");
+    const auto rows = [&] {
+        return testing::widgetsUnder(*lists.front(),
+                                     [&](Gtk::Widget& w) { return w.get_parent() == lists.front() && w.get_mapped(); });
+    };
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return rows().size() == 3; }, 5s)) << rows().size();
+    const Strings shown{"No Folder", "coding", "New Folder..."};
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(testing::readsAs(*rows()[i], shown[i])) << shown[i];
 }
 
 TEST_F(SlashCommandsListViewTest, WorkspaceRowsOfferOpeningOnlyWhereTheHostCanOpen) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <cstdio>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
@@ -22,6 +23,7 @@
 #include "support/AccessibleState.hpp"
 #include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
+#include "support/RenderedWindow.hpp"
 #include "support/TempXdg.hpp"
 
 namespace tavrin {
@@ -109,6 +111,17 @@ protected:
         return lines;
     }
     BookmarkedChatWithShortcut entry(const std::string& id) { return *stored(id); }
+    // The swatch of that colour ("green") in the Work folder's header on screen, or null.
+    Gtk::Widget* workSwatch(const std::string& raw) const {
+        auto found = testing::widgetsUnder(list->rowsView(), [&](Gtk::Widget& widget) {
+            if (widget.get_name().raw() != "swatch-" + raw || !widget.get_mapped()) return false;
+            for (auto* header = widget.get_parent(); header; header = header->get_parent()) {
+                if (header->get_name().raw() == "folder-header:" + std::to_string(work)) return true;
+            }
+            return false;
+        });
+        return found.empty() ? nullptr : found.front();
+    }
     template <typename Sheet>
     Sheet* sheet(const std::string& name) {
         EXPECT_EQ(list->presentedSheetName(), name);
@@ -286,14 +299,9 @@ TEST_F(BookmarksListContentTest, TheCurrentFolderAndColourAreReadAsTheChosenChoi
     }
     picker->choose(std::nullopt);
 
-    // Work's nine colours: blue, the colour it shows while none is stored, then the one picked.
-    const auto swatch = [&](const std::string& raw) -> Gtk::Widget* {
-        auto found = testing::widgetsUnder(list->rowsView(), [&](Gtk::Widget& widget) {
-            return widget.get_name().raw() == "swatch-" + raw && widget.get_mapped() &&
-                   widget.get_parent()->get_parent()->get_name().raw() == "folder-header:" + std::to_string(work);
-        });
-        return found.empty() ? nullptr : found.front();
-    };
+    // Work's nine colours: none chosen while none is stored (the folder is drawn blue all the same,
+    // no swatch ringed), then the one picked.
+    const auto swatch = [&](const std::string& raw) { return workSwatch(raw); };
     const auto chosenColours = [&] {
         std::vector<std::string> chosen;
         for (auto color : allFolderColors) {
@@ -306,10 +314,56 @@ TEST_F(BookmarksListContentTest, TheCurrentFolderAndColourAreReadAsTheChosenChoi
     };
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return swatch("green") != nullptr; }));
     EXPECT_TRUE(testing::readsAs(*swatch("green"), "Green"));
-    EXPECT_EQ(chosenColours(), std::vector<std::string>{"blue"});
+    EXPECT_EQ(chosenColours(), std::vector<std::string>{});
     g_signal_emit_by_name(swatch("green")->gobj(), "clicked");
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return chosenColours() == std::vector<std::string>{"green"}; }))
         << testing::choiceOf(*swatch("green"));
+}
+
+// A colour chosen from the keyboard keeps the keyboard on its swatch, which shows a focus ring.
+TEST_F(BookmarksListContentTest, ASwatchChosenWithTheKeyboardKeepsTheFocusAndShowsItsRing) {
+    show();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return workSwatch("purple") != nullptr; }));
+    workSwatch("purple")->grab_focus();
+    window->set_focus_visible(true);
+    gtk_widget_activate(workSwatch("purple")->gobj());  // what Space and Return do
+    ASSERT_TRUE(testing::runMainLoopUntil([&] {
+        const auto stored = database->bookmarkFolderRepository().fetchAll();
+        return std::any_of(stored.begin(), stored.end(), [&](const BookmarkFolder& folder) {
+            return folder.id == work && folder.color == std::optional<std::string>("purple");
+        });
+    }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] {
+        return workSwatch("purple") && testing::choiceOf(*workSwatch("purple")) == "chosen" &&
+               window->get_focus() == workSwatch("purple");
+    })) << (window->get_focus() ? window->get_focus()->get_name().raw() : "nothing")
+        << " has the keyboard";
+
+    // The ring: pixels just outside the swatch change as it shows the keyboard is there.
+    auto* purple = workSwatch("purple");
+    ASSERT_NE(purple, nullptr);
+    const auto ringArea = [&](const testing::RenderedWindow& rendered) {
+        double x = 0, y = 0;
+        EXPECT_TRUE(purple->translate_coordinates(*window, 0, 0, x, y));
+        std::vector<std::uint32_t> around;
+        for (int row = int(y) - 3; row < int(y) + purple->get_height() + 3; ++row) {
+            for (int col = int(x) - 3; col < int(x) + purple->get_width() + 3; ++col) {
+                const bool inside = row >= int(y) && row < int(y) + purple->get_height() && col >= int(x) &&
+                                    col < int(x) + purple->get_width();
+                if (!inside) around.push_back(rendered.at(col, row));
+            }
+        }
+        return around;
+    };
+    testing::runMainLoopFor(100ms);
+    const auto focused = ringArea(testing::RenderedWindow(*window));
+    window->set_focus_visible(false);
+    testing::runMainLoopFor(100ms);
+    const auto unfocused = ringArea(testing::RenderedWindow(*window));
+    ASSERT_EQ(focused.size(), unfocused.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < focused.size(); ++i) changed += focused[i] != unfocused[i];
+    EXPECT_GE(changed, focused.size() / 3) << changed << " of " << focused.size() << " pixels around it";
 }
 
 TEST_F(BookmarksListContentTest, AFailedDeletionShowsCannotDeleteBookmark) {

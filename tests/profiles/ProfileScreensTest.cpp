@@ -2,8 +2,10 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/listboxrow.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -146,6 +148,29 @@ TEST_F(ProfileScreensTest, TheActiveProfileIsReadAsTheChosenOneInThePaneAndTheFo
     EXPECT_EQ(testing::choiceOf(*items[0]), "chosen");
     EXPECT_TRUE(testing::readsAs(*items[1], "Work"));
     EXPECT_EQ(testing::choiceOf(*items[1]), "not chosen");
+}
+
+// Each row of the pane is read by what it shows; Tab goes from button to button and never stops
+// on a row, which has nothing of its own to do.
+TEST_F(ProfileScreensTest, RowsAreReadByWhatTheyShowAndTabStopsOnlyOnTheirButtons) {
+    const auto rows = find<Gtk::ListBoxRow>(pane.list());
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string> shown{"Default", "Work", "New Profile"};
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(testing::readsAs(*rows[i], shown[i])) << shown[i];
+
+    // Once round the window, from its first stop back to it.
+    std::vector<std::string> stops;
+    Gtk::Widget* first = nullptr;
+    for (int press = 0; press < 20; ++press) {
+        window.child_focus(Gtk::DirectionType::TAB_FORWARD);
+        auto* focus = window.get_focus();
+        if (!focus || focus == first) break;
+        if (!first) first = focus;
+        stops.push_back(dynamic_cast<Gtk::ListBoxRow*>(focus) ? "a row" : focus->get_tooltip_text().raw());
+    }
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "a row"), 0);
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), "Edit profile"), 1);
+    EXPECT_EQ(stops.size(), 5u);  // the two profiles, the pencil and the trash, New Profile
 }
 
 TEST_F(ProfileScreensTest, ARowClickAsksBeforeSwitchingAndTheSwitchPostsOnceLeavingOtherWindowsOpen) {

@@ -40,9 +40,10 @@ public:
     // The middle of the shown label `text`, in its window's coordinates; none when it isn't shown.
     static std::optional<std::pair<int, int>> centerOf(const std::string& window, const std::string& text);
     // What a screen reader would meet unnamed or misread in the shown windows: each shown
-    // control a user can press or read without a name, each name that is a toolkit class
-    // ("gtkmm__...") or holds a choice mark ("No Folder ✓"), and each checked state on a role
-    // screen readers don't say it of (a push button). None when there is no such window.
+    // control a user can press, read or reach with Tab without a name, each name that is a
+    // toolkit class ("gtkmm__...", "GtkListView") or holds a choice mark ("No Folder ✓"), and
+    // each checked state on a role screen readers don't say it of (a push button). None when
+    // there is no such window.
     static std::optional<std::vector<std::string>> nameProblems(const std::string& window);
     // Those of the named controls that say they are the chosen one of their group (checked or
     // selected); none when there is no such window.

@@ -25,14 +25,15 @@
                                                 in its window's coordinates
   accessibility.py audit  WINDOW                prints, one a line, what a screen reader would read
                                                 wrongly in the shown windows: a control a user can
-                                                press or read without a name, a toolkit class name
-                                                ("gtkmm__..."), a name said twice ("Cancel Cancel"),
-                                                a symbol id ("heart.fill"), a window read as a
-                                                filler, a group of choices none of which says
-                                                it is chosen, a choice mark in a name ("No Folder
-                                                \u2713") and a checked state on a role a screen
-                                                reader does not read it of (a push button); exits
-                                                1 when there is no such window
+                                                press, read or reach with Tab without a name, a
+                                                toolkit class name ("gtkmm__...", "GtkListView"), a
+                                                name said twice ("Cancel Cancel"), a symbol id
+                                                ("heart.fill"), a window read as a filler, a
+                                                group of choices none of which says it is chosen
+                                                (unless a named group), a choice mark in a name
+                                                ("No Folder \u2713") and a checked state on a role
+                                                a screen reader does not read it of (a push
+                                                button); exits 1 when there is no such window
   accessibility.py chosen WINDOW NAME...        prints, one a line, those of the named controls
                                                 that say they are chosen (checked or selected)
   accessibility.py ask-past-windows [MS]        asks the program's accessibility root, as a client
@@ -213,6 +214,25 @@ CHOICE_MARKS = re.compile("[\u2713\u2714\u2611\u2612\u2705\u25c9\u25cf]")
 # Role names whose name is the words they show: a label may say a thing twice on purpose.
 TEXT_CONTENT_ROLES = {"label", "paragraph", "heading", "static", "section", "document web", "text", "entry"}
 SYMBOL_ID = re.compile(r"[a-z]+(\.[a-z0-9]+)+")
+# What GTK 4.8 hands a reader for a widget nobody named: its class ("gtkmm__GtkPopover",
+# "GtkListView").
+CLASS_NAME = re.compile(r"gtkmm__|\bGtk[A-Z][A-Za-z]+")
+# GTK's own scaffolding, which readers pass over: the page of a stack, a popover's inner box, the
+# parts of a scroll bar, and a scrolled window (listed focusable, but the keyboard passes through
+# it to what it holds).
+GTK_SCAFFOLDING = {"GtkStackPage", "GtkPopoverContent", "GtkScrollbar", "GtkRange"}
+SCAFFOLDING_ROLES = {"scroll pane"}
+
+
+def inside_named_control(node, top):
+    """Whether an ancestor is a named control, which a reader reads by its name, not its insides
+    (a drop-down's arrow, the choice its button shows)."""
+    node = node.parent
+    while node is not None and node != top:
+        if (node.name or "").strip() and (node.getRoleName() in PRESSABLE_ROLES or press_action(node) is not None):
+            return True
+        node = node.parent
+    return False
 
 
 def chosen(node):
@@ -288,9 +308,11 @@ def audit(pattern):
                 continue
             name = node.name or ""
             role = node.getRoleName()
-            if "gtkmm__" in name:
+            if "gtkmm__" in name or (CLASS_NAME.search(name) and name not in GTK_SCAFFOLDING
+                                     and not inside_named_control(node, top)):
                 print("toolkit name: " + path_of(node, top))
-            elif not name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None):
+            elif not name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None or (
+                    has_state(node, pyatspi.STATE_FOCUSABLE) and role not in SCAFFOLDING_ROLES)):
                 print("no name: " + path_of(node, top))
             elif role not in TEXT_CONTENT_ROLES and said_twice(name):
                 print("said twice: " + path_of(node, top))
@@ -302,7 +324,10 @@ def audit(pattern):
                 print("symbol id: %s [%s]" % (path_of(node, top), description(node)))
             choices = [child for child in children(node)
                        if child.getRoleName() in CHOICE_ROLES and has_state(child, pyatspi.STATE_VISIBLE)]
-            if len(choices) > 1 and not any(chosen(child) for child in choices):
+            # A named group of choices says what it asks, and may rest unanswered: a folder with
+            # no colour stored ("Folder color", none of its colours chosen).
+            unanswered_allowed = role == "grouping" and name.strip()
+            if len(choices) > 1 and not unanswered_allowed and not any(chosen(child) for child in choices):
                 print("no choice says it is chosen: " + path_of(choices[0], top))
     return bool(tops)
 

@@ -20,6 +20,7 @@
 #include "settings/views/ProfilesSettingsView.hpp"
 #include "storage/ProfileManager.hpp"
 #include "support/MainLoop.hpp"
+#include "support/RenderedWindow.hpp"
 #include "support/SharedProfiles.hpp"
 #include "support/TempXdg.hpp"
 
@@ -56,33 +57,20 @@ Gtk::Label* labelShowing(Gtk::Widget& root, const std::string& text) {
 // over the most common colour of the window's pixels under the label (the background between
 // the letters), as the window renders itself.
 double measuredContrast(Gtk::Window& window, Gtk::Label& label) {
-    const int width = window.get_width(), height = window.get_height();
-    GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    EXPECT_NE(node, nullptr);
-    if (!node) return 0;
-    const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(window.gobj())), node, &viewport);
-    const int textureWidth = gdk_texture_get_width(texture);
-    const int textureHeight = gdk_texture_get_height(texture);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(textureWidth) * textureHeight * 4);
-    gdk_texture_download(texture, pixels.data(), static_cast<std::size_t>(textureWidth) * 4);
-    g_object_unref(texture);
-    gsk_render_node_unref(node);
-    g_object_unref(paintable);
+    const testing::RenderedWindow rendered(window);
+    EXPECT_FALSE(rendered.pixels.empty());
+    if (rendered.pixels.empty()) return 0;
+    const int textureWidth = rendered.width;
+    const int textureHeight = rendered.height;
 
     double x = 0, y = 0;
     EXPECT_TRUE(label.translate_coordinates(window, 0, 0, x, y));
     EXPECT_LE(x + label.get_width(), textureWidth);
     EXPECT_LE(y + label.get_height(), textureHeight);
-    // Cairo's layout: premultiplied B, G, R, A in a little-endian word.
     std::map<std::uint32_t, int> counts;
     for (int row = static_cast<int>(y); row < static_cast<int>(y) + label.get_height() && row < textureHeight; ++row) {
         for (int col = static_cast<int>(x); col < static_cast<int>(x) + label.get_width() && col < textureWidth; ++col) {
-            const auto* p = &pixels[(static_cast<std::size_t>(row) * textureWidth + col) * 4];
-            ++counts[(std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0]];
+            ++counts[rendered.at(col, row)];
         }
     }
     std::uint32_t background = 0;

@@ -312,6 +312,13 @@ TEST_F(WindowContentViewTest, ProfileWindowsUseTheirOwnProfileAndCloseWithIt) {
     EXPECT_EQ(launcher->content().databaseManager()->profileId(), workId);
     EXPECT_EQ(launcher->content().splitPanelViewModel()->profileId(), workId);
     EXPECT_EQ(profiles.activeProfileId(), defaultId);
+    // Its footer's menu of the other profiles is called in words, each profile by its name.
+    auto* menu = launcher->content().footer().profileMenu().get_popover();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(testing::readsAs(*menu, "Profiles"));
+    const auto items = testing::widgetsUnder(*menu, [](Gtk::Widget& w) { return GTK_IS_BUTTON(w.gobj()); });
+    ASSERT_FALSE(items.empty());
+    EXPECT_TRUE(testing::readsAs(*items.front(), "Default"));
 
     auto openWindowsOf = [](const std::string& profileId) {
         int count = 0;

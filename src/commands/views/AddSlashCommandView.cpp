@@ -1,8 +1,12 @@
 #include "commands/views/AddSlashCommandView.hpp"
 
 #include <gtkmm/frame.h>
+#include <gtkmm/image.h>
+#include <gtkmm/listitem.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
+#include <gtkmm/signallistitemfactory.h>
+#include <gtkmm/stringobject.h>
 #include <gtkmm/window.h>
 
 #include "commands/SlashCommandsViewModel.hpp"
@@ -33,6 +37,15 @@ Gtk::Label* errorLabel(const std::string& text) {
     return label;
 }
 
+// The list view inside a widget (a drop-down's popup list), or null.
+Gtk::Widget* listViewUnder(Gtk::Widget& widget) {
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (GTK_IS_LIST_VIEW(child->gobj())) return child;
+        if (auto* found = listViewUnder(*child)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 AddSlashCommandView::AddSlashCommandView(std::shared_ptr<SlashCommandsViewModel> store, std::function<void()> onClose)
@@ -58,6 +71,7 @@ AddSlashCommandView::AddSlashCommandView(std::shared_ptr<SlashCommandsViewModel>
     folderPicker_.set_model(folderChoices_);
     folderPicker_.set_selected(0);
     setAccessibleLabel(folderPicker_, "Folder");
+    nameFolderList();
     nameFolderButton();
     folderPicker_.property_selected().signal_changed().connect([this] {
         nameFolderButton();
@@ -150,6 +164,43 @@ void AddSlashCommandView::chooseFolder(unsigned position) {
     }
     newFolder_.set_visible(form_.isCreatingNewFolder());
     refresh();
+}
+
+// The list the drop-down opens is read as "Folders", and each of its rows by the folder it shows;
+// GTK's own rows and list carry no name, so a screen reader would say the toolkit's class. The
+// rows look as GTK's own do: the folder's name, and a tick beside the chosen one.
+void AddSlashCommandView::nameFolderList() {
+    if (auto* list = listViewUnder(folderPicker_)) setAccessibleLabel(*list, "Folders");
+    // The popup is the drop-down's open part, read by the drop-down's own name.
+    for (auto* child = folderPicker_.get_first_child(); child; child = child->get_next_sibling()) {
+        if (GTK_IS_POPOVER(child->gobj())) setAccessibleLabel(*child, "Folder");
+    }
+    auto rows = Gtk::SignalListItemFactory::create();
+    rows->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+        auto* name = Gtk::make_managed<Gtk::Label>();
+        name->set_xalign(0.0f);
+        name->set_hexpand(true);
+        row->append(*name);
+        auto* tick = Gtk::make_managed<Gtk::Image>();
+        tick->set_from_icon_name("object-select-symbolic");
+        markDecorative(*tick);
+        row->append(*tick);
+        item->set_child(*row);
+        auto* shown = item.get();
+        const auto showTick = [shown, tick] { tick->set_opacity(shown->get_selected() ? 1.0 : 0.0); };
+        item->property_selected().signal_changed().connect(showTick);
+        showTick();
+    });
+    rows->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto choice = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
+        auto* row = item->get_child();
+        if (!choice || !row) return;
+        const std::string folder = choice->get_string();
+        if (auto* name = dynamic_cast<Gtk::Label*>(row->get_first_child())) name->set_text(folder);
+        if (auto* listRow = row->get_parent()) setAccessibleLabel(*listRow, folder);
+    });
+    folderPicker_.set_list_factory(rows);
 }
 
 // The drop-down's button, which takes the keyboard, is read by the choice it shows ("No

@@ -45,6 +45,7 @@ public:
 private:
     void refresh();
     void chooseFolder(unsigned position);
+    void nameFolderList();
     void nameFolderButton();
 
     std::shared_ptr<SlashCommandsViewModel> store_;

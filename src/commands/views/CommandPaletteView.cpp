@@ -197,7 +197,11 @@ void CommandPaletteView::build(PresentationContext context) {
     factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
         auto* row = dynamic_cast<CommandRowView*>(item->get_child());
         const auto position = item->get_position();
-        if (row && position < viewModel_->filteredCount()) row->show(viewModel_->filteredCommand(position));
+        if (!row || position >= viewModel_->filteredCount()) return;
+        const auto& command = viewModel_->filteredCommand(position);
+        row->show(command);
+        // The row GTK holds it in is what a screen reader meets: read by the command's title.
+        if (auto* listRow = row->get_parent()) setAccessibleLabel(*listRow, command.title);
     });
     list_.set_model(selection_);
     list_.set_factory(factory);

@@ -53,6 +53,7 @@ const std::string& listStyles() {
 button.folder-swatch { min-width: 10px; min-height: 10px; padding: 0; border-radius: 50%; border: none;
   box-shadow: none; }
 button.folder-swatch.ringed { box-shadow: 0 0 0 1.5px @theme_fg_color; }
+button.folder-swatch:focus-visible { outline: 2px solid @theme_selected_bg_color; outline-offset: 1px; }
 .folder-header-name { font-weight: bold; }
 )";
         for (auto color : allFolderColors) {
@@ -144,6 +145,18 @@ void BookmarksListContent::refresh() {
 }
 
 void BookmarksListContent::refreshRows() {
+    // Headers are built anew on every redraw: a swatch that has the keyboard (a colour just
+    // chosen with Space) hands it to its new self rather than losing it.
+    focusedSwatch_.reset();
+    auto* root = get_root();
+    auto* focus = root ? root->get_focus() : nullptr;
+    if (focus && focus->get_name().raw().rfind("swatch-", 0) == 0) {
+        for (auto* header = focus->get_parent(); header; header = header->get_parent()) {
+            if (header->get_name().raw().rfind("folder-header:", 0) != 0) continue;
+            focusedSwatch_.emplace(header->get_name(), focus->get_name());
+            break;
+        }
+    }
     rows_ = BookmarkListLayout(viewModel_->filteredGroupViews(), collapsedFolderIds_);
     pinnedCount_ = viewModel_->pinnedCount();
     rowsView_->reload();
@@ -215,6 +228,12 @@ void BookmarksListContent::bindRow(Gtk::Widget& widget, std::size_t index) {
         case BookmarkListRow::Kind::bookmark: return;
     }
     holder->append(*content);
+    if (focusedSwatch_ && content->get_name().raw() == focusedSwatch_->first) {
+        walk(*content, [this](Gtk::Widget& swatch) {
+            if (focusedSwatch_ && swatch.get_name().raw() == focusedSwatch_->second && swatch.grab_focus())
+                focusedSwatch_.reset();
+        });
+    }
 }
 
 void BookmarksListContent::addDropTarget(Gtk::Widget& widget, std::function<std::optional<std::int64_t>()> target) {
@@ -297,8 +316,12 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
         header->append(*spacer);
     }
 
+    // The colours are one group of choices, read by its name; with no colour stored none of
+    // them is chosen (the folder is drawn blue all the same).
     auto* swatches = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
     swatches->set_valign(Gtk::Align::CENTER);
+    swatches->property_accessible_role() = Gtk::Accessible::Role::RADIO_GROUP;
+    setAccessibleLabel(*swatches, "Folder color");
     for (auto color : allFolderColors) {
         const std::string raw(rawValue(color));
         auto* swatch = Gtk::make_managed<Gtk::Button>();
@@ -310,8 +333,8 @@ Gtk::Widget* BookmarksListContent::buildFolderHeader(const BookmarkListRow& row)
         if (folder.color == raw) swatch->add_css_class("ringed");
         setHelp(*swatch, colorTitle(raw));
         setAccessibleLabel(*swatch, colorTitle(raw));
-        // The colour the folder shows is the chosen one, blue while none is stored.
-        markChoice(*swatch, folder.displayColor() == color);
+        // The stored colour is the chosen one, as its ring shows.
+        markChoice(*swatch, folder.color == raw);
         if (folder.id) {
             swatch->signal_clicked().connect(
                 [this, id = *folder.id, raw]() { viewModel_->updateFolderColor(id, raw); });

@@ -99,6 +99,9 @@ private:
     std::optional<std::int64_t> editingFolderId_;
     std::string editingFolderName_;
     std::optional<std::int64_t> dropTargetFolderId_;
+    // The swatch that had the keyboard when the rows were last redrawn, as the names of its
+    // folder header and of itself: its new self takes the keyboard once it is built.
+    std::optional<std::pair<std::string, std::string>> focusedSwatch_;
 
     LibraryListStates* states_ = nullptr;
     RecyclingRowList* rowsView_ = nullptr;

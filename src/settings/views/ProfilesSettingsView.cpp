@@ -128,10 +128,7 @@ void ProfilesSettingsView::rebuild() {
     newProfile->set_halign(Gtk::Align::START);
     setAccessibleLabel(*newProfile, "New Profile");
     newProfile->signal_clicked().connect([this]() { showCreateSheet(); });
-    auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
-    row->set_activatable(false);
-    row->set_child(*newProfile);
-    list_.append(*row);
+    list_.append(*rowOf(*newProfile, "New Profile"));
 }
 
 Gtk::Widget* ProfilesSettingsView::makeRow(const ProfileRecord& profile, bool isActive) {
@@ -194,9 +191,18 @@ Gtk::Widget* ProfilesSettingsView::makeRow(const ProfileRecord& profile, bool is
         line->append(*remove);
     }
 
+    return rowOf(*line, profile.name);
+}
+
+// A row is read by what it shows, but the keyboard goes straight to its buttons: the first of
+// them is the row's own press (switch, New Profile), so a focusable row would be a second stop
+// that says the same and does nothing.
+Gtk::ListBoxRow* ProfilesSettingsView::rowOf(Gtk::Widget& content, const std::string& name) {
     auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
     row->set_activatable(false);
-    row->set_child(*line);
+    row->set_focusable(false);
+    setAccessibleLabel(*row, name);
+    row->set_child(content);
     return row;
 }
 

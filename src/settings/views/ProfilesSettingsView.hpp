@@ -7,6 +7,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/listbox.h>
+#include <gtkmm/listboxrow.h>
 #include <sigc++/connection.h>
 
 #include "settings/views/ProfileConfirmationDialog.hpp"
@@ -44,6 +45,7 @@ private:
     void rebuild();
     void refreshRemovalNotice();
     Gtk::Widget* makeRow(const ProfileRecord& profile, bool isActive);
+    static Gtk::ListBoxRow* rowOf(Gtk::Widget& content, const std::string& name);
     Gtk::Window* parentWindow();
     void presentSheet(std::unique_ptr<ProfileFormView> sheet);
     void presentAlert(std::unique_ptr<ProfileConfirmationDialog> alert);

@@ -154,6 +154,7 @@ void MainWindowFooterView::refreshProfiles() {
         auto* item = Gtk::make_managed<Gtk::Button>();
         item->set_child(*row);
         item->set_has_frame(false);
+        setAccessibleLabel(*item, profile.name);
         item->signal_clicked().connect([this, profile, popover]() {
             popover->popdown();
             openProfileWindow(profile);
@@ -169,6 +170,8 @@ void MainWindowFooterView::refreshProfiles() {
     });
     items->append(*manage);
     popover->set_child(*items);
+    // Read by its words, not by the toolkit's class name.
+    setAccessibleLabel(*popover, "Profiles");
     profileMenu_.set_popover(*popover);
 }
 
