@@ -18,8 +18,9 @@ using testing::AccessibilityTree;
 using testing::runCommand;
 using testing::windowsNamed;
 
-// How far apart two middles may be: the window manager's frame and rounding.
-constexpr int tolerance = 40;
+// How far apart two middles may be: rounding of halves. The frames measured are the ones a user
+// sees, without the shadow GTK draws around them.
+constexpr int tolerance = 2;
 
 struct Middle {
     int x = 0, y = 0;
@@ -56,6 +57,16 @@ bool centredOn(const std::string& window, Middle expected) {
         10s);
 }
 
+// Whether the window comes to rest centred across `middleX` with its top at `top`.
+bool centredAcrossWithTopAt(const std::string& window, int middleX, int top) {
+    return testing::runMainLoopUntil(
+        [&] {
+            const auto geometry = testing::windowGeometry(window);
+            return std::abs(middleOf(geometry).x - middleX) <= tolerance && std::abs(geometry.y - top) <= tolerance;
+        },
+        10s);
+}
+
 std::string describe(const std::string& window) {
     const auto geometry = testing::windowGeometry(window);
     return std::to_string(geometry.width) + "x" + std::to_string(geometry.height) + " at " +
@@ -76,7 +87,7 @@ void expectQuitQuestionOver(const std::string& window, const std::string& what) 
     ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
 }
 
-// A main window opens in the middle of the screen, and the profile picker centred over it; the
+// A main window opens in the middle of the screen, and the profile picker near its top; the
 // quit question asked in Settings over Settings; a gem's edit page opened from the Settings
 // window opens centred over it; a workspace from the tray's menu opens in the middle of the
 // screen, whichever window has the focus.
@@ -92,13 +103,15 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     ASSERT_FALSE(main.empty());
     EXPECT_TRUE(centredOn(main, screen)) << "a main window at " << describe(main);
 
-    // Ctrl+Shift+P: the profile picker over the window, centred on it (not near its top).
+    // Ctrl+Shift+P: the profile picker over the window, centred across it with its top 40
+    // pixels under the window's.
     runCommand({"xdotool", "windowfocus", "--sync", main});
     runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     const std::string picker = windowTitled("Switch Profile");
     ASSERT_FALSE(picker.empty());
     EXPECT_EQ(testing::transientFor(picker), main);
-    EXPECT_TRUE(centredOn(picker, middleOf(testing::windowGeometry(main))))
+    const auto mainFrame = testing::windowGeometry(main);
+    EXPECT_TRUE(centredAcrossWithTopAt(picker, middleOf(mainFrame).x, mainFrame.y + 40))
         << "the picker at " << describe(picker) << ", its window at " << describe(main);
     runCommand({"xdotool", "windowfocus", "--sync", picker});
     runCommand({"xdotool", "key", "Escape"});
