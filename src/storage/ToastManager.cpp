@@ -31,6 +31,19 @@ void ToastManager::scheduleDismiss(const ToastItem& item) {
     dismissTasks_[id].schedule(delay, lifetime_.wrap([this, id]() { dismiss(id); }));
 }
 
+void ToastManager::hold(const std::string& id) {
+    auto item = std::find_if(toasts_.begin(), toasts_.end(), [&](const ToastItem& listed) { return listed.id == id; });
+    if (item == toasts_.end()) return;
+    held_.insert(id);
+    dismissTasks_.erase(id);
+}
+
+void ToastManager::release(const std::string& id) {
+    if (held_.erase(id) == 0) return;
+    auto item = std::find_if(toasts_.begin(), toasts_.end(), [&](const ToastItem& listed) { return listed.id == id; });
+    if (item != toasts_.end()) scheduleDismiss(*item);
+}
+
 std::string ToastManager::showFailure(const std::string& message) {
     return show(message, std::nullopt, false, {}, std::nullopt, {}, ToastItem::failureSeconds);
 }
@@ -42,6 +55,7 @@ void ToastManager::dismiss(std::string id) {
         dismissTasks_.erase(it);
         task.cancel();
     }
+    held_.erase(id);
     auto removed = std::erase_if(toasts_, [&](const ToastItem& item) { return item.id == id; });
     if (removed > 0) changed_.emit(false);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     // Takes the identifier by value: a caller may pass the id of an item in toasts().
     void dismiss(std::string id);
     void scheduleDismiss(const ToastItem& item);
+    // Keeps a listed notice while the user is at it (it has the keyboard or the pointer): its
+    // timer stops. `release` starts it again with the notice's whole duration.
+    void hold(const std::string& id);
+    void release(const std::string& id);
 
     // Fires after every change of `toasts`; `appended` tells an arrival from a removal.
     sigc::signal<void(bool appended)>& signalChanged() { return changed_; }
@@ -40,6 +45,7 @@ public:
 private:
     std::vector<ToastItem> toasts_;
     std::map<std::string, ScheduledTask> dismissTasks_;
+    std::set<std::string> held_;
     sigc::signal<void(bool)> changed_;
     LifetimeGuard lifetime_;
 };

@@ -1,13 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/window.h>
+
+#include <functional>
 
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
+#include "support/XSession.hpp"
 #include "windows/views/ToastStackView.hpp"
 
 namespace tavrin {
 namespace {
+
+using namespace std::chrono_literals;
+
+bool listed(const ToastManager& toasts, const std::string& id) {
+    for (const auto& item : toasts.toasts()) {
+        if (item.id == id) return true;
+    }
+    return false;
+}
 
 std::vector<std::string> titles(const ToastStackView& stack) {
     std::vector<std::string> result;
@@ -68,6 +82,56 @@ TEST(ToastViews, PointingAtAnInformationalNoticeDismissesItOnly) {
     EXPECT_EQ(toasts.toasts().size(), 3u);
     views[0]->pointerEntered();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return titles(stack) == std::vector<std::string>{"Added", "Quiet"}; }));
+}
+
+// A notice stays past its time while the user is at it (its Rename button has the keyboard, or
+// the pointer is over it), and once they have left it gets its whole time again, then goes.
+TEST(ToastViews, ANoticeStaysWhileItHasTheKeyboardOrThePointer) {
+    // Out of the way of the window, whose notice would otherwise have the pointer too.
+    testing::runCommand({"xdotool", "mousemove", "4000", "4000"});
+    ToastManager toasts;
+    Gtk::Window window;
+    window.set_default_size(400, 300);
+    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+    auto* elsewhere = Gtk::make_managed<Gtk::Button>("Elsewhere");
+    auto* stack = Gtk::make_managed<ToastStackView>(toasts);
+    stack->set_vexpand(true);
+    content->append(*elsewhere);
+    content->append(*stack);
+    window.set_child(*content);
+    window.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
+
+    constexpr double seconds = 0.2;
+    struct Case {
+        const char* what;
+        std::function<void(ToastView&)> arrive;
+        std::function<void(ToastView&)> leave;
+    };
+    const Case cases[] = {
+        {"the keyboard", [](ToastView& view) { view.actionButton()->grab_focus(); },
+         [&](ToastView&) { elsewhere->grab_focus(); }},
+        {"the pointer", [](ToastView& view) { view.pointerEntered(); }, [](ToastView& view) { view.pointerLeft(); }},
+    };
+    for (const auto& at : cases) {
+        SCOPED_TRACE(at.what);
+        const auto id = toasts.show(
+            "'Chat' added to bookmarks", std::string("Rename"), true, [] {}, std::nullopt, {}, seconds);
+        ToastView& view = *stack->toastViews().back();
+        at.arrive(view);
+        EXPECT_FALSE(toasts.hasPendingDismissal(id));
+        // A notice of the same time shown after it goes first: the held one has had its time.
+        const auto clock = toasts.show("Clock", std::nullopt, false, {}, std::nullopt, {}, seconds);
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, clock); }, 5s));
+        EXPECT_TRUE(listed(toasts, id)) << "the notice went while the user was at it";
+
+        at.leave(view);
+        const auto left = std::chrono::steady_clock::now();
+        EXPECT_TRUE(toasts.hasPendingDismissal(id));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, id); }, 5s));
+        EXPECT_GE(std::chrono::steady_clock::now() - left, 200ms) << "it did not get its time again";
+    }
+    window.unset_child();
 }
 
 // A screen reader announces each notice as it appears: an alert, whatever it offers.

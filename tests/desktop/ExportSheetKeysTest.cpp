@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <gtkmm/button.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/expander.h>
 #include <gtkmm/togglebutton.h>
 
@@ -19,8 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // The export sheet answers Return and Escape wherever the keyboard is in it: on the format
-// choice (where it starts), the Advanced expander or a style field, Return exports with the
-// choices as they are; Escape cancels; Return on Cancel cancels.
+// choice (where it starts) or a style field, Return exports with the choices as they are;
+// Escape cancels; Return on Cancel cancels, and on the Advanced expander opens or folds it.
 TEST(ExportSheetKeysTest, ReturnExportsWithTheCurrentChoicesWhereverTheKeyboardIsAndEscapeCancels) {
     std::optional<ExportFormat> exported;
     int cancels = 0;
@@ -49,17 +50,30 @@ TEST(ExportSheetKeysTest, ReturnExportsWithTheCurrentChoicesWhereverTheKeyboardI
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return exported.has_value(); }, 5s));
     EXPECT_EQ(*exported, ExportFormat::json);
 
-    // On the Advanced expander, Return exports rather than folding it.
+    // On the Advanced expander, Return opens it and exports nothing; Return again folds it. In
+    // a style field inside it, Return exports.
     exported.reset();
     pdf->grab_focus();
     testing::pressKeys("space");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return pdf->get_active(); }, 5s));
+    advanced->set_expanded(false);
     advanced->grab_focus();
-    const bool expanded = advanced->get_expanded();
     testing::pressKeys("Return");
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return exported.has_value(); }, 5s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return advanced->get_expanded(); }, 5s))
+        << "Return on the Advanced expander did not open it";
+    testing::pressKeys("Return");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !advanced->get_expanded(); }, 5s));
+    EXPECT_FALSE(exported.has_value()) << "Return on the Advanced expander exported";
+    advanced->set_expanded(true);
+    const auto fields =
+        testing::widgetsUnder(*advanced, [](Gtk::Widget& widget) { return dynamic_cast<Gtk::Entry*>(&widget); });
+    ASSERT_FALSE(fields.empty());
+    fields.front()->grab_focus();
+    testing::pressKeys("Return");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return exported.has_value(); }, 5s))
+        << "Return in a style field did not export";
     EXPECT_EQ(*exported, ExportFormat::pdf);
-    EXPECT_EQ(advanced->get_expanded(), expanded);
+    EXPECT_TRUE(advanced->get_expanded());
 
     // Escape cancels from the format choice; Return on Cancel cancels, exporting nothing.
     exported.reset();

@@ -99,8 +99,8 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
     set_default_widget(*saveButton);
 
     // Return exports with the current choices and Escape cancels, wherever the keyboard is in
-    // the sheet: before the focused control, since a format button, the Advanced expander or a
-    // field would take Return for itself. Cancel keeps its own Return (and Space).
+    // the sheet: before the focused control, since a format button or a field would take Return
+    // for itself. Return on Cancel cancels, and on the Advanced expander opens or folds it.
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     keys->signal_key_pressed().connect(
@@ -110,6 +110,10 @@ ExportOptionsView::ExportOptionsView(ExportAction onExport, std::function<void()
                 return true;
             }
             if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter) {
+                if (advanced_.has_focus()) {
+                    advanced_.set_expanded(!advanced_.get_expanded());
+                    return true;
+                }
                 if (cancelButton->has_focus()) {
                     cancel();
                 } else {

@@ -77,7 +77,9 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
         false);
     window_->add_controller(keys);
 
-    SecondaryWindowPlacement::centreOver(*window_, anchor);
+    // Across its window, 40 pixels under that window's top edge; from the tray, a little above
+    // the middle of the screen.
+    SecondaryWindowPlacement::placeNearTop(*window_, anchor, 40, 100);
     window_->present();
     view->focusList();
 }

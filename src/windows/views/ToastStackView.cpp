@@ -58,7 +58,16 @@ void ToastStackView::sync() {
         revealer->set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
         revealer->set_transition_duration(transitionMilliseconds);
         const std::string id = item.id;
-        auto* view = Gtk::make_managed<ToastView>(item, [this, id]() { toastManager_.dismiss(id); });
+        auto* view = Gtk::make_managed<ToastView>(
+            item, [this, id]() { toastManager_.dismiss(id); },
+            // The keyboard may leave a notice as the window holding it goes, after this view.
+            [&manager = toastManager_, id](bool held) {
+                if (held) {
+                    manager.hold(id);
+                } else {
+                    manager.release(id);
+                }
+            });
         revealer->set_child(*view);
         append(*revealer);
         revealer->set_reveal_child(true);

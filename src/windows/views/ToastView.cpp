@@ -3,6 +3,7 @@
 #include "ui/StyleSheet.hpp"
 
 #include <gdkmm/display.h>
+#include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollermotion.h>
 
 namespace tavrin {
@@ -43,8 +44,11 @@ constexpr const char* toastStyles = R"css(
 
 }  // namespace
 
-ToastView::ToastView(ToastItem item, std::function<void()> onDismiss)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12), item_(std::move(item)), onDismiss_(std::move(onDismiss)) {
+ToastView::ToastView(ToastItem item, std::function<void()> onDismiss, std::function<void(bool)> onHold)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12),
+      item_(std::move(item)),
+      onDismiss_(std::move(onDismiss)),
+      onHold_(std::move(onHold)) {
     installStyleSheet(toastStyles);
     add_css_class("tavrin-toast");
     set_halign(Gtk::Align::CENTER);
@@ -73,7 +77,13 @@ ToastView::ToastView(ToastItem item, std::function<void()> onDismiss)
 
     auto motion = Gtk::EventControllerMotion::create();
     motion->signal_enter().connect([this](double, double) { pointerEntered(); });
+    motion->signal_leave().connect([this]() { pointerLeft(); });
     add_controller(motion);
+    // The keyboard on one of its buttons.
+    auto focus = Gtk::EventControllerFocus::create();
+    focus->property_contains_focus().signal_changed().connect(
+        [this, focus = focus.get()]() { setAttended(hasPointer_, focus->contains_focus()); });
+    add_controller(focus);
 }
 
 Gtk::Button* ToastView::makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run) {
@@ -91,8 +101,20 @@ Gtk::Button* ToastView::makeActionButton(const std::string& label, bool highligh
 }
 
 void ToastView::pointerEntered() {
-    if (item_.action || item_.secondaryAction) return;
+    if (item_.action || item_.secondaryAction) {
+        setAttended(true, hasKeyboard_);
+        return;
+    }
     if (onDismiss_) onDismiss_();
+}
+
+void ToastView::pointerLeft() { setAttended(false, hasKeyboard_); }
+
+void ToastView::setAttended(bool pointer, bool keyboard) {
+    const bool was = hasPointer_ || hasKeyboard_;
+    hasPointer_ = pointer;
+    hasKeyboard_ = keyboard;
+    if (was != (hasPointer_ || hasKeyboard_) && onHold_) onHold_(hasPointer_ || hasKeyboard_);
 }
 
 }  // namespace tavrin

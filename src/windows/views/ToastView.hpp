@@ -12,9 +12,10 @@ namespace tavrin {
 
 // One notice: its title and up to two action buttons in a rounded, translucent bubble.
 // An informational notice (no action callbacks) goes away as soon as the pointer enters it.
+// `onHold` hears whether the user is at the notice: it holds the keyboard or the pointer.
 class ToastView : public Gtk::Box {
 public:
-    ToastView(ToastItem item, std::function<void()> onDismiss);
+    ToastView(ToastItem item, std::function<void()> onDismiss, std::function<void(bool)> onHold);
 
     const ToastItem& item() const { return item_; }
     const Gtk::Label& titleLabel() const { return title_; }
@@ -24,8 +25,9 @@ public:
     Gtk::Button* actionButton() { return action_; }
     Gtk::Button* secondaryActionButton() { return secondaryAction_; }
 
-    // What happens when the pointer enters the notice (called by its motion controller).
+    // What happens when the pointer enters or leaves the notice (called by its motion controller).
     void pointerEntered();
+    void pointerLeft();
 
     // Installs the toast styles on the default display once.
 
@@ -33,7 +35,12 @@ private:
     Gtk::Button* makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run);
 
     ToastItem item_;
+    void setAttended(bool pointer, bool keyboard);
+
     std::function<void()> onDismiss_;
+    std::function<void(bool)> onHold_;
+    bool hasPointer_ = false;
+    bool hasKeyboard_ = false;
     Gtk::Label title_;
     Gtk::Button* action_ = nullptr;
     Gtk::Button* secondaryAction_ = nullptr;
