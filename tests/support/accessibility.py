@@ -46,7 +46,8 @@
                                                 no window), "ended" (the program went while it
                                                 answered) or "absent" (the program is not on the
                                                 bus); exits 0 when it answered
-  accessibility.py walk-by-index SECONDS        for SECONDS, reads the root's child count, waits
+  accessibility.py walk-by-index SECONDS        for SECONDS (or until its standard input closes),
+                                                reads the root's child count, waits
                                                 0 to 300 ms as a screen reader working from a count
                                                 it read a moment earlier does, then asks for every
                                                 child up to that count; prints "asked N answered A
@@ -399,11 +400,15 @@ def ask_past_windows(timeout):
 
 def walk_by_index(seconds):
     import random
+    import threading
     import time
     tally = {"asked": 0, "answered": 0, "unanswered": 0, "ended": 0}
     bus = accessibility_bus()
     end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    # Until its standard input closes, when that comes first.
+    closed = threading.Event()
+    threading.Thread(target=lambda: (sys.stdin.read(), closed.set()), daemon=True).start()
+    while time.monotonic() < end and not closed.is_set():
         root = Root(bus, 1000)
         if root.name is None:
             time.sleep(0.05)
