@@ -12,6 +12,7 @@
 #include "app/PresentationContent.hpp"
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/tray/StatusNotifierItem.hpp"
+#include "platform/windows/OnScreenWatch.hpp"
 #include "platform/windows/WindowRelease.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/Logger.hpp"
@@ -42,7 +43,7 @@ UserDefaults& MenuBarManager::defaults() const { return defaults_ ? *defaults_ :
 
 bool MenuBarManager::floatingMode() const { return defaults().boolForKey(floatingModeKey); }
 
-bool MenuBarManager::keepsHiddenWindows() { return X11Window::isX11Display(); }
+bool MenuBarManager::preparesFirstShow() { return X11Window::isX11Display(); }
 
 Gtk::Widget* MenuBarManager::hostedRoot(const ContentFactory& content) {
     // Every presentation hosts its content the same way: the content, and the palette closed
@@ -81,13 +82,13 @@ void MenuBarManager::setup(ContentFactory content, MenuBarContextMenu::Actions m
 void MenuBarManager::createPopover(ContentFactory content) {
     releasePopoverWindow();
     popoverContent_ = std::make_unique<PresentationContent>(hostedRoot(content));
-    if (keepsHiddenWindows()) popoverWindowForShow();
+    // Made now where it is drawn off screen before its first show (X11).
+    if (preparesFirstShow()) popoverWindowForShow();
 }
 
 void MenuBarManager::createFloatingWindow(ContentFactory content) {
     releaseFloatingWindow();
     floatingContent_ = std::make_unique<PresentationContent>(hostedRoot(content));
-    if (keepsHiddenWindows()) floatingWindowForShow();
 }
 
 PopoverWindow* MenuBarManager::popoverWindowForShow() {
@@ -98,15 +99,15 @@ PopoverWindow* MenuBarManager::popoverWindowForShow() {
     popover_->signal_hide().connect([this, alive]() {
         if (alive.lock() && monitoredWindow_ == popover_.get()) removeKeyMonitor();
     });
-    if (!keepsHiddenWindows()) {
-        // Escape, or the focus gone elsewhere: the window goes, what it showed stays.
-        popover_->signal_close_request().connect(
-            [this, alive]() {
-                if (alive.lock()) releasePopoverWindow();
-                return true;
-            },
-            false);
-    }
+    // GTK counts a window shown before the display has shown it; on X11 the two agree.
+    if (!X11Window::isX11Display()) popoverOnScreen_ = std::make_unique<OnScreenWatch>(*popover_);
+    // Escape, or the focus gone elsewhere: the window goes, what it showed stays.
+    popover_->signal_close_request().connect(
+        [this, alive]() {
+            if (alive.lock()) releasePopoverWindow();
+            return true;
+        },
+        false);
     // A new presentation takes the pin state as it stands.
     applyPinToPopover();
     return popover_.get();
@@ -120,49 +121,42 @@ FloatingWindow* MenuBarManager::floatingWindowForShow() {
     floatingWindow_->signal_hide().connect([this, alive]() {
         if (alive.lock() && monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     });
-    if (!keepsHiddenWindows()) {
-        // Its close button: the window goes (its frame remembered first), what it showed stays.
-        floatingWindow_->signal_close_request().connect(
-            [this, alive]() {
-                if (alive.lock()) releaseFloatingWindow();
-                return true;
-            },
-            false);
-    }
+    if (!X11Window::isX11Display()) floatingOnScreen_ = std::make_unique<OnScreenWatch>(*floatingWindow_);
+    // Its close button: the window goes (its frame remembered first), what it showed stays.
+    floatingWindow_->signal_close_request().connect(
+        [this, alive]() {
+            if (alive.lock()) releaseFloatingWindow();
+            return true;
+        },
+        false);
     applyPinToFloatingWindow();
     return floatingWindow_.get();
 }
 
 void MenuBarManager::concealPopover() {
-    if (!popover_) return;
-    if (keepsHiddenWindows()) {
-        popover_->set_visible(false);
-    } else {
-        releasePopoverWindow();
-    }
+    releasePopoverWindow();
     removeKeyMonitor();
 }
 
 void MenuBarManager::concealFloatingWindow() {
-    if (!floatingWindow_) return;
-    if (keepsHiddenWindows()) {
-        floatingWindow_->orderOut();
-    } else {
-        floatingWindow_->saveFrame();
-        releaseFloatingWindow();
-    }
+    if (floatingWindow_) floatingWindow_->saveFrame();
+    releaseFloatingWindow();
     removeKeyMonitor();
 }
 
 void MenuBarManager::releasePopoverWindow() {
     if (!popover_) return;
     if (monitoredWindow_ == popover_.get()) removeKeyMonitor();
+    // A hot key pressed as it lost the focus closed it: that press must not show it again.
+    popoverClosedForFocusLossAt_ = popover_->closedForFocusLossAt();
+    popoverOnScreen_.reset();
     WindowRelease::release(std::unique_ptr<Gtk::Window>(popover_.release()));
 }
 
 void MenuBarManager::releaseFloatingWindow() {
     if (!floatingWindow_) return;
     if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
+    floatingOnScreen_.reset();
     WindowRelease::release(std::unique_ptr<Gtk::Window>(floatingWindow_.release()));
 }
 
@@ -202,8 +196,24 @@ Gtk::Window* MenuBarManager::currentWindow() const {
 }
 
 bool MenuBarManager::isPresentationShown() const {
-    if (floatingMode()) return floatingWindow_ && floatingWindow_->get_visible();
-    return popover_ && popover_->isShown();
+    if (floatingMode()) {
+        return floatingWindow_ && floatingWindow_->get_visible() && (!floatingOnScreen_ || floatingOnScreen_->onScreen());
+    }
+    return popover_ && popover_->isShown() && (!popoverOnScreen_ || popoverOnScreen_->onScreen());
+}
+
+void MenuBarManager::releaseIfNotOnScreen() {
+    const bool floating = floatingMode();
+    const auto& watch = floating ? floatingOnScreen_ : popoverOnScreen_;
+    Gtk::Window* window = currentWindow();
+    if (!watch || watch->onScreen() || !window || !window->get_visible()) return;
+    Logger::shared().warning(std::string(floating ? "Floating window" : "Popover") +
+                             " was never put on screen by the display; showing a new one");
+    if (floating) {
+        releaseFloatingWindow();
+    } else {
+        releasePopoverWindow();
+    }
 }
 
 void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<std::uint32_t> pressTime) {
@@ -214,13 +224,19 @@ void MenuBarManager::togglePopover(std::optional<Point> anchor, std::optional<st
         toggleFloatingWindow(pressTime);
         return;
     }
-    if (pressTime && popover_ && !popover_->isShown() && popover_->wasShownAt(*pressTime)) {
+    if (pressTime && !isPresentationShown() && popoverWasShownAt(*pressTime)) {
         // It was up when the key went down and has closed since: the press hid it.
         Logger::shared().info("Popover closed as the hot key was pressed, leaving it closed");
         removeKeyMonitor();
         return;
     }
     togglePopoverPresentation(anchor, pressTime);
+}
+
+bool MenuBarManager::popoverWasShownAt(std::uint32_t time) const {
+    if (popover_) return popover_->wasShownAt(time);
+    // Server times wrap around; the difference tells which came first.
+    return popoverClosedForFocusLossAt_ && static_cast<std::int32_t>(*popoverClosedForFocusLossAt_ - time) >= 0;
 }
 
 void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor, std::optional<std::uint32_t> userTime) {
@@ -231,6 +247,8 @@ void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor, std:
     if (anchor) lastAnchor_ = anchor;
     if (!isPresentationShown()) {
         Logger::shared().info("Popover is hidden, showing it");
+        releaseIfNotOnScreen();
+        popoverClosedForFocusLossAt_.reset();
         popoverWindowForShow()->showAt(lastAnchor_, userTime);
         afterShow();
     } else if (isPinned_) {
@@ -250,6 +268,7 @@ void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime)
     }
     if (!isPresentationShown()) {
         Logger::shared().info("Showing floating window");
+        releaseIfNotOnScreen();
         floatingWindowForShow()->orderFront(userTime);
         afterShow();
     } else if (isPinned_) {
@@ -267,6 +286,7 @@ void MenuBarManager::showPopover() {
     if (floatingMode()) {
         if (!floatingContent_ || isPresentationShown()) return;
         Logger::shared().info("Showing floating window programmatically");
+        releaseIfNotOnScreen();
         floatingWindowForShow()->orderFront();
         afterShow();
         return;
@@ -277,6 +297,7 @@ void MenuBarManager::showPopover() {
     }
     if (isPresentationShown()) return;
     Logger::shared().info("Showing popover programmatically");
+    releaseIfNotOnScreen();
     popoverWindowForShow()->showAt(lastAnchor_);
     afterShow();
 }

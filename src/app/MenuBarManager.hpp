@@ -23,6 +23,7 @@ class Window;
 namespace tavrin {
 
 class FloatingWindow;
+class OnScreenWatch;
 class PermissionManager;
 class PopoverWindow;
 class PresentationContent;
@@ -35,10 +36,11 @@ class UserDefaults;
 // visibility, the Escape key monitor while it is shown and the permission check of the first
 // show. A click on the tray item, the global hot key and "tavrin --toggle" all arrive at
 // togglePopover(). The mode is the user default "useFloatingWindowMode", read at each decision.
-// Where the display is X11 a hidden presentation keeps its window for the next show; elsewhere
-// no hidden window is kept (GTK 4.8 hands a screen reader's question to it and ends the program):
-// a presentation's window is made at each show and goes at each hide, and its content moves into
-// the next one without a reload. Main thread only.
+// A presentation's window goes at each hide and a new one is made at the next show, its content
+// moving in without a reload: no hidden window is kept (GTK 4.8 hands a screen reader's question
+// to it, and may end the program), and every show is a window becoming active, which screen
+// readers announce. On X11 the popover's first window is made at once, to be drawn off screen
+// before its first show. Main thread only.
 class MenuBarManager {
 public:
     using ContentFactory = std::function<Gtk::Widget*()>;  // gives a managed widget
@@ -60,8 +62,8 @@ public:
     // The tray item, the presentation for the current mode and the tray item's menu.
     // `menuActions`: what the tray item's menu opens (windows, the profile picker, ...).
     void setup(ContentFactory content, MenuBarContextMenu::Actions menuActions = {});
-    // The presentation of each style: its content now, its window now where hidden windows are
-    // kept, else at its first show.
+    // The presentation of each style: its content now, its window at its show (the popover's
+    // first one now where it is prepared off screen).
     void createPopover(ContentFactory content);
     void createFloatingWindow(ContentFactory content);
     // Gives the presentation of the current mode a new root; nothing when it doesn't exist.
@@ -94,6 +96,8 @@ public:
     void showPopover();
     // Hides the presentation of the current mode, pinned or not, and removes the key monitor.
     void closePresentation();
+    // Shown, as the display tells where a window is made at each show (the compositor may not
+    // have put it on screen although GTK counts it shown).
     bool isPresentationShown() const;
 
     bool isPinned() const { return isPinned_; }
@@ -127,9 +131,10 @@ public:
 private:
     UserDefaults& defaults() const;
     bool floatingMode() const;
-    // Whether a hidden presentation keeps its window (X11, where the accessibility anchor makes
-    // that safe).
-    static bool keepsHiddenWindows();
+    // Whether the popover's first window is drawn off screen before its first show (X11).
+    static bool preparesFirstShow();
+    // Whether the popover was on screen when a hot key went down at `time` (X server time).
+    bool popoverWasShownAt(std::uint32_t time) const;
     Gtk::Widget* hostedRoot(const ContentFactory& content);
     // The window of each presentation, made around its content when there is none.
     PopoverWindow* popoverWindowForShow();
@@ -139,6 +144,9 @@ private:
     void concealFloatingWindow();
     void releasePopoverWindow();
     void releaseFloatingWindow();
+    // Before a show: a window GTK counts as shown that the display never put on screen goes, so
+    // that the show makes one that is.
+    void releaseIfNotOnScreen();
     Gtk::Window* currentWindow() const;
     void afterShow();
     bool handleEscape();
@@ -151,6 +159,10 @@ private:
     std::unique_ptr<PresentationContent> floatingContent_;
     std::unique_ptr<PopoverWindow> popover_;
     std::unique_ptr<FloatingWindow> floatingWindow_;
+    // Off X11: whether the display has put the current window on screen.
+    std::unique_ptr<OnScreenWatch> popoverOnScreen_;
+    std::optional<std::uint32_t> popoverClosedForFocusLossAt_;
+    std::unique_ptr<OnScreenWatch> floatingOnScreen_;
     Glib::RefPtr<Gtk::EventControllerKey> eventMonitor_;
     Gtk::Window* monitoredWindow_ = nullptr;
     std::unique_ptr<MenuBarContextMenu> contextMenu_;

@@ -54,6 +54,8 @@ public:
     // Whether it was on screen at `time` (the X server's time of a key press): shown now, or
     // closed for losing the focus at that time or later (a hot key's grab takes the focus).
     bool wasShownAt(std::uint32_t time);
+    // When it last closed for losing the focus (X server time), since it was last shown.
+    std::optional<std::uint32_t> closedForFocusLossAt() const { return closedForFocusLossAt_; }
 
     // Where the window was last placed (root-window coordinates), for tests.
     std::optional<Point> placement() const { return placement_; }

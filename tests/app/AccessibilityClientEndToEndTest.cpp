@@ -117,6 +117,47 @@ TEST_F(AccessibilityClientEndToEndTest, AClientAskingPastTheWindowsIsAnsweredAtE
     ASSERT_TRUE(answeredPastTheWindows("after the new popover's summon and hide"));
 }
 
+// A screen reader listening as the program is used hears every summon (the popover becoming the
+// active window), and keeps the program through window-style switches and Settings closing: no
+// window is made hidden or destroyed hidden, which GTK 4.8 announces as the program itself gone.
+TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeepsTavrin) {
+    launch();
+    waitUntilReady();
+    ASSERT_TRUE(waitForLog("Popover prepared for its first show"));
+    testing::BackgroundReader reader({"listen"});
+    ASSERT_TRUE(reader.waitFor("listening"));
+
+    for (int summon = 0; summon < 3; ++summon) {
+        activate();
+        ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Tavrin$").empty(); }, 30s));
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] {
+                const std::string heard = reader.finishedSoFar();
+                int count = 0;
+                for (auto at = heard.find("active Tavrin"); at != std::string::npos;
+                     at = heard.find("active Tavrin", at + 1))
+                    ++count;
+                return count > summon;
+            },
+            20s))
+            << "summon " << summon + 1 << " was not announced:\n"
+            << reader.finishedSoFar();
+        activate();
+        ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
+    }
+
+    clickTrayMenuItem("Settings");
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Settings$").empty(); }, 30s));
+    chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window");
+    chooseWindowStyle("Popover", "Presentation rebuilt as a tray popover");
+    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Settings$").empty(); }, 30s));
+
+    const std::string heard = reader.finish();
+    EXPECT_EQ(heard.find("removed-self"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("reachable"), std::string::npos) << heard;
+}
+
 // On Wayland no window can be shown where nobody sees it, so nothing hidden is kept: the
 // presentation's window goes at each hide and Settings at its close. A client asking past the
 // windows gets the last shown window, or no answer while none is up; the program stays up.

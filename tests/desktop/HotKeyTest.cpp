@@ -53,13 +53,13 @@ TEST(HotKeyTest, TheStoredHotKeyTogglesThePresentationAndFollowsChanges) {
         NotificationCenter::defaultCenter().observe(notifications::hotkeyToggleTriggered, [&] { ++toggles; });
 
     typeKey("ctrl+super+a");
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return fixture.manager->popover()->isShown(); }));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return fixture.manager->isPresentationShown(); }));
     ASSERT_TRUE(
         testing::runMainLoopUntil([&] { return fixture.manager->popover()->is_active(); }, std::chrono::seconds(20)));
     // The grab of the key press itself must not count as the popover losing the focus.
     typeKey("ctrl+super+a");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return toggles == 2; }));
-    EXPECT_FALSE(fixture.manager->popover()->isShown());
+    EXPECT_FALSE(fixture.manager->isPresentationShown());
 
     // A new hot key replaces the old one; a key code without a key leaves none.
     preferences.setHotkey(4, 0x0800 | 0x1000);  // Control-Option-H

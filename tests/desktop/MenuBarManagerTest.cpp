@@ -62,15 +62,19 @@ TEST_F(MenuBarManagerTest, PopoverShowsFocusesThePromptLaterAndHides) {
     manager->showPopover();
     EXPECT_EQ(toggles, 1);
 
+    // Hidden, its window goes (nothing hidden is kept), and the next show makes a new one.
     manager->togglePopover();
     EXPECT_EQ(toggles, 2);
-    EXPECT_FALSE(manager->popover()->isShown());
+    EXPECT_FALSE(manager->isPresentationShown());
+    EXPECT_EQ(manager->popover(), nullptr);
     EXPECT_FALSE(manager->hasKeyMonitor());
     testing::runMainLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(focusRequests, 1);
 
     // A palette opened before the prompt's turn keeps the focus.
     manager->togglePopover();
+    ASSERT_NE(manager->popover(), nullptr);
+    EXPECT_TRUE(manager->isPresentationShown());
     manager->setCommandPaletteVisible(true);
     testing::runMainLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(focusRequests, 1);
@@ -132,7 +136,7 @@ TEST_F(MenuBarManagerTest, PreparedPopoverIsDrawnOffScreenOnceThenSummonedAsUsua
         EXPECT_GE(shown.x, 0);
         EXPECT_GE(shown.y, 0);
         manager->togglePopover();
-        EXPECT_FALSE(popover->isShown());
+        EXPECT_FALSE(manager->isPresentationShown());
     }
 }
 
@@ -150,7 +154,7 @@ TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
     other.set_title("Other");
     other.present();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return other.is_active(); }, std::chrono::seconds(20)));
-    EXPECT_TRUE(manager->popover()->isShown());
+    EXPECT_TRUE(manager->isPresentationShown());
 
     int before = focusRequests;
     manager->togglePopover();
@@ -162,7 +166,7 @@ TEST_F(MenuBarManagerTest, PinnedPopoverIsFocusedAgainAndSurvivesFocusLoss) {
     EXPECT_TRUE(manager->popover()->isTransient());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->is_active(); }, std::chrono::seconds(20)));
     other.present();
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->popover()->isShown(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }, std::chrono::seconds(20)));
     EXPECT_FALSE(manager->hasKeyMonitor());
 }
 
@@ -205,7 +209,7 @@ TEST_F(MenuBarManagerTest, UnpinnedPopoverKeepsItsOwnSheetsAndHidesForOtherWindo
     other.set_title("Other");
     EXPECT_FALSE(popover.owns(other));
     other.present();
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !popover.isShown(); }, seconds(20)));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }, seconds(20)));
     EXPECT_FALSE(manager->hasKeyMonitor());
     sheet.hide();
     other.hide();
@@ -229,11 +233,13 @@ TEST_F(MenuBarManagerTest, OnlyTheFirstShowChecksPermissions) {
 
 TEST_F(MenuBarManagerTest, FloatingWindowTogglesPinsAndRemembersItsFrame) {
     setUpIn(true);
-    ASSERT_NE(manager->floatingWindow(), nullptr);
     EXPECT_EQ(manager->popover(), nullptr);
-    FloatingWindow& window = *manager->floatingWindow();
+    // Its window is made as it shows.
+    EXPECT_EQ(manager->floatingWindow(), nullptr);
 
     manager->togglePopover();
+    ASSERT_NE(manager->floatingWindow(), nullptr);
+    FloatingWindow& window = *manager->floatingWindow();
     EXPECT_TRUE(window.isShown());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped() && window.get_width() > 0; }));
     EXPECT_EQ(window.get_width(), 500);
@@ -247,17 +253,17 @@ TEST_F(MenuBarManagerTest, FloatingWindowTogglesPinsAndRemembersItsFrame) {
     manager->setPinned(false);
     EXPECT_FALSE(window.isKeptAbove());
     manager->togglePopover();
-    EXPECT_FALSE(window.isShown());
+    EXPECT_FALSE(manager->isPresentationShown());
+    EXPECT_EQ(manager->floatingWindow(), nullptr);
     EXPECT_FALSE(manager->hasKeyMonitor());
     EXPECT_EQ(toggles, 3);
 
-    // Hiding remembered the frame; a new window (the next launch) opens there.
-    auto frame = window.savedFrame();
+    // Hiding remembered the frame; a new window (the next show, the next launch) opens there.
+    FloatingWindow next;
+    auto frame = next.savedFrame();
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->width, 500);
     EXPECT_EQ(frame->height, 700);
-    FloatingWindow next;
-    EXPECT_EQ(next.savedFrame(), frame);
     int width = 0;
     int height = 0;
     next.get_default_size(width, height);
@@ -274,10 +280,11 @@ TEST_F(MenuBarManagerTest, WindowModeChangeKeepsThePinOnTheNewPresentation) {
     EXPECT_EQ(manager->popover(), nullptr);
     EXPECT_FALSE(manager->hasKeyMonitor());
     manager->createFloatingWindow(&MenuBarPlaceholderContent::create);
-    EXPECT_FALSE(manager->floatingWindow()->isShown());
-    EXPECT_TRUE(manager->floatingWindow()->isKeptAbove());
+    EXPECT_FALSE(manager->isPresentationShown());
     manager->showPopover();
+    ASSERT_NE(manager->floatingWindow(), nullptr);
     EXPECT_TRUE(manager->floatingWindow()->isShown());
+    EXPECT_TRUE(manager->floatingWindow()->isKeptAbove());
 }
 
 // A tray click that comes after the style changed but before the main loop rebuilt the
@@ -314,8 +321,9 @@ TEST_F(MenuBarManagerTest, AToggleBeforeTheStyleRebuildShowsTheNewPresentation) 
 
 TEST_F(MenuBarManagerTest, EscapeClosesThePaletteFirstAndLeavesAPinnedWindow) {
     setUpIn(true);
-    FloatingWindow& window = *manager->floatingWindow();
     manager->togglePopover();
+    ASSERT_NE(manager->floatingWindow(), nullptr);
+    FloatingWindow& window = *manager->floatingWindow();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.is_active(); }, std::chrono::seconds(20)));
 
     manager->setCommandPaletteVisible(true);
@@ -333,7 +341,8 @@ TEST_F(MenuBarManagerTest, EscapeClosesThePaletteFirstAndLeavesAPinnedWindow) {
 
     manager->setPinned(false);
     typeKey("Escape");
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !window.isShown(); }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }));
+    EXPECT_EQ(manager->floatingWindow(), nullptr);
     EXPECT_FALSE(manager->hasKeyMonitor());
 }
 
@@ -342,7 +351,8 @@ TEST_F(MenuBarManagerTest, EscapeClosesThePopover) {
     manager->togglePopover();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->is_active(); }, std::chrono::seconds(20)));
     typeKey("Escape");
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->popover()->isShown(); }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }));
+    EXPECT_EQ(manager->popover(), nullptr);
     EXPECT_FALSE(manager->hasKeyMonitor());
 }
 

@@ -124,12 +124,12 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndActivateTogglesThePresentation) {
         g_variant_unref(reply);
     };
     activate(640, 24);
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->popover()->isShown(); }));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager->isPresentationShown(); }));
     // Placed under the click, centred on it.
     ASSERT_TRUE(manager->popover()->placement().has_value());
     EXPECT_EQ(*manager->popover()->placement(), (PopoverWindow::Point{640 - 225, 24}));
     activate(640, 24);
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->popover()->isShown(); }));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }));
 }
 
 TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
@@ -207,7 +207,7 @@ TEST(TrayWithoutWatcherTest, KeepsRunningAndRegistersWhenAWatcherAppears) {
     EXPECT_FALSE(fixture.item()->isRegistered());
     // The presentation still comes up (hot key, tavrin --toggle).
     fixture.manager->togglePopover();
-    EXPECT_TRUE(fixture.manager->popover()->isShown());
+    EXPECT_TRUE(fixture.manager->isPresentationShown());
 
     testing::BusHarness bus;
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return fixture.item()->isRegistered(); }, std::chrono::seconds(30)));

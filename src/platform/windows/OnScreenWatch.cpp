@@ -1,0 +1,28 @@
+#include "platform/windows/OnScreenWatch.hpp"
+
+#include <gdkmm/monitor.h>
+#include <gdkmm/surface.h>
+#include <gtkmm/window.h>
+
+namespace tavrin {
+
+OnScreenWatch::OnScreenWatch(Gtk::Window& window) {
+    connections_.push_back(window.signal_realize().connect([this, &window]() { watchSurface(window); }));
+    if (window.get_realized()) watchSurface(window);
+}
+
+OnScreenWatch::~OnScreenWatch() {
+    for (auto& connection : connections_) connection.disconnect();
+}
+
+void OnScreenWatch::watchSurface(Gtk::Window& window) {
+    auto surface = window.get_surface();
+    if (!surface) return;
+    connections_.push_back(
+        surface->signal_enter_monitor().connect([this](const Glib::RefPtr<Gdk::Monitor>&) { ++monitors_; }));
+    connections_.push_back(surface->signal_leave_monitor().connect([this](const Glib::RefPtr<Gdk::Monitor>&) {
+        if (monitors_ > 0) --monitors_;
+    }));
+}
+
+}  // namespace tavrin
