@@ -132,7 +132,7 @@ TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeeps
         ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Tavrin$").empty(); }, 30s));
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] {
-                const std::string heard = reader.finishedSoFar();
+                const std::string heard = reader.printedSoFar();
                 int count = 0;
                 for (auto at = heard.find("active Tavrin"); at != std::string::npos;
                      at = heard.find("active Tavrin", at + 1))
@@ -141,7 +141,7 @@ TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeeps
             },
             20s))
             << "summon " << summon + 1 << " was not announced:\n"
-            << reader.finishedSoFar();
+            << reader.printedSoFar();
         activate();
         ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
     }

@@ -21,7 +21,7 @@ public:
     // Whether it has printed a line that holds `text`, within `timeout`.
     bool waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // What it has printed so far.
-    std::string finishedSoFar() const { return output(); }
+    std::string printedSoFar() const { return output(); }
     // Closes its input (a listener stops), waits for it to end and gives what it printed.
     std::string finish();
 

@@ -269,7 +269,8 @@ TEST_F(SidebarViewTest, FolderSheetsMoveCreateAndDeleteAndTheListsFollowTheNotif
             return header != nullptr;
         },
         5s));
-    // Its colours are read as choices, blue (the colour it shows while none is stored) the chosen.
+    // Its colours are read as choices, none of them the chosen one while none is stored (as none
+    // carries the checkmark).
     const auto chosenColours = [&] {
         std::vector<std::string> chosen;
         for (auto* item : testing::choicesUnder(header->menu())) {
@@ -279,7 +280,7 @@ TEST_F(SidebarViewTest, FolderSheetsMoveCreateAndDeleteAndTheListsFollowTheNotif
         return chosen;
     };
     EXPECT_EQ(testing::choicesUnder(header->menu()).size(), 9u);
-    EXPECT_EQ(chosenColours(), std::vector<std::string>{"Blue"});
+    EXPECT_TRUE(chosenColours().empty());
     auto* purple = dynamic_cast<Gtk::Button*>(find(header->menu(), [](Gtk::Widget& widget) {
                                                   auto* label = dynamic_cast<Gtk::Label*>(&widget);
                                                   return label && label->get_text() == "Purple";

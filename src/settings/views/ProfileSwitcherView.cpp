@@ -10,6 +10,7 @@
 
 #include "ui/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "settings/ProfileAlertTexts.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "storage/ProfileManager.hpp"
@@ -56,7 +57,7 @@ ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
 }
 
 ProfileSwitcherView::~ProfileSwitcherView() {
-    if (alert_) alert_->hide();
+    WindowRelease::release(std::unique_ptr<Gtk::Window>(alert_.release()));
     profilesChanged_.disconnect();
     activeChanged_.disconnect();
 }
@@ -114,16 +115,17 @@ void ProfileSwitcherView::choose(const std::string& profileId) {
 }
 
 void ProfileSwitcherView::confirmSwitch(const std::string& profileId, const std::string& name) {
-    if (alert_) {
-        alert_->hide();
-        MainQueue::async([old = std::shared_ptr<ProfileConfirmationDialog>(std::move(alert_))]() {});
-    }
+    WindowRelease::release(std::unique_ptr<Gtk::Window>(alert_.release()));
     auto action = onSwitchProfile_;
     alert_ = std::make_unique<ProfileConfirmationDialog>(
         dynamic_cast<Gtk::Window*>(get_root()), ProfileAlertTexts::switchTitle, ProfileAlertTexts::switchMessage(name),
         "Switch", ProfileConfirmationDialog::Role::normal, [action, profileId]() {
             if (action) action(profileId);
         });
+    // Answered, it goes.
+    alert_->signal_hide().connect([this, shown = alert_.get()]() {
+        if (alert_.get() == shown) WindowRelease::release(std::unique_ptr<Gtk::Window>(alert_.release()));
+    });
     alert_->present();
 }
 

@@ -9,6 +9,7 @@
 
 #include "ui/SymbolIcons.hpp"
 #include "core/MainQueue.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "settings/ProfileAlertTexts.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "settings/views/ProfileCreateView.hpp"
@@ -47,12 +48,10 @@ button.tavrin-profile-delete {
 }
 )css";
 
-// Frees a window after the event that closed it has been handled.
+// A sheet or alert that has closed goes at once; the object itself after the event that closed it.
 template <typename Window>
 void releaseLater(std::unique_ptr<Window>& held) {
-    if (!held) return;
-    held->hide();
-    MainQueue::async([window = std::shared_ptr<Window>(std::move(held))]() {});
+    if (held) WindowRelease::release(std::unique_ptr<Gtk::Window>(held.release()));
 }
 
 }  // namespace
@@ -103,8 +102,8 @@ ProfilesSettingsView::~ProfilesSettingsView() {
     activeChanged_.disconnect();
     pendingChanged_.disconnect();
     // A sheet or alert open when the pane goes is dropped without saving.
-    if (sheet_) sheet_->hide();
-    if (alert_) alert_->hide();
+    releaseLater(sheet_);
+    releaseLater(alert_);
 }
 
 void ProfilesSettingsView::rebuild() {
@@ -223,6 +222,10 @@ void ProfilesSettingsView::presentSheet(std::unique_ptr<ProfileFormView> sheet) 
 void ProfilesSettingsView::presentAlert(std::unique_ptr<ProfileConfirmationDialog> alert) {
     releaseLater(alert_);
     alert_ = std::move(alert);
+    // Answered, it goes.
+    alert_->signal_hide().connect([this, shown = alert_.get()]() {
+        if (alert_.get() == shown) releaseLater(alert_);
+    });
     alert_->present();
 }
 

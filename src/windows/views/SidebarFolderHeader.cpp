@@ -117,6 +117,11 @@ void SidebarFolderHeader::show(const BookmarkFolder& folder, std::size_t count, 
 void SidebarFolderHeader::buildMenu() {
     menu_ = std::make_unique<Gtk::Popover>();
     auto* items = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    // One group of choices, which may rest with none chosen.
+    auto* colors = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    colors->property_accessible_role() = Gtk::Accessible::Role::RADIO_GROUP;
+    setAccessibleLabel(*colors, "Folder color");
+    items->append(*colors);
     for (auto color : allFolderColors) {
         const std::string raw(rawValue(color));
         auto* item = Gtk::make_managed<Gtk::Button>();
@@ -130,15 +135,15 @@ void SidebarFolderHeader::buildMenu() {
         const bool checked = folder_.color == raw;
         if (checked) line->append(*SymbolIcons::image("checkmark"));
         item->set_child(*line);
-        // Screen readers read the colour the folder shows as the chosen one (blue while none is
-        // stored); the checkmark is a picture they skip.
+        // Screen readers hear the stored colour as the chosen one, as the checkmark shows it (none
+        // while none is stored); the checkmark is a picture they skip.
         setAccessibleLabel(*item, colorTitle(raw));
-        markChoice(*item, folder_.displayColor() == color);
+        markChoice(*item, checked);
         item->signal_clicked().connect([this, raw]() {
             menu_->popdown();
             if (actions_.onColor) actions_.onColor(folder_, raw);
         });
-        items->append(*item);
+        colors->append(*item);
     }
     items->append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
     auto* remove = Gtk::make_managed<Gtk::Button>("Delete Folder");
