@@ -439,15 +439,18 @@ def listen():
         if event.type.startswith("object:state-changed:active") and event.detail1 == 1:
             if event.source.getRoleName() == "frame":
                 print("active " + (event.source.name or ""), flush=True)
-        elif event.type.startswith("object:children-changed:remove"):
-            child = event.any_data
-            try:
-                same = child is not None and app is not None and child == app
-            except Exception:
-                same = False
-            if same:
-                print("removed-self", flush=True)
 
+    # What GTK sends when it takes one of its windows away, read off the bus as it is sent: a
+    # window named by the program's own root path tells a reader that the program went.
+    bus = accessibility_bus()
+    program = Root(bus, 5000).name
+
+    def signalled(_connection, sender, _path, _interface, _member, parameters):
+        change, _index, _detail, child = parameters.unpack()[:4]
+        if sender == program and change.startswith("remove") and child[1] == Root.PATH:
+            print("removed-self", flush=True)
+
+    bus.signal_subscribe(None, "org.a11y.atspi.Event.Object", "ChildrenChanged", None, None, 0, signalled)
     pyatspi.Registry.registerEventListener(heard, "object:state-changed:active", "object:children-changed")
     loop = GLib.MainLoop()
     GLib.io_add_watch(0, GLib.IO_IN | GLib.IO_HUP, lambda *_: (loop.quit(), False)[1])
