@@ -197,7 +197,8 @@ Gtk::Window* MenuBarManager::currentWindow() const {
 
 bool MenuBarManager::isPresentationShown() const {
     if (floatingMode()) {
-        return floatingWindow_ && floatingWindow_->get_visible() && (!floatingOnScreen_ || floatingOnScreen_->onScreen());
+        return floatingWindow_ && floatingWindow_->get_visible() &&
+               (!floatingOnScreen_ || floatingOnScreen_->onScreen());
     }
     return popover_ && popover_->isShown() && (!popoverOnScreen_ || popoverOnScreen_->onScreen());
 }

@@ -22,8 +22,8 @@ void FailureAlert::show(const std::string& message, const std::string& detail, G
         dialog_->present();
         return;
     }
-    dialog_ = std::make_unique<Gtk::MessageDialog>(message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK,
-                                                   modal_);
+    dialog_ =
+        std::make_unique<Gtk::MessageDialog>(message, false, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, modal_);
     dialog_->set_title("Tavrin");
     dialog_->set_secondary_text(detail);
     for (auto* child = dialog_->get_message_area()->get_first_child(); child; child = child->get_next_sibling()) {

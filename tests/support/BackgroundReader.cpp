@@ -51,8 +51,7 @@ std::string BackgroundReader::finish() {
         // The test's main loop keeps running: the reader may ask this process too.
         bool done = false;
         g_subprocess_wait_async(
-            process_, nullptr, [](GObject*, GAsyncResult*, gpointer data) { *static_cast<bool*>(data) = true; },
-            &done);
+            process_, nullptr, [](GObject*, GAsyncResult*, gpointer data) { *static_cast<bool*>(data) = true; }, &done);
         while (!done) g_main_context_iteration(nullptr, TRUE);
         g_object_unref(process_);
         process_ = nullptr;

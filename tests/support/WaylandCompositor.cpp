@@ -130,9 +130,8 @@ std::vector<std::string> WaylandCompositor::shownWindows() const {
     std::vector<std::string> titles;
     if (!running_) return titles;
     if (kind_ == Kind::weston) {
-        const std::string graph =
-            runCommand({"env", "XDG_RUNTIME_DIR=" + runtimeFolder(), "WAYLAND_DISPLAY=" + display(), "weston-debug",
-                        "scene-graph"});
+        const std::string graph = runCommand({"env", "XDG_RUNTIME_DIR=" + runtimeFolder(),
+                                              "WAYLAND_DISPLAY=" + display(), "weston-debug", "scene-graph"});
         // "View 0 (role xdg_toplevel, PID 1, surface ID 7, top-level window 'Tavrin' of tavrin, 0x...)"
         static const std::regex window("top-level window '([^']*)'");
         for (std::sregex_iterator at(graph.begin(), graph.end(), window), end; at != end; ++at) {

@@ -79,8 +79,8 @@ RendererChoice::Facts RendererChoice::readFacts() {
     if (!facts.userRenderer && !facts.softwareForced) {
         // On a Wayland session GTK draws through Wayland, whatever Xwayland offers: Mesa's EGL
         // renders on a GPU through a DRM render node, and without one on its software rasteriser.
-        facts.directRendering = drawsThroughWayland() ? std::optional<bool>(offersRenderNode("/dev/dri"))
-                                                      : x11DirectRendering();
+        facts.directRendering =
+            drawsThroughWayland() ? std::optional<bool>(offersRenderNode("/dev/dri")) : x11DirectRendering();
     }
     return facts;
 }
