@@ -17,7 +17,9 @@ return await new Promise(function (resolve) {
     const timer = setTimeout(function () {
         finish(false);
     }, Number(patience));
-    const end = function() { finish(false); };
+    const end = function () {
+        finish(false);
+    };
     window.addEventListener('tavrin-gem-list-wait-end', end);
     function finish(answer) {
         window.removeEventListener('tavrin-gem-list-wait-end', end);
