@@ -86,9 +86,10 @@ public:
     }
     bool ready() const { return display_ != nullptr; }
 
-    // The popover's window once it is viewable. It keeps its X window while hidden, so it is
-    // looked up once, shown or not, and then only asked for its state: walking the window tree
-    // while the program draws would load the X server the program waits on.
+    // The popover's window once it is viewable. Its first window is made (and drawn off screen)
+    // before the first summon, and each later summon makes a new one as the last one goes: it is
+    // looked up when the one known is gone, and otherwise only asked for its state (walking the
+    // window tree while the program draws would load the X server the program waits on).
     std::optional<Window> shownWindow() {
         if (!popover_) {
             const auto now = Clock::now();
@@ -99,10 +100,12 @@ public:
             popover_ = found;
         }
         XWindowAttributes attributes;
-        if (!popover_ || !XGetWindowAttributes(display_, *popover_, &attributes) ||
-            attributes.map_state != IsViewable) {
+        if (!popover_) return std::nullopt;
+        if (!XGetWindowAttributes(display_, *popover_, &attributes)) {
+            popover_.reset();
             return std::nullopt;
         }
+        if (attributes.map_state != IsViewable) return std::nullopt;
         return popover_;
     }
 

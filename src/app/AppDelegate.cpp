@@ -67,7 +67,8 @@ AppDelegate::AppDelegate(Glib::RefPtr<Gtk::Application> application, ProfileMana
       menuBarStore_(WebViewStore::create()),
       menuBarToastManager_(std::make_shared<ToastManager>()),
       settingsWindows_(std::make_unique<SettingsWindowManager>(
-          [this]() { return SettingsWindowContent::make(services_); }, application_)),
+          [this]() { return SettingsWindowContent::make(services_); }, application_,
+          []() { return MenuBarManager::shared().shownPresentationWindow(); })),
       saveFailureNotice_(
           std::make_unique<SaveFailureNotice>(application_, UserDefaults::standard(), LaunchAtLoginManager::shared())),
       profilePicker_(std::make_unique<ProfilePickerWindowController>(profiles_, application_)) {

@@ -99,6 +99,8 @@ public:
     // Shown, as the display tells where a window is made at each show (the compositor may not
     // have put it on screen although GTK counts it shown).
     bool isPresentationShown() const;
+    // The window of the presentation on screen, or nullptr.
+    Gtk::Window* shownPresentationWindow() const { return isPresentationShown() ? currentWindow() : nullptr; }
 
     bool isPinned() const { return isPinned_; }
     void setPinned(bool pinned);

@@ -14,6 +14,22 @@ namespace tavrin {
 
 namespace {
 
+// The window's size now, or the one it will take when it has none yet: its default size, else
+// what its content asks for.
+std::pair<int, int> sizeOf(Gtk::Window& window) {
+    int width = window.get_width();
+    int height = window.get_height();
+    if (width <= 0 || height <= 0) window.get_default_size(width, height);
+    if (width <= 0 || height <= 0) {
+        int minimum = 0, natural = 0, baseline = 0;
+        window.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, baseline);
+        width = natural;
+        window.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, baseline, baseline);
+        height = natural;
+    }
+    return {std::max(width, 0), std::max(height, 0)};
+}
+
 // Runs `place` once, when the window is first mapped.
 void atFirstMap(Gtk::Window& window, std::function<void()> place) {
     auto connection = std::make_shared<sigc::connection>();
@@ -23,43 +39,24 @@ void atFirstMap(Gtk::Window& window, std::function<void()> place) {
     });
 }
 
-// The frame of a shown window as a user sees it on the root window, its shadow left out.
-std::optional<X11Window::Rect> visibleFrame(Gtk::Window& window) {
-    auto corner = X11Window::position(window);
-    auto area = X11Window::visibleArea(window);
-    if (!corner || !area) return std::nullopt;
-    return X11Window::Rect{corner->first + area->x, corner->second + area->y, area->width, area->height};
+// Moves the window so that its middle lies on the point, kept inside the monitor holding it.
+void centreAt(Gtk::Window& window, int middleX, int middleY) {
+    auto monitor = X11Window::monitorAt(middleX, middleY);
+    if (!monitor) return;
+    const auto [width, height] = sizeOf(window);
+    const int x = std::clamp(middleX - width / 2, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
+    const int y =
+        std::clamp(middleY - height / 2, monitor->y, std::max(monitor->y, monitor->y + monitor->height - height));
+    X11Window::moveTo(window, x, y);
 }
 
-// Where the visible frame of a window goes: its middle across on `x`, and its middle, or with
-// `yIsTop` its top edge, on `y`.
-struct Spot {
-    int x = 0;
-    int y = 0;
-    bool yIsTop = false;
-};
-
-// Moves the window's visible frame to the spot, kept inside the monitor holding it.
-void placeAt(Gtk::Window& window, Spot spot) {
-    auto monitor = X11Window::monitorAt(spot.x, spot.y);
-    auto area = X11Window::visibleArea(window);
-    if (!monitor || !area) return;
-    const int left = spot.x - area->width / 2;
-    const int top = spot.yIsTop ? spot.y : spot.y - area->height / 2;
-    const int x = std::clamp(left, monitor->x, std::max(monitor->x, monitor->x + monitor->width - area->width));
-    const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - area->height));
-    X11Window::moveTo(window, x - area->x, y - area->y);
+// The middle of the monitor under the pointer.
+std::optional<X11Window::Point> screenMiddle() {
+    auto pointer = X11Window::pointerPosition();
+    auto monitor = X11Window::monitorAt(pointer ? pointer->first : 0, pointer ? pointer->second : 0);
+    if (!monitor) return std::nullopt;
+    return X11Window::Point{monitor->x + monitor->width / 2, monitor->y + monitor->height / 2};
 }
-
-// The origin's visible frame now, when it is shown: it may be gone by the time the new window
-// shows.
-std::optional<X11Window::Rect> frameOfOrigin(Gtk::Window& window, Gtk::Window* origin) {
-    if (!origin || origin == &window || !origin->get_visible()) return std::nullopt;
-    return visibleFrame(*origin);
-}
-
-// The point under the pointer, for the monitor there.
-X11Window::Point pointer() { return X11Window::pointerPosition().value_or(X11Window::Point{0, 0}); }
 
 }  // namespace
 
@@ -81,23 +78,17 @@ void SecondaryWindowPlacement::placeOverActiveWindow(Gtk::Window& window) {
 
 void SecondaryWindowPlacement::centreOver(Gtk::Window& window, Gtk::Window* origin) {
     if (!X11Window::isX11(window)) return;
-    const auto frame = frameOfOrigin(window, origin);
-    atFirstMap(window, [&window, frame]() {
-        std::optional<X11Window::Rect> area = frame;
-        if (!area) area = X11Window::monitorAt(pointer().first, pointer().second);
-        if (area) placeAt(window, Spot{area->x + area->width / 2, area->y + area->height / 2});
-    });
-}
-
-void SecondaryWindowPlacement::placeNearTop(Gtk::Window& window, Gtk::Window* origin, int belowTop, int aboveMiddle) {
-    if (!X11Window::isX11(window)) return;
-    const auto frame = frameOfOrigin(window, origin);
-    atFirstMap(window, [&window, frame, belowTop, aboveMiddle]() {
-        if (frame) {
-            placeAt(window, Spot{frame->x + frame->width / 2, frame->y + belowTop, true});
-        } else if (auto area = X11Window::workAreaAt(pointer().first, pointer().second)) {
-            placeAt(window, Spot{area->x + area->width / 2, area->y + area->height / 2 - aboveMiddle});
+    // Where the origin is now: it may be gone by the time the new window shows. Both windows
+    // wear the same frame (or the origin none), so corner plus half the size gives the middle.
+    std::optional<X11Window::Point> middle;
+    if (origin && origin != &window && origin->get_visible()) {
+        if (auto corner = X11Window::position(*origin)) {
+            const auto [width, height] = sizeOf(*origin);
+            middle = X11Window::Point{corner->first + width / 2, corner->second + height / 2};
         }
+    }
+    atFirstMap(window, [&window, middle]() {
+        if (auto point = middle ? middle : screenMiddle()) centreAt(window, point->first, point->second);
     });
 }
 

@@ -192,7 +192,7 @@ TEST_F(SettingsEndToEndTest, TabsWorkWhileSettingsCannotBeSaved) {
 
 // Settings is one of the application's windows: Ctrl+Shift+P in it shows the profile picker,
 // over Settings with the keyboard on its list; the keyboard starts on the shown pane's tab; and
-// after a switch the new Settings window is over the same parent again, with the keyboard.
+// after a switch the new Settings window is over the presentation again, with the keyboard.
 TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAfterASwitch) {
     launchAndShow();
     focusPresentation();
@@ -225,7 +225,10 @@ TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAf
         << "Settings did not come back after the switch";
     EXPECT_TRUE(keyboardGoesTo(second, "^Settings$", "push button Gems"))
         << "the keyboard is in " << testing::focusedWindow() << ", on " << focusedIn("^Settings$");
-    EXPECT_EQ(testing::transientFor(second), parent);
+    // Over the presentation again: its window is a new one, made as the switch showed it.
+    const auto presentations = testing::windowsNamed("^Tavrin$");
+    ASSERT_FALSE(presentations.empty());
+    EXPECT_EQ(testing::transientFor(second), presentations.front());
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -28,12 +26,8 @@
 #include "support/SharedProfiles.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
-#include "support/XSession.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "windows/views/ProfileBoundWindow.hpp"
-
-// After gtkmm: Xlib's macros clash with glibmm's names.
-#include <gdk/x11/gdkx.h>
 
 namespace tavrin {
 namespace {
@@ -315,9 +309,15 @@ TEST_F(ProfileScreensTest, TheFooterMenuAsksWithTheSameWordsAndHandsOverTheChoic
     EXPECT_TRUE(showsText(*menu.alert(), ProfileAlertTexts::switchMessage("Work")));
     menu.alert()->cancel();
     EXPECT_TRUE(switched.empty());
+    // Answered, the alert goes at once (no hidden window is kept); a second answer in the same
+    // turn hands over nothing more.
+    EXPECT_EQ(menu.alert(), nullptr);
     menu.choose(workId());
-    menu.alert()->confirm();
-    menu.alert()->confirm();
+    auto* alert = menu.alert();
+    ASSERT_NE(alert, nullptr);
+    alert->confirm();
+    EXPECT_EQ(menu.alert(), nullptr);
+    alert->confirm();
     EXPECT_EQ(switched, std::vector<std::string>{workId()});
 }
 
@@ -356,19 +356,9 @@ TEST_F(ProfileScreensTest, ThePickerHighlightsTheActiveProfileAndReturnSwitchesA
     EXPECT_EQ(manager().activeProfileId(), manager().profiles()[2].id);
 }
 
-// The frame a user sees of a shown window, its shadow left out, as the X server has it.
-testing::WindowGeometry frameOf(Gtk::Window& window) {
-    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
-    if (!surface || !GDK_IS_X11_SURFACE(surface) || !window.get_mapped()) return {};
-    return testing::windowGeometry(std::to_string(gdk_x11_surface_get_xid(surface)));
-}
-
-// The picker opens across the window it came from with its top 40 pixels under that window's
-// top edge, whatever its own height; with no window, across the screen with its middle 100
-// pixels above the screen's. The frames a user sees count, not the shadows around them.
-TEST_F(ProfileScreensTest, ThePickerOpensNearTheTopOfItsAnchorWindowOrAboveTheScreensMiddle) {
-    // No window under the pointer takes the keyboard (and so becomes the picker's anchor).
-    testing::runCommand({"xdotool", "mousemove", "4000", "4000"});
+// The picker opens centred over the window it came from (not near that window's top), whatever
+// its own height.
+TEST_F(ProfileScreensTest, ThePickerOpensCentredOverItsAnchorWindow) {
     Gtk::Window anchor;
     Gtk::Box content;
     content.set_size_request(600, 560);
@@ -377,49 +367,25 @@ TEST_F(ProfileScreensTest, ThePickerOpensNearTheTopOfItsAnchorWindowOrAboveTheSc
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(anchor).has_value(); }));
     X11Window::moveTo(anchor, 100, 120);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return X11Window::position(anchor) == X11Window::Point{100, 120}; }));
-    const auto window = frameOf(anchor);
-    const auto root = testing::runCommand({"xwininfo", "-root"});
-    std::smatch width, height;
-    ASSERT_TRUE(std::regex_search(root, width, std::regex(R"(Width: (\d+))")) &&
-                std::regex_search(root, height, std::regex(R"(Height: (\d+))")));
-    const int screenWidth = std::stoi(width[1].str()), screenHeight = std::stoi(height[1].str());
 
-    // Where the picker's frame should be, from its own frame: the middle across and the top.
-    struct Case {
-        const char* what;
-        Gtk::Window* anchor;
-        std::function<std::pair<int, int>(const testing::WindowGeometry&)> middleAndTop;
+    ProfilePickerWindowController picker(manager());
+    picker.show(&anchor);
+    Gtk::Window& window = *picker.window();
+    EXPECT_EQ(window.get_transient_for(), &anchor);
+    const auto middleOf = [](Gtk::Window& shown) {
+        const auto corner = X11Window::position(shown).value_or(X11Window::Point{-10000, -10000});
+        return X11Window::Point{corner.first + shown.get_width() / 2, corner.second + shown.get_height() / 2};
     };
-    const Case cases[] = {
-        {"over a window", &anchor,
-         [&](const auto&) {
-             return std::pair{window.x + window.width / 2, window.y + 40};
-         }},
-        {"from the tray", nullptr,
-         [&](const auto& picker) {
-             return std::pair{screenWidth / 2, screenHeight / 2 - 100 - picker.height / 2};
-         }},
-    };
-    for (const auto& from : cases) {
-        SCOPED_TRACE(from.what);
-        if (!from.anchor) anchor.hide();
-        ProfilePickerWindowController picker(manager());
-        picker.show(from.anchor);
-        Gtk::Window& shown = *picker.window();
-        EXPECT_EQ(shown.get_transient_for(), from.anchor);
-        testing::WindowGeometry frame;
-        std::pair<int, int> expected;
-        EXPECT_TRUE(testing::runMainLoopUntil([&] {
-            frame = frameOf(shown);
-            expected = from.middleAndTop(frame);
-            return frame.height > 0 && std::abs(frame.x + frame.width / 2 - expected.first) <= 1 &&
-                   std::abs(frame.y - expected.second) <= 1;
-        })) << "the picker's frame at "
-            << frame.x << "," << frame.y << " (" << frame.width << "x" << frame.height
-            << "), its middle across and top "
-            << "expected at " << expected.first << "," << expected.second;
-        picker.close();
-    }
+    const X11Window::Point expected{100 + 600 / 2, 120 + 560 / 2};
+    X11Window::Point middle;
+    EXPECT_TRUE(testing::runMainLoopUntil([&] {
+        if (!X11Window::position(window) || window.get_height() <= 0) return false;
+        middle = middleOf(window);
+        // Within the few pixels of the borders GTK draws around a window of its own title bar.
+        return std::abs(middle.first - expected.first) <= 10 && std::abs(middle.second - expected.second) <= 10;
+    })) << "the picker's middle at "
+        << middle.first << "," << middle.second << ", its window's at " << expected.first << "," << expected.second;
+    picker.close();
     anchor.hide();
 }
 

@@ -7,8 +7,6 @@
 
 #include <gdk/x11/gdkx.h>
 
-#include <array>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -23,49 +21,6 @@ GdkSurface* x11Surface(Gtk::Window& window) {
 }
 
 Display* xDisplayOf(GdkSurface* surface) { return gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface)); }
-
-// A window's frame extents property (left, right, top, bottom); zeros when it has none.
-std::array<int, 4> extentsOf(Display* display, ::Window xid, const char* property) {
-    std::array<int, 4> extents{};
-    Atom atom = XInternAtom(display, property, True);
-    if (atom == None) return extents;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, xid, atom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_CARDINAL && format == 32 && count == 4) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        for (std::size_t i = 0; i < extents.size(); ++i) extents[i] = static_cast<int>(values[i]);
-    }
-    if (data) XFree(data);
-    return extents;
-}
-
-// The monitor holding the point (the first monitor when none does), with a reference.
-GdkMonitor* monitorHolding(int x, int y) {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return nullptr;
-    GListModel* monitors = gdk_display_get_monitors(display);
-    GdkMonitor* first = nullptr;
-    for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
-        auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
-        GdkRectangle geometry;
-        gdk_monitor_get_geometry(monitor, &geometry);
-        if (x >= geometry.x && x < geometry.x + geometry.width && y >= geometry.y && y < geometry.y + geometry.height) {
-            if (first) g_object_unref(first);
-            return monitor;
-        }
-        if (!first) {
-            first = monitor;
-        } else {
-            g_object_unref(monitor);
-        }
-    }
-    return first;
-}
 
 }  // namespace
 
@@ -126,25 +81,23 @@ std::optional<X11Window::Point> X11Window::position(Gtk::Window& window) {
     }
     // A window manager's frame holds the window: its visible corner is where moveTo puts a
     // window, so the frame's extents (_NET_FRAME_EXTENTS: left, right, top, bottom) come off.
-    const auto frame = extentsOf(display, xid, "_NET_FRAME_EXTENTS");
-    x -= frame[0];
-    y -= frame[2];
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            type == XA_CARDINAL && format == 32 && count == 4) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            x -= static_cast<int>(values[0]);
+            y -= static_cast<int>(values[2]);
+        }
+        if (data) XFree(data);
+    }
     return Point{x, y};
-}
-
-std::optional<X11Window::Rect> X11Window::visibleArea(Gtk::Window& window) {
-    GdkSurface* surface = x11Surface(window);
-    if (!surface) return std::nullopt;
-    Display* display = xDisplayOf(surface);
-    const ::Window xid = gdk_x11_surface_get_xid(surface);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, xid, &attributes)) return std::nullopt;
-    const auto frame = extentsOf(display, xid, "_NET_FRAME_EXTENTS");
-    const auto shadow = extentsOf(display, xid, "_GTK_FRAME_EXTENTS");
-    // GTK asks for no frame of the window manager's when it draws its own, so at most one of
-    // the two is there: the frame around, or the shadow inside.
-    return Rect{shadow[0], shadow[2], attributes.width + frame[0] + frame[1] - shadow[0] - shadow[1],
-                attributes.height + frame[2] + frame[3] - shadow[2] - shadow[3]};
 }
 
 void X11Window::setKeepAbove(Gtk::Window& window, bool above) {
@@ -232,25 +185,20 @@ std::optional<X11Window::Point> X11Window::pointerPosition() {
 }
 
 std::optional<X11Window::Rect> X11Window::monitorAt(int x, int y) {
-    GdkMonitor* monitor = monitorHolding(x, y);
-    if (!monitor) return std::nullopt;
-    GdkRectangle geometry;
-    gdk_monitor_get_geometry(monitor, &geometry);
-    g_object_unref(monitor);
-    return Rect{geometry.x, geometry.y, geometry.width, geometry.height};
-}
-
-std::optional<X11Window::Rect> X11Window::workAreaAt(int x, int y) {
-    GdkMonitor* monitor = monitorHolding(x, y);
-    if (!monitor) return std::nullopt;
-    GdkRectangle area;
-    if (GDK_IS_X11_MONITOR(monitor)) {
-        gdk_x11_monitor_get_workarea(monitor, &area);
-    } else {
-        gdk_monitor_get_geometry(monitor, &area);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return std::nullopt;
+    GListModel* monitors = gdk_display_get_monitors(display);
+    std::optional<Rect> first;
+    for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+        auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+        GdkRectangle geometry;
+        gdk_monitor_get_geometry(monitor, &geometry);
+        g_object_unref(monitor);
+        Rect rect{geometry.x, geometry.y, geometry.width, geometry.height};
+        if (!first) first = rect;
+        if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height) return rect;
     }
-    g_object_unref(monitor);
-    return Rect{area.x, area.y, area.width, area.height};
+    return first;
 }
 
 }  // namespace tavrin

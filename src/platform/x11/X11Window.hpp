@@ -38,10 +38,6 @@ public:
     // The root-window point of a mapped window's top-left corner: its frame's under a window
     // manager, so that moveTo to that point leaves it where it is.
     static std::optional<Point> position(Gtk::Window& window);
-    // Where the frame a user sees lies, from the corner that moveTo and position speak of: a
-    // window manager's frame around the window counts, the shadow GTK draws inside the window
-    // around its own frame (_GTK_FRAME_EXTENTS) does not. For a realized window.
-    static std::optional<Rect> visibleArea(Gtk::Window& window);
     // Takes a realized, unmapped window out of the window manager's hands and off every
     // monitor (override-redirect), so that it can be mapped and drawn unseen; false hands it
     // back. Nothing off X11. Call it through beforeMap for a window about to show.
@@ -66,8 +62,6 @@ public:
     static std::optional<Point> pointerPosition();
     // The geometry of the monitor holding the point (the first monitor when none does).
     static std::optional<Rect> monitorAt(int x, int y);
-    // The part of that monitor left to windows (without panels and docks).
-    static std::optional<Rect> workAreaAt(int x, int y);
 };
 
 }  // namespace tavrin

@@ -77,9 +77,7 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
         false);
     window_->add_controller(keys);
 
-    // Across its window, 40 pixels under that window's top edge; from the tray, a little above
-    // the middle of the screen.
-    SecondaryWindowPlacement::placeNearTop(*window_, anchor, 40, 100);
+    SecondaryWindowPlacement::centreOver(*window_, anchor);
     window_->present();
     view->focusList();
 }

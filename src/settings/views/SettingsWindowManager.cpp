@@ -11,8 +11,9 @@
 
 namespace tavrin {
 
-SettingsWindowManager::SettingsWindowManager(ContentFactory makeContent, Glib::RefPtr<Gtk::Application> application)
-    : makeContent_(std::move(makeContent)), application_(std::move(application)) {
+SettingsWindowManager::SettingsWindowManager(ContentFactory makeContent, Glib::RefPtr<Gtk::Application> application,
+                                             std::function<Gtk::Window*()> presentation)
+    : makeContent_(std::move(makeContent)), application_(std::move(application)), presentation_(std::move(presentation)) {
     profileChangeObserver_ =
         NotificationCenter::defaultCenter().observe(notifications::activeProfileDidChange, [this]() {
             // Two turns later: the presentation is rebuilt and shown again for the new profile
@@ -35,6 +36,8 @@ void SettingsWindowManager::showSettings() {
 void SettingsWindowManager::replaceWindow() {
     if (!settingsWindow_ || !settingsWindow_->get_visible()) return;
     Gtk::Window* parent = settingsWindow_->get_transient_for();
+    // A parent that went with the switch was the presentation, made anew for the new profile.
+    if ((!parent || !parent->get_visible()) && presentation_) parent = presentation_();
     WindowRelease::release(std::move(settingsWindow_));
     openWindow(parent && parent->get_visible() ? parent : nullptr);
 }

@@ -30,7 +30,10 @@ public:
     static constexpr int windowHeight = 500;
 
     // Each new window gets a new content from `makeContent` and joins `application`.
-    explicit SettingsWindowManager(ContentFactory makeContent, Glib::RefPtr<Gtk::Application> application = {});
+    // `presentation` gives the presentation's window on screen: a switch makes it anew, and a
+    // Settings window that was over the old one comes back over the new one.
+    explicit SettingsWindowManager(ContentFactory makeContent, Glib::RefPtr<Gtk::Application> application = {},
+                                   std::function<Gtk::Window*()> presentation = {});
     ~SettingsWindowManager();
     SettingsWindowManager(const SettingsWindowManager&) = delete;
     SettingsWindowManager& operator=(const SettingsWindowManager&) = delete;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<Gtk::Window> settingsWindow_;
     ContentFactory makeContent_;
     Glib::RefPtr<Gtk::Application> application_;
+    std::function<Gtk::Window*()> presentation_;
     ObserverToken profileChangeObserver_;
     LifetimeGuard lifetime_;
 };
