@@ -50,6 +50,16 @@ void centreAt(Gtk::Window& window, int middleX, int middleY) {
     X11Window::moveTo(window, x, y);
 }
 
+// Moves the window so that its top edge's middle lies on the point, kept inside the monitor.
+void topAt(Gtk::Window& window, int middleX, int top) {
+    auto monitor = X11Window::monitorAt(middleX, top);
+    if (!monitor) return;
+    const auto [width, height] = sizeOf(window);
+    const int x = std::clamp(middleX - width / 2, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
+    const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - height));
+    X11Window::moveTo(window, x, y);
+}
+
 // The middle of the monitor under the pointer.
 std::optional<X11Window::Point> screenMiddle() {
     auto pointer = X11Window::pointerPosition();
@@ -89,6 +99,24 @@ void SecondaryWindowPlacement::centreOver(Gtk::Window& window, Gtk::Window* orig
     }
     atFirstMap(window, [&window, middle]() {
         if (auto point = middle ? middle : screenMiddle()) centreAt(window, point->first, point->second);
+    });
+}
+
+void SecondaryWindowPlacement::placeNearTop(Gtk::Window& window, Gtk::Window* origin, int belowTop, int aboveMiddle) {
+    if (!X11Window::isX11(window)) return;
+    // Where the origin is now: the middle of its top edge, as centreOver finds its middle.
+    std::optional<X11Window::Point> top;
+    if (origin && origin != &window && origin->get_visible()) {
+        if (auto corner = X11Window::position(*origin)) {
+            top = X11Window::Point{corner->first + sizeOf(*origin).first / 2, corner->second + belowTop};
+        }
+    }
+    atFirstMap(window, [&window, top, aboveMiddle]() {
+        if (top) {
+            topAt(window, top->first, top->second);
+        } else if (auto middle = screenMiddle()) {
+            centreAt(window, middle->first, middle->second - aboveMiddle);
+        }
     });
 }
 

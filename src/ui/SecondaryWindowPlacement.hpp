@@ -19,6 +19,10 @@ public:
     // one on the middle of the monitor under the pointer, inside that monitor. Once, at its
     // first show; the user may move it afterwards.
     static void centreOver(Gtk::Window& window, Gtk::Window* origin);
+    // Call before presenting the profile picker: across the middle of `origin` with its top
+    // `belowTop` pixels under the origin's top; without one, across the monitor under the
+    // pointer with its own middle `aboveMiddle` pixels above the monitor's middle.
+    static void placeNearTop(Gtk::Window& window, Gtk::Window* origin, int belowTop, int aboveMiddle);
     // The application's focused window other than `except`; nullptr when none has the focus.
     static Gtk::Window* activeWindow(const Gtk::Window* except);
 };

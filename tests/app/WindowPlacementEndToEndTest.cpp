@@ -76,7 +76,7 @@ void expectQuitQuestionOver(const std::string& window, const std::string& what) 
     ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
 }
 
-// A main window opens in the middle of the screen, and the profile picker centred over it; the
+// A main window opens in the middle of the screen, and the profile picker near its top; the
 // quit question asked in Settings over Settings; a gem's edit page opened from the Settings
 // window opens centred over it; a workspace from the tray's menu opens in the middle of the
 // screen, whichever window has the focus.
@@ -92,13 +92,21 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     ASSERT_FALSE(main.empty());
     EXPECT_TRUE(centredOn(main, screen)) << "a main window at " << describe(main);
 
-    // Ctrl+Shift+P: the profile picker over the window, centred on it (not near its top).
+    // Ctrl+Shift+P: the profile picker over the window, across its middle, near its top.
     runCommand({"xdotool", "windowfocus", "--sync", main});
     runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     const std::string picker = windowTitled("Switch Profile");
     ASSERT_FALSE(picker.empty());
     EXPECT_EQ(testing::transientFor(picker), main);
-    EXPECT_TRUE(centredOn(picker, middleOf(testing::windowGeometry(main))))
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            const auto shown = testing::windowGeometry(picker);
+            const auto over = testing::windowGeometry(main);
+            // 40 pixels under the top of the window's frame, whose title bar the content is under.
+            return std::abs(middleOf(shown).x - middleOf(over).x) <= tolerance && shown.y >= over.y - 40 &&
+                   shown.y <= over.y + 40;
+        },
+        10s))
         << "the picker at " << describe(picker) << ", its window at " << describe(main);
     runCommand({"xdotool", "windowfocus", "--sync", picker});
     runCommand({"xdotool", "key", "Escape"});

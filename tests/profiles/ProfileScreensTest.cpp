@@ -358,7 +358,8 @@ TEST_F(ProfileScreensTest, ThePickerHighlightsTheActiveProfileAndReturnSwitchesA
 
 // The picker opens centred over the window it came from (not near that window's top), whatever
 // its own height.
-TEST_F(ProfileScreensTest, ThePickerOpensCentredOverItsAnchorWindow) {
+// Across its window, its top 40 pixels under the window's top.
+TEST_F(ProfileScreensTest, ThePickerOpensAcrossItsAnchorWindowNearItsTop) {
     Gtk::Window anchor;
     Gtk::Box content;
     content.set_size_request(600, 560);
@@ -372,19 +373,20 @@ TEST_F(ProfileScreensTest, ThePickerOpensCentredOverItsAnchorWindow) {
     picker.show(&anchor);
     Gtk::Window& window = *picker.window();
     EXPECT_EQ(window.get_transient_for(), &anchor);
-    const auto middleOf = [](Gtk::Window& shown) {
+    // The middle of its top edge.
+    const auto topOf = [](Gtk::Window& shown) {
         const auto corner = X11Window::position(shown).value_or(X11Window::Point{-10000, -10000});
-        return X11Window::Point{corner.first + shown.get_width() / 2, corner.second + shown.get_height() / 2};
+        return X11Window::Point{corner.first + shown.get_width() / 2, corner.second};
     };
-    const X11Window::Point expected{100 + 600 / 2, 120 + 560 / 2};
-    X11Window::Point middle;
+    const X11Window::Point expected{100 + 600 / 2, 120 + 40};
+    X11Window::Point top;
     EXPECT_TRUE(testing::runMainLoopUntil([&] {
         if (!X11Window::position(window) || window.get_height() <= 0) return false;
-        middle = middleOf(window);
+        top = topOf(window);
         // Within the few pixels of the borders GTK draws around a window of its own title bar.
-        return std::abs(middle.first - expected.first) <= 10 && std::abs(middle.second - expected.second) <= 10;
-    })) << "the picker's middle at "
-        << middle.first << "," << middle.second << ", its window's at " << expected.first << "," << expected.second;
+        return std::abs(top.first - expected.first) <= 10 && std::abs(top.second - expected.second) <= 10;
+    })) << "the picker's top at "
+        << top.first << "," << top.second << ", expected at " << expected.first << "," << expected.second;
     picker.close();
     anchor.hide();
 }

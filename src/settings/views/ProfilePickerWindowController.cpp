@@ -13,6 +13,13 @@
 
 namespace tavrin {
 
+namespace {
+
+constexpr int pickerBelowAnchorTop = 40;
+constexpr int pickerAboveScreenMiddle = 100;
+
+}  // namespace
+
 ProfilePickerWindowController::ProfilePickerWindowController(ProfileManager& profileManager,
                                                              Glib::RefPtr<Gtk::Application> application)
     : profileManager_(profileManager), application_(std::move(application)) {}
@@ -77,7 +84,8 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
         false);
     window_->add_controller(keys);
 
-    SecondaryWindowPlacement::centreOver(*window_, anchor);
+    // Near the top of the window it came from; from the tray, a little above the screen's middle.
+    SecondaryWindowPlacement::placeNearTop(*window_, anchor, pickerBelowAnchorTop, pickerAboveScreenMiddle);
     window_->present();
     view->focusList();
 }
