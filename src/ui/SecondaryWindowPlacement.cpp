@@ -55,7 +55,8 @@ void topAt(Gtk::Window& window, int middleX, int top) {
     auto monitor = X11Window::monitorAt(middleX, top);
     if (!monitor) return;
     const auto [width, height] = sizeOf(window);
-    const int x = std::clamp(middleX - width / 2, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
+    const int x =
+        std::clamp(middleX - width / 2, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
     const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - height));
     X11Window::moveTo(window, x, y);
 }
