@@ -9,6 +9,14 @@
 
 namespace tavrin::testing {
 
+std::vector<std::string> accessibilityScript(const std::vector<std::string>& arguments) {
+    // The system's Python, which carries the AT-SPI bindings.
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     std::string(build::sourceDir) + "/tests/support/accessibility.py"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
 namespace {
 
 struct Answer {
@@ -16,11 +24,8 @@ struct Answer {
     std::string out;
 };
 
-// The system's Python, which carries the AT-SPI bindings.
 Answer ask(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {"/usr/bin/python3",
-                                     std::string(build::sourceDir) + "/tests/support/accessibility.py"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::vector<std::string> argv = accessibilityScript(arguments);
     std::vector<const char*> args;
     for (const auto& arg : argv) args.push_back(arg.c_str());
     args.push_back(nullptr);

@@ -8,6 +8,9 @@
 
 namespace tavrin::testing {
 
+// The command line of accessibility.py with `arguments`.
+std::vector<std::string> accessibilityScript(const std::vector<std::string>& arguments);
+
 // The running program as a screen reader sees it, through AT-SPI on the session bus: the names
 // shown in its windows, and its controls found by accessible name (and role) and pressed through
 // their own actions. `window` is a regular expression matching a window's whole name (".*": every

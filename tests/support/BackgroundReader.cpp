@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "core/BuildConfig.hpp"
+#include "support/AccessibilityTree.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -16,9 +16,7 @@ BackgroundReader::BackgroundReader(const std::vector<std::string>& arguments) {
     const int fd = mkstemp(pattern);
     if (fd >= 0) close(fd);
     file_ = pattern;
-    std::vector<std::string> argv = {"/usr/bin/python3",
-                                     std::string(build::sourceDir) + "/tests/support/accessibility.py"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::vector<std::string> argv = accessibilityScript(arguments);
     std::vector<const char*> args;
     for (const auto& arg : argv) args.push_back(arg.c_str());
     args.push_back(nullptr);
