@@ -1,7 +1,6 @@
 #include "app/ManagementWindowManager.hpp"
 
 #include "settings/views/ShortcutsView.hpp"
-#include "core/MainQueue.hpp"
 #include "platform/windows/WindowRelease.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/ApplicationKeys.hpp"

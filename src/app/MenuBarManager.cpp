@@ -91,23 +91,28 @@ void MenuBarManager::createFloatingWindow(ContentFactory content) {
     floatingContent_ = std::make_unique<PresentationContent>(hostedRoot(content));
 }
 
+void MenuBarManager::followPresentationWindow(Gtk::Window& window, std::unique_ptr<OnScreenWatch>& onScreen,
+                                              void (MenuBarManager::*release)()) {
+    std::weak_ptr<char> alive = lifetime_.token();
+    window.signal_hide().connect([this, alive, &window]() {
+        if (alive.lock() && monitoredWindow_ == &window) removeKeyMonitor();
+    });
+    // GTK counts a window shown before the display has shown it; on X11 the two agree.
+    if (!X11Window::isX11Display()) onScreen = std::make_unique<OnScreenWatch>(window);
+    window.signal_close_request().connect(
+        [this, alive, release]() {
+            if (alive.lock()) (this->*release)();
+            return true;
+        },
+        false);
+}
+
 PopoverWindow* MenuBarManager::popoverWindowForShow() {
     if (popover_ || !popoverContent_) return popover_.get();
     popover_ = std::make_unique<PopoverWindow>();
     popoverContent_->moveInto(*popover_);
-    std::weak_ptr<char> alive = lifetime_.token();
-    popover_->signal_hide().connect([this, alive]() {
-        if (alive.lock() && monitoredWindow_ == popover_.get()) removeKeyMonitor();
-    });
-    // GTK counts a window shown before the display has shown it; on X11 the two agree.
-    if (!X11Window::isX11Display()) popoverOnScreen_ = std::make_unique<OnScreenWatch>(*popover_);
     // Escape, or the focus gone elsewhere: the window goes, what it showed stays.
-    popover_->signal_close_request().connect(
-        [this, alive]() {
-            if (alive.lock()) releasePopoverWindow();
-            return true;
-        },
-        false);
+    followPresentationWindow(*popover_, popoverOnScreen_, &MenuBarManager::releasePopoverWindow);
     // A new presentation takes the pin state as it stands.
     applyPinToPopover();
     return popover_.get();
@@ -117,18 +122,8 @@ FloatingWindow* MenuBarManager::floatingWindowForShow() {
     if (floatingWindow_ || !floatingContent_) return floatingWindow_.get();
     floatingWindow_ = std::make_unique<FloatingWindow>(defaults_);
     floatingContent_->moveInto(*floatingWindow_);
-    std::weak_ptr<char> alive = lifetime_.token();
-    floatingWindow_->signal_hide().connect([this, alive]() {
-        if (alive.lock() && monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
-    });
-    if (!X11Window::isX11Display()) floatingOnScreen_ = std::make_unique<OnScreenWatch>(*floatingWindow_);
     // Its close button: the window goes (its frame remembered first), what it showed stays.
-    floatingWindow_->signal_close_request().connect(
-        [this, alive]() {
-            if (alive.lock()) releaseFloatingWindow();
-            return true;
-        },
-        false);
+    followPresentationWindow(*floatingWindow_, floatingOnScreen_, &MenuBarManager::releaseFloatingWindow);
     applyPinToFloatingWindow();
     return floatingWindow_.get();
 }

@@ -146,6 +146,10 @@ private:
     void concealFloatingWindow();
     void releasePopoverWindow();
     void releaseFloatingWindow();
+    // A new presentation window: its hide removes the key monitor, closing it runs `release`,
+    // and off X11 `onScreen` follows whether the display shows it.
+    void followPresentationWindow(Gtk::Window& window, std::unique_ptr<OnScreenWatch>& onScreen,
+                                  void (MenuBarManager::*release)());
     // Before a show: a window GTK counts as shown that the display never put on screen goes, so
     // that the show makes one that is.
     void releaseIfNotOnScreen();
