@@ -225,6 +225,22 @@ TEST_P(WaylandToggleEndToEndTest, EveryToggleShowsOrHidesThePresentation) {
     EXPECT_EQ(lost, 0);
 }
 
+// A busy compositor lists a new window at once and draws it (telling the program it entered the
+// output) only later. A toggle pressed as soon as the window appears hides it; it does not take
+// the window for one the compositor never got and show another.
+TEST_F(AccessibilityClientEndToEndTest, OnABusyCompositorATogglePressedAsTheWindowAppearsHidesIt) {
+    WaylandCompositor sway(WaylandCompositor::Kind::sway, WaylandCompositor::Pace::slow);
+    if (!sway.running()) GTEST_SKIP() << sway.why();
+    launchOn(sway, WaylandCompositor::Kind::sway);
+    waitUntilReady();
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        ASSERT_TRUE(toggleUntil(sway, true)) << "show " << cycle;
+        ASSERT_TRUE(toggleUntil(sway, false)) << "hide " << cycle;
+        ASSERT_TRUE(waitForLogCount("Popover is not pinned, closing it", cycle, 15s))
+            << "the toggle of hide " << cycle << " showed a new window instead";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandToggleEndToEndTest,
                          ::testing::Values(WaylandCompositor::Kind::weston, WaylandCompositor::Kind::sway),
                          [](const ::testing::TestParamInfo<WaylandCompositor::Kind>& compositor) {

@@ -36,13 +36,17 @@ void collectSwayWindows(const nlohmann::json& node, std::vector<std::string>& ti
 
 }  // namespace
 
-WaylandCompositor::WaylandCompositor(Kind kind) : kind_(kind) {
+WaylandCompositor::WaylandCompositor(Kind kind, Pace pace) : kind_(kind), pace_(pace) {
     char pattern[] = "/tmp/tavrin-wayland-XXXXXX";
     if (!mkdtemp(pattern)) {
         why_ = "no runtime folder for the compositor";
         return;
     }
     runtime_ = pattern;
+    if (kind == Kind::weston && pace == Pace::slow) {
+        why_ = "only sway can be made slow to draw";
+        return;
+    }
     running_ = kind == Kind::weston ? startWeston() : startSway();
     if (!running_ && process_) {
         g_subprocess_force_exit(process_);
@@ -103,7 +107,10 @@ bool WaylandCompositor::startSway() {
     g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
     if (geteuid() == 0) g_subprocess_launcher_setenv(launcher, "LD_PRELOAD", TAVRIN_KEEP_PRIVILEGES_LIBRARY, TRUE);
     GError* error = nullptr;
-    process_ = g_subprocess_launcher_spawn(launcher, &error, "sway", "-c", config.c_str(), nullptr);
+    process_ = pace_ == Pace::slow
+                   ? g_subprocess_launcher_spawn(launcher, &error, "sway", "-c", config.c_str(), "-D", "txn-wait", "-D",
+                                                 "txn-timeout=1500", nullptr)
+                   : g_subprocess_launcher_spawn(launcher, &error, "sway", "-c", config.c_str(), nullptr);
     g_object_unref(launcher);
     if (!process_) {
         why_ = std::string("sway did not start: ") + (error ? error->message : "");

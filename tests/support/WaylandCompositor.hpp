@@ -16,8 +16,12 @@ namespace tavrin::testing {
 class WaylandCompositor {
 public:
     enum class Kind { weston, sway };
+    // How soon the compositor puts what it maps on screen. Slow (sway only): every change waits
+    // out sway's own transaction timeout, 1.5 s, as on a busy machine, so a window is in its tree
+    // that long before it is drawn and its surface told it entered the output.
+    enum class Pace { prompt, slow };
 
-    explicit WaylandCompositor(Kind kind);
+    explicit WaylandCompositor(Kind kind, Pace pace = Pace::prompt);
     ~WaylandCompositor();
     WaylandCompositor(const WaylandCompositor&) = delete;
     WaylandCompositor& operator=(const WaylandCompositor&) = delete;
@@ -36,6 +40,7 @@ private:
     bool startSway();
 
     Kind kind_;
+    Pace pace_;
     std::filesystem::path runtime_;
     std::filesystem::path socket_;
     std::filesystem::path ipc_;

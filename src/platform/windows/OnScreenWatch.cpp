@@ -2,6 +2,7 @@
 
 #include <gdkmm/monitor.h>
 #include <gdkmm/surface.h>
+#include <gdkmm/toplevel.h>
 #include <gtkmm/window.h>
 
 namespace tavrin {
@@ -23,6 +24,14 @@ void OnScreenWatch::watchSurface(Gtk::Window& window) {
     connections_.push_back(surface->signal_leave_monitor().connect([this](const Glib::RefPtr<Gdk::Monitor>&) {
         if (monitors_ > 0) --monitors_;
     }));
+    // The compositor makes a window active as it maps it, before it draws it.
+    if (auto toplevel = std::dynamic_pointer_cast<Gdk::Toplevel>(surface)) {
+        connections_.push_back(toplevel->property_state().signal_changed().connect([this, toplevel = toplevel.get()]() {
+            if ((toplevel->get_state() & Gdk::Toplevel::State::FOCUSED) == Gdk::Toplevel::State::FOCUSED) {
+                activated_ = true;
+            }
+        }));
+    }
 }
 
 }  // namespace tavrin
