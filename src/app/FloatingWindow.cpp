@@ -31,8 +31,6 @@ FloatingWindow::FloatingWindow(UserDefaults* defaults) : defaults_(defaults) {
 
 UserDefaults& FloatingWindow::defaults() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
 
-void FloatingWindow::setRoot(Gtk::Widget* root) { set_child(*root); }
-
 std::optional<FloatingWindow::Frame> FloatingWindow::parseFrame(const std::string& text) {
     std::istringstream in(text);
     Frame frame;

@@ -27,9 +27,6 @@ public:
     // `defaults` null means the standard user defaults.
     explicit FloatingWindow(UserDefaults* defaults = nullptr);
 
-    void setRoot(Gtk::Widget* root);
-    Gtk::Widget* root() { return get_child(); }
-
     // Shows the window at its remembered place (centred the first time) and focuses it, for a
     // user's action at `userTime` (X server time; now when not known).
     void orderFront(std::optional<std::uint32_t> userTime = std::nullopt);

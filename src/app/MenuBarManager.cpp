@@ -145,14 +145,14 @@ void MenuBarManager::releasePopoverWindow() {
     // A hot key pressed as it lost the focus closed it: that press must not show it again.
     popoverClosedForFocusLossAt_ = popover_->closedForFocusLossAt();
     popoverOnScreen_.reset();
-    WindowRelease::release(std::unique_ptr<Gtk::Window>(popover_.release()));
+    WindowRelease::release(std::move(popover_));
 }
 
 void MenuBarManager::releaseFloatingWindow() {
     if (!floatingWindow_) return;
     if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     floatingOnScreen_.reset();
-    WindowRelease::release(std::unique_ptr<Gtk::Window>(floatingWindow_.release()));
+    WindowRelease::release(std::move(floatingWindow_));
 }
 
 void MenuBarManager::rebuildContent(ContentFactory content) {

@@ -141,7 +141,7 @@ private:
     // The window of each presentation, made around its content when there is none.
     PopoverWindow* popoverWindowForShow();
     FloatingWindow* floatingWindowForShow();
-    // A hide: the window hidden where it is kept, else released (its content stays).
+    // A hide: the window goes, its content stays (the floating window's frame remembered first).
     void concealPopover();
     void concealFloatingWindow();
     void releasePopoverWindow();

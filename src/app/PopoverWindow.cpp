@@ -184,8 +184,6 @@ bool PopoverWindow::wasShownAt(std::uint32_t time) {
     return static_cast<std::int32_t>(*closedForFocusLossAt_ - time) >= 0;
 }
 
-void PopoverWindow::setRoot(Gtk::Widget* root) { set_child(*root); }
-
 void PopoverWindow::prepareForFirstShow(std::function<void()> whileShown) {
     if (get_realized() || prepare_.connected() || !X11Window::isX11(*this)) return;
     prepare_ = Glib::signal_idle().connect(

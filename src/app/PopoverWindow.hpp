@@ -23,10 +23,6 @@ public:
     PopoverWindow();
     ~PopoverWindow() override;
 
-    // Replaces the hosted widget (a managed widget).
-    void setRoot(Gtk::Widget* root);
-    Gtk::Widget* root() { return get_child(); }
-
     // Shows the window with its top edge at the anchor (or near the top-right corner of the
     // screen when there is none) and gives it the focus, for a user's action at `userTime`
     // (X server time; now when not known).

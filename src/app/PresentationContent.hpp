@@ -17,13 +17,13 @@ public:
     PresentationContent(const PresentationContent&) = delete;
     PresentationContent& operator=(const PresentationContent&) = delete;
 
-    Gtk::Widget& root() const { return *root_; }
     // Makes the content the child of `window`, taking it out of the window it was in.
     void moveInto(Gtk::Window& window);
+
+private:
     // Takes the content out of its window, if it is in one.
     void takeOut();
 
-private:
     Gtk::Widget* root_;
 };
 

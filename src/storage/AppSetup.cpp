@@ -12,6 +12,15 @@ struct AppSetup::SyncTask {
     Phase phase = Phase::waiting;
     bool cancelled = false;
     ScheduledTask wait;
+
+    // A task still waiting ends at once, cancelled; one syncing or finished goes on as it is.
+    void cancelWhileWaiting() {
+        if (phase != Phase::waiting) return;
+        wait.cancel();
+        cancelled = true;
+        phase = Phase::finished;
+        Logger::shared().info("[AppSetup] Sync task was cancelled");
+    }
 };
 
 AppSetup::AppSetup(std::shared_ptr<DatabaseManager> databaseManager) : databaseManager_(std::move(databaseManager)) {}
@@ -30,13 +39,7 @@ std::function<void()> AppSetup::startInitialSync(GemSyncRequest sync) {
             Logger::shared().info("[AppSetup] Sync already running, skipping");
             return [] {};
         }
-        syncTask_->cancelled = true;
-        if (syncTask_->phase == SyncTask::Phase::waiting) {
-            // A cancelled wait ends at once and the task notices the cancellation.
-            syncTask_->wait.cancel();
-            syncTask_->phase = SyncTask::Phase::finished;
-            Logger::shared().info("[AppSetup] Sync task was cancelled");
-        }
+        syncTask_->cancelWhileWaiting();
     }
 
     if (hasSynced_) {
@@ -69,12 +72,7 @@ std::function<void()> AppSetup::startInitialSync(GemSyncRequest sync) {
         });
     }));
     return [weakTask] {
-        auto waiting = weakTask.lock();
-        if (!waiting || waiting->phase != SyncTask::Phase::waiting) return;
-        waiting->wait.cancel();
-        waiting->cancelled = true;
-        waiting->phase = SyncTask::Phase::finished;
-        Logger::shared().info("[AppSetup] Sync task was cancelled");
+        if (auto waiting = weakTask.lock()) waiting->cancelWhileWaiting();
     };
 }
 

@@ -31,17 +31,20 @@ void ToastManager::scheduleDismiss(const ToastItem& item) {
     dismissTasks_[id].schedule(delay, lifetime_.wrap([this, id]() { dismiss(id); }));
 }
 
+const ToastItem* ToastManager::listed(const std::string& id) const {
+    auto item = std::find_if(toasts_.begin(), toasts_.end(), [&](const ToastItem& shown) { return shown.id == id; });
+    return item == toasts_.end() ? nullptr : &*item;
+}
+
 void ToastManager::hold(const std::string& id) {
-    auto item = std::find_if(toasts_.begin(), toasts_.end(), [&](const ToastItem& listed) { return listed.id == id; });
-    if (item == toasts_.end()) return;
+    if (!listed(id)) return;
     held_.insert(id);
     dismissTasks_.erase(id);
 }
 
 void ToastManager::release(const std::string& id) {
     if (held_.erase(id) == 0) return;
-    auto item = std::find_if(toasts_.begin(), toasts_.end(), [&](const ToastItem& listed) { return listed.id == id; });
-    if (item != toasts_.end()) scheduleDismiss(*item);
+    if (const ToastItem* item = listed(id)) scheduleDismiss(*item);
 }
 
 std::string ToastManager::showFailure(const std::string& message) {

@@ -43,6 +43,9 @@ public:
     sigc::signal<void(bool appended)>& signalChanged() { return changed_; }
 
 private:
+    // The listed notice with `id`, or nullptr.
+    const ToastItem* listed(const std::string& id) const;
+
     std::vector<ToastItem> toasts_;
     std::map<std::string, ScheduledTask> dismissTasks_;
     std::set<std::string> held_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <gtkmm/popovermenu.h>
+#include <gtkmm/window.h>
+
 #include "support/BusHarness.hpp"
 #include "DesktopFixture.hpp"
 #include "app/MenuBarContextMenu.hpp"
@@ -132,6 +135,31 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndActivateTogglesThePresentation) {
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }));
 }
 
+// The menu a tray host asks the item to draw (ContextMenu) takes its window with it as it
+// closes: no hidden window is left among GTK's, where a screen reader asking past the shown
+// windows would be handed it.
+TEST_F(TrayTest, TheMenuDrawnForTheHostLeavesNoWindowBehind) {
+    const auto windowsBefore = Gtk::Window::list_toplevels().size();
+    GVariant* reply = bus.call(service(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu",
+                               g_variant_new("(ii)", 640, 24));
+    ASSERT_NE(reply, nullptr);
+    g_variant_unref(reply);
+    const auto shownMenu = []() -> Gtk::PopoverMenu* {
+        for (auto* window : Gtk::Window::list_toplevels()) {
+            auto* anchor = window->get_child();
+            for (auto* child = anchor ? anchor->get_first_child() : nullptr; child; child = child->get_next_sibling()) {
+                if (auto* menu = dynamic_cast<Gtk::PopoverMenu*>(child); menu && menu->get_visible()) return menu;
+            }
+        }
+        return nullptr;
+    };
+    Gtk::PopoverMenu* menu = nullptr;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return (menu = shownMenu()) != nullptr; }));
+    EXPECT_EQ(Gtk::Window::list_toplevels().size(), windowsBefore + 1);
+    menu->popdown();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return Gtk::Window::list_toplevels().size() == windowsBefore; }));
+}
+
 TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
     MenuNode root = layout();
     EXPECT_EQ(labels(root.children), (std::vector<std::string>{"New Window", "-", "Workspaces", "Gems", "Bookmarks",
@@ -182,9 +210,7 @@ TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {
     Workspace research;
     research.name = "Research";
     research.urls = {"https://example.org/a"};
-    testing::activeProfileDatabase()
-        ->workspaceRepository()
-        .save(research);
+    testing::activeProfileDatabase()->workspaceRepository().save(research);
 
     MenuNode root = layout();
     click(find(root.children, "Check for Updates...")->id);

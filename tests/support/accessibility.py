@@ -411,13 +411,15 @@ def walk_by_index(seconds):
     while time.monotonic() < end and not closed.is_set():
         root = Root(bus, 1000)
         if root.name is None:
-            time.sleep(0.05)
+            # Not on the bus (no window up on Wayland): look again shortly, or stop when told.
+            closed.wait(0.05)
             continue
         try:
             count = root.count()
         except Exception:
             continue
-        time.sleep(random.uniform(0, 0.3))
+        # As a reader does, asking from a count it read a moment ago.
+        closed.wait(random.uniform(0, 0.3))
         for index in range(count + 1):
             answer = root.ask(index)
             tally["asked"] += 1

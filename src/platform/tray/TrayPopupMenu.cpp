@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/windows/WindowRelease.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/MainQueue.hpp"
 
@@ -61,11 +62,16 @@ TrayPopupMenu::~TrayPopupMenu() {
 
 bool TrayPopupMenu::isShown() const { return popover_ && popover_->get_visible(); }
 
-void TrayPopupMenu::popup(std::vector<TrayMenuItem> items, std::optional<Point> point) {
+void TrayPopupMenu::dropWindow() {
     if (popover_) {
         popover_->unparent();
         popover_ = nullptr;
     }
+    WindowRelease::release(std::move(window_));
+}
+
+void TrayPopupMenu::popup(std::vector<TrayMenuItem> items, std::optional<Point> point) {
+    dropWindow();
     items_ = std::move(items);
     window_ = std::make_unique<Gtk::Window>();
     window_->set_decorated(false);
@@ -83,9 +89,10 @@ void TrayPopupMenu::popup(std::vector<TrayMenuItem> items, std::optional<Point> 
     popover_->set_parent(*anchor);
     popover_->set_has_arrow(false);
     popover_->signal_closed().connect([this]() {
-        // Closing the menu takes its window away too, after the chosen action was queued.
+        // Closing the menu takes its window away too, after the chosen action was queued: it
+        // goes, as no window is kept hidden.
         MainQueue::async([window = window_.get(), this]() {
-            if (window_ && window_.get() == window) window_->set_visible(false);
+            if (window_ && window_.get() == window) dropWindow();
         });
     });
     auto at = point ? point : X11Window::pointerPosition();

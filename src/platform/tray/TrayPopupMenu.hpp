@@ -30,6 +30,9 @@ public:
     bool isShown() const;
 
 private:
+    // The menu and its window go (the window while still shown).
+    void dropWindow();
+
     std::vector<TrayMenuItem> items_;
     std::unique_ptr<Gtk::Window> window_;
     Gtk::PopoverMenu* popover_ = nullptr;

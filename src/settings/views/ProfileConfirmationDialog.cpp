@@ -12,7 +12,12 @@ ProfileConfirmationDialog::ProfileConfirmationDialog(Gtk::Window* parent, const 
     if (parent) set_transient_for(*parent);
     // The title goes in the title bar only; the window says the message.
     set_title(title);
-    set_hide_on_close(true);
+    signal_close_request().connect(
+        [this]() {
+            cancel();
+            return true;
+        },
+        false);
     add_button("Cancel", Gtk::ResponseType::CANCEL);
     auto* confirmButton = add_button(confirmLabel, Gtk::ResponseType::OK);
     if (role == Role::destructive) {
@@ -32,8 +37,10 @@ void ProfileConfirmationDialog::confirm() { answer(Gtk::ResponseType::OK); }
 void ProfileConfirmationDialog::answer(int response) {
     if (answered_) return;
     answered_ = true;
-    hide();
-    if (response == Gtk::ResponseType::OK && onConfirm_) onConfirm_();
+    // The owner lets it go now; what the answer runs is held apart from it.
+    auto confirmed = response == Gtk::ResponseType::OK ? onConfirm_ : nullptr;
+    answeredSignal_.emit();
+    if (confirmed) confirmed();
 }
 
 }  // namespace tavrin

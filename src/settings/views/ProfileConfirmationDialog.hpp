@@ -5,12 +5,14 @@
 #include <string>
 
 #include <gtkmm/messagedialog.h>
+#include <sigc++/signal.h>
 
 namespace tavrin {
 
 // The alert that asks before a profile is switched or deleted: a title, a message, "Cancel"
-// and one confirming button. The owner keeps it; it hides itself after either answer and
-// runs `onConfirm` only for the confirming one.
+// and one confirming button. The owner keeps it and lets it go once it is answered (its close
+// button and Escape answer "Cancel"); it never hides itself, so it goes while still on screen.
+// `onConfirm` runs only for the confirming answer.
 class ProfileConfirmationDialog : public Gtk::MessageDialog {
 public:
     enum class Role { normal, destructive };
@@ -21,12 +23,15 @@ public:
     // Answers as a click on "Cancel" or on the confirming button would.
     void cancel();
     void confirm();
+    // Emitted once, at the answer, before `onConfirm` runs.
+    sigc::signal<void()>& signalAnswered() { return answeredSignal_; }
 
 private:
     void answer(int response);
 
     std::function<void()> onConfirm_;
     bool answered_ = false;
+    sigc::signal<void()> answeredSignal_;
 };
 
 }  // namespace tavrin

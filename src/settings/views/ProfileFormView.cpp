@@ -37,7 +37,6 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
     if (parent) set_transient_for(*parent);
     set_modal(true);
     set_resizable(false);
-    set_hide_on_close(true);
     set_title(viewModel_->title());
     set_default_size(sheetWidth, -1);
 
@@ -104,7 +103,7 @@ ProfileFormView::ProfileFormView(Gtk::Window* parent, std::unique_ptr<ProfileFor
     signal_close_request().connect(
         [this]() {
             dismiss();
-            return false;
+            return true;
         },
         false);
 
@@ -145,7 +144,7 @@ void ProfileFormView::confirm() {
 void ProfileFormView::dismiss() {
     if (dismissed_) return;
     dismissed_ = true;
-    hide();
+    // Its presenter lets it go while it is still on screen.
     if (onDismiss_) onDismiss_();
 }
 

@@ -20,8 +20,9 @@ namespace tavrin {
 
 // The modal sheet laid out the same for creating and editing a profile: the title, the name
 // field, the grid of twenty icons and "Cancel" with the confirm button. Return confirms while
-// the name has visible text; Escape cancels. It hides itself after either and calls
-// `onDismiss`, after which its presenter may drop it.
+// the name has visible text; Escape cancels. After either, and on its close button, it calls
+// `onDismiss`, in which its presenter lets it go: it never hides itself, so it goes while
+// still on screen.
 class ProfileFormView : public Gtk::Window {
 public:
     static constexpr int sheetWidth = 300;

@@ -57,7 +57,7 @@ ProfileSwitcherView::ProfileSwitcherView(ProfileManager& profileManager,
 }
 
 ProfileSwitcherView::~ProfileSwitcherView() {
-    WindowRelease::release(std::unique_ptr<Gtk::Window>(alert_.release()));
+    WindowRelease::release(std::move(alert_));
     profilesChanged_.disconnect();
     activeChanged_.disconnect();
 }
@@ -115,7 +115,7 @@ void ProfileSwitcherView::choose(const std::string& profileId) {
 }
 
 void ProfileSwitcherView::confirmSwitch(const std::string& profileId, const std::string& name) {
-    WindowRelease::release(std::unique_ptr<Gtk::Window>(alert_.release()));
+    WindowRelease::release(std::move(alert_));
     auto action = onSwitchProfile_;
     alert_ = std::make_unique<ProfileConfirmationDialog>(
         dynamic_cast<Gtk::Window*>(get_root()), ProfileAlertTexts::switchTitle, ProfileAlertTexts::switchMessage(name),
@@ -123,8 +123,8 @@ void ProfileSwitcherView::confirmSwitch(const std::string& profileId, const std:
             if (action) action(profileId);
         });
     // Answered, it goes.
-    alert_->signal_hide().connect([this, shown = alert_.get()]() {
-        if (alert_.get() == shown) WindowRelease::release(std::unique_ptr<Gtk::Window>(alert_.release()));
+    alert_->signalAnswered().connect([this, shown = alert_.get()]() {
+        if (alert_.get() == shown) WindowRelease::release(std::move(alert_));
     });
     alert_->present();
 }

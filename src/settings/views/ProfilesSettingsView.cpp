@@ -48,12 +48,6 @@ button.tavrin-profile-delete {
 }
 )css";
 
-// A sheet or alert that has closed goes at once; the object itself after the event that closed it.
-template <typename Window>
-void releaseLater(std::unique_ptr<Window>& held) {
-    if (held) WindowRelease::release(std::unique_ptr<Gtk::Window>(held.release()));
-}
-
 }  // namespace
 
 ProfilesSettingsView::ProfilesSettingsView(ProfileManager& profileManager, ProfileManager::DeletionServices deletion)
@@ -102,8 +96,8 @@ ProfilesSettingsView::~ProfilesSettingsView() {
     activeChanged_.disconnect();
     pendingChanged_.disconnect();
     // A sheet or alert open when the pane goes is dropped without saving.
-    releaseLater(sheet_);
-    releaseLater(alert_);
+    WindowRelease::release(std::move(sheet_));
+    WindowRelease::release(std::move(alert_));
 }
 
 void ProfilesSettingsView::rebuild() {
@@ -214,17 +208,17 @@ void ProfilesSettingsView::refreshRemovalNotice() {
 Gtk::Window* ProfilesSettingsView::parentWindow() { return dynamic_cast<Gtk::Window*>(get_root()); }
 
 void ProfilesSettingsView::presentSheet(std::unique_ptr<ProfileFormView> sheet) {
-    releaseLater(sheet_);
+    WindowRelease::release(std::move(sheet_));
     sheet_ = std::move(sheet);
     sheet_->present();
 }
 
 void ProfilesSettingsView::presentAlert(std::unique_ptr<ProfileConfirmationDialog> alert) {
-    releaseLater(alert_);
+    WindowRelease::release(std::move(alert_));
     alert_ = std::move(alert);
     // Answered, it goes.
-    alert_->signal_hide().connect([this, shown = alert_.get()]() {
-        if (alert_.get() == shown) releaseLater(alert_);
+    alert_->signalAnswered().connect([this, shown = alert_.get()]() {
+        if (alert_.get() == shown) WindowRelease::release(std::move(alert_));
     });
     alert_->present();
 }
@@ -244,7 +238,7 @@ void ProfilesSettingsView::editProfile(const std::string& profileId) {
     auto profile = profileManager_.profile(profileId);
     if (!profile || profile->isDefault) return;
     presentSheet(std::make_unique<ProfileEditView>(parentWindow(), profileManager_, *profile,
-                                                   [this]() { releaseLater(sheet_); }));
+                                                   [this]() { WindowRelease::release(std::move(sheet_)); }));
 }
 
 void ProfilesSettingsView::askToDeleteProfile(const std::string& profileId) {
@@ -259,8 +253,8 @@ void ProfilesSettingsView::askToDeleteProfile(const std::string& profileId) {
 }
 
 void ProfilesSettingsView::showCreateSheet() {
-    presentSheet(
-        std::make_unique<ProfileCreateView>(parentWindow(), profileManager_, [this]() { releaseLater(sheet_); }));
+    presentSheet(std::make_unique<ProfileCreateView>(parentWindow(), profileManager_,
+                                                     [this]() { WindowRelease::release(std::move(sheet_)); }));
 }
 
 }  // namespace tavrin

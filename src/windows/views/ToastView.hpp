@@ -34,9 +34,10 @@ public:
 private:
     Gtk::Button* makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run);
 
-    ToastItem item_;
+    // Tells `onHold` when the user comes to the notice or leaves it.
     void setAttended(bool pointer, bool keyboard);
 
+    ToastItem item_;
     std::function<void()> onDismiss_;
     std::function<void(bool)> onHold_;
     bool hasPointer_ = false;
