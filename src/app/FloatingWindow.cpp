@@ -86,12 +86,6 @@ void FloatingWindow::placeOnMap() {
 
 void FloatingWindow::orderFront(std::optional<std::uint32_t> userTime) { X11Window::presentForUser(*this, userTime); }
 
-void FloatingWindow::orderOut() {
-    if (!get_visible()) return;
-    saveFrame();
-    set_visible(false);
-}
-
 void FloatingWindow::setKeptAbove(bool above) {
     keptAbove_ = above;
     if (get_realized()) X11Window::setKeepAbove(*this, above);

@@ -30,8 +30,6 @@ public:
     // Shows the window at its remembered place (centred the first time) and focuses it, for a
     // user's action at `userTime` (X server time; now when not known).
     void orderFront(std::optional<std::uint32_t> userTime = std::nullopt);
-    // Hides it, remembering where it was.
-    void orderOut();
     // Remembers its frame now (where it is, where the display tells, and its size).
     void saveFrame();
     bool isShown() const { return get_visible(); }
