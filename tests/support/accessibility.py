@@ -64,14 +64,18 @@ WINDOW is a regular expression that matches a window's whole name (".*" for ever
 application named "tavrin"); NAME a control's accessible name; ROLE an AT-SPI role name such as
 "push button", "check box" (GTK's switches and check buttons) or "frame" (a window, whose action
 closes it). Without a ROLE, only controls with a press action count. Exits 1 when nothing
-matches; the callers retry, since the tree changes while it is read.
+matches; the callers retry, since the tree changes while it is read. A command whose node goes
+while it is read reads the tree again, up to 5 seconds, unless it has already pressed or typed.
 """
 import re
 import sys
+import time
 
 import pyatspi
 
 PRESS_ACTIONS = ("click", "press", "activate", "toggle")
+# How long a command reads the tree again when a node goes while it is read.
+REREAD_SECONDS = 5
 TEXT_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
 
 
@@ -122,6 +126,23 @@ def named(node, name):
     return shown == name or shown == name + " " + name
 
 
+# Whether the command has pressed or typed: past that, a read that fails is not tried again, so
+# nothing is pressed twice.
+acted = False
+
+
+def act(node, index=None, text=None):
+    global acted
+    if text is None:
+        action = node.queryAction()
+        acted = True
+        action.doAction(0 if index is None else index)
+    else:
+        editable = node.queryEditableText()
+        acted = True
+        editable.setTextContents(text)
+
+
 def press_action(node):
     try:
         action = node.queryAction()
@@ -152,8 +173,7 @@ def click(pattern, name, role=None):
     node = find(pattern, name, role, pressable=role is None)
     if node is None:
         return False
-    index = press_action(node)
-    node.queryAction().doAction(0 if index is None else index)
+    act(node, press_action(node))
     return True
 
 
@@ -164,7 +184,7 @@ def type_text(pattern, text, field=None):
         focused = [node for node in fields if has_state(node, pyatspi.STATE_FOCUSED)]
         for node in focused or fields:
             try:
-                node.queryEditableText().setTextContents(text)
+                act(node, text=text)
                 return True
             except NotImplementedError:
                 continue
@@ -184,8 +204,7 @@ def press_in_row(pattern, text, prefix):
         while row is not None and row != top:
             for node in walk(row):
                 if node != label and (node.name or "").startswith(prefix) and has_state(node, pyatspi.STATE_VISIBLE):
-                    index = press_action(node)
-                    node.queryAction().doAction(0 if index is None else index)
+                    act(node, press_action(node))
                     return True
             row = row.parent
     return False
@@ -560,9 +579,19 @@ def main(argv):
     return 2
 
 
+def run(argv):
+    """The command, read again from the top while a node it reads goes before it has acted (a
+    row a list lets go, a notice that closes): the program then answers for it "The application
+    no longer exists"."""
+    deadline = time.monotonic() + REREAD_SECONDS
+    while True:
+        try:
+            return main(argv)
+        except Exception as error:
+            if acted or time.monotonic() >= deadline:
+                print(error, file=sys.stderr)
+                return 1
+
+
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except Exception as error:  # the tree changes while it is read
-        print(error, file=sys.stderr)
-        sys.exit(1)
+    sys.exit(run(sys.argv))
