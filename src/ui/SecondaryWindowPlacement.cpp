@@ -39,26 +39,38 @@ void atFirstMap(Gtk::Window& window, std::function<void()> place) {
     });
 }
 
+// Moves the window, of the size given, to put its corner on (left, top), kept inside the monitor
+// holding `within`.
+void moveInside(Gtk::Window& window, std::pair<int, int> size, X11Window::Point within, int left, int top) {
+    auto monitor = X11Window::monitorAt(within.first, within.second);
+    if (!monitor) return;
+    const auto [width, height] = size;
+    const int x = std::clamp(left, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
+    const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - height));
+    X11Window::moveTo(window, x, y);
+}
+
 // Moves the window so that its middle lies on the point, kept inside the monitor holding it.
 void centreAt(Gtk::Window& window, int middleX, int middleY) {
-    auto monitor = X11Window::monitorAt(middleX, middleY);
-    if (!monitor) return;
-    const auto [width, height] = sizeOf(window);
-    const int x = std::clamp(middleX - width / 2, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
-    const int y =
-        std::clamp(middleY - height / 2, monitor->y, std::max(monitor->y, monitor->y + monitor->height - height));
-    X11Window::moveTo(window, x, y);
+    const auto size = sizeOf(window);
+    moveInside(window, size, {middleX, middleY}, middleX - size.first / 2, middleY - size.second / 2);
 }
 
 // Moves the window so that its top edge's middle lies on the point, kept inside the monitor.
 void topAt(Gtk::Window& window, int middleX, int top) {
-    auto monitor = X11Window::monitorAt(middleX, top);
-    if (!monitor) return;
-    const auto [width, height] = sizeOf(window);
-    const int x =
-        std::clamp(middleX - width / 2, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
-    const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - height));
-    X11Window::moveTo(window, x, y);
+    const auto size = sizeOf(window);
+    moveInside(window, size, {middleX, top}, middleX - size.first / 2, top);
+}
+
+// Where the origin is now, when it is shown (it may be gone by the time the new window shows):
+// its corner and size. Both windows wear the same frame (or the origin none), so corner plus
+// half the size gives its middle.
+std::optional<X11Window::Rect> originNow(Gtk::Window& window, Gtk::Window* origin) {
+    if (!origin || origin == &window || !origin->get_visible()) return std::nullopt;
+    auto corner = X11Window::position(*origin);
+    if (!corner) return std::nullopt;
+    const auto [width, height] = sizeOf(*origin);
+    return X11Window::Rect{corner->first, corner->second, width, height};
 }
 
 // The middle of the monitor under the pointer.
@@ -89,32 +101,22 @@ void SecondaryWindowPlacement::placeOverActiveWindow(Gtk::Window& window) {
 
 void SecondaryWindowPlacement::centreOver(Gtk::Window& window, Gtk::Window* origin) {
     if (!X11Window::isX11(window)) return;
-    // Where the origin is now: it may be gone by the time the new window shows. Both windows
-    // wear the same frame (or the origin none), so corner plus half the size gives the middle.
-    std::optional<X11Window::Point> middle;
-    if (origin && origin != &window && origin->get_visible()) {
-        if (auto corner = X11Window::position(*origin)) {
-            const auto [width, height] = sizeOf(*origin);
-            middle = X11Window::Point{corner->first + width / 2, corner->second + height / 2};
+    const auto frame = originNow(window, origin);
+    atFirstMap(window, [&window, frame]() {
+        if (frame) {
+            centreAt(window, frame->x + frame->width / 2, frame->y + frame->height / 2);
+        } else if (auto middle = screenMiddle()) {
+            centreAt(window, middle->first, middle->second);
         }
-    }
-    atFirstMap(window, [&window, middle]() {
-        if (auto point = middle ? middle : screenMiddle()) centreAt(window, point->first, point->second);
     });
 }
 
 void SecondaryWindowPlacement::placeNearTop(Gtk::Window& window, Gtk::Window* origin, int belowTop, int aboveMiddle) {
     if (!X11Window::isX11(window)) return;
-    // Where the origin is now: the middle of its top edge, as centreOver finds its middle.
-    std::optional<X11Window::Point> top;
-    if (origin && origin != &window && origin->get_visible()) {
-        if (auto corner = X11Window::position(*origin)) {
-            top = X11Window::Point{corner->first + sizeOf(*origin).first / 2, corner->second + belowTop};
-        }
-    }
-    atFirstMap(window, [&window, top, aboveMiddle]() {
-        if (top) {
-            topAt(window, top->first, top->second);
+    const auto frame = originNow(window, origin);
+    atFirstMap(window, [&window, frame, belowTop, aboveMiddle]() {
+        if (frame) {
+            topAt(window, frame->x + frame->width / 2, frame->y + belowTop);
         } else if (auto middle = screenMiddle()) {
             centreAt(window, middle->first, middle->second - aboveMiddle);
         }

@@ -356,9 +356,8 @@ TEST_F(ProfileScreensTest, ThePickerHighlightsTheActiveProfileAndReturnSwitchesA
     EXPECT_EQ(manager().activeProfileId(), manager().profiles()[2].id);
 }
 
-// The picker opens centred over the window it came from (not near that window's top), whatever
-// its own height.
-// Across its window, its top 40 pixels under the window's top.
+// The picker opens across its window with its top 40 pixels under the window's top, whatever its
+// own height.
 TEST_F(ProfileScreensTest, ThePickerOpensAcrossItsAnchorWindowNearItsTop) {
     Gtk::Window anchor;
     Gtk::Box content;

@@ -420,7 +420,6 @@ def ask_past_windows(timeout):
 def walk_by_index(seconds):
     import random
     import threading
-    import time
     tally = {"asked": 0, "answered": 0, "unanswered": 0, "ended": 0}
     bus = accessibility_bus()
     end = time.monotonic() + seconds

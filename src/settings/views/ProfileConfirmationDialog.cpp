@@ -2,6 +2,8 @@
 
 #include <gtkmm/button.h>
 
+#include "platform/windows/WindowRelease.hpp"
+
 namespace tavrin {
 
 ProfileConfirmationDialog::ProfileConfirmationDialog(Gtk::Window* parent, const std::string& title,
@@ -41,6 +43,14 @@ void ProfileConfirmationDialog::answer(int response) {
     auto confirmed = response == Gtk::ResponseType::OK ? onConfirm_ : nullptr;
     answeredSignal_.emit();
     if (confirmed) confirmed();
+}
+
+void ProfileConfirmationDialog::presentHeld(std::unique_ptr<ProfileConfirmationDialog>& held) {
+    // Answered, it goes while still on screen.
+    held->signalAnswered().connect([&held, shown = held.get()]() {
+        if (held.get() == shown) WindowRelease::release(std::move(held));
+    });
+    held->present();
 }
 
 }  // namespace tavrin

@@ -25,6 +25,9 @@ public:
     void confirm();
     // Emitted once, at the answer, before `onConfirm` runs.
     sigc::signal<void()>& signalAnswered() { return answeredSignal_; }
+    // Presents the alert `held` holds, which lets it go once it is answered. `held` is its owner's
+    // and outlives the alert's answer: the owner lets the alert go before it goes itself.
+    static void presentHeld(std::unique_ptr<ProfileConfirmationDialog>& held);
 
 private:
     void answer(int response);

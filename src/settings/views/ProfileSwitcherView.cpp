@@ -9,7 +9,6 @@
 #include <gtkmm/separator.h>
 
 #include "ui/SymbolIcons.hpp"
-#include "core/MainQueue.hpp"
 #include "platform/windows/WindowRelease.hpp"
 #include "settings/ProfileAlertTexts.hpp"
 #include "ui/AccessibleLabel.hpp"
@@ -122,11 +121,7 @@ void ProfileSwitcherView::confirmSwitch(const std::string& profileId, const std:
         "Switch", ProfileConfirmationDialog::Role::normal, [action, profileId]() {
             if (action) action(profileId);
         });
-    // Answered, it goes.
-    alert_->signalAnswered().connect([this, shown = alert_.get()]() {
-        if (alert_.get() == shown) WindowRelease::release(std::move(alert_));
-    });
-    alert_->present();
+    ProfileConfirmationDialog::presentHeld(alert_);
 }
 
 void ProfileSwitcherView::manageProfiles() {

@@ -8,7 +8,6 @@
 #include <gtkmm/window.h>
 
 #include "ui/SymbolIcons.hpp"
-#include "core/MainQueue.hpp"
 #include "platform/windows/WindowRelease.hpp"
 #include "settings/ProfileAlertTexts.hpp"
 #include "ui/AccessibleLabel.hpp"
@@ -216,11 +215,7 @@ void ProfilesSettingsView::presentSheet(std::unique_ptr<ProfileFormView> sheet) 
 void ProfilesSettingsView::presentAlert(std::unique_ptr<ProfileConfirmationDialog> alert) {
     WindowRelease::release(std::move(alert_));
     alert_ = std::move(alert);
-    // Answered, it goes.
-    alert_->signalAnswered().connect([this, shown = alert_.get()]() {
-        if (alert_.get() == shown) WindowRelease::release(std::move(alert_));
-    });
-    alert_->present();
+    ProfileConfirmationDialog::presentHeld(alert_);
 }
 
 void ProfilesSettingsView::selectProfile(const std::string& profileId) {
