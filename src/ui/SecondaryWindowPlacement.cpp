@@ -1,6 +1,7 @@
 #include "ui/SecondaryWindowPlacement.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,47 +31,61 @@ std::pair<int, int> sizeOf(Gtk::Window& window) {
     return {std::max(width, 0), std::max(height, 0)};
 }
 
-// Runs `place` once, when the window is first mapped.
+// Runs `place` when the window is first mapped, and again once the window manager has framed it
+// (the frame counts in the window's size).
 void atFirstMap(Gtk::Window& window, std::function<void()> place) {
     auto connection = std::make_shared<sigc::connection>();
-    *connection = window.signal_map().connect([connection, place = std::move(place)]() {
+    *connection = window.signal_map().connect([&window, connection, place = std::move(place)]() {
         connection->disconnect();
         place();
+        X11Window::whenFramed(window, place);
     });
 }
 
-// Moves the window, of the size given, to put its corner on (left, top), kept inside the monitor
-// holding `within`.
-void moveInside(Gtk::Window& window, std::pair<int, int> size, X11Window::Point within, int left, int top) {
+// Where a window's frame, as a user sees it, lies from the corner moveTo places: inside the
+// shadow GTK draws around a window that decorates itself, or the window manager's frame
+// around one it does not (title bar included); and the frame's size.
+X11Window::Rect frameOf(Gtk::Window& window) {
+    double shadowLeft = 0, shadowTop = 0;
+    window.get_surface_transform(shadowLeft, shadowTop);
+    const auto extents = X11Window::frameExtents(window);
+    const auto [width, height] = sizeOf(window);
+    return X11Window::Rect{static_cast<int>(std::lround(shadowLeft)), static_cast<int>(std::lround(shadowTop)),
+                           width + extents.left + extents.right, height + extents.top + extents.bottom};
+}
+
+// Moves the window to put its frame's corner on (left, top), kept inside the monitor holding
+// `within`.
+void moveInside(Gtk::Window& window, X11Window::Point within, int left, int top) {
     auto monitor = X11Window::monitorAt(within.first, within.second);
     if (!monitor) return;
-    const auto [width, height] = size;
-    const int x = std::clamp(left, monitor->x, std::max(monitor->x, monitor->x + monitor->width - width));
-    const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - height));
-    X11Window::moveTo(window, x, y);
+    const auto frame = frameOf(window);
+    const int x = std::clamp(left, monitor->x, std::max(monitor->x, monitor->x + monitor->width - frame.width));
+    const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - frame.height));
+    X11Window::moveTo(window, x - frame.x, y - frame.y);
 }
 
-// Moves the window so that its middle lies on the point, kept inside the monitor holding it.
+// Moves the window so that its frame's middle lies on the point, kept inside the monitor holding it.
 void centreAt(Gtk::Window& window, int middleX, int middleY) {
-    const auto size = sizeOf(window);
-    moveInside(window, size, {middleX, middleY}, middleX - size.first / 2, middleY - size.second / 2);
+    const auto frame = frameOf(window);
+    moveInside(window, {middleX, middleY}, middleX - frame.width / 2, middleY - frame.height / 2);
 }
 
-// Moves the window so that its top edge's middle lies on the point, kept inside the monitor.
+// Moves the window so that its frame's top edge's middle lies on the point, kept inside the monitor.
 void topAt(Gtk::Window& window, int middleX, int top) {
-    const auto size = sizeOf(window);
-    moveInside(window, size, {middleX, top}, middleX - size.first / 2, top);
+    moveInside(window, {middleX, top}, middleX - frameOf(window).width / 2, top);
 }
 
-// Where the origin is now, when it is shown (it may be gone by the time the new window shows):
-// its corner and size. Both windows wear the same frame (or the origin none), so corner plus
-// half the size gives its middle.
+// Where the origin's frame is now, when it is shown (it may be gone by the time the new window
+// shows): its corner and size.
 std::optional<X11Window::Rect> originNow(Gtk::Window& window, Gtk::Window* origin) {
     if (!origin || origin == &window || !origin->get_visible()) return std::nullopt;
     auto corner = X11Window::position(*origin);
     if (!corner) return std::nullopt;
-    const auto [width, height] = sizeOf(*origin);
-    return X11Window::Rect{corner->first, corner->second, width, height};
+    auto frame = frameOf(*origin);
+    frame.x += corner->first;
+    frame.y += corner->second;
+    return frame;
 }
 
 // The middle of the monitor under the pointer.

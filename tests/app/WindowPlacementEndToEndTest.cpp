@@ -18,8 +18,9 @@ using testing::AccessibilityTree;
 using testing::runCommand;
 using testing::windowsNamed;
 
-// How far apart two middles may be: the window manager's frame and rounding.
-constexpr int tolerance = 40;
+// How far apart two middles may be: halving odd sizes. Windows are measured by the frame a user
+// sees: the window manager's title bar counts, GTK's shadow does not.
+constexpr int tolerance = 2;
 
 struct Middle {
     int x = 0, y = 0;
@@ -50,14 +51,14 @@ std::string windowTitled(const std::string& title) {
 bool centredOn(const std::string& window, Middle expected) {
     return testing::runMainLoopUntil(
         [&] {
-            const auto middle = middleOf(testing::windowGeometry(window));
+            const auto middle = middleOf(testing::frameGeometry(window));
             return std::abs(middle.x - expected.x) <= tolerance && std::abs(middle.y - expected.y) <= tolerance;
         },
         10s);
 }
 
 std::string describe(const std::string& window) {
-    const auto geometry = testing::windowGeometry(window);
+    const auto geometry = testing::frameGeometry(window);
     return std::to_string(geometry.width) + "x" + std::to_string(geometry.height) + " at " +
            std::to_string(geometry.x) + "," + std::to_string(geometry.y);
 }
@@ -70,7 +71,7 @@ void expectQuitQuestionOver(const std::string& window, const std::string& what) 
     const std::string question = windowTitled("Quit Tavrin\\?");
     ASSERT_FALSE(question.empty());
     EXPECT_EQ(testing::transientFor(question), window) << "the question is not " << what << "'s own";
-    EXPECT_TRUE(centredOn(question, middleOf(testing::windowGeometry(window))))
+    EXPECT_TRUE(centredOn(question, middleOf(testing::frameGeometry(window))))
         << "the question at " << describe(question) << ", " << what << " at " << describe(window);
     ASSERT_TRUE(testing::runMainLoopUntil([] { return AccessibilityTree::click("Quit Tavrin\\?", "Cancel"); }, 20s));
     ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Quit Tavrin\\?$").empty(); }, 30s));
@@ -100,11 +101,11 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     EXPECT_EQ(testing::transientFor(picker), main);
     EXPECT_TRUE(testing::runMainLoopUntil(
         [&] {
-            const auto shown = testing::windowGeometry(picker);
-            const auto over = testing::windowGeometry(main);
-            // 40 pixels under the top of the window's frame, whose title bar the content is under.
-            return std::abs(middleOf(shown).x - middleOf(over).x) <= tolerance && shown.y >= over.y - 40 &&
-                   shown.y <= over.y + 40;
+            const auto shown = testing::frameGeometry(picker);
+            const auto over = testing::frameGeometry(main);
+            // 40 pixels under the top of the window's frame.
+            return std::abs(middleOf(shown).x - middleOf(over).x) <= tolerance &&
+                   std::abs(shown.y - (over.y + 40)) <= tolerance;
         },
         10s))
         << "the picker at " << describe(picker) << ", its window at " << describe(main);
@@ -134,7 +135,7 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
         [&] { return AccessibilityTree::pressInRow("Settings", "Writing Coach", "Edit gem on Gemini"); }, 20s));
     const std::string editor = windowTitled("Edit: Writing Coach");
     ASSERT_FALSE(editor.empty());
-    const Middle overSettings = middleOf(testing::windowGeometry(settings));
+    const Middle overSettings = middleOf(testing::frameGeometry(settings));
     EXPECT_TRUE(centredOn(editor, overSettings))
         << "the gem's page at " << describe(editor) << ", Settings at " << describe(settings);
 

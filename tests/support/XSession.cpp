@@ -52,6 +52,28 @@ std::string focusedWindow() {
     return id;
 }
 
+namespace {
+
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// A window's frame extents property, as xprop prints it: "NAME(CARDINAL) = 0, 0, 37, 0"; zeros
+// when the window has none.
+Extents extentsOf(const std::string& window, const std::string& property) {
+    const std::string answer = runCommand({"xprop", "-id", window, property});
+    Extents extents;
+    if (const auto equals = answer.find('=');
+        equals == std::string::npos ||
+        std::sscanf(answer.c_str() + equals + 1, " %d, %d, %d, %d", &extents.left, &extents.right, &extents.top,
+                    &extents.bottom) != 4) {
+        return {};
+    }
+    return extents;
+}
+
+}  // namespace
+
 WindowGeometry windowGeometry(const std::string& window) {
     WindowGeometry geometry;
     std::istringstream lines(runCommand({"xwininfo", "-id", window}));
@@ -67,16 +89,21 @@ WindowGeometry windowGeometry(const std::string& window) {
     }
     // GTK draws its own frame with a shadow around it inside the X window; the content starts
     // inside those extents.
-    const std::string extents = runCommand({"xprop", "-id", window, "_GTK_FRAME_EXTENTS"});
-    int left = 0, right = 0, top = 0, bottom = 0;
-    if (const auto equals = extents.find('=');
-        equals != std::string::npos &&
-        std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) == 4) {
-        geometry.x += left;
-        geometry.y += top;
-        geometry.width -= left + right;
-        geometry.height -= top + bottom;
-    }
+    const auto shadow = extentsOf(window, "_GTK_FRAME_EXTENTS");
+    geometry.x += shadow.left;
+    geometry.y += shadow.top;
+    geometry.width -= shadow.left + shadow.right;
+    geometry.height -= shadow.top + shadow.bottom;
+    return geometry;
+}
+
+WindowGeometry frameGeometry(const std::string& window) {
+    auto geometry = windowGeometry(window);
+    const auto frame = extentsOf(window, "_NET_FRAME_EXTENTS");
+    geometry.x -= frame.left;
+    geometry.y -= frame.top;
+    geometry.width += frame.left + frame.right;
+    geometry.height += frame.top + frame.bottom;
     return geometry;
 }
 

@@ -19,6 +19,9 @@ struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 WindowGeometry windowGeometry(const std::string& window);
+// The frame a user sees: the content's geometry with the window manager's frame around it (its
+// _NET_FRAME_EXTENTS), title bar included.
+WindowGeometry frameGeometry(const std::string& window);
 // The window a window is transient for (its WM_TRANSIENT_FOR), as an xdotool id; empty when none.
 std::string transientFor(const std::string& window);
 // The window that has the keyboard, as an xdotool id.

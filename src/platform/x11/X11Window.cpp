@@ -2,6 +2,7 @@
 
 // gtkmm before Xlib: Xlib's macros clash with glibmm's names.
 #include <memory>
+#include <utility>
 
 #include <gtkmm/window.h>
 
@@ -21,6 +22,57 @@ GdkSurface* x11Surface(Gtk::Window& window) {
 }
 
 Display* xDisplayOf(GdkSurface* surface) { return gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface)); }
+
+// The window manager's _NET_FRAME_EXTENTS on the window (left, right, top, bottom), when it has set them.
+std::optional<X11Window::Extents> frameExtentsOf(Display* display, ::Window xid) {
+    Atom atom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (atom == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<X11Window::Extents> extents;
+    if (XGetWindowProperty(display, xid, atom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_CARDINAL && format == 32 && count == 4) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        extents = X11Window::Extents{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                                     static_cast<int>(values[2]), static_cast<int>(values[3])};
+    }
+    if (data) XFree(data);
+    return extents;
+}
+
+// A wait for the window manager to set a window's frame extents: the display's X events are
+// watched until it does, or until the window goes.
+struct FrameWatch {
+    GdkDisplay* display = nullptr;
+    ::Window xid = 0;
+    Atom extents = None;
+    gulong handler = 0;
+    sigc::connection gone;
+    std::function<void()> framed;
+
+    // Stops watching; frees the watch once the display lets go of the handler.
+    void end() {
+        gone.disconnect();
+        if (handler) g_signal_handler_disconnect(display, std::exchange(handler, 0));
+    }
+
+    static gboolean onEvent(GdkX11Display*, gpointer event, gpointer data) {
+        const auto* xevent = static_cast<const XEvent*>(event);
+        auto* watch = static_cast<FrameWatch*>(data);
+        if (xevent->type != PropertyNotify || xevent->xproperty.window != watch->xid ||
+            xevent->xproperty.atom != watch->extents || xevent->xproperty.state != PropertyNewValue) {
+            return FALSE;
+        }
+        auto framed = std::move(watch->framed);
+        watch->end();
+        if (framed) framed();
+        return FALSE;
+    }
+};
 
 }  // namespace
 
@@ -80,24 +132,35 @@ std::optional<X11Window::Point> X11Window::position(Gtk::Window& window) {
         return std::nullopt;
     }
     // A window manager's frame holds the window: its visible corner is where moveTo puts a
-    // window, so the frame's extents (_NET_FRAME_EXTENTS: left, right, top, bottom) come off.
-    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    if (extents != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                               &data) == Success &&
-            type == XA_CARDINAL && format == 32 && count == 4) {
-            const auto* values = reinterpret_cast<const long*>(data);
-            x -= static_cast<int>(values[0]);
-            y -= static_cast<int>(values[2]);
-        }
-        if (data) XFree(data);
+    // window, so the frame's left and top come off.
+    if (auto frame = frameExtentsOf(display, xid)) {
+        x -= frame->left;
+        y -= frame->top;
     }
     return Point{x, y};
+}
+
+X11Window::Extents X11Window::frameExtents(Gtk::Window& window) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface || !gdk_surface_get_mapped(surface)) return {};
+    return frameExtentsOf(xDisplayOf(surface), gdk_x11_surface_get_xid(surface)).value_or(Extents{});
+}
+
+void X11Window::whenFramed(Gtk::Window& window, std::function<void()> framed) {
+    GdkSurface* surface = x11Surface(window);
+    if (!surface) return;
+    Display* display = xDisplayOf(surface);
+    const ::Window xid = gdk_x11_surface_get_xid(surface);
+    if (frameExtentsOf(display, xid)) {
+        framed();
+        return;
+    }
+    auto* watch = new FrameWatch{gdk_surface_get_display(surface), xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False),
+                                 0, {}, std::move(framed)};
+    watch->handler = g_signal_connect_data(
+        watch->display, "xevent", G_CALLBACK(FrameWatch::onEvent), watch,
+        [](gpointer data, GClosure*) { delete static_cast<FrameWatch*>(data); }, GConnectFlags(0));
+    watch->gone = window.signal_unrealize().connect([watch]() { watch->end(); });
 }
 
 void X11Window::setKeepAbove(Gtk::Window& window, bool above) {

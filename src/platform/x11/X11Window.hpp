@@ -23,6 +23,13 @@ public:
         int width = 0;
         int height = 0;
     };
+    // The sizes of a frame's four sides.
+    struct Extents {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+    };
 
     static bool isX11(Gtk::Window& window);
     // Whether the program's display is X11.
@@ -38,6 +45,12 @@ public:
     // The root-window point of a mapped window's top-left corner: its frame's under a window
     // manager, so that moveTo to that point leaves it where it is.
     static std::optional<Point> position(Gtk::Window& window);
+    // The window manager's frame around the window (its title bar and borders): none for a
+    // window that draws its own, or before the window manager has framed it.
+    static Extents frameExtents(Gtk::Window& window);
+    // Runs `framed` once, when the window manager has framed the window and said how large its
+    // frame is, or at once when it already has. Never when the window goes first, nor off X11.
+    static void whenFramed(Gtk::Window& window, std::function<void()> framed);
     // Takes a realized, unmapped window out of the window manager's hands and off every
     // monitor (override-redirect), so that it can be mapped and drawn unseen; false hands it
     // back. Nothing off X11. Call it through beforeMap for a window about to show.
