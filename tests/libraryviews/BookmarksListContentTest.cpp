@@ -203,6 +203,42 @@ TEST_F(BookmarksListContentTest, SectionsByFolderThenRenameMoveKeyAndDelete) {
     EXPECT_EQ(stored("000000000000000b")->chat.folderId, std::nullopt);
 }
 
+// Whether the window is among GTK's windows, the list a screen reader's question is answered
+// from (a hidden one there ends the program when a reader asks past the shown ones).
+bool amongWindows(Gtk::Window* window) {
+    const auto windows = Gtk::Window::list_toplevels();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// A sheet that closes, or that the next sheet replaces, leaves GTK's windows at once, in the
+// list's own sheets and in those of the surface.
+TEST_F(BookmarksListContentTest, AClosedOrReplacedSheetLeavesGtksWindowsAtOnce) {
+    show();
+    list->startRenamingBookmark(entry("000000000000000a"));
+    auto* rename = sheet<RenameBookmarkView>("rename");
+    ASSERT_TRUE(rename);
+    list->editShortcut(entry("000000000000000d"));
+    EXPECT_FALSE(amongWindows(rename));
+    auto* shortcut = sheet<EditShortcutView>("shortcut");
+    ASSERT_TRUE(shortcut);
+    shortcut->dismiss();
+    EXPECT_FALSE(amongWindows(shortcut));
+    EXPECT_TRUE(sheetCloses());
+
+    BookmarkSheets sheets(*window, database, std::make_shared<ToastManager>());
+    sheets.organizeAction()("000000000000000b");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return sheets.sheet() != nullptr; }));
+    auto* picker = sheets.sheet();
+    sheets.renameAction()("000000000000000b", "Beta");
+    EXPECT_FALSE(amongWindows(picker));
+    auto* renameInSurface = dynamic_cast<RenameBookmarkView*>(sheets.sheet());
+    ASSERT_TRUE(renameInSurface);
+    renameInSurface->field().set_text("Beta notes");
+    renameInSurface->save();
+    EXPECT_FALSE(amongWindows(renameInSurface));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return sheets.sheet() == nullptr; }));
+}
+
 // A long list has widgets only for the rows in view; scrolling and searching show the right
 // bookmarks in them.
 TEST_F(BookmarksListContentTest, ALongListShowsTheRowsInViewWhereverItScrollsOrSearches) {

@@ -18,7 +18,7 @@ BookmarkSheets::BookmarkSheets(Gtk::Widget& anchor, std::shared_ptr<DatabaseMana
 
 BookmarkSheets::~BookmarkSheets() {
     foldersConnection_.disconnect();
-    sheet_.hide();
+    sheet_.close();
 }
 
 BookmarkRenameAction BookmarkSheets::renameAction() {

@@ -126,7 +126,7 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
 
 BookmarksListContent::~BookmarksListContent() {
     modelConnection_.disconnect();
-    if (sheet_) sheet_->hide();
+    if (sheet_) sheet_->dismiss();
 }
 
 std::string BookmarksListContent::shownContent() const {
@@ -427,8 +427,8 @@ void BookmarksListContent::cancelFolderRename() {
 
 void BookmarksListContent::present(const std::string& name, std::unique_ptr<SheetWindow> sheet) {
     if (sheet_) {
-        // It may be the one whose button asked for the new sheet: it goes a turn later.
-        sheet_->hide();
+        // It may be the one whose button asked for the new sheet: the object goes a turn later.
+        sheet_->dismiss();
         std::shared_ptr<SheetWindow> old(std::move(sheet_));
         MainQueue::async([old]() {});
     }

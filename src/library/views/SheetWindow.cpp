@@ -58,7 +58,9 @@ void SheetWindow::presentOver(Gtk::Widget* anchor) {
 void SheetWindow::dismiss() {
     if (closed_) return;
     closed_ = true;
-    hide();
+    // Out of GTK's windows at once, while still shown (see WindowRelease); the object itself
+    // goes when its owner lets it go, a turn later.
+    destroy();
     if (auto onClosed = onClosed_) MainQueue::async([onClosed]() { onClosed(); });
 }
 
@@ -83,7 +85,7 @@ Gtk::Button& SheetWindow::addFooter(const std::string& defaultLabel, bool withCa
 
 void SheetSlot::present(std::unique_ptr<SheetWindow> sheet, Gtk::Widget* anchor) {
     if (sheet_) {
-        sheet_->hide();
+        sheet_->dismiss();
         std::shared_ptr<SheetWindow> old(std::move(sheet_));
         MainQueue::async([old]() {});
     }

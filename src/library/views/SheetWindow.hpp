@@ -20,7 +20,8 @@ public:
 
     // Shown over the window of `anchor` (when it is in one).
     void presentOver(Gtk::Widget* anchor);
-    // Closes the sheet once; `onClosed` runs a main-loop turn later.
+    // Closes the sheet once, taking it off the screen at once; `onClosed` runs a main-loop turn
+    // later.
     void dismiss();
     void setOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
@@ -42,9 +43,9 @@ class SheetSlot {
 public:
     void present(std::unique_ptr<SheetWindow> sheet, Gtk::Widget* anchor);
     SheetWindow* current() const { return sheet_.get(); }
-    // Hides the shown sheet, if any, without letting it go.
-    void hide() {
-        if (sheet_) sheet_->hide();
+    // Closes the shown sheet, if any.
+    void close() {
+        if (sheet_) sheet_->dismiss();
     }
 
 private:

@@ -195,7 +195,7 @@ SidebarView::SidebarView(SidebarViewModel& viewModel, Callbacks callbacks)
 
 SidebarView::~SidebarView() {
     modelConnection_.disconnect();
-    sheet_.hide();
+    sheet_.close();
     // The search fields belong to this view, not to the rows that show them.
     for (auto* field : {gemSearch_.get(), historySearch_.get(), bookmarkSearch_.get()}) removeFromParent(*field);
 }
