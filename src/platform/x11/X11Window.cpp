@@ -141,9 +141,16 @@ std::optional<X11Window::Point> X11Window::position(Gtk::Window& window) {
 }
 
 X11Window::Extents X11Window::frameExtents(Gtk::Window& window) {
+    // The window manager draws every decorated window's frame alike (a dialog's may differ),
+    // and GTK marks the windows it decorates itself.
+    static std::optional<Extents> lastFramed;
     GdkSurface* surface = x11Surface(window);
-    if (!surface || !gdk_surface_get_mapped(surface)) return {};
-    return frameExtentsOf(xDisplayOf(surface), gdk_x11_surface_get_xid(surface)).value_or(Extents{});
+    if (!surface) return {};
+    if (!window.get_decorated() || window.has_css_class("csd") || window.has_css_class("solid-csd")) return {};
+    auto extents = frameExtentsOf(xDisplayOf(surface), gdk_x11_surface_get_xid(surface));
+    if (!extents) return lastFramed.value_or(Extents{});
+    lastFramed = extents;
+    return *extents;
 }
 
 void X11Window::whenFramed(Gtk::Window& window, std::function<void()> framed) {

@@ -46,7 +46,8 @@ public:
     // manager, so that moveTo to that point leaves it where it is.
     static std::optional<Point> position(Gtk::Window& window);
     // The window manager's frame around the window (its title bar and borders): none for a
-    // window that draws its own, or before the window manager has framed it.
+    // window that draws its own. Before the window manager has framed it, the frame it put
+    // around the last window it framed, the likeliest size.
     static Extents frameExtents(Gtk::Window& window);
     // Runs `framed` once, when the window manager has framed the window and said how large its
     // frame is, or at once when it already has. Never when the window goes first, nor off X11.
