@@ -64,9 +64,8 @@ Extents extentsOf(const std::string& window, const std::string& property) {
     const std::string answer = runCommand({"xprop", "-id", window, property});
     Extents extents;
     if (const auto equals = answer.find('=');
-        equals == std::string::npos ||
-        std::sscanf(answer.c_str() + equals + 1, " %d, %d, %d, %d", &extents.left, &extents.right, &extents.top,
-                    &extents.bottom) != 4) {
+        equals == std::string::npos || std::sscanf(answer.c_str() + equals + 1, " %d, %d, %d, %d", &extents.left,
+                                                   &extents.right, &extents.top, &extents.bottom) != 4) {
         return {};
     }
     return extents;

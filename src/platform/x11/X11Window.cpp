@@ -162,8 +162,11 @@ void X11Window::whenFramed(Gtk::Window& window, std::function<void()> framed) {
         framed();
         return;
     }
-    auto* watch = new FrameWatch{gdk_surface_get_display(surface), xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False),
-                                 0, {}, std::move(framed)};
+    auto* watch = new FrameWatch;
+    watch->display = gdk_surface_get_display(surface);
+    watch->xid = xid;
+    watch->extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    watch->framed = std::move(framed);
     watch->handler = g_signal_connect_data(
         watch->display, "xevent", G_CALLBACK(FrameWatch::onEvent), watch,
         [](gpointer data, GClosure*) { delete static_cast<FrameWatch*>(data); }, GConnectFlags(0));
