@@ -54,12 +54,11 @@ X11Window::Rect frameOf(Gtk::Window& window) {
                            width + extents.left + extents.right, height + extents.top + extents.bottom};
 }
 
-// Moves the window to put its frame's corner on (left, top), kept inside the monitor holding
-// `within`.
-void moveInside(Gtk::Window& window, X11Window::Point within, int left, int top) {
+// Moves the window, whose frame is `frame` (see frameOf), to put the frame's corner on (left,
+// top), kept inside the monitor holding `within`.
+void moveInside(Gtk::Window& window, const X11Window::Rect& frame, X11Window::Point within, int left, int top) {
     auto monitor = X11Window::monitorAt(within.first, within.second);
     if (!monitor) return;
-    const auto frame = frameOf(window);
     const int x = std::clamp(left, monitor->x, std::max(monitor->x, monitor->x + monitor->width - frame.width));
     const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - frame.height));
     X11Window::moveTo(window, x - frame.x, y - frame.y);
@@ -68,12 +67,13 @@ void moveInside(Gtk::Window& window, X11Window::Point within, int left, int top)
 // Moves the window so that its frame's middle lies on the point, kept inside the monitor holding it.
 void centreAt(Gtk::Window& window, int middleX, int middleY) {
     const auto frame = frameOf(window);
-    moveInside(window, {middleX, middleY}, middleX - frame.width / 2, middleY - frame.height / 2);
+    moveInside(window, frame, {middleX, middleY}, middleX - frame.width / 2, middleY - frame.height / 2);
 }
 
 // Moves the window so that its frame's top edge's middle lies on the point, kept inside the monitor.
 void topAt(Gtk::Window& window, int middleX, int top) {
-    moveInside(window, {middleX, top}, middleX - frameOf(window).width / 2, top);
+    const auto frame = frameOf(window);
+    moveInside(window, frame, {middleX, top}, middleX - frame.width / 2, top);
 }
 
 // Where the origin's frame is now, when it is shown (it may be gone by the time the new window

@@ -126,7 +126,7 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
 
 BookmarksListContent::~BookmarksListContent() {
     modelConnection_.disconnect();
-    if (sheet_) sheet_->dismiss();
+    sheet_.close();
 }
 
 std::string BookmarksListContent::shownContent() const {
@@ -141,7 +141,7 @@ void BookmarksListContent::refresh() {
     // The rows first: showing the list maps it, and a mapped list binds rows at once.
     refreshRows();
     states_->show(shownContent(), viewModel_->errorMessage(), viewModel_->searchQuery());
-    if (auto* picker = dynamic_cast<FolderPickerView*>(sheet_.get())) picker->setFolders(viewModel_->folders());
+    if (auto* picker = dynamic_cast<FolderPickerView*>(sheet_.current())) picker->setFolders(viewModel_->folders());
 }
 
 void BookmarksListContent::refreshRows() {
@@ -426,21 +426,8 @@ void BookmarksListContent::cancelFolderRename() {
 }
 
 void BookmarksListContent::present(const std::string& name, std::unique_ptr<SheetWindow> sheet) {
-    if (sheet_) {
-        // It may be the one whose button asked for the new sheet: the object goes a turn later.
-        sheet_->dismiss();
-        std::shared_ptr<SheetWindow> old(std::move(sheet_));
-        MainQueue::async([old]() {});
-    }
-    sheet_ = std::move(sheet);
     sheetName_ = name;
-    auto* shown = sheet_.get();
-    sheet_->setOnClosed(lifetime_.wrap([this, shown]() {
-        if (sheet_.get() != shown) return;
-        sheet_.reset();
-        sheetName_.clear();
-    }));
-    sheet_->presentOver(this);
+    sheet_.present(std::move(sheet), this);
 }
 
 void BookmarksListContent::showNewFolder() {

@@ -71,8 +71,8 @@ public:
     void setEditingFolderName(const std::string& name) { editingFolderName_ = name; }
     // The sheet or question on screen, and its name ("newFolder", "shortcut", "rename", "move",
     // "deleteFolder", "deleteBookmark", "deleteError"); nullptr / "" when none.
-    SheetWindow* presentedSheet() const { return sheet_.get(); }
-    const std::string& presentedSheetName() const { return sheetName_; }
+    SheetWindow* presentedSheet() const { return sheet_.current(); }
+    std::string presentedSheetName() const { return sheet_.current() ? sheetName_ : std::string(); }
 
 private:
     void refresh();
@@ -105,7 +105,8 @@ private:
 
     LibraryListStates* states_ = nullptr;
     RecyclingRowList* rowsView_ = nullptr;
-    std::unique_ptr<SheetWindow> sheet_;
+    SheetSlot sheet_;
+    // The name of the sheet last presented (see presentedSheetName).
     std::string sheetName_;
     sigc::connection modelConnection_;
     ObserverToken changeObserver_;

@@ -37,8 +37,9 @@ private:
     bool closed_ = false;
 };
 
-// The one sheet a view shows at a time: a new one replaces the shown one (which goes a turn
-// later: it may be the one whose button asked for the new sheet), and a closed one is let go.
+// The one sheet a view shows at a time: a new one replaces the shown one (whose window goes at
+// once and the object a turn later: it may be the one whose button asked for the new sheet), and
+// a closed one is let go.
 class SheetSlot {
 public:
     void present(std::unique_ptr<SheetWindow> sheet, Gtk::Widget* anchor);

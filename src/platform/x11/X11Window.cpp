@@ -158,10 +158,7 @@ void X11Window::whenFramed(Gtk::Window& window, std::function<void()> framed) {
     if (!surface) return;
     Display* display = xDisplayOf(surface);
     const ::Window xid = gdk_x11_surface_get_xid(surface);
-    if (frameExtentsOf(display, xid)) {
-        framed();
-        return;
-    }
+    if (frameExtentsOf(display, xid)) return;
     auto* watch = new FrameWatch;
     watch->display = gdk_surface_get_display(surface);
     watch->xid = xid;

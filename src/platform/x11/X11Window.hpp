@@ -50,7 +50,8 @@ public:
     // around the last window it framed, the likeliest size.
     static Extents frameExtents(Gtk::Window& window);
     // Runs `framed` once, when the window manager has framed the window and said how large its
-    // frame is, or at once when it already has. Never when the window goes first, nor off X11.
+    // frame is. Nothing when it already has (frameExtents reads that frame), when the window goes
+    // first, or off X11.
     static void whenFramed(Gtk::Window& window, std::function<void()> framed);
     // Takes a realized, unmapped window out of the window manager's hands and off every
     // monitor (override-redirect), so that it can be mapped and drawn unseen; false hands it
