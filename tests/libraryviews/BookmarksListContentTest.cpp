@@ -375,13 +375,16 @@ TEST_F(BookmarksListContentTest, ASwatchChosenWithTheKeyboardKeepsTheFocusAndSho
     })) << (window->get_focus() ? window->get_focus()->get_name().raw() : "nothing")
         << " has the keyboard";
 
-    // The ring: pixels just outside the swatch change as it shows the keyboard is there.
-    auto* purple = workSwatch("purple");
-    ASSERT_NE(purple, nullptr);
+    // The ring: pixels just outside the swatch change as it shows the keyboard is there. The
+    // header may be built again meanwhile (the list reads the library again when the write is
+    // announced to every list), so the swatch is found afresh for each picture.
     const auto ringArea = [&](const testing::RenderedWindow& rendered) {
+        std::vector<std::uint32_t> around;
+        auto* purple = workSwatch("purple");
+        EXPECT_NE(purple, nullptr);
+        if (!purple) return around;
         double x = 0, y = 0;
         EXPECT_TRUE(purple->translate_coordinates(*window, 0, 0, x, y));
-        std::vector<std::uint32_t> around;
         for (int row = int(y) - 3; row < int(y) + purple->get_height() + 3; ++row) {
             for (int col = int(x) - 3; col < int(x) + purple->get_width() + 3; ++col) {
                 const bool inside = row >= int(y) && row < int(y) + purple->get_height() && col >= int(x) &&
@@ -392,6 +395,7 @@ TEST_F(BookmarksListContentTest, ASwatchChosenWithTheKeyboardKeepsTheFocusAndSho
         return around;
     };
     testing::runMainLoopFor(100ms);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window->get_focus() == workSwatch("purple"); }));
     const auto focused = ringArea(testing::RenderedWindow(*window));
     window->set_focus_visible(false);
     testing::runMainLoopFor(100ms);
