@@ -7,6 +7,7 @@
 #include <gtkmm/separator.h>
 
 #include "core/MainQueue.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "ui/AccessibleLabel.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "ui/WindowCloseKeys.hpp"
@@ -86,8 +87,7 @@ Gtk::Button& SheetWindow::addFooter(const std::string& defaultLabel, bool withCa
 void SheetSlot::present(std::unique_ptr<SheetWindow> sheet, Gtk::Widget* anchor) {
     if (sheet_) {
         sheet_->dismiss();
-        std::shared_ptr<SheetWindow> old(std::move(sheet_));
-        MainQueue::async([old]() {});
+        WindowRelease::release(std::move(sheet_));
     }
     sheet_ = std::move(sheet);
     auto* shown = sheet_.get();
