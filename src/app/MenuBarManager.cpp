@@ -13,6 +13,7 @@
 #include "platform/permissions/PermissionManager.hpp"
 #include "platform/tray/StatusNotifierItem.hpp"
 #include "platform/windows/OnScreenWatch.hpp"
+#include "platform/windows/OwnWindows.hpp"
 #include "platform/windows/WindowRelease.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/Logger.hpp"
@@ -145,6 +146,9 @@ void MenuBarManager::releasePopoverWindow() {
     // A hot key pressed as it lost the focus closed it: that press must not show it again.
     popoverClosedForFocusLossAt_ = popover_->closedForFocusLossAt();
     popoverOnScreen_.reset();
+    // Its sheets and alerts go with it, as their Cancel does.
+    OwnWindows::closeSheets(*popover_);
+    if (popoverContent_) popoverContent_->takeOut();
     WindowRelease::release(std::move(popover_));
 }
 
@@ -152,6 +156,8 @@ void MenuBarManager::releaseFloatingWindow() {
     if (!floatingWindow_) return;
     if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     floatingOnScreen_.reset();
+    OwnWindows::closeSheets(*floatingWindow_);
+    if (floatingContent_) floatingContent_->takeOut();
     WindowRelease::release(std::move(floatingWindow_));
 }
 

@@ -8,6 +8,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerkey.h>
 
+#include "platform/windows/OwnWindows.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/AppConstants.hpp"
 #include "core/Logger.hpp"
@@ -78,27 +79,11 @@ PopoverWindow::~PopoverWindow() {
     }
 }
 
-bool PopoverWindow::owns(const Gtk::Window& window) const {
-    // A chain of transient parents is short; the bound guards against a cycle.
-    const Gtk::Window* parent = window.get_transient_for();
-    for (int depth = 0; parent && depth < 16; ++depth) {
-        if (parent == this) return true;
-        parent = parent->get_transient_for();
-    }
-    return false;
-}
-
-std::vector<Gtk::Window*> PopoverWindow::ownWindows() const {
-    std::vector<Gtk::Window*> own;
-    for (auto* window : Gtk::Window::list_toplevels()) {
-        if (window && window != this && owns(*window)) own.push_back(window);
-    }
-    return own;
-}
+bool PopoverWindow::owns(const Gtk::Window& window) const { return OwnWindows::owns(*this, window); }
 
 bool PopoverWindow::focusIsWithin() {
     if (is_active() || X11Window::holdsInputFocus(*this).value_or(false)) return true;
-    for (auto* window : ownWindows()) {
+    for (auto* window : OwnWindows::of(*this)) {
         if (!window->get_visible()) continue;
         if (window->is_active() || X11Window::holdsInputFocus(*window).value_or(false)) return true;
     }
@@ -140,7 +125,7 @@ void PopoverWindow::checkFocus() {
 }
 
 void PopoverWindow::watchOwnWindows() {
-    const auto own = ownWindows();
+    const auto own = OwnWindows::of(*this);
     std::erase_if(watched_, [&own](WatchedWindow& watched) {
         bool gone =
             std::find(own.begin(), own.end(), watched.window) == own.end() || !watched.connections.front().connected();

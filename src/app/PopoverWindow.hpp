@@ -76,7 +76,6 @@ private:
     // Follows the focus of the popover's own windows as they come and go.
     void watchOwnWindows();
     WatchedWindow* watchedEntry(Gtk::Window* window);
-    std::vector<Gtk::Window*> ownWindows() const;
 
     bool transient_ = true;
     bool wasActive_ = false;

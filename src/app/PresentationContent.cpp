@@ -18,7 +18,10 @@ void PresentationContent::moveInto(Gtk::Window& window) {
 }
 
 void PresentationContent::takeOut() {
-    if (auto* window = dynamic_cast<Gtk::Window*>(root_->get_parent())) window->unset_child();
+    // Through GTK itself: the window it was in may be past its C++ side already (something may
+    // still hold the GTK window after we let it go).
+    GtkWidget* parent = gtk_widget_get_parent(root_->gobj());
+    if (parent && GTK_IS_WINDOW(parent)) gtk_window_set_child(GTK_WINDOW(parent), nullptr);
 }
 
 }  // namespace tavrin

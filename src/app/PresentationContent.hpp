@@ -19,10 +19,11 @@ public:
 
     // Makes the content the child of `window`, taking it out of the window it was in.
     void moveInto(Gtk::Window& window);
+    // Takes the content out of its window, if it is in one: done as the window goes, so that
+    // the content is free for the next window whatever becomes of the old one.
+    void takeOut();
 
 private:
-    // Takes the content out of its window, if it is in one.
-    void takeOut();
 
     Gtk::Widget* root_;
 };

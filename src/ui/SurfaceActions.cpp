@@ -114,10 +114,15 @@ void keepApplication(Gtk::Window& window) {
 void SurfaceActions::install(Gtk::Widget& widget, const Glib::RefPtr<Gio::SimpleActionGroup>& group) {
     widget.insert_action_group("win", group);
     auto onWindow = [&widget, group]() {
-        if (auto* window = dynamic_cast<Gtk::Window*>(widget.get_root())) {
-            window->insert_action_group("win", group);
-            keepApplication(*window);
-        }
+        auto* window = dynamic_cast<Gtk::Window*>(widget.get_root());
+        if (!window) return;
+        // GTK 4.8 takes a widget's own actions from the buttons below it when the widget moves
+        // into another window (the presentation's content does at every show) and does not
+        // give them back: they stay insensitive. Putting the group in again as the widget comes
+        // up in its window tells them afresh, whichever window shows it.
+        widget.insert_action_group("win", group);
+        window->insert_action_group("win", group);
+        keepApplication(*window);
     };
     widget.signal_realize().connect(onWindow);
     onWindow();

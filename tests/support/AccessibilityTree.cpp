@@ -185,4 +185,10 @@ std::optional<bool> AccessibilityTree::isChecked(const std::string& window, cons
     return answer.out.rfind("checked", 0) == 0;
 }
 
+std::optional<bool> AccessibilityTree::isEnabled(const std::string& window, const std::string& name) {
+    const Answer answer = ask({"enabled", window, name});
+    if (!answer.ok) return std::nullopt;
+    return answer.out.rfind("enabled", 0) == 0;
+}
+
 }  // namespace tavrin::testing

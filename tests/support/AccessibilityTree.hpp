@@ -31,6 +31,9 @@ public:
     static bool exists(const std::string& window, const std::string& name);
     // Whether there is a control of that name and role ("push button").
     static bool exists(const std::string& window, const std::string& name, const std::string& role);
+    // Whether the pressable control of that name takes presses (GTK's sensitive state); none when
+    // there is no such control.
+    static std::optional<bool> isEnabled(const std::string& window, const std::string& name);
     // Whether the check box or switch is on; none when there is no such control.
     static std::optional<bool> isChecked(const std::string& window, const std::string& role, const std::string& name);
     // Puts `text` in the window's focused text field, or its first one.

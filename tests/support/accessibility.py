@@ -6,6 +6,7 @@
   accessibility.py click  WINDOW NAME [ROLE]    runs the control's press action
   accessibility.py exists WINDOW NAME [ROLE]    exits 0 when the control is there
   accessibility.py state  WINDOW ROLE NAME      prints "checked" or "unchecked"
+  accessibility.py enabled WINDOW NAME          prints "enabled" or "disabled" (a pressable control)
   accessibility.py type   WINDOW TEXT           puts TEXT in the focused text field (or the first one)
   accessibility.py fill   WINDOW FIELD TEXT     puts TEXT in the text field named FIELD
   accessibility.py dump   WINDOW                prints the windows' trees
@@ -547,6 +548,12 @@ def main(argv):
         return 0 if click(pattern, argv[3], argv[4] if len(argv) > 4 else None) else 1
     if command == "exists":
         return 0 if find(pattern, argv[3], argv[4] if len(argv) > 4 else None) else 1
+    if command == "enabled":
+        node = find(pattern, argv[3], pressable=True)
+        if node is None:
+            return 1
+        print("enabled" if has_state(node, pyatspi.STATE_SENSITIVE) else "disabled")
+        return 0
     if command == "state":
         node = find(pattern, argv[4], argv[3])
         if node is None:

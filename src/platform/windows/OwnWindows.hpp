@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+namespace Gtk {
+class Window;
+}
+
+namespace tavrin {
+
+// The windows a window owns: those transient for it, directly or through another of its own
+// (its sheets, its alerts, a sheet's own alert).
+class OwnWindows {
+public:
+    static bool owns(const Gtk::Window& owner, const Gtk::Window& window);
+    // The owner's windows, those furthest from it first.
+    static std::vector<Gtk::Window*> of(const Gtk::Window& owner);
+    // Closes the owner's modal windows, furthest first, each as its own close button or Escape
+    // does (a sheet cancels, a question is answered Cancel): a window going for good takes its
+    // sheets and alerts with it, rather than leaving them on screen transient for nothing.
+    static void closeSheets(const Gtk::Window& owner);
+};
+
+}  // namespace tavrin
