@@ -129,9 +129,16 @@ protected:
         ASSERT_TRUE(AccessibilityTree::click("^Tavrin$", button));
         ASSERT_TRUE(appears(title)) << "\"" << button << "\" at show " << show << " opened no " << title;
     }
-    // Escape in the window of that title, as a user closes a sheet or dialog.
+    // Escape in the window of that title, as a user closes a sheet or dialog (on Wayland, the
+    // close button of the title bar GTK draws there).
     void closeWindow(const std::string& title) {
         ASSERT_TRUE(appears(title));
+        if (compositor_) {
+            ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click(xPattern(title), "Close"); }, 20s))
+                << AccessibilityTree::dump(xPattern(title));
+            ASSERT_TRUE(goes(title));
+            return;
+        }
         const std::vector<std::string> ids = testing::windowsNamed(xPattern(title));
         ASSERT_FALSE(ids.empty());
         testing::runCommand({"xdotool", "windowfocus", "--sync", ids.front()});
@@ -215,6 +222,23 @@ TEST_P(PresentationReuseEndToEndTest, EveryShowIsAsWholeAsTheFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, PresentationReuseEndToEndTest,
                          ::testing::Values(Style::popover, Style::floatingWindow), styleName);
+
+// The same footer on a Wayland compositor, where every show is a new window too.
+class PresentationReuseOnWaylandTest : public PresentationReuseEndToEndTest {};
+
+TEST_P(PresentationReuseOnWaylandTest, EveryShowsFooterTakesPresses) {
+    compositor_ = std::make_unique<WaylandCompositor>(WaylandCompositor::Kind::weston);
+    if (!compositor_->running()) GTEST_SKIP() << compositor_->why();
+    ASSERT_NO_FATAL_FAILURE(launchForStyle());
+    for (int show = 1; show <= 3; ++show) {
+        SCOPED_TRACE("show " + std::to_string(show));
+        ASSERT_NO_FATAL_FAILURE(summon(show));
+        ASSERT_NO_FATAL_FAILURE(useFooter(show));
+        ASSERT_NO_FATAL_FAILURE(hide());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Weston, PresentationReuseOnWaylandTest, ::testing::Values(Style::popover), styleName);
 
 }  // namespace
 }  // namespace tavrin
