@@ -147,7 +147,7 @@ void MenuBarManager::releasePopoverWindow() {
     popoverClosedForFocusLossAt_ = popover_->closedForFocusLossAt();
     popoverOnScreen_.reset();
     // Its sheets and alerts go with it, as their Cancel does.
-    OwnWindows::closeSheets(*popover_);
+    OwnWindows::beforeOwnerGoes(*popover_);
     if (popoverContent_) popoverContent_->takeOut();
     WindowRelease::release(std::move(popover_));
 }
@@ -156,7 +156,7 @@ void MenuBarManager::releaseFloatingWindow() {
     if (!floatingWindow_) return;
     if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     floatingOnScreen_.reset();
-    OwnWindows::closeSheets(*floatingWindow_);
+    OwnWindows::beforeOwnerGoes(*floatingWindow_);
     if (floatingContent_) floatingContent_->takeOut();
     WindowRelease::release(std::move(floatingWindow_));
 }

@@ -188,6 +188,13 @@ TEST_F(MenuBarManagerTest, UnpinnedPopoverKeepsItsOwnSheetsAndHidesForOtherWindo
     sheet.set_title("Sheet");
     sheet.set_modal(true);
     sheet.set_transient_for(popover);
+    // Closed, it goes off screen, as the program's sheets do.
+    sheet.signal_close_request().connect(
+        [&sheet]() {
+            sheet.set_visible(false);
+            return true;
+        },
+        false);
     EXPECT_TRUE(popover.owns(sheet));
     sheet.present();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return sheet.is_active(); }, seconds(20)));
@@ -211,7 +218,8 @@ TEST_F(MenuBarManagerTest, UnpinnedPopoverKeepsItsOwnSheetsAndHidesForOtherWindo
     other.present();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }, seconds(20)));
     EXPECT_FALSE(manager->hasKeyMonitor());
-    sheet.hide();
+    // The sheet went with it.
+    EXPECT_FALSE(sheet.get_visible());
     other.hide();
 }
 
@@ -354,6 +362,54 @@ TEST_F(MenuBarManagerTest, EscapeClosesThePopover) {
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }));
     EXPECT_EQ(manager->popover(), nullptr);
     EXPECT_FALSE(manager->hasKeyMonitor());
+}
+
+// Each show is a new window around the same content; what held on to an old window does not
+// keep the content from the next one, and the old window's sheets go with it while the other
+// windows over it stay on their own.
+TEST_F(MenuBarManagerTest, HidingLeavesTheContentFreeAndTakesTheSheetsAlong) {
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating window" : "popover");
+        setUpIn(floating);
+        manager->togglePopover();
+        Gtk::Window* first = manager->shownPresentationWindow();
+        ASSERT_NE(first, nullptr);
+        Gtk::Widget* content = first->get_child();
+        ASSERT_NE(content, nullptr);
+
+        Gtk::Window sheet;
+        sheet.set_modal(true);
+        sheet.set_transient_for(*first);
+        int sheetCloses = 0;
+        sheet.signal_close_request().connect(
+            [&]() {
+                ++sheetCloses;
+                sheet.set_visible(false);
+                return true;
+            },
+            false);
+        sheet.present();
+        Gtk::Window over;
+        over.set_transient_for(*first);
+        over.present();
+        // Something outside still holds the old window (GTK itself may, for a while).
+        GtkWidget* held = GTK_WIDGET(g_object_ref(first->gobj()));
+
+        manager->togglePopover();
+        EXPECT_EQ(manager->shownPresentationWindow(), nullptr);
+        EXPECT_EQ(sheetCloses, 1);
+        EXPECT_EQ(over.get_transient_for(), nullptr);
+        EXPECT_TRUE(over.get_visible());
+        testing::runMainLoopFor(std::chrono::milliseconds(50));
+
+        manager->togglePopover();
+        Gtk::Window* second = manager->shownPresentationWindow();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->get_child(), content);
+        manager->closePresentation();
+        g_object_unref(held);
+        over.set_visible(false);
+    }
 }
 
 }  // namespace

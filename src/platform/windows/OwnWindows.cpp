@@ -37,7 +37,7 @@ std::vector<Gtk::Window*> OwnWindows::of(const Gtk::Window& owner) {
     return windows;
 }
 
-void OwnWindows::closeSheets(const Gtk::Window& owner) {
+void OwnWindows::beforeOwnerGoes(const Gtk::Window& owner) {
     // Closing one may close or free others: the list is read again after each, and each window
     // is asked once.
     std::set<const Gtk::Window*> asked;
@@ -49,9 +49,12 @@ void OwnWindows::closeSheets(const Gtk::Window& owner) {
                 break;
             }
         }
-        if (!next) return;
+        if (!next) break;
         asked.insert(next);
         next->close();
+    }
+    for (auto* window : of(owner)) {
+        if (window->get_transient_for() == &owner) window->unset_transient_for();
     }
 }
 

@@ -15,10 +15,11 @@ public:
     static bool owns(const Gtk::Window& owner, const Gtk::Window& window);
     // The owner's windows, those furthest from it first.
     static std::vector<Gtk::Window*> of(const Gtk::Window& owner);
-    // Closes the owner's modal windows, furthest first, each as its own close button or Escape
-    // does (a sheet cancels, a question is answered Cancel): a window going for good takes its
-    // sheets and alerts with it, rather than leaving them on screen transient for nothing.
-    static void closeSheets(const Gtk::Window& owner);
+    // As the owner goes for good: its modal windows close, furthest first, each as its own close
+    // button or Escape does (a sheet cancels, a question is answered Cancel), rather than stay on
+    // screen transient for nothing; the others it carries (Settings opened over it, a notice)
+    // stay, on their own.
+    static void beforeOwnerGoes(const Gtk::Window& owner);
 };
 
 }  // namespace tavrin
