@@ -180,8 +180,9 @@ TEST_F(ActionsEndToEndTest, ThePopoversSheetsCloseWhenAnotherProgramTakesTheFocu
     ASSERT_TRUE(shown("^Elsewhere$"));
     runCommand({"xdotool", "windowactivate", "--sync", windowsNamed("^Elsewhere$").front()});
 
+    // The popover makes way for the other program, and its sheet goes with it.
     EXPECT_TRUE(gone("^Keyboard Shortcuts$"));
-    EXPECT_TRUE(waitForLog("[MenuBarFooterView] Application deactivated, closing the footer's sheets"));
+    EXPECT_TRUE(gone("^Tavrin$"));
     g_subprocess_force_exit(other);
     g_subprocess_wait(other, nullptr, nullptr);
     g_object_unref(other);
