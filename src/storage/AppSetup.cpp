@@ -29,18 +29,14 @@ AppSetup::~AppSetup() {
     if (syncTask_) syncTask_->wait.cancel();
 }
 
-bool AppSetup::hasPendingSync() const { return syncTask_ && syncTask_->phase != SyncTask::Phase::finished; }
+bool AppSetup::hasPendingSync() const {
+    return runningSyncs_ > 0 || (syncTask_ && syncTask_->phase == SyncTask::Phase::waiting);
+}
 
 std::function<void()> AppSetup::startInitialSync(GemSyncRequest sync) {
-    if (syncTask_) {
-        if (syncTask_->phase == SyncTask::Phase::syncing) {
-            // The running sync reads the page as it is now (a reload included) and finishes on
-            // its own: a second one would read the same gems again.
-            Logger::shared().info("[AppSetup] Sync already running, skipping");
-            return [] {};
-        }
-        syncTask_->cancelWhileWaiting();
-    }
+    // A sync already running goes on to its end, and this report still gets its own: it may
+    // come from another page. The sync request keeps a page to one first sync at a time.
+    if (syncTask_) syncTask_->cancelWhileWaiting();
 
     if (hasSynced_) {
         Logger::shared().info("[AppSetup] Sync already completed, skipping");
@@ -59,10 +55,12 @@ std::function<void()> AppSetup::startInitialSync(GemSyncRequest sync) {
             return;
         }
         current->phase = SyncTask::Phase::syncing;
+        ++runningSyncs_;
         std::weak_ptr<char> alive = guard_.token();
         sync([this, alive, current](int count, std::exception_ptr error) {
             current->phase = SyncTask::Phase::finished;
             if (!alive.lock()) return;
+            --runningSyncs_;
             if (error) {
                 Logger::shared().error("[AppSetup] Initial sync failed: " + describeError(error));
                 return;

@@ -31,14 +31,15 @@ public:
     ~AppSetup();
 
     // Called each time a page reports its web view ready. Cancels a waiting sync and, unless
-    // a sync has already completed or one is running, starts a new one after the initial
-    // delay. A sync that found no gems has completed (0 gems); only a failed one leaves the
-    // next report to try again. Returns at once, with what ends this report's sync while it
-    // still waits (its page has closed: nothing is left to read); it does nothing later.
+    // a sync has already completed, starts a new one after the initial delay; a sync already
+    // running goes on beside it (the report may come from another page). A sync that found
+    // no gems has completed (0 gems); only a failed one leaves the next report to try again.
+    // Returns at once, with what ends this report's sync while it still waits (its page has
+    // closed: nothing is left to read); it does nothing later.
     std::function<void()> startInitialSync(GemSyncRequest sync);
 
     bool hasSynced() const { return hasSynced_; }
-    // Whether a sync task is waiting or running.
+    // Whether a sync task is waiting or any is running.
     bool hasPendingSync() const;
     const std::shared_ptr<DatabaseManager>& databaseManager() const { return databaseManager_; }
 
@@ -50,6 +51,7 @@ private:
 
     bool hasSynced_ = false;
     std::shared_ptr<SyncTask> syncTask_;
+    int runningSyncs_ = 0;
     std::shared_ptr<DatabaseManager> databaseManager_;
     std::chrono::milliseconds initialSyncDelay_ = defaultInitialSyncDelay;
     LifetimeGuard guard_;

@@ -178,34 +178,65 @@ TEST_F(GemSyncTest, AFirstSyncThatFindsNoGemListFinishesAsNoGemsAndALaterListIsS
 }
 
 // Ready reports that come while a page's first sync still reads it again (the page reloaded;
-// a surface made anew, as at a window-mode change, reporting the same page) start no second
-// sync: one series of readings, one outcome per surface, one listener for the page.
-TEST_F(GemSyncTest, ReadyReportsWhileTheFirstSyncRunsMakeOneSyncAndOneListener) {
+// a surface made anew, as at a window-mode change, reporting the same page) each start a sync
+// of their own, which takes the outcome of the one running: one series of readings, one write,
+// one outcome for every report. Later first syncs of the page that find no gem list leave it
+// one listener.
+TEST_F(GemSyncTest, ReadyReportsOfAPageWhileItsFirstSyncRunsShareThatSync) {
     open("/pagefeatures/gems-late.html?after=never");
-    const std::vector<std::chrono::milliseconds> waits(6, 500ms);
-    auto report = [&](const std::shared_ptr<AppSetup>& setup) {
+    auto report = [&](const std::shared_ptr<AppSetup>& setup, std::vector<std::chrono::milliseconds> waits) {
         setup->setInitialSyncDelay(100ms);
         setup->startInitialSync(GemSyncManager(database->gemRepository()).requestFirstSync(webView(), 10s, waits));
     };
+    // Read again until the page shows its gems, which it does once every report has joined.
+    const std::vector<std::chrono::milliseconds> untilShown(240, 250ms);
     auto setup = std::make_shared<AppSetup>(database);
-    report(setup);
+    report(setup, untilShown);
     ASSERT_TRUE(waitFor([&] { return LogCapture::contains("[GemSync] No gem list on the page yet"); }));
-    for (int reload = 0; reload < 2; ++reload) {
-        navigate("/pagefeatures/gems-late.html?after=never");
-        report(setup);
-    }
+    navigate("/pagefeatures/gems-late.html?after=never");
+    report(setup, untilShown);
     auto remade = std::make_shared<AppSetup>(database);
-    report(remade);
+    report(remade, untilShown);
+    ASSERT_TRUE(waitFor([&] { return LogCapture::count("[GemSync] The page's first sync is already running") == 2; }));
+    EXPECT_TRUE(eval("showGems(); true").get<bool>());
     ASSERT_TRUE(waitFor([&] { return !setup->hasPendingSync() && !remade->hasPendingSync(); }));
 
-    EXPECT_EQ(LogCapture::count("[GemSync] No gem list on the page yet"), static_cast<int>(waits.size()));
-    EXPECT_EQ(LogCapture::count("[AppSetup] Initial sync completed: 0 gems synced."), 2);
-    EXPECT_EQ(LogCapture::count("[GemSync] No gem list on the page; it will be synced when the page shows one"), 1);
+    EXPECT_EQ(LogCapture::count("Successfully synced 2 unique gems"), 1);
+    EXPECT_EQ(LogCapture::count("[AppSetup] Initial sync completed: 2 gems synced."), 3);
+    EXPECT_EQ(syncPosts, 1);
+    EXPECT_EQ(storedGems().size(), 2u);
     EXPECT_TRUE(setup->hasSynced() && remade->hasSynced());
 
-    EXPECT_TRUE(eval("showGems(); true").get<bool>());
-    ASSERT_TRUE(waitFor([&] { return syncPosts == 1; }));
-    EXPECT_EQ(storedGems().size(), 2u);
+    navigate("/pagefeatures/gems-late.html?after=never");
+    for (int surface = 0; surface < 2; ++surface) {
+        auto later = std::make_shared<AppSetup>(database);
+        report(later, {});
+        ASSERT_TRUE(waitFor([&] { return !later->hasPendingSync(); }));
+        EXPECT_TRUE(later->hasSynced());
+    }
+    EXPECT_EQ(LogCapture::count("[GemSync] No gem list on the page; it will be synced when the page shows one"), 1);
+}
+
+// A second window opened while the first window's page is still read for its gem list: the
+// second page's ready report starts a first sync of its own, which stores that page's gems
+// while the first page is still read.
+TEST_F(GemSyncTest, ASecondPageReadyWhileTheFirstPagesSyncRunsHasItsGemsStored) {
+    open("/pagefeatures/gems-late.html?after=never");
+    auto setup = std::make_shared<AppSetup>(database);
+    setup->setInitialSyncDelay(100ms);
+    setup->startInitialSync(GemSyncManager(database->gemRepository())
+                                .requestFirstSync(webView(), 10s, std::vector<std::chrono::milliseconds>(240, 250ms)));
+    ASSERT_TRUE(waitFor([&] { return LogCapture::contains("[GemSync] No gem list on the page yet"); }));
+
+    auto secondStore = WebViewStore::create();
+    secondStore->toastManager = toasts;
+    auto second = show("/pagefeatures/gems-late.html?after=1", secondStore,
+                       PageStartup::readyHandler(setup, secondStore));
+    EXPECT_TRUE(waitFor([&] { return storedGems().size() == 2; })) << storedGems().size() << " gems stored";
+    EXPECT_TRUE(LogCapture::contains("[AppSetup] Initial sync completed: 2 gems synced."));
+    EXPECT_TRUE(setup->hasSynced());
+    EXPECT_TRUE(setup->hasPendingSync()) << "the first page is no longer read";
+    second.close();
 }
 
 // A page whose window closes while its first sync waits, reads it again or listens for its gem

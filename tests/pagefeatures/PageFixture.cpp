@@ -36,16 +36,31 @@ void PageFixture::TearDown() {
     DatabaseManager::removeAllCachedForTesting();
 }
 
-void PageFixture::open(const std::string& path) {
+PageFixture::PageWindow PageFixture::show(const std::string& path, std::shared_ptr<WebViewStore> store,
+                                          std::function<void(WebKitWebView*)> onReady) {
     WebView description;
     description.url = FixtureServer::url(path);
-    description.store = store;
-    description.onWebViewReady = [this](WebKitWebView*) { ++readyCount; };
-    host = std::make_unique<WebViewHost>(std::move(description));
-    window = std::make_unique<Gtk::Window>();
-    window->set_default_size(800, 600);
-    window->set_child(host->widget());
-    window->present();
+    description.store = std::move(store);
+    description.onWebViewReady = std::move(onReady);
+    PageWindow shown{std::make_unique<WebViewHost>(std::move(description)), std::make_unique<Gtk::Window>()};
+    shown.window->set_default_size(800, 600);
+    shown.window->set_child(shown.host->widget());
+    shown.window->present();
+    return shown;
+}
+
+void PageFixture::PageWindow::close() {
+    if (!window) return;
+    window->unset_child();
+    host.reset();
+    window->hide();
+    window.reset();
+}
+
+void PageFixture::open(const std::string& path) {
+    auto shown = show(path, store, [this](WebKitWebView*) { ++readyCount; });
+    host = std::move(shown.host);
+    window = std::move(shown.window);
     // The first report comes at creation, the second after the load.
     ASSERT_TRUE(waitFor([&] { return readyCount >= 2; })) << "the page did not load: " << path;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,18 @@ class PageFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A page in a web view of its own, in a window of its own.
+    struct PageWindow {
+        std::unique_ptr<WebViewHost> host;
+        std::unique_ptr<Gtk::Window> window;
+        // Takes the page out of its window and lets the window go, as closing it does.
+        void close();
+    };
+    // Shows the page at `path` in a new window with `store`; the web view hands its ready
+    // reports (one at creation, one after each load) to `onReady`.
+    static PageWindow show(const std::string& path, std::shared_ptr<WebViewStore> store,
+                           std::function<void(WebKitWebView*)> onReady);
 
     // Shows the page at `path` and waits for its first finished load.
     void open(const std::string& path);
