@@ -160,25 +160,23 @@ TEST_F(EndToEndTest, SettingsAndThePickerOpenOverThePresentationOrMidScreen) {
     launch();
     waitUntilReady();
     enum class Spot { middle, nearTop };
+    std::string presentation, settings;
     struct Opening {
         std::string what;
         std::function<void()> open;
         std::string title;
-        // The window it opens over, once it has opened; empty for the screen.
-        std::function<std::string()> over;
+        // The window it opens over (known once it has opened); nullptr for the screen.
+        const std::string* over;
         Spot spot;
         // Escape closes it before the next opens.
         bool closeAfter;
     };
-    std::string presentation, settings;
     const auto press = [](const std::string& window, const char* key) {
         runCommand({"xdotool", "windowfocus", "--sync", window});
         runCommand({"xdotool", "key", "--clearmodifiers", key});
     };
-    const auto screen = [] { return std::string(); };
-    const auto thePresentation = [&] { return presentation; };
     const std::vector<Opening> openings = {
-        {"Settings from the tray's menu", [&] { clickTrayMenuItem("Settings"); }, "Settings", screen, Spot::middle,
+        {"Settings from the tray's menu", [&] { clickTrayMenuItem("Settings"); }, "Settings", nullptr, Spot::middle,
          true},
         {"Settings from the presentation",
          [&] {
@@ -186,24 +184,25 @@ TEST_F(EndToEndTest, SettingsAndThePickerOpenOverThePresentationOrMidScreen) {
              presentation = windowTitled("Tavrin");
              press(presentation, "ctrl+comma");
          },
-         "Settings", thePresentation, Spot::middle, false},
+         "Settings", &presentation, Spot::middle, false},
         // The picker goes over the shown presentation even while Settings has the keyboard.
-        {"the picker from Settings over the presentation", [&] { press(settings, "ctrl+shift+p"); },
-         "Switch Profile", thePresentation, Spot::nearTop, true},
+        {"the picker from Settings over the presentation", [&] { press(settings, "ctrl+shift+p"); }, "Switch Profile",
+         &presentation, Spot::nearTop, true},
     };
+    const Middle screen = screenMiddle();
     for (const auto& opening : openings) {
         SCOPED_TRACE(opening.what);
         ASSERT_NO_FATAL_FAILURE(opening.open());
         const std::string window = windowTitled(opening.title);
         ASSERT_FALSE(window.empty());
         if (opening.title == "Settings") settings = window;
-        const std::string over = opening.over();
+        const std::string over = opening.over ? *opening.over : std::string();
         EXPECT_EQ(testing::transientFor(window), over);
         const bool placed = testing::runMainLoopUntil(
             [&] {
                 const auto shown = testing::frameGeometry(window);
                 const auto anchor = over.empty() ? testing::WindowGeometry{} : testing::frameGeometry(over);
-                const Middle target = over.empty() ? screenMiddle() : middleOf(anchor);
+                const Middle target = over.empty() ? screen : middleOf(anchor);
                 if (opening.spot == Spot::nearTop) {
                     // 40 pixels under the top of the window's frame.
                     return std::abs(middleOf(shown).x - target.x) <= tolerance &&
@@ -216,7 +215,8 @@ TEST_F(EndToEndTest, SettingsAndThePickerOpenOverThePresentationOrMidScreen) {
         EXPECT_TRUE(placed) << "at " << describe(window) << (over.empty() ? "" : ", over " + describe(over));
         if (opening.closeAfter) {
             press(window, "Escape");
-            ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^" + opening.title + "$").empty(); }, 30s));
+            ASSERT_TRUE(
+                testing::runMainLoopUntil([&] { return windowsNamed("^" + opening.title + "$").empty(); }, 30s));
         }
     }
 }
