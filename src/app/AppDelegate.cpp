@@ -168,13 +168,10 @@ void AppDelegate::installApplicationActions() {
         if (picker.window() && picker.window()->get_visible()) {
             picker.close();
         } else {
-            // Over the window the key came from: the one with the keyboard, else the presentation.
-            Gtk::Window* from = SecondaryWindowPlacement::activeWindow(nullptr);
-            if (!from) {
-                auto* popover = MenuBarManager::shared().popover();
-                if (popover && popover->get_visible()) from = popover;
-            }
-            picker.show(from);
+            // Over the shown popover, even while one of its windows (Settings) has the
+            // keyboard; else over the window the key came from.
+            auto* popover = MenuBarManager::shared().popover();
+            picker.show(popover && popover->isShown() ? popover : SecondaryWindowPlacement::activeWindow(nullptr));
         }
     });
     app.add_action(A::shortcutsWindow,

@@ -202,8 +202,7 @@ void FooterActionsView::askToQuit(Gtk::Window* parent, std::function<void()> qui
     dialog->set_title("Quit Tavrin?");
     // Over the window it was asked from, centred there (a window manager may place a dialog
     // elsewhere, and without one X puts it in the screen's corner); without one, mid-screen.
-    if (parent) dialog->set_transient_for(*parent);
-    SecondaryWindowPlacement::centreOver(*dialog, parent);
+    SecondaryWindowPlacement::placeOver(*dialog, parent);
     dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
     auto* quitButton = dialog->add_button("Quit", Gtk::ResponseType::OK);
     quitButton->add_css_class("destructive-action");

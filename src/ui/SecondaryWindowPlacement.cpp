@@ -15,20 +15,21 @@ namespace tavrin {
 
 namespace {
 
-// The window's size now, or the one it will take when it has none yet: its default size, else
-// what its content asks for.
+// The window's size now, or the one GTK gives it at its first show, before it is laid out:
+// its default size, or what its content asks for without one, and never less than its content
+// needs.
 std::pair<int, int> sizeOf(Gtk::Window& window) {
     int width = window.get_width();
     int height = window.get_height();
-    if (width <= 0 || height <= 0) window.get_default_size(width, height);
-    if (width <= 0 || height <= 0) {
-        int minimum = 0, natural = 0, baseline = 0;
-        window.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, baseline);
-        width = natural;
-        window.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, baseline, baseline);
-        height = natural;
-    }
-    return {std::max(width, 0), std::max(height, 0)};
+    if (width > 0 && height > 0) return {width, height};
+    int defaultWidth = 0, defaultHeight = 0;
+    window.get_default_size(defaultWidth, defaultHeight);
+    int minimum = 0, natural = 0, baseline = 0;
+    window.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, baseline);
+    width = std::max(minimum, defaultWidth > 0 ? defaultWidth : natural);
+    window.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, baseline, baseline);
+    height = std::max(minimum, defaultHeight > 0 ? defaultHeight : natural);
+    return {width, height};
 }
 
 // Runs `place` when the window is first mapped, and again once the window manager has framed it
@@ -106,12 +107,19 @@ Gtk::Window* SecondaryWindowPlacement::activeWindow(const Gtk::Window* except) {
 }
 
 void SecondaryWindowPlacement::placeOverActiveWindow(Gtk::Window& window) {
-    if (auto* parent = activeWindow(&window); parent && parent->get_transient_for() != &window) {
+    auto* parent = activeWindow(&window);
+    placeOver(window, parent && parent->get_transient_for() != &window ? parent : nullptr);
+}
+
+void SecondaryWindowPlacement::placeOver(Gtk::Window& window, Gtk::Window* parent) {
+    // Centred here rather than left to the window manager, whose own placement of a transient
+    // window sits below the parent's middle.
+    if (parent) {
         window.set_transient_for(*parent);
-        return;
+    } else {
+        window.unset_transient_for();
     }
-    window.unset_transient_for();
-    centreOver(window, nullptr);
+    centreOver(window, parent);
 }
 
 void SecondaryWindowPlacement::centreOver(Gtk::Window& window, Gtk::Window* origin) {

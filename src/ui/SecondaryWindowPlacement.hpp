@@ -6,14 +6,17 @@ class Window;
 
 namespace tavrin {
 
-// Where a secondary window (settings, keyboard shortcuts, the bookmark list) opens: over the
-// window the user came from, as its transient child, so the window manager centres it there
-// and keeps it above (never behind the popover). Without such a window (opened from the tray's
-// menu), in the middle of the monitor under the pointer rather than at the screen's corner.
+// Where a secondary window (settings, keyboard shortcuts, the bookmark list) opens: centred
+// over the window the user came from, as its transient child, so the window manager keeps it
+// above (never behind the popover). Without such a window (opened from the tray's menu), in the
+// middle of the monitor under the pointer rather than at the screen's corner.
 class SecondaryWindowPlacement {
 public:
     // Call before presenting the window.
     static void placeOverActiveWindow(Gtk::Window& window);
+    // Call before presenting the window: transient for `parent` and centred over it, or without
+    // one in the middle of the monitor under the pointer.
+    static void placeOver(Gtk::Window& window, Gtk::Window* parent);
     // Call before presenting a window of its own (a main window, which is kept above nothing
     // and outlives the window it came from): its middle on the middle of `origin`, or without
     // one on the middle of the monitor under the pointer, inside that monitor. Once, at its

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -129,6 +130,8 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
     const std::string settings = windowTitled("Settings");
     ASSERT_FALSE(settings.empty());
+    EXPECT_TRUE(centredOn(settings, middleOf(testing::frameGeometry(main))))
+        << "Settings at " << describe(settings) << ", its window at " << describe(main);
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::contains("Settings", "Writing Coach"); }, 20s));
     runCommand({"xdotool", "windowfocus", "--sync", settings});
     ASSERT_TRUE(testing::runMainLoopUntil(
@@ -151,12 +154,81 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     EXPECT_TRUE(centredOn(workspace, screen)) << "the workspace at " << describe(workspace);
 }
 
-// Ctrl+Q in the first-run window asks "Quit Tavrin?" over it, the window the key came from (it
-// is not one of the application's own windows, so the application has no active window then).
-TEST_F(TavrinProcessTest, TheQuitQuestionFromOnboardingOpensOverIt) {
+// Where Settings and the profile picker open around the presentation, one after the other as a
+// user opens them: the window each is placed against (none: the screen) and where on it.
+TEST_F(EndToEndTest, SettingsAndThePickerOpenOverThePresentationOrMidScreen) {
+    launch();
+    waitUntilReady();
+    enum class Spot { middle, nearTop };
+    std::string presentation, settings;
+    struct Opening {
+        std::string what;
+        std::function<void()> open;
+        std::string title;
+        // The window it opens over (known once it has opened); nullptr for the screen.
+        const std::string* over;
+        Spot spot;
+        // Escape closes it before the next opens.
+        bool closeAfter;
+    };
+    const auto press = [](const std::string& window, const char* key) {
+        runCommand({"xdotool", "windowfocus", "--sync", window});
+        runCommand({"xdotool", "key", "--clearmodifiers", key});
+    };
+    const std::vector<Opening> openings = {
+        {"Settings from the tray's menu", [&] { clickTrayMenuItem("Settings"); }, "Settings", nullptr, Spot::middle,
+         true},
+        {"Settings from the presentation",
+         [&] {
+             showPresentation();
+             presentation = windowTitled("Tavrin");
+             press(presentation, "ctrl+comma");
+         },
+         "Settings", &presentation, Spot::middle, false},
+        // The picker goes over the shown presentation even while Settings has the keyboard.
+        {"the picker from Settings over the presentation", [&] { press(settings, "ctrl+shift+p"); }, "Switch Profile",
+         &presentation, Spot::nearTop, true},
+    };
+    const Middle screen = screenMiddle();
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.what);
+        ASSERT_NO_FATAL_FAILURE(opening.open());
+        const std::string window = windowTitled(opening.title);
+        ASSERT_FALSE(window.empty());
+        if (opening.title == "Settings") settings = window;
+        const std::string over = opening.over ? *opening.over : std::string();
+        EXPECT_EQ(testing::transientFor(window), over);
+        const bool placed = testing::runMainLoopUntil(
+            [&] {
+                const auto shown = testing::frameGeometry(window);
+                const auto anchor = over.empty() ? testing::WindowGeometry{} : testing::frameGeometry(over);
+                const Middle target = over.empty() ? screen : middleOf(anchor);
+                if (opening.spot == Spot::nearTop) {
+                    // 40 pixels under the top of the window's frame.
+                    return std::abs(middleOf(shown).x - target.x) <= tolerance &&
+                           std::abs(shown.y - (anchor.y + 40)) <= tolerance;
+                }
+                return std::abs(middleOf(shown).x - target.x) <= tolerance &&
+                       std::abs(middleOf(shown).y - target.y) <= tolerance;
+            },
+            10s);
+        EXPECT_TRUE(placed) << "at " << describe(window) << (over.empty() ? "" : ", over " + describe(over));
+        if (opening.closeAfter) {
+            press(window, "Escape");
+            ASSERT_TRUE(
+                testing::runMainLoopUntil([&] { return windowsNamed("^" + opening.title + "$").empty(); }, 30s));
+        }
+    }
+}
+
+// The first-run window opens in the middle of the screen; Ctrl+Q in it asks "Quit Tavrin?" over
+// it, the window the key came from (it is not one of the application's own windows, so the
+// application has no active window then).
+TEST_F(TavrinProcessTest, OnboardingOpensMidScreenWithItsQuitQuestionOverIt) {
     launch();
     const std::string onboarding = windowTitled("Welcome to Tavrin");
     ASSERT_FALSE(onboarding.empty());
+    EXPECT_TRUE(centredOn(onboarding, screenMiddle())) << "the onboarding at " << describe(onboarding);
     expectQuitQuestionOver(onboarding, "the onboarding");
 }
 

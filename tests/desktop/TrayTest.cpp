@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include <gtkmm/popovermenu.h>
 #include <gtkmm/window.h>
 
@@ -69,6 +72,22 @@ const MenuNode* find(const std::vector<MenuNode>& nodes, const std::string& labe
         if (node.label == label) return &node;
     }
     return nullptr;
+}
+
+// Each entry's id by its place: its parents' labels, its label, and which of its alike siblings it is.
+void collectIds(const std::vector<MenuNode>& nodes, const std::string& parent, std::map<std::string, int>& ids) {
+    std::map<std::string, int> seen;
+    for (const auto& node : nodes) {
+        const std::string place = parent + "/" + node.label + "#" + std::to_string(seen[node.label]++);
+        ids[place] = node.id;
+        collectIds(node.children, place, ids);
+    }
+}
+
+std::map<std::string, int> idsByPlace(const MenuNode& root) {
+    std::map<std::string, int> ids;
+    collectIds(root.children, "", ids);
+    return ids;
 }
 
 class TrayTest : public ::testing::Test, public testing::DesktopFixture {
@@ -194,6 +213,42 @@ TEST_F(TrayTest, MenuLayoutFollowsTheProfilesAndRecords) {
     ASSERT_GE(root.children.size(), 2u);
     EXPECT_EQ(root.children[1].label, "Profile: " + testing::sharedProfiles().activeProfile().name);
     EXPECT_EQ(labels(find(root.children, "Workspaces")->children), (std::vector<std::string>{"📌 Daily", "Research"}));
+}
+
+// A host keeps what it read of each id: an entry keeps its id as entries come before it (the
+// profile entry) and inside a submenu beside it (a workspace for "No workspaces"), and an id
+// never passes to another entry.
+TEST_F(TrayTest, EntriesKeepTheirIdsAsOtherEntriesComeAndGo) {
+    std::map<std::string, int> earlier = idsByPlace(layout());
+    ASSERT_TRUE(earlier.count("/Quit#0"));
+    std::map<int, std::string> placeOfId;
+    for (const auto& [place, id] : earlier) placeOfId[id] = place;
+
+    const auto expectKept = [&](const std::map<std::string, int>& now, const std::string& gone) {
+        for (const auto& [place, id] : earlier) {
+            if (place == gone) continue;
+            ASSERT_TRUE(now.count(place)) << place;
+            EXPECT_EQ(now.at(place), id) << place;
+        }
+        for (const auto& [place, id] : now) {
+            if (placeOfId.count(id)) {
+                EXPECT_EQ(placeOfId.at(id), place) << "id " << id;
+            }
+        }
+    };
+
+    testing::sharedProfiles().createProfile("Work", "briefcase");
+    std::map<std::string, int> now = idsByPlace(layout());
+    ASSERT_TRUE(now.count("/Profile: " + testing::sharedProfiles().activeProfile().name + "#0"));
+    expectKept(now, "");
+
+    Workspace research;
+    research.name = "Research";
+    research.urls = {"https://example.org/a"};
+    testing::activeProfileDatabase()->workspaceRepository().save(research);
+    now = idsByPlace(layout());
+    ASSERT_TRUE(now.count("/Workspaces#0/Research#0"));
+    expectKept(now, "/Workspaces#0/No workspaces#0");
 }
 
 TEST_F(TrayTest, ChoosingEntriesRunsTheirActions) {

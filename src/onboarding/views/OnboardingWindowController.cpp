@@ -9,6 +9,7 @@
 
 #include "core/Logger.hpp"
 #include "ui/ApplicationKeys.hpp"
+#include "ui/SecondaryWindowPlacement.hpp"
 #include "onboarding/views/OnboardingView.hpp"
 #include "platform/process/AppRelauncher.hpp"
 #include "platform/windows/WindowRelease.hpp"
@@ -50,6 +51,8 @@ OnboardingWindowController::OnboardingWindowController(std::function<void()> onC
                                       [this]() { restart(); }, StatusNotifierItem::watcherPresent()};
     view_ = Gtk::make_managed<OnboardingView>(services, std::move(onComplete));
     window_->set_child(*view_);
+    // In the middle of the screen, not where the window manager puts a new window.
+    SecondaryWindowPlacement::centreOver(*window_, nullptr);
     Logger::shared().info("\U0001F3AC OnboardingWindowController initialized");
 }
 

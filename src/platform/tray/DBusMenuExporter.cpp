@@ -95,11 +95,18 @@ bool wanted(const std::vector<std::string>& names, const char* name) {
     return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// What a host shows of the entry itself, leaving out its submenu's entries.
+std::string describeEntry(const TrayMenuItem& item) {
+    std::string out = item.isSeparator ? "-" : item.label;
+    out += item.enabled ? "|1" : "|0";
+    for (const auto& part : item.shortcut) out += "+" + part;
+    if (!item.children.empty()) out += ">";
+    return out;
+}
+
 void describe(const std::vector<TrayMenuItem>& items, std::string& out) {
     for (const auto& item : items) {
-        out += item.isSeparator ? "-" : item.label;
-        out += item.enabled ? "|1" : "|0";
-        for (const auto& part : item.shortcut) out += "+" + part;
+        out += describeEntry(item);
         out += "[";
         describe(item.children, out);
         out += "]";
@@ -139,11 +146,9 @@ bool DBusMenuExporter::refresh() {
     items_ = std::move(items);
     byId_.clear();
     childrenOf_.clear();
-    int nextId = 1;
     byId_[0] = nullptr;
     childrenOf_[0] = {};
-    // Index the root's children, then recurse through index().
-    index(items_, nextId);
+    index(items_);
     bool changed = signature != signature_;
     signature_ = std::move(signature);
     if (changed) {
@@ -156,19 +161,27 @@ bool DBusMenuExporter::refresh() {
     return changed;
 }
 
-void DBusMenuExporter::index(const std::vector<TrayMenuItem>& items, int& nextId) {
-    // Ids are handed out in preorder: an item, then its submenu, then its next sibling.
-    std::function<void(const std::vector<TrayMenuItem>&, int)> walk = [&](const std::vector<TrayMenuItem>& list,
-                                                                          int parent) {
-        for (const auto& item : list) {
-            int id = nextId++;
-            byId_[id] = &item;
-            childrenOf_[parent].push_back(id);
-            childrenOf_[id] = {};
-            walk(item.children, id);
-        }
-    };
-    walk(items, 0);
+void DBusMenuExporter::index(const std::vector<TrayMenuItem>& items) {
+    // An entry is known by its parent, what it shows and, among alike siblings, which of them it
+    // is: it keeps its id while others come and go, and one that shows something else (another
+    // label, a shortcut gone) is a new entry with an id of its own, so a host never keeps a
+    // property the entry no longer has.
+    std::function<void(const std::vector<TrayMenuItem>&, int, const std::string&)> walk =
+        [&](const std::vector<TrayMenuItem>& list, int parent, const std::string& parentKey) {
+            std::map<std::string, int> seen;
+            for (const auto& item : list) {
+                const std::string shown = describeEntry(item);
+                const std::string key = parentKey + "\n" + shown + "#" + std::to_string(seen[shown]++);
+                auto [entry, added] = idOfEntry_.try_emplace(key, nextId_);
+                if (added) ++nextId_;
+                const int id = entry->second;
+                byId_[id] = &item;
+                childrenOf_[parent].push_back(id);
+                childrenOf_[id] = {};
+                walk(item.children, id, key);
+            }
+        };
+    walk(items, 0, "");
 }
 
 GVariant* DBusMenuExporter::propertiesOf(int id, const std::vector<std::string>& names) const {

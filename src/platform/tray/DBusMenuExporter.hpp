@@ -13,9 +13,11 @@ namespace tavrin {
 
 // Exports a menu over com.canonical.dbusmenu at one object path, for the tray host to draw.
 // The menu is asked of the builder whenever the host is about to show it or asks for the whole
-// layout, so it always shows current data. Item ids follow the menu's order, so an id keeps
-// naming the same place in the menu while the layout doesn't change. A click ("clicked" event)
-// runs the item's action from the main loop, after the reply went out.
+// layout, so it always shows current data. An entry keeps its id for as long as the menu holds
+// it, through entries coming and going around it, and an id never names another entry: hosts
+// keep what they last read of an id (its label, its shortcut) and would show it on another
+// entry. A click ("clicked" event) runs the item's action from the main loop, after the reply
+// went out.
 class DBusMenuExporter {
 public:
     using MenuBuilder = std::function<std::vector<TrayMenuItem>()>;
@@ -40,7 +42,7 @@ private:
     static GVariant* handleGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                        const gchar* property, GError**, gpointer self);
 
-    void index(const std::vector<TrayMenuItem>& items, int& nextId);
+    void index(const std::vector<TrayMenuItem>& items);
     GVariant* layoutOf(int id, int depth, const std::vector<std::string>& names) const;
     GVariant* propertiesOf(int id, const std::vector<std::string>& names) const;
     void activate(int id);
@@ -52,7 +54,9 @@ private:
     std::vector<TrayMenuItem> items_;
     std::string signature_;
     unsigned int revision_ = 1;
-    // Preorder ids; 0 is the root.
+    // The id of each entry the menu has held, by the entry's place and what it shows; 0 is the root.
+    std::map<std::string, int> idOfEntry_;
+    int nextId_ = 1;
     std::map<int, const TrayMenuItem*> byId_;
     std::map<int, std::vector<int>> childrenOf_;
 };

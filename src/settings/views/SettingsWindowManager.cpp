@@ -58,7 +58,7 @@ void SettingsWindowManager::openWindow(Gtk::Window* parent) {
     ApplicationKeys::join(*window, application_);
     window->set_child(*makeContent_());
     if (parent) {
-        window->set_transient_for(*parent);
+        SecondaryWindowPlacement::placeOver(*window, parent);
     } else {
         SecondaryWindowPlacement::placeOverActiveWindow(*window);
     }
