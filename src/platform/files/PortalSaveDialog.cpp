@@ -74,7 +74,7 @@ struct PortalSaveDialog::Request {
         unsubscribe();
         path = at;
         subscription = g_dbus_connection_signal_subscribe(
-            bus, portalName, requestInterface, "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NO_MATCH_RULE,
+            bus, portalName, requestInterface, "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
             &Request::responded, new std::weak_ptr<Request>(self),
             [](gpointer data) { delete static_cast<std::weak_ptr<Request>*>(data); });
     }
