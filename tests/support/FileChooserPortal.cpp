@@ -1,7 +1,5 @@
 #include "support/FileChooserPortal.hpp"
 
-#include <stdexcept>
-
 #include "support/BusHarness.hpp"
 
 namespace tavrin::testing {
@@ -37,16 +35,7 @@ FileChooserPortal::FileChooserPortal() {
     static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
     objectId_ = g_dbus_connection_register_object(connection_, portalPath, portalNode()->interfaces[0], &vtable, this,
                                                   nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
-                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    guint32 result = 0;
-    if (reply) {
-        g_variant_get(reply, "(u)", &result);
-        g_variant_unref(reply);
-    }
-    if (result != 1) throw std::runtime_error("org.freedesktop.portal.Desktop is taken on this bus");
+    ownName(connection_, "org.freedesktop.portal.Desktop");
 }
 
 FileChooserPortal::~FileChooserPortal() {

@@ -199,9 +199,17 @@ struct PortalSaveDialog::Request {
         request->finish(answer);
     }
 
+    // With a reply awaited, the call holds the connection until it is sent, even when the
+    // request was the connection's last holder.
     static void closeAt(GDBusConnection* bus, const std::string& path) {
-        g_dbus_connection_call(bus, portalName, path.c_str(), requestInterface, "Close", nullptr, nullptr,
-                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+        g_dbus_connection_call(
+            bus, portalName, path.c_str(), requestInterface, "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+            nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer) {
+                if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr))
+                    g_variant_unref(reply);
+            },
+            nullptr);
     }
 
     void close() {
