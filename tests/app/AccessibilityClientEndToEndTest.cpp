@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/EndToEndFixture.hpp"
 #include "app/RunningApp.hpp"
 #include "support/BackgroundReader.hpp"
+#include "support/FileChooserPortal.hpp"
 #include "support/WaylandCompositor.hpp"
 
 namespace tavrin {
@@ -203,6 +206,98 @@ TEST_F(AccessibilityClientEndToEndTest, OnWaylandAClientAskingPastTheWindowsNeve
     EXPECT_NE(tally.find("ended 0"), std::string::npos) << tally;
     EXPECT_TRUE(std::regex_search(tally, std::regex("answered [1-9]"))) << tally;
 }
+
+// The export's save dialog comes and goes while a reader walks the windows by index without
+// pause: Save writes the file, Cancel writes nothing, and the program stays up through both;
+// with GTK's own dialog (the test's bus has no desktop portal), a window of the program, and with
+// the desktop's file chooser portal, whose dialog is in the portal's process.
+enum class SaveDialog { gtksOwn, portals };
+
+class WaylandSaveDialogEndToEndTest : public AccessibilityClientEndToEndTest,
+                                      public ::testing::WithParamInterface<SaveDialog> {};
+
+TEST_P(WaylandSaveDialogEndToEndTest, SaveAndCancelInTheExportsSaveDialogKeepTavrinAsAReaderAsks) {
+    WaylandCompositor weston(WaylandCompositor::Kind::weston);
+    if (!weston.running()) GTEST_SKIP() << weston.why();
+    std::optional<testing::FileChooserPortal> portal;
+    if (GetParam() == SaveDialog::portals) portal.emplace();
+    server_.addPageFromFile("/", std::filesystem::path("export") / "late.html");
+    const std::filesystem::path folder = home_.root() / "Documents";
+    std::filesystem::create_directories(folder);
+    launchOn(weston, WaylandCompositor::Kind::weston);
+    waitUntilReady();
+    testing::BackgroundReader reader({"walk-by-index", "600", "0"});
+    // The answer's effect in the log, or the program gone.
+    auto loggedOrEnded = [&](const std::string& line) {
+        return testing::runMainLoopUntil(
+            [&] { return logCount(line) > 0 || g_subprocess_get_identifier(process_) == nullptr; }, 60s);
+    };
+
+    // Export as JSON from the presentation's footer, up to the save dialog.
+    auto exportUpToTheSaveDialog = [&](int round) {
+        if (!shows(weston, "Tavrin")) {
+            ASSERT_TRUE(toggleUntil(weston, true));
+        }
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [] { return AccessibilityTree::click("^Tavrin$", "Export conversation"); }, 30s));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Export Conversation"); }, 30s));
+        ASSERT_TRUE(AccessibilityTree::press("^Export Conversation$", "radio button", "JSON"));
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return AccessibilityTree::isChecked("^Export Conversation$", "radio button", "JSON") == true; },
+            20s));
+        ASSERT_TRUE(AccessibilityTree::click("^Export Conversation$", "Save"));
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [] { return !AccessibilityTree::exists("^Export Conversation$", "JSON"); }, 30s));
+        ASSERT_TRUE(waitForLogCount("Showing save dialog with ", round, 120s));
+        if (portal) {
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal->open(); }, 30s));
+        } else {
+            ASSERT_TRUE(testing::runMainLoopUntil(
+                [] { return AccessibilityTree::exists("^Export Conversation$", "Cancel"); }, 30s))
+                << AccessibilityTree::dump(".*");
+        }
+    };
+
+    ASSERT_NO_FATAL_FAILURE(exportUpToTheSaveDialog(1));
+    const auto file = folder / "conversation.json";
+    if (portal) {
+        portal->choose(file);
+    } else {
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return AccessibilityTree::type("^Export Conversation$", file.string()); }, 20s));
+        ASSERT_TRUE(AccessibilityTree::click("^Export Conversation$", "Save"));
+    }
+    ASSERT_TRUE(loggedOrEnded("Conversation saved as .json in " + folder.string() + "\n"));
+    ASSERT_NE(g_subprocess_get_identifier(process_), nullptr) << "the program ended after Save\n" << errorOutput();
+    ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", 1));
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    ASSERT_NO_FATAL_FAILURE(exportUpToTheSaveDialog(2));
+    if (portal) {
+        portal->cancel();
+    } else {
+        ASSERT_TRUE(AccessibilityTree::click("^Export Conversation$", "Cancel"));
+    }
+    ASSERT_TRUE(loggedOrEnded("Export cancelled by user"));
+    ASSERT_NE(g_subprocess_get_identifier(process_), nullptr) << "the program ended after Cancel\n" << errorOutput();
+    ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", 2));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Export Conversation"); }, 30s));
+
+    const std::string tally = reader.finish();
+    EXPECT_NE(tally.find("ended 0"), std::string::npos) << tally;
+    EXPECT_TRUE(std::regex_search(tally, std::regex("answered [1-9]"))) << tally;
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path());
+    EXPECT_EQ(written, std::vector<std::filesystem::path>{file});
+    // With the portal, the program made no dialog of its own.
+    EXPECT_EQ(logCount("using GTK's own"), portal ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, WaylandSaveDialogEndToEndTest,
+                         ::testing::Values(SaveDialog::gtksOwn, SaveDialog::portals),
+                         [](const ::testing::TestParamInfo<SaveDialog>& dialog) {
+                             return dialog.param == SaveDialog::portals ? "Portal" : "GtksOwn";
+                         });
 
 // A toggle shows the presentation on screen, as the compositor tells, every time: 100 toggles,
 // none lost, on weston and on sway.

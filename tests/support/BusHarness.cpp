@@ -43,6 +43,19 @@ GDBusConnection* newSessionBusConnection() {
     return connection;
 }
 
+void ownName(GDBusConnection* connection, const char* name) {
+    // DBUS_NAME_FLAG_DO_NOT_QUEUE; 1 is DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER.
+    GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    guint32 result = 0;
+    if (reply) {
+        g_variant_get(reply, "(u)", &result);
+        g_variant_unref(reply);
+    }
+    if (result != 1) throw std::runtime_error(std::string(name) + " is taken on this bus");
+}
+
 BusHarness::BusHarness(bool ownWatcher) {
     connection_ = newSessionBusConnection();
     if (!ownWatcher) return;
@@ -50,17 +63,8 @@ BusHarness::BusHarness(bool ownWatcher) {
     static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
     objectId_ = g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", node->interfaces[0], &vtable,
                                                   this, nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u),
-                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    guint32 result = 0;
-    if (reply) {
-        g_variant_get(reply, "(u)", &result);
-        g_variant_unref(reply);
-    }
-    ownsName_ = result == 1;
-    if (!ownsName_) throw std::runtime_error("org.kde.StatusNotifierWatcher is taken on this bus");
+    ownName(connection_, "org.kde.StatusNotifierWatcher");
+    ownsName_ = true;
 }
 
 BusHarness::~BusHarness() {

@@ -11,6 +11,10 @@ namespace tavrin::testing {
 // shared one); throws when there is no session bus.
 GDBusConnection* newSessionBusConnection();
 
+// Takes the well-known `name` on the bus for `connection`, not waiting in line for it; throws
+// when another connection holds it.
+void ownName(GDBusConnection* connection, const char* name);
+
 // The tray's side of the session bus for tests: a connection of its own (as a tray host would
 // have), a StatusNotifierWatcher double on it, and calls that keep the main loop running while
 // they wait, so that the program's own handlers can answer.

@@ -1,6 +1,5 @@
 #include "support/SettingsPortal.hpp"
 
-#include <stdexcept>
 #include <string>
 
 #include "support/BusHarness.hpp"
@@ -33,16 +32,7 @@ SettingsPortal::SettingsPortal(std::uint32_t colorScheme) : colorScheme_(colorSc
     static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
     objectId_ = g_dbus_connection_register_object(connection_, "/org/freedesktop/portal/desktop", node->interfaces[0],
                                                   &vtable, this, nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
-                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    guint32 result = 0;
-    if (reply) {
-        g_variant_get(reply, "(u)", &result);
-        g_variant_unref(reply);
-    }
-    if (result != 1) throw std::runtime_error("org.freedesktop.portal.Desktop is taken on this bus");
+    ownName(connection_, "org.freedesktop.portal.Desktop");
 }
 
 SettingsPortal::~SettingsPortal() {

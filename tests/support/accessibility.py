@@ -47,12 +47,13 @@
                                                 no window), "ended" (the program went while it
                                                 answered) or "absent" (the program is not on the
                                                 bus); exits 0 when it answered
-  accessibility.py walk-by-index SECONDS        for SECONDS (or until its standard input closes),
+  accessibility.py walk-by-index SECONDS [MS]   for SECONDS (or until its standard input closes),
                                                 reads the root's child count, waits
-                                                0 to 300 ms as a screen reader working from a count
-                                                it read a moment earlier does, then asks for every
-                                                child up to that count; prints "asked N answered A
-                                                unanswered U ended E"
+                                                0 to MS milliseconds (300 by default; 0: no pause)
+                                                as a screen reader working from a count it read a
+                                                moment earlier does, then asks for every child up to
+                                                that count; prints "asked N answered A unanswered U
+                                                ended E"
   accessibility.py listen                       listens as a screen reader does (libatspi) until
                                                 its standard input closes; prints "active NAME" each
                                                 time a window becomes the active one, "removed-self"
@@ -418,7 +419,7 @@ def ask_past_windows(timeout):
     return "answered"
 
 
-def walk_by_index(seconds):
+def walk_by_index(seconds, pause=0.3):
     import random
     import threading
     tally = {"asked": 0, "answered": 0, "unanswered": 0, "ended": 0}
@@ -438,7 +439,8 @@ def walk_by_index(seconds):
         except Exception:
             continue
         # As a reader does, asking from a count it read a moment ago.
-        closed.wait(random.uniform(0, 0.3))
+        if pause:
+            closed.wait(random.uniform(0, pause))
         for index in range(count + 1):
             answer = root.ask(index)
             tally["asked"] += 1
@@ -495,7 +497,7 @@ def main(argv):
         print(answer)
         return 0 if answer == "answered" else 1
     if command == "walk-by-index":
-        walk_by_index(float(argv[2]))
+        walk_by_index(float(argv[2]), float(argv[3]) / 1000 if len(argv) > 3 else 0.3)
         return 0
     if command == "listen":
         listen()

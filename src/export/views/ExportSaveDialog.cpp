@@ -1,10 +1,7 @@
 #include "export/views/ExportSaveDialog.hpp"
 
-#include <giomm/file.h>
-#include <gtkmm/dialog.h>
-#include <gtkmm/filefilter.h>
+#include <utility>
 
-#include "core/MainQueue.hpp"
 #include "core/UserDefaults.hpp"
 
 namespace tavrin {
@@ -21,58 +18,31 @@ std::filesystem::path ExportSaveDialog::startFolder() {
     return g_get_home_dir();
 }
 
-ExportSaveDialog::~ExportSaveDialog() {
-    if (dialog_) dialog_->hide();
-}
-
 void ExportSaveDialog::destinationWritten(const std::filesystem::path& file) {
     UserDefaults::standard().setString(lastFolderKey, file.parent_path().string());
 }
 
 void ExportSaveDialog::dismiss() {
-    if (!dialog_) return;
-    dialog_->hide();
+    chooser_.dismiss();
     done_ = nullptr;
-    // Not while a signal of the dialog may be on the stack.
-    MainQueue::async([dialog = std::move(dialog_)] {});
 }
 
 void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done done) {
-    if (dialog_) dialog_->hide();
-    if (auto earlier = std::move(done_)) earlier(std::nullopt);
+    chooser_.dismiss();
+    if (auto earlier = std::exchange(done_, nullptr)) earlier(std::nullopt);
     done_ = std::move(done);
 
-    Gtk::Window* parent = parent_ ? parent_() : nullptr;
-    dialog_ = Gtk::FileChooserNative::create(request.title, Gtk::FileChooser::Action::SAVE, "_Save", "_Cancel");
-    if (parent) dialog_->set_transient_for(*parent);
-    dialog_->set_modal(true);
-    dialog_->set_create_folders(true);
-    auto filter = Gtk::FileFilter::create();
-    filter->set_name(request.fileExtension == "json" ? "JSON" : "PDF");
-    filter->add_mime_type(request.contentType);
-    filter->add_suffix(request.fileExtension);
-    dialog_->add_filter(filter);
-    dialog_->set_filter(filter);
+    SaveFileQuestion question;
+    question.title = request.title;
+    question.proposedName = request.proposedName;
     // Not the program's working folder: where the user keeps documents, or went last time.
-    dialog_->set_current_folder(Gio::File::create_for_path(startFolder().string()));
-    dialog_->set_current_name(request.proposedName);
-
-    dialog_->signal_response().connect([this](int response) {
-        std::optional<std::filesystem::path> destination;
-        if (response == static_cast<int>(Gtk::ResponseType::ACCEPT)) {
-            if (auto file = dialog_->get_file()) {
-                if (auto path = file->get_path(); !path.empty()) destination = path;
-            }
-        }
-        dialog_->hide();
-        auto dialog = std::move(dialog_);
-        auto answer = std::move(done_);
-        done_ = nullptr;
-        // The dialog goes after its own signal has returned.
-        MainQueue::async([dialog] {});
-        if (answer) answer(destination);
+    question.folder = startFolder();
+    question.typeName = request.fileExtension == "json" ? "JSON" : "PDF";
+    question.contentType = request.contentType;
+    question.suffix = request.fileExtension;
+    chooser_.ask(parent_, question, [this](std::optional<std::filesystem::path> destination) {
+        if (auto answer = std::exchange(done_, nullptr)) answer(destination);
     });
-    dialog_->show();
 }
 
 }  // namespace tavrin

@@ -2,12 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 
-#include <gtkmm/filechoosernative.h>
 #include <gtkmm/window.h>
 
 #include "export/ExportSavePanel.hpp"
+#include "platform/files/SaveFileChooser.hpp"
 
 namespace tavrin {
 
@@ -17,7 +16,6 @@ class ExportSaveDialog : public ExportSavePanel {
 public:
     // `parent` gives the window the dialog belongs to at the moment it opens (or null).
     explicit ExportSaveDialog(std::function<Gtk::Window*()> parent);
-    ~ExportSaveDialog() override;
 
     void chooseDestination(const ExportSaveRequest& request, Done done) override;
     void destinationWritten(const std::filesystem::path& file) override;
@@ -31,7 +29,7 @@ public:
 
 private:
     std::function<Gtk::Window*()> parent_;
-    Glib::RefPtr<Gtk::FileChooserNative> dialog_;
+    SaveFileChooser chooser_;
     Done done_;
 };
 

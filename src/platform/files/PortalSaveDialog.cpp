@@ -1,0 +1,267 @@
+#include "platform/files/PortalSaveDialog.hpp"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/wayland/gdkwayland.h>
+#endif
+
+#include <utility>
+
+#include "core/MainQueue.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr const char* portalName = "org.freedesktop.portal.Desktop";
+constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* chooserInterface = "org.freedesktop.portal.FileChooser";
+constexpr const char* requestInterface = "org.freedesktop.portal.Request";
+
+// The portal's answer codes.
+constexpr guint32 answeredChosen = 0;
+constexpr guint32 answeredCancelled = 1;
+
+// The request's object path the portal makes from the caller's name and the token.
+std::string requestPath(GDBusConnection* bus, const std::string& token) {
+    std::string sender = g_dbus_connection_get_unique_name(bus);
+    if (!sender.empty() && sender.front() == ':') sender.erase(0, 1);
+    for (char& c : sender)
+        if (c == '.') c = '_';
+    return std::string(portalPath) + "/request/" + sender + "/" + token;
+}
+
+// The one type offered, as the portal takes it: (name, [(0, glob), (1, content type)]).
+GVariant* typeFilter(const SaveFileQuestion& question) {
+    GVariantBuilder patterns;
+    g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+    if (!question.suffix.empty())
+        g_variant_builder_add(&patterns, "(us)", 0u, ("*." + question.suffix).c_str());
+    if (!question.contentType.empty()) g_variant_builder_add(&patterns, "(us)", 1u, question.contentType.c_str());
+    return g_variant_new("(s@a(us))", question.typeName.c_str(), g_variant_builder_end(&patterns));
+}
+
+}  // namespace
+
+struct PortalSaveDialog::Request {
+    GDBusConnection* bus = nullptr;
+    GtkWindow* parent = nullptr;
+    GdkSurface* exportedSurface = nullptr;
+    SaveFileQuestion question;
+    Done done;
+    std::string path;
+    guint subscription = 0;
+    bool sent = false;
+    bool closed = false;
+
+    ~Request() {
+        unsubscribe();
+        unexport();
+        if (parent) g_object_unref(parent);
+        if (bus) g_object_unref(bus);
+    }
+
+    void unsubscribe() {
+        if (subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
+        subscription = 0;
+    }
+
+    void subscribe(const std::string& at, const std::shared_ptr<Request>& self) {
+        unsubscribe();
+        path = at;
+        subscription = g_dbus_connection_signal_subscribe(
+            bus, portalName, requestInterface, "Response", path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            &Request::responded, new std::weak_ptr<Request>(self),
+            [](gpointer data) { delete static_cast<std::weak_ptr<Request>*>(data); });
+    }
+
+    // The parent as the portal names windows ("x11:XID", "wayland:HANDLE"), then the question.
+    void start(const std::shared_ptr<Request>& self) {
+        GdkSurface* surface = parent && gtk_widget_get_mapped(GTK_WIDGET(parent))
+                                  ? gtk_native_get_surface(GTK_NATIVE(parent))
+                                  : nullptr;
+#ifdef GDK_WINDOWING_X11
+        if (surface && GDK_IS_X11_SURFACE(surface)) {
+            char handle[32];
+            g_snprintf(handle, sizeof handle, "x11:%lx", static_cast<unsigned long>(gdk_x11_surface_get_xid(surface)));
+            return send(self, handle);
+        }
+#endif
+#ifdef GDK_WINDOWING_WAYLAND
+        // Only where the compositor lets a window be named to another process.
+        if (surface && GDK_IS_WAYLAND_TOPLEVEL(surface) &&
+            gdk_wayland_display_query_registry(gdk_surface_get_display(surface), "zxdg_exporter_v1")) {
+            auto* waiting = new std::weak_ptr<Request>(self);
+            const bool asked = gdk_wayland_toplevel_export_handle(
+                GDK_TOPLEVEL(surface),
+                [](GdkToplevel* toplevel, const char* handle, gpointer data) {
+                    auto request = static_cast<std::weak_ptr<Request>*>(data)->lock();
+                    if (!request || request->sent) return;
+                    request->exportedSurface = GDK_SURFACE(g_object_ref(toplevel));
+                    request->send(request, std::string("wayland:") + handle);
+                },
+                waiting,
+                [](gpointer data) {
+                    // Without a handle (the window went first), the dialog is asked for alone.
+                    std::unique_ptr<std::weak_ptr<Request>> waited(static_cast<std::weak_ptr<Request>*>(data));
+                    if (auto request = waited->lock(); request && !request->sent) request->send(request, "");
+                });
+            if (asked) return;
+        }
+#endif
+        send(self, "");
+    }
+
+    void send(const std::shared_ptr<Request>& self, const std::string& parentHandle) {
+        sent = true;
+        if (closed) return;
+        char token[32];
+        g_snprintf(token, sizeof token, "tavrin%u", g_random_int());
+        // Listening before asking: the answer may come before the call's reply.
+        subscribe(requestPath(bus, token), self);
+
+        GVariantBuilder options;
+        g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+        g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token));
+        g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
+        g_variant_builder_add(&options, "{sv}", "current_name", g_variant_new_string(question.proposedName.c_str()));
+        if (!question.folder.empty())
+            g_variant_builder_add(&options, "{sv}", "current_folder",
+                                  g_variant_new_bytestring(question.folder.c_str()));
+        GVariant* filter = g_variant_ref_sink(typeFilter(question));
+        g_variant_builder_add(&options, "{sv}", "filters", g_variant_new_array(nullptr, &filter, 1));
+        g_variant_builder_add(&options, "{sv}", "current_filter", filter);
+        g_variant_unref(filter);
+
+        g_dbus_connection_call(bus, portalName, portalPath, chooserInterface, "SaveFile",
+                               g_variant_new("(ssa{sv})", parentHandle.c_str(), question.title.c_str(), &options),
+                               G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &Request::called,
+                               new std::weak_ptr<Request>(self));
+    }
+
+    static void called(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<Request>> waited(static_cast<std::weak_ptr<Request>*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        auto request = waited->lock();
+        if (!reply) {
+            const std::string reason = error ? error->message : "no answer";
+            g_clear_error(&error);
+            if (request && !request->closed) request->finish({Outcome::unavailable, {}, reason});
+            return;
+        }
+        const char* handle = nullptr;
+        g_variant_get(reply, "(&o)", &handle);
+        const std::string path = handle;
+        g_variant_unref(reply);
+        if (!request || request->closed) {
+            // Closed while the portal was opening it.
+            closeAt(G_DBUS_CONNECTION(source), path);
+            return;
+        }
+        // An older portal names its request its own way.
+        if (path != request->path) request->subscribe(path, request);
+    }
+
+    static void responded(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
+                          gpointer data) {
+        auto request = static_cast<std::weak_ptr<Request>*>(data)->lock();
+        if (!request || request->closed) return;
+        guint32 code = 0;
+        GVariant* results = nullptr;
+        g_variant_get(parameters, "(u@a{sv})", &code, &results);
+        Answer answer;
+        if (code == answeredChosen) {
+            const char** uris = nullptr;
+            if (g_variant_lookup(results, "uris", "^a&s", &uris) && uris && uris[0]) {
+                GFile* file = g_file_new_for_uri(uris[0]);
+                if (char* local = g_file_get_path(file)) {
+                    answer = {Outcome::chosen, local, {}};
+                    g_free(local);
+                } else {
+                    answer.reason = "the chosen file is not a local file";
+                }
+                g_object_unref(file);
+            } else {
+                answer.reason = "the portal chose no file";
+            }
+            g_free(uris);
+        } else if (code == answeredCancelled) {
+            answer.outcome = Outcome::cancelled;
+        } else {
+            answer.reason = "the portal's dialog ended without an answer";
+        }
+        g_variant_unref(results);
+        request->finish(answer);
+    }
+
+    // With a reply awaited, the call holds the connection until it is sent, even when the
+    // request was the connection's last holder.
+    static void closeAt(GDBusConnection* bus, const std::string& path) {
+        g_dbus_connection_call(
+            bus, portalName, path.c_str(), requestInterface, "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+            nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer) {
+                if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr))
+                    g_variant_unref(reply);
+            },
+            nullptr);
+    }
+
+    void close() {
+        if (closed) return;
+        closed = true;
+        done = nullptr;
+        unsubscribe();
+        if (sent && !path.empty()) closeAt(bus, path);
+    }
+
+    void finish(const Answer& answer) {
+        closed = true;
+        unsubscribe();
+        unexport();
+        if (auto answered = std::exchange(done, nullptr)) answered(answer);
+    }
+
+    void unexport() {
+#ifdef GDK_WINDOWING_WAYLAND
+        if (!exportedSurface) return;
+        // A window that has gone took its handle with it.
+        if (parent && gtk_widget_get_mapped(GTK_WIDGET(parent)) &&
+            gtk_native_get_surface(GTK_NATIVE(parent)) == exportedSurface)
+            gdk_wayland_toplevel_unexport_handle(GDK_TOPLEVEL(exportedSurface));
+        g_object_unref(exportedSurface);
+        exportedSurface = nullptr;
+#endif
+    }
+};
+
+PortalSaveDialog::PortalSaveDialog() = default;
+
+PortalSaveDialog::~PortalSaveDialog() { dismiss(); }
+
+void PortalSaveDialog::dismiss() {
+    if (auto request = std::move(current_)) request->close();
+}
+
+void PortalSaveDialog::ask(GtkWindow* parent, const SaveFileQuestion& question, Done done) {
+    dismiss();
+    auto request = std::make_shared<Request>();
+    request->parent = parent ? GTK_WINDOW(g_object_ref(parent)) : nullptr;
+    request->question = question;
+    request->done = std::move(done);
+    current_ = request;
+
+    request->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (request->bus) return request->start(request);
+    MainQueue::async([weak = std::weak_ptr<Request>(request)] {
+        if (auto waiting = weak.lock(); waiting && !waiting->closed)
+            waiting->finish({Outcome::unavailable, {}, "no session bus"});
+    });
+}
+
+}  // namespace tavrin

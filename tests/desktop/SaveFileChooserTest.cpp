@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files/SaveFileChooser.hpp"
+#include "support/FileChooserPortal.hpp"
+#include "support/MainLoop.hpp"
+#include "support/TempXdg.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using Answer = std::optional<std::optional<std::filesystem::path>>;
+
+SaveFileQuestion jsonQuestion(const std::filesystem::path& folder) {
+    return {"Export Conversation", "Plans.json", folder, "JSON", "application/json", "json"};
+}
+
+// GTK's windows that are in its list but not shown: what a screen reader asking past the shown
+// windows would be handed.
+std::vector<std::string> hiddenWindows() {
+    std::vector<std::string> hidden;
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(windows); ++i) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(windows, i));
+        if (!gtk_widget_get_visible(window)) {
+            const char* title = gtk_window_get_title(GTK_WINDOW(window));
+            hidden.emplace_back(title ? title : "(untitled)");
+        }
+        g_object_unref(window);
+    }
+    return hidden;
+}
+
+GtkWindow* windowTitled(const std::string& title) {
+    GListModel* windows = gtk_window_get_toplevels();
+    GtkWindow* found = nullptr;
+    for (guint i = 0; i < g_list_model_get_n_items(windows) && !found; ++i) {
+        auto* window = static_cast<GtkWindow*>(g_list_model_get_item(windows, i));
+        if (const char* named = gtk_window_get_title(window); named && title == named) found = window;
+        g_object_unref(window);
+    }
+    return found;
+}
+
+// With the desktop's portal on the bus, the portal is asked, over the window that asked, and
+// its answer is the answer: the file the user chose, or none on Cancel. The program makes no
+// window of its own for it. Closed early, the portal's dialog is closed and no answer comes.
+TEST(SaveFileChooserTest, TheDesktopsPortalIsAskedAndItsAnswerIsTheAnswer) {
+    testing::TempXdg home;
+    testing::FileChooserPortal portal;
+    Gtk::Window parent;
+    parent.set_title("Owner");
+    parent.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return parent.get_mapped(); }, 10s));
+    const guint windowsBefore = g_list_model_get_n_items(gtk_window_get_toplevels());
+
+    SaveFileChooser chooser;
+    Answer answer;
+    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }, 10s));
+    const auto& asked = portal.questions().front();
+    EXPECT_EQ(asked.title, "Export Conversation");
+    EXPECT_EQ(asked.currentName, "Plans.json");
+    EXPECT_EQ(asked.currentFolder, home.root().string());
+    EXPECT_EQ(asked.filterName, "JSON");
+    EXPECT_EQ(asked.patterns, (std::vector<std::string>{"*.json", "application/json"}));
+    EXPECT_EQ(asked.parentWindow.rfind("x11:", 0), 0u) << asked.parentWindow;
+    EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), windowsBefore);
+
+    portal.choose(home.root() / "Chosen.json");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 10s));
+    EXPECT_EQ(*answer, std::optional<std::filesystem::path>(home.root() / "Chosen.json"));
+
+    answer.reset();
+    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }, 10s));
+    portal.cancel();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 10s));
+    EXPECT_EQ(*answer, std::nullopt);
+
+    answer.reset();
+    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }, 10s));
+    chooser.dismiss();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1; }, 10s));
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(portal.questions().size(), 3u);
+    EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), windowsBefore);
+}
+
+// Where no portal answers, GTK's own dialog asks; at the answer it leaves GTK's list while still
+// shown, so no hidden window is left there at any moment, and a dialog closed early goes too.
+TEST(SaveFileChooserTest, WithoutAPortalGtksOwnDialogAsksAndGoesWhileShown) {
+    testing::TempXdg home;
+    SaveFileChooser chooser;
+    Answer answer;
+    std::vector<std::string> hiddenAtTheAnswer;
+    auto ask = [&] {
+        answer.reset();
+        chooser.ask([] { return nullptr; }, jsonQuestion(home.root()), [&](auto file) {
+            hiddenAtTheAnswer = hiddenWindows();
+            answer = file;
+        });
+    };
+
+    ask();
+    GtkWindow* dialog = nullptr;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return (dialog = windowTitled("Export Conversation")) && gtk_widget_get_mapped(GTK_WIDGET(dialog)); },
+        10s));
+    EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)), GTK_FILE_CHOOSER_ACTION_SAVE);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_TRUE(hiddenAtTheAnswer.empty()) << hiddenAtTheAnswer.front();
+    EXPECT_EQ(windowTitled("Export Conversation"), nullptr);
+    EXPECT_TRUE(hiddenWindows().empty());
+
+    // Closed early (the export cancelled): gone at once, and no answer.
+    ask();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowTitled("Export Conversation") != nullptr; }, 10s));
+    chooser.dismiss();
+    EXPECT_EQ(windowTitled("Export Conversation"), nullptr);
+    EXPECT_TRUE(hiddenWindows().empty());
+    EXPECT_FALSE(answer.has_value());
+}
+
+}  // namespace
+}  // namespace tavrin

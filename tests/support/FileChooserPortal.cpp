@@ -1,0 +1,124 @@
+#include "support/FileChooserPortal.hpp"
+
+#include "support/BusHarness.hpp"
+
+namespace tavrin::testing {
+
+namespace {
+
+constexpr const char* portalXml = R"XML(
+<node>
+  <interface name="org.freedesktop.portal.FileChooser">
+    <method name="SaveFile">
+      <arg name="parent_window" type="s" direction="in"/><arg name="title" type="s" direction="in"/>
+      <arg name="options" type="a{sv}" direction="in"/><arg name="handle" type="o" direction="out"/>
+    </method>
+  </interface>
+  <interface name="org.freedesktop.portal.Request">
+    <method name="Close"/>
+    <signal name="Response"><arg type="u"/><arg type="a{sv}"/></signal>
+  </interface>
+</node>
+)XML";
+
+constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
+
+GDBusNodeInfo* portalNode() {
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(portalXml, nullptr);
+    return node;
+}
+
+}  // namespace
+
+FileChooserPortal::FileChooserPortal() {
+    connection_ = newSessionBusConnection();
+    static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
+    objectId_ = g_dbus_connection_register_object(connection_, portalPath, portalNode()->interfaces[0], &vtable, this,
+                                                  nullptr, nullptr);
+    ownName(connection_, "org.freedesktop.portal.Desktop");
+}
+
+FileChooserPortal::~FileChooserPortal() {
+    endRequest();
+    if (objectId_ != 0) g_dbus_connection_unregister_object(connection_, objectId_);
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+}
+
+void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gchar* sender, const gchar*,
+                                         const gchar*, const gchar* method, GVariant* parameters,
+                                         GDBusMethodInvocation* invocation, gpointer data) {
+    auto* self = static_cast<FileChooserPortal*>(data);
+    if (std::string(method) == "Close") {
+        ++self->closedByCaller_;
+        self->endRequest();
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        return;
+    }
+    Question question;
+    const gchar* parent = nullptr;
+    const gchar* title = nullptr;
+    GVariant* options = nullptr;
+    g_variant_get(parameters, "(&s&s@a{sv})", &parent, &title, &options);
+    question.parentWindow = parent;
+    question.title = title;
+    const gchar* text = nullptr;
+    if (g_variant_lookup(options, "current_name", "&s", &text)) question.currentName = text;
+    if (g_variant_lookup(options, "current_folder", "^&ay", &text)) question.currentFolder = text;
+    if (GVariant* filter = g_variant_lookup_value(options, "current_filter", G_VARIANT_TYPE("(sa(us))"))) {
+        GVariantIter* patterns = nullptr;
+        const gchar* name = nullptr;
+        g_variant_get(filter, "(&sa(us))", &name, &patterns);
+        question.filterName = name;
+        guint32 kind = 0;
+        const gchar* pattern = nullptr;
+        while (g_variant_iter_loop(patterns, "(u&s)", &kind, &pattern)) question.patterns.emplace_back(pattern);
+        g_variant_iter_free(patterns);
+        g_variant_unref(filter);
+    }
+    // The request's path, as the portal makes it from the caller's name and its token.
+    std::string caller = sender + 1;
+    for (char& c : caller)
+        if (c == '.') c = '_';
+    const gchar* token = "t";
+    g_variant_lookup(options, "handle_token", "&s", &token);
+    self->endRequest();
+    self->requestPath_ = std::string(portalPath) + "/request/" + caller + "/" + token;
+    self->caller_ = sender;
+    static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
+    self->requestId_ = g_dbus_connection_register_object(connection, self->requestPath_.c_str(),
+                                                         portalNode()->interfaces[1], &vtable, self, nullptr, nullptr);
+    self->questions_.push_back(question);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", self->requestPath_.c_str()));
+    g_variant_unref(options);
+}
+
+void FileChooserPortal::choose(const std::filesystem::path& file) {
+    GFile* chosen = g_file_new_for_path(file.c_str());
+    char* uri = g_file_get_uri(chosen);
+    g_object_unref(chosen);
+    GVariantBuilder results;
+    g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+    const char* uris[] = {uri, nullptr};
+    g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, 1));
+    g_free(uri);
+    answer(0, g_variant_builder_end(&results));
+}
+
+void FileChooserPortal::cancel() { answer(1, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)); }
+
+// The portal's answer goes to the caller alone, on the request's path.
+void FileChooserPortal::answer(guint32 code, GVariant* results) {
+    if (!open()) return;
+    g_dbus_connection_emit_signal(connection_, caller_.c_str(), requestPath_.c_str(), "org.freedesktop.portal.Request",
+                                  "Response", g_variant_new("(u@a{sv})", code, results), nullptr);
+    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+    endRequest();
+}
+
+void FileChooserPortal::endRequest() {
+    if (requestId_ != 0) g_dbus_connection_unregister_object(connection_, requestId_);
+    requestId_ = 0;
+}
+
+}  // namespace tavrin::testing

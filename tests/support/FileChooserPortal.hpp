@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gio/gio.h>
+
+namespace tavrin::testing {
+
+// The desktop's file chooser portal for tests, on a session-bus connection of its own (as
+// xdg-desktop-portal has): SaveFile on org.freedesktop.portal.FileChooser under
+// org.freedesktop.portal.Desktop opens a request that stays open until the test answers it as
+// the user would in the portal's dialog (a file chosen, or Cancel), or the caller closes it.
+class FileChooserPortal {
+public:
+    // What SaveFile was asked: the parent window's handle, the title, the proposed name and
+    // folder, and the offered filter's name and patterns ("*.json", "application/json").
+    struct Question {
+        std::string parentWindow;
+        std::string title;
+        std::string currentName;
+        std::string currentFolder;
+        std::string filterName;
+        std::vector<std::string> patterns;
+    };
+
+    FileChooserPortal();
+    ~FileChooserPortal();
+    FileChooserPortal(const FileChooserPortal&) = delete;
+    FileChooserPortal& operator=(const FileChooserPortal&) = delete;
+
+    const std::vector<Question>& questions() const { return questions_; }
+    // Whether a request waits for its answer.
+    bool open() const { return requestId_ != 0; }
+    // How many requests their caller closed before an answer.
+    int closedByCaller() const { return closedByCaller_; }
+    // The open request's answer: `file` chosen (Save), or none (Cancel).
+    void choose(const std::filesystem::path& file);
+    void cancel();
+
+private:
+    static void handleMethodCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
+                                 const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                                 gpointer self);
+    void answer(guint32 code, GVariant* results);
+    void endRequest();
+
+    GDBusConnection* connection_ = nullptr;
+    unsigned int objectId_ = 0;
+    unsigned int requestId_ = 0;
+    std::string requestPath_;
+    std::string caller_;
+    std::vector<Question> questions_;
+    int closedByCaller_ = 0;
+};
+
+}  // namespace tavrin::testing
