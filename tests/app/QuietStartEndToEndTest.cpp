@@ -34,15 +34,20 @@ TEST_F(TavrinProcessTest, LaunchesAndAProfileSwitchWarnNothing) {
     UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
     launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Welcome to Tavrin$").empty(); }, 60s));
-    for (int step = 0; step < 2; ++step) ASSERT_TRUE(accessibility({"click", "Welcome to Tavrin", "Next"})) << step;
-    ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::contains("^Welcome to Tavrin$", "Try it now!"); }, 30s));
+    // Next to the permissions step, then to the hot-key step: each press once the last one's
+    // step is on screen (a button takes no second press while it still holds the first).
+    for (const char* step : {"Tavrin needs some permissions to work at its best.", "Try it now!"}) {
+        ASSERT_TRUE(accessibility({"click", "Welcome to Tavrin", "Next"})) << step;
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return AccessibilityTree::showing("^Welcome to Tavrin$", step); }, 30s))
+            << step << "\n" << AccessibilityTree::dump(".*");
+    }
     // The default hot key passes the step.
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] {
             testing::runCommand({"xdotool", "key", "ctrl+super+a"});
             return testing::runMainLoopUntil(
-                [&] { return AccessibilityTree::contains("^Welcome to Tavrin$", "Perfect! You've learned the shortcut"); },
+                [&] { return AccessibilityTree::showing("^Welcome to Tavrin$", "Perfect! You've learned the shortcut"); },
                 5s);
         },
         60s));
