@@ -69,29 +69,16 @@ std::string AccessibilityTree::askPastWindows(std::chrono::milliseconds timeout)
     return answer;
 }
 
-namespace {
-
-std::vector<std::string> lines(const std::vector<std::string>& question) {
-    std::vector<std::string> found;
-    std::istringstream in(ask(question).out);
-    for (std::string line; std::getline(in, line);) found.push_back(line);
-    return found;
+std::vector<std::string> AccessibilityTree::texts(const std::string& window) {
+    std::vector<std::string> lines;
+    std::istringstream in(ask({"texts", window}).out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
-
-bool holds(const std::vector<std::string>& found, const std::string& text) {
-    return std::find(found.begin(), found.end(), text) != found.end();
-}
-
-}  // namespace
-
-std::vector<std::string> AccessibilityTree::texts(const std::string& window) { return lines({"texts", window}); }
 
 bool AccessibilityTree::contains(const std::string& window, const std::string& text) {
-    return holds(texts(window), text);
-}
-
-bool AccessibilityTree::showing(const std::string& window, const std::string& text) {
-    return holds(lines({"showing", window}), text);
+    const auto lines = texts(window);
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 bool AccessibilityTree::containsPart(const std::string& window, const std::string& part) {

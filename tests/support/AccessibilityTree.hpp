@@ -22,9 +22,6 @@ public:
     // Every name shown in the windows; empty when there is no such window.
     static std::vector<std::string> texts(const std::string& window);
     static bool contains(const std::string& window, const std::string& text);
-    // Whether a control on screen in the windows is named `text`: one GTK reports SHOWING, not
-    // merely VISIBLE, as the controls on a stack's pages that are not shown are.
-    static bool showing(const std::string& window, const std::string& text);
     // Whether some name shown in the windows holds `part`.
     static bool containsPart(const std::string& window, const std::string& part);
     // Presses the control of that role and name; false when there is no such control.

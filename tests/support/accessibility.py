@@ -3,9 +3,6 @@
 
   accessibility.py windows                      the program's window names, one a line
   accessibility.py texts  WINDOW                every name shown in the windows, one a line
-  accessibility.py showing WINDOW               every name on screen in the windows, one a line:
-                                                of SHOWING nodes only (a stack's pages that are
-                                                not shown are VISIBLE too)
   accessibility.py click  WINDOW NAME [ROLE]    runs the control's press action
   accessibility.py exists WINDOW NAME [ROLE]    exits 0 when the control is there
   accessibility.py state  WINDOW ROLE NAME      prints "checked" or "unchecked"
@@ -509,12 +506,11 @@ def main(argv):
                     print(top.name)
         return 0
     pattern = argv[2]
-    if command in ("texts", "showing"):
-        state = pyatspi.STATE_VISIBLE if command == "texts" else pyatspi.STATE_SHOWING
+    if command == "texts":
         tops = windows(pattern)
         for top in tops:
             for node in walk(top):
-                if node.name and has_state(node, state):
+                if node.name and has_state(node, pyatspi.STATE_VISIBLE):
                     print(node.name)
         return 0 if tops else 1
     if command == "dump":

@@ -58,6 +58,8 @@ void WindowGroups::follow(GtkWindow* window) {
 void WindowGroups::onWindowChanged(GtkWindow* window, GParamSpec*, gpointer) { settle(window); }
 
 void WindowGroups::settle(GtkWindow* window) {
+    // A window going away lets go of its parent and leaves its group: nothing to settle.
+    if (gtk_widget_in_destruction(GTK_WIDGET(window))) return;
     GtkWindow* parent = gtk_window_get_transient_for(window);
     GtkWindowGroup* group =
         parent && gtk_window_get_modal(window) ? gtk_window_get_group(parent) : ownGroup(window);
