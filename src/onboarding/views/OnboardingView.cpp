@@ -124,7 +124,9 @@ void OnboardingView::refresh() {
     }
     const bool stepChanged = steps_.get_visible_child_name() != Glib::ustring(pageName(current));
     steps_.set_visible_child(pageName(current));
-    if (stepChanged) Logger::shared().info(std::string("[Onboarding] Showing the step ") + StepIndicatorRow::title(current));
+    if (stepChanged) {
+        Logger::shared().info(std::string("[Onboarding] Showing the step ") + StepIndicatorRow::title(current));
+    }
     backButton_.set_visible(current != OnboardingStep::welcome);
     mainButton_.set_label(current == OnboardingStep::completion ? "Get Started" : "Next");
     const bool enabled = viewModel_->canProceed();

@@ -61,8 +61,7 @@ void WindowGroups::settle(GtkWindow* window) {
     // A window going away lets go of its parent and leaves its group: nothing to settle.
     if (gtk_widget_in_destruction(GTK_WIDGET(window))) return;
     GtkWindow* parent = gtk_window_get_transient_for(window);
-    GtkWindowGroup* group =
-        parent && gtk_window_get_modal(window) ? gtk_window_get_group(parent) : ownGroup(window);
+    GtkWindowGroup* group = parent && gtk_window_get_modal(window) ? gtk_window_get_group(parent) : ownGroup(window);
     if (!gtk_window_has_group(window) || gtk_window_get_group(window) != group) {
         gtk_window_group_add_window(group, window);
     }
