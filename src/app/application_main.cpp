@@ -26,6 +26,7 @@
 #include "commands/SlashCommandFiles.hpp"
 #include "core/Logger.hpp"
 #include "platform/graphics/RendererChoice.hpp"
+#include "platform/windows/WindowGroups.hpp"
 #include "platform/x11/AccessibleRootAnchor.hpp"
 #include "storage/ProfileManager.hpp"
 
@@ -78,12 +79,13 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     std::unique_ptr<tavrin::AppDelegate> delegate;
     std::unique_ptr<tavrin::DesktopColorScheme> colorScheme;
     std::unique_ptr<tavrin::AccessibleRootAnchor> accessibleRootAnchor;
+    std::unique_ptr<tavrin::WindowGroups> windowGroups;
     bool launched = false;
     std::optional<tavrin::InstanceLock> lock;
     bool refused = false;
 
-    app->signal_startup().connect([&app, &profiles, &delegate, &colorScheme, &accessibleRootAnchor, &rendererNote,
-                                   &lock, &refused]() {
+    app->signal_startup().connect([&app, &profiles, &delegate, &colorScheme, &accessibleRootAnchor, &windowGroups,
+                                   &rendererNote, &lock, &refused]() {
         tavrin::setFatalErrorPresenter(showFatalError);
         // The lock before anything else: everything after it may write into the data folders.
         if (!lockDataFolder(lock)) {
@@ -98,6 +100,8 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
                                ". It was left as it is; make it readable (or move it away) and start Tavrin again.");
         }
         tavrin::AppDirectories::restrictToOwner();
+        // Before the first window: a sheet holds back the window it belongs to, not every window.
+        windowGroups = std::make_unique<tavrin::WindowGroups>();
         // Before the first window: from then on an accessibility client may ask for any of them.
         accessibleRootAnchor = std::make_unique<tavrin::AccessibleRootAnchor>();
         // Light or dark as the desktop prefers, before the first window shows.
@@ -144,6 +148,7 @@ int runApplication(int argc, char* argv[], const std::string& rendererNote) {
     const int status = app->run(argc, argv);
     delegate.reset();
     accessibleRootAnchor.reset();
+    windowGroups.reset();
     g_source_remove(terminate);
     g_source_remove(interrupt);
     tavrin::Logger::writeHeldCounts();

@@ -482,7 +482,18 @@ TEST_F(EndToEndTest, PaletteRunsWhatTheUserPicksAndOpeningItIndexesDroppedPrompt
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return server_.requestCount("/app/0123456789abcdef") >= 1; }, 30s));
     saveScreenshot(fs::path(TAVRIN_ARTIFACTS_DIR) / "palette-bookmark.png");
 
-    // With no other step, the dropped command is offered in the page's suggestions.
+    // With no other step, the dropped command is offered in the page's suggestions, once the
+    // bookmark's page listens to the prompt (the page loaded, then its listener attached).
+    const std::string bookmarkLoaded =
+        "[WebView] Page finished loading: " + testing::FixtureServer::url("/app/0123456789abcdef");
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            const std::string log = diagnosticLog(home_.appData() / "Logs");
+            const auto loaded = log.rfind(bookmarkLoaded);
+            return loaded != std::string::npos &&
+                   log.find("[WebView] Input listener attached successfully", loaded) != std::string::npos;
+        },
+        30s));
     const auto focused = logCount("Prompt field focused successfully");
     activate();
     activate();

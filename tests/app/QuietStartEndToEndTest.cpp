@@ -34,16 +34,18 @@ TEST_F(TavrinProcessTest, LaunchesAndAProfileSwitchWarnNothing) {
     UserDefaults::standard().setBool("diagnosticLoggingEnabled", true);
     launch();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Welcome to Tavrin$").empty(); }, 60s));
-    for (int step = 0; step < 2; ++step) ASSERT_TRUE(accessibility({"click", "Welcome to Tavrin", "Next"})) << step;
-    ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return AccessibilityTree::contains("^Welcome to Tavrin$", "Try it now!"); }, 30s));
+    // Next to the permissions step, then to the hot-key step: each press once the last one's
+    // step is shown (a button takes no second press while it still holds the first, and every
+    // step's controls are in the tree, shown or not).
+    for (const char* step : {"Permissions", "Global Quick Access"}) {
+        ASSERT_TRUE(accessibility({"click", "Welcome to Tavrin", "Next"})) << step;
+        ASSERT_TRUE(waitForLog(std::string("[Onboarding] Showing the step ") + step, 30s)) << step;
+    }
     // The default hot key passes the step.
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] {
             testing::runCommand({"xdotool", "key", "ctrl+super+a"});
-            return testing::runMainLoopUntil(
-                [&] { return AccessibilityTree::contains("^Welcome to Tavrin$", "Perfect! You've learned the shortcut"); },
-                5s);
+            return waitForLog("User tested hotkey successfully during onboarding", 5s);
         },
         60s));
     ASSERT_TRUE(accessibility({"click", "Welcome to Tavrin", "Next"}));

@@ -29,12 +29,40 @@ std::string runCommand(const std::vector<std::string>& argv) {
     return result;
 }
 
+namespace {
+
+// Whether some of the window lies on the screen, where a user can see it.
+bool onScreen(Display* display, const std::string& id) {
+    const Window window = std::stoul(id);
+    XWindowAttributes attributes;
+    XWindowAttributes screen;
+    int x = 0, y = 0;
+    Window child = 0;
+    const Window root = DefaultRootWindow(display);
+    if (!XGetWindowAttributes(display, window, &attributes) || !XGetWindowAttributes(display, root, &screen) ||
+        !XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) {
+        return false;
+    }
+    return x < screen.width && y < screen.height && x + attributes.width > 0 && y + attributes.height > 0;
+}
+
+// Asking about a window that went meanwhile is no error here: it is just not on the screen.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 std::vector<std::string> windowsNamed(const std::string& name) {
     std::vector<std::string> ids;
     std::istringstream lines(runCommand({"xdotool", "search", "--onlyvisible", "--name", name}));
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return ids;
+    const auto previous = XSetErrorHandler(ignoreError);
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) ids.push_back(line);
+        if (!line.empty() && onScreen(display, line)) ids.push_back(line);
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
     return ids;
 }
 

@@ -11,7 +11,9 @@ namespace tavrin::testing {
 
 // Runs a command to its end; its standard output (empty when it could not start).
 std::string runCommand(const std::vector<std::string>& argv);
-// The visible windows whose title matches the regular expression, as xdotool ids.
+// The windows on the screen whose title matches the regular expression, as xdotool ids: shown
+// and at least partly on the screen (the program draws one window off every monitor once after
+// launch, mapped under its usual title, and no user sees it).
 std::vector<std::string> windowsNamed(const std::string& name);
 // Where a window's content is on the screen and its size, as xwininfo reports them (xdotool
 // counts a window manager's frame twice), inside GTK's own frame extents when it draws them.

@@ -11,6 +11,7 @@
 
 #include "ui/SymbolIcons.hpp"
 #include "core/BuildConfig.hpp"
+#include "core/Logger.hpp"
 #include "onboarding/views/CompletionStepView.hpp"
 #include "onboarding/views/HotkeyStepView.hpp"
 #include "onboarding/views/PermissionsStepView.hpp"
@@ -123,6 +124,9 @@ void OnboardingView::refresh() {
     }
     const bool stepChanged = steps_.get_visible_child_name() != Glib::ustring(pageName(current));
     steps_.set_visible_child(pageName(current));
+    if (stepChanged) {
+        Logger::shared().info(std::string("[Onboarding] Showing the step ") + StepIndicatorRow::title(current));
+    }
     backButton_.set_visible(current != OnboardingStep::welcome);
     mainButton_.set_label(current == OnboardingStep::completion ? "Get Started" : "Next");
     const bool enabled = viewModel_->canProceed();
