@@ -118,8 +118,10 @@ TEST_F(AccessibilityClientEndToEndTest, AClientAskingPastTheWindowsIsAnsweredAtE
 }
 
 // A screen reader listening as the program is used hears every summon (the popover becoming the
-// active window), and keeps the program through window-style switches and Settings closing: no
-// window is made hidden or destroyed hidden, which GTK 4.8 announces as the program itself gone.
+// active window) before the page takes the keyboard: a reader that hears the page's focus first
+// takes the window for one already active and never says it. It keeps the program through
+// window-style switches and Settings closing: no window is made hidden or destroyed hidden,
+// which GTK 4.8 announces as the program itself gone.
 TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeepsTavrin) {
     launch();
     waitUntilReady();
@@ -127,21 +129,26 @@ TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeeps
     testing::BackgroundReader reader({"listen"});
     ASSERT_TRUE(reader.waitFor("listening"));
 
-    for (int summon = 0; summon < 3; ++summon) {
+    for (int summon = 1; summon <= 10; ++summon) {
+        const std::size_t before = reader.printedSoFar().size();
+        const auto heard = [&] { return reader.printedSoFar().substr(before); };
         activate();
         ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Tavrin$").empty(); }, 30s));
+        // The window announced, and the page holding the keyboard, read by what it shows.
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] {
-                const std::string heard = reader.printedSoFar();
-                int count = 0;
-                for (auto at = heard.find("active Tavrin"); at != std::string::npos;
-                     at = heard.find("active Tavrin", at + 1))
-                    ++count;
-                return count > summon;
+                const auto focused = AccessibilityTree::focused("^Tavrin$");
+                return heard().find("active Tavrin") != std::string::npos && focused &&
+                       focused->second == "Gemini conversation";
             },
             20s))
-            << "summon " << summon + 1 << " was not announced:\n"
-            << reader.printedSoFar();
+            << "summon " << summon << ": the window was not announced, or the page lacks the keyboard:\n"
+            << heard() << AccessibilityTree::dump("^Tavrin$");
+        // Nothing took the keyboard before the window was announced.
+        const std::string since = heard();
+        EXPECT_EQ(since.substr(0, since.find("active Tavrin")).find("focused "), std::string::npos)
+            << "summon " << summon << ":\n"
+            << since;
         activate();
         ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
     }
