@@ -151,13 +151,15 @@ def act(node, index=None, text=None):
 
 
 def press_action(node):
+    # GTK 4.8 lists an action it has turned off (a row that cannot be activated) and fails to
+    # name it: no press there.
     try:
         action = node.queryAction()
-    except NotImplementedError:
+        for index in range(action.nActions):
+            if action.getName(index) in PRESS_ACTIONS:
+                return index
+    except Exception:
         return None
-    for index in range(action.nActions):
-        if action.getName(index) in PRESS_ACTIONS:
-            return index
     return None
 
 
