@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/KeyboardAfterActivation.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/AppConstants.hpp"
 #include "core/UserDefaults.hpp"
@@ -84,7 +85,10 @@ void FloatingWindow::placeOnMap() {
     lastFrame_ = Frame{x, y, width, height};
 }
 
-void FloatingWindow::orderFront(std::optional<std::uint32_t> userTime) { X11Window::presentForUser(*this, userTime); }
+void FloatingWindow::orderFront(std::optional<std::uint32_t> userTime) {
+    KeyboardAfterActivation::holdUntilActive(*this);
+    X11Window::presentForUser(*this, userTime);
+}
 
 void FloatingWindow::setKeptAbove(bool above) {
     keptAbove_ = above;

@@ -7,6 +7,7 @@
 #include <gtkmm/window.h>
 
 #include "app/FloatingWindow.hpp"
+#include "app/KeyboardAfterActivation.hpp"
 #include "app/MenuBarContextMenu.hpp"
 #include "app/PopoverWindow.hpp"
 #include "app/PresentationContent.hpp"
@@ -399,10 +400,15 @@ void MenuBarManager::removeKeyMonitor() {
 
 void MenuBarManager::focusPrompt() {
     MainQueue::after(focusPromptDelay, lifetime_.wrap([this]() {
-        // A palette opened in the meantime keeps the keys the user is typing into it.
-        if (isCommandPaletteVisible_) return;
-        Logger::shared().debug("Posting focusPromptField notification");
-        NotificationCenter::defaultCenter().post(notifications::focusPromptField);
+        Gtk::Window* window = currentWindow();
+        if (!window) return;
+        // The page takes the keyboard once the window is the active one.
+        KeyboardAfterActivation::whenActive(*window, lifetime_.wrap([this]() {
+            // A palette opened in the meantime keeps the keys the user is typing into it.
+            if (isCommandPaletteVisible_) return;
+            Logger::shared().debug("Posting focusPromptField notification");
+            NotificationCenter::defaultCenter().post(notifications::focusPromptField);
+        }));
     }));
 }
 

@@ -8,6 +8,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerkey.h>
 
+#include "app/KeyboardAfterActivation.hpp"
 #include "platform/windows/OwnWindows.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/AppConstants.hpp"
@@ -203,6 +204,7 @@ void PopoverWindow::showAt(std::optional<Point> anchor, std::optional<std::uint3
     endRehearsal();
     anchor_ = anchor;
     closedForFocusLossAt_.reset();
+    KeyboardAfterActivation::holdUntilActive(*this);
     X11Window::presentForUser(*this, userTime);
     if (get_mapped()) place();
 }

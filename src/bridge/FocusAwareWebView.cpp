@@ -32,6 +32,9 @@ FocusAwareWebView::FocusAwareWebView(WebKitNetworkSession* session, WebKitUserCo
     gtk_widget_set_hexpand(widget, TRUE);
     gtk_widget_set_vexpand(widget, TRUE);
     gtk_widget_set_focusable(widget, TRUE);
+    // Read by what it shows, not by its class name ("WebKitWebView"); the page around it says
+    // which page it is.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, accessibleName, -1);
     // The web view keeps widgets of its own inside it (a text view of no size among them). The
     // keyboard's Tab would step into them when the page hands the focus back past its last
     // control, and land on nothing a user can see: the page and the controls around it are

@@ -26,6 +26,9 @@ namespace tavrin {
 // has already been finalized.
 class FocusAwareWebView {
 public:
+    // What screen readers call the page's content.
+    static constexpr const char* accessibleName = "Gemini conversation";
+
     // With `relatedView`, the new page shares that page's web process (pages of one profile).
     FocusAwareWebView(WebKitNetworkSession* session, WebKitUserContentManager* contentManager, WebKitSettings* settings,
                       WebKitWebView* relatedView = nullptr);

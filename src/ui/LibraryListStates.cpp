@@ -87,6 +87,7 @@ LibraryListStates::LibraryListStates(const Content& content, RecyclingRowList& r
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller->set_vexpand(true);
+    setAccessibleLabel(*scroller, content.listName);
     scroller->set_child(rows);
     rows.followScrolling(scroller->get_vadjustment());
     listBody_.add(*scroller, "rows");

@@ -25,6 +25,9 @@ public:
         std::string emptyHint;
         std::string searchPlaceholder;
         std::string searchName;  // for screen readers
+        // What screen readers call the scrolled rows, a stop of the keyboard while none of them
+        // is ("Bookmarks").
+        std::string listName;
     };
 
     // `retry` hears the error page's button, `searched` every change of the search text made

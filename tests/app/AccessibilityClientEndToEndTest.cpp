@@ -121,8 +121,10 @@ TEST_F(AccessibilityClientEndToEndTest, AClientAskingPastTheWindowsIsAnsweredAtE
 }
 
 // A screen reader listening as the program is used hears every summon (the popover becoming the
-// active window), and keeps the program through window-style switches and Settings closing: no
-// window is made hidden or destroyed hidden, which GTK 4.8 announces as the program itself gone.
+// active window) before the page takes the keyboard: a reader that hears the page's focus first
+// takes the window for one already active and never says it. It keeps the program through
+// window-style switches and Settings closing: no window is made hidden or destroyed hidden,
+// which GTK 4.8 announces as the program itself gone.
 TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeepsTavrin) {
     launch();
     waitUntilReady();
@@ -130,31 +132,49 @@ TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeeps
     testing::BackgroundReader reader({"listen"});
     ASSERT_TRUE(reader.waitFor("listening"));
 
-    for (int summon = 0; summon < 3; ++summon) {
+    // A summon from the tray and the hide after it; `which` names it in a failure.
+    const auto summonAndHide = [&](const std::string& which) {
+        const std::size_t before = reader.printedSoFar().size();
+        const auto heard = [&] { return reader.printedSoFar().substr(before); };
         activate();
-        ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Tavrin$").empty(); }, 30s));
+        ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+        // The window announced, and the page holding the keyboard, read by what it shows.
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] {
-                const std::string heard = reader.printedSoFar();
-                int count = 0;
-                for (auto at = heard.find("active Tavrin"); at != std::string::npos;
-                     at = heard.find("active Tavrin", at + 1))
-                    ++count;
-                return count > summon;
+                const auto focused = AccessibilityTree::focused("^Tavrin$");
+                return heard().find("active Tavrin") != std::string::npos && focused &&
+                       focused->second == "Gemini conversation";
             },
             20s))
-            << "summon " << summon + 1 << " was not announced:\n"
-            << reader.printedSoFar();
+            << which << ": the window was not announced, or the page lacks the keyboard:\n"
+            << heard() << AccessibilityTree::dump("^Tavrin$");
+        // Nothing took the keyboard before the window was announced.
+        const std::string since = heard();
+        EXPECT_EQ(since.substr(0, since.find("active Tavrin")).find("focused "), std::string::npos)
+            << which << ":\n"
+            << since;
         activate();
-        ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
-    }
+        ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+    };
+    const auto closeSettings = [] {
+        ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
+        ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Settings$").empty(); }, 30s));
+    };
 
+    for (int summon = 1; summon <= 10; ++summon) {
+        ASSERT_NO_FATAL_FAILURE(summonAndHide("popover summon " + std::to_string(summon)));
+    }
     clickTrayMenuItem("Settings");
     ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Settings$").empty(); }, 30s));
     chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window");
+    ASSERT_NO_FATAL_FAILURE(closeSettings());
+    for (int summon = 1; summon <= 3; ++summon) {
+        ASSERT_NO_FATAL_FAILURE(summonAndHide("floating window summon " + std::to_string(summon)));
+    }
+    clickTrayMenuItem("Settings");
+    ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Settings$").empty(); }, 30s));
     chooseWindowStyle("Popover", "Presentation rebuilt as a tray popover");
-    ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
-    ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Settings$").empty(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(closeSettings());
 
     const std::string heard = reader.finish();
     EXPECT_EQ(heard.find("removed-self"), std::string::npos) << heard;

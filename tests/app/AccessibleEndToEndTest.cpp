@@ -26,11 +26,12 @@ using testing::windowsNamed;
 std::string run(const std::vector<std::string>& argv) { return testing::runCommand(argv); }
 
 // Every shown control of the window is read rightly: named in words, once, by no toolkit class
-// or symbol id, in a window read as one; a group of choices says which one is chosen.
-void expectReadRightly(const std::string& window, const std::string& where) {
+// or symbol id, in a window read as one; a group of choices says which one is chosen. With
+// `distinctNames`, no two controls share a name.
+void expectReadRightly(const std::string& window, const std::string& where, bool distinctNames = false) {
     std::optional<std::vector<std::string>> problems;
     ASSERT_TRUE(testing::runMainLoopUntil(
-        [&] { return (problems = AccessibilityTree::nameProblems(window)).has_value(); }, 20s))
+        [&] { return (problems = AccessibilityTree::nameProblems(window, distinctNames)).has_value(); }, 20s))
         << "no window " << window;
     if (std::getenv("TAVRIN_DUMP_TREES")) std::cout << AccessibilityTree::dump(window) << std::endl;
     EXPECT_TRUE(problems->empty()) << where << ":\n" << [&] {
@@ -139,11 +140,15 @@ TEST_P(AccessibleEndToEndTest, EverySettingsTabAndTheNewProfileSheetNameEveryCon
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !windowsNamed("^Settings$").empty(); }, 30s));
-    for (const char* tab : {"General", "Permissions", "Shortcuts", "Gemini", "Gems", "Bookmarks", "Slash Commands",
-                            "Workspaces", "Support", "Profiles"}) {
+    // A pane of settings names each of its controls for the one thing it does; a list's rows
+    // repeat theirs, each row telling which it is.
+    const std::pair<const char*, bool> tabs[] = {
+        {"General", true}, {"Permissions", true}, {"Shortcuts", true},      {"Gemini", true},   {"Gems", false},
+        {"Bookmarks", false}, {"Slash Commands", false}, {"Workspaces", false}, {"Support", true}, {"Profiles", false}};
+    for (const auto& [tab, distinctNames] : tabs) {
         ASSERT_TRUE(AccessibilityTree::press("^Settings$", "push button", tab)) << tab;
         testing::runMainLoopFor(300ms);
-        expectNamed("^Settings$", std::string("Settings, ") + tab);
+        expectReadRightly("^Settings$", std::string("Settings, ") + tab, distinctNames);
     }
     // The active profile says it is the chosen one: its check mark is only a picture.
     EXPECT_TRUE(chosenIs("^Settings$", {"Default", "Work"}, {"Default"}));

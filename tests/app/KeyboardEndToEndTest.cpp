@@ -42,9 +42,9 @@ protected:
     bool focusOn(const std::function<bool(const std::string&)>& wanted) {
         return testing::runMainLoopUntil([&] { return wanted(focused()); }, 30s);
     }
-    // A page is its web view (whatever name a screen reader gives it).
+    // A page is its web view, "Gemini conversation" to a screen reader.
     static bool isPage(const std::string& stop) {
-        return stop.find("WebKitWebView") != std::string::npos || stop.rfind("filler Gemini page", 0) == 0;
+        return stop == "filler Gemini conversation" || stop.rfind("filler Gemini page", 0) == 0;
     }
 
     // Presses `key` among the surface's own controls, each press once the last has moved the

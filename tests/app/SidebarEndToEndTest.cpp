@@ -75,6 +75,13 @@ TEST_F(SidebarEndToEndTest, BookmarksFiledFromTheSidebarAreSearchedOpenedRecolou
 
     // The folder's menu recolours it and deletes it after the question; its bookmark stays, unfiled.
     openFolderMenu("Travel");
+    // The open menu is read in words, as everything around it is.
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::exists(presentation, "Delete Folder", "push button"); }, 20s));
+    std::optional<std::vector<std::string>> problems;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return (problems = AccessibilityTree::nameProblems(presentation)).has_value(); }, 20s));
+    EXPECT_EQ(*problems, std::vector<std::string>{}) << AccessibilityTree::dump(presentation);
     ASSERT_TRUE(
         testing::runMainLoopUntil([&] { return AccessibilityTree::press(presentation, "radio button", "Blue"); }, 20s));
     ASSERT_TRUE(testing::runMainLoopUntil(

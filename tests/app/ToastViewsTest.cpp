@@ -66,26 +66,9 @@ TEST(ToastViews, ButtonsNeedBothLabelAndCallbackAndDoNotDismiss) {
     EXPECT_EQ(toasts.toasts().size(), 3u);
 }
 
-TEST(ToastViews, PointingAtAnInformationalNoticeDismissesItOnly) {
-    ToastManager toasts;
-    ToastStackView stack(toasts);
-    toasts.show("Synced 3 gems", std::nullopt, false, {}, std::nullopt, {}, 60);
-    toasts.show(
-        "Added", std::string("Rename"), false, [] {}, std::nullopt, {}, 60);
-    // A callback without a label still keeps the notice: only callbacks count.
-    toasts.show(
-        "Quiet", std::nullopt, false, [] {}, std::nullopt, {}, 60);
-    auto views = stack.toastViews();
-    ASSERT_EQ(views.size(), 3u);
-    views[1]->pointerEntered();
-    views[2]->pointerEntered();
-    EXPECT_EQ(toasts.toasts().size(), 3u);
-    views[0]->pointerEntered();
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return titles(stack) == std::vector<std::string>{"Added", "Quiet"}; }));
-}
-
 // A notice stays past its time while the user is at it (its Rename button has the keyboard, or
-// the pointer is over it), and once they have left it gets its whole time again, then goes.
+// the pointer is over it, whether it offers actions or only says something), and once they have
+// left it gets its whole time again, then goes.
 TEST(ToastViews, ANoticeStaysWhileItHasTheKeyboardOrThePointer) {
     // Out of the way of the window, whose notice would otherwise have the pointer too.
     testing::runCommand({"xdotool", "mousemove", "4000", "4000"});
@@ -103,20 +86,30 @@ TEST(ToastViews, ANoticeStaysWhileItHasTheKeyboardOrThePointer) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
 
     constexpr double seconds = 0.2;
+    const auto added = [&] {
+        return toasts.show(
+            "'Chat' added to bookmarks", std::string("Rename"), true, [] {}, std::nullopt, {}, seconds);
+    };
+    const auto removed = [&] {
+        return toasts.show("Bookmark removed", std::nullopt, false, {}, std::nullopt, {}, seconds);
+    };
     struct Case {
         const char* what;
+        std::function<std::string()> show;
         std::function<void(ToastView&)> arrive;
         std::function<void(ToastView&)> leave;
     };
+    const auto pointerArrives = [](ToastView& view) { view.pointerEntered(); };
+    const auto pointerLeaves = [](ToastView& view) { view.pointerLeft(); };
     const Case cases[] = {
-        {"the keyboard", [](ToastView& view) { view.actionButton()->grab_focus(); },
-         [&](ToastView&) { elsewhere->grab_focus(); }},
-        {"the pointer", [](ToastView& view) { view.pointerEntered(); }, [](ToastView& view) { view.pointerLeft(); }},
+        {"the keyboard on an added bookmark's notice", added,
+         [](ToastView& view) { view.actionButton()->grab_focus(); }, [&](ToastView&) { elsewhere->grab_focus(); }},
+        {"the pointer on an added bookmark's notice", added, pointerArrives, pointerLeaves},
+        {"the pointer on a removed bookmark's notice", removed, pointerArrives, pointerLeaves},
     };
     for (const auto& at : cases) {
         SCOPED_TRACE(at.what);
-        const auto id = toasts.show(
-            "'Chat' added to bookmarks", std::string("Rename"), true, [] {}, std::nullopt, {}, seconds);
+        const auto id = at.show();
         ToastView& view = *stack->toastViews().back();
         at.arrive(view);
         EXPECT_FALSE(toasts.hasPendingDismissal(id));

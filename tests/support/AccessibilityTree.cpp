@@ -167,8 +167,11 @@ std::optional<std::vector<std::string>> linesOf(const Answer& answer) {
 }
 }  // namespace
 
-std::optional<std::vector<std::string>> AccessibilityTree::nameProblems(const std::string& window) {
-    return linesOf(ask({"audit", window}));
+std::optional<std::vector<std::string>> AccessibilityTree::nameProblems(const std::string& window,
+                                                                       bool distinctNames) {
+    std::vector<std::string> argv{"audit", window};
+    if (distinctNames) argv.push_back("distinct");
+    return linesOf(ask(argv));
 }
 
 std::optional<std::vector<std::string>> AccessibilityTree::chosen(const std::string& window,

@@ -48,9 +48,12 @@ public:
     // What a screen reader would meet unnamed or misread in the shown windows: each shown
     // control a user can press, read or reach with Tab without a name, each name that is a
     // toolkit class ("gtkmm__...", "GtkListView") or holds a choice mark ("No Folder ✓"), and
-    // each checked state on a role screen readers don't say it of (a push button). None when
-    // there is no such window.
-    static std::optional<std::vector<std::string>> nameProblems(const std::string& window);
+    // each checked state on a role screen readers don't say it of (a push button); with
+    // `distinctNames`, also each name two controls share (in a pane where each does a thing of
+    // its own, unlike a list that shows one conversation in two places). None when there is no
+    // such window.
+    static std::optional<std::vector<std::string>> nameProblems(const std::string& window,
+                                                                bool distinctNames = false);
     // Those of the named controls that say they are the chosen one of their group (checked or
     // selected); none when there is no such window.
     static std::optional<std::vector<std::string>> chosen(const std::string& window,

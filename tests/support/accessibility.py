@@ -24,11 +24,15 @@
                                                 in the row (the nearest box) that shows TEXT
   accessibility.py center WINDOW TEXT           prints "x y", the middle of the shown label TEXT,
                                                 in its window's coordinates
-  accessibility.py audit  WINDOW                prints, one a line, what a screen reader would read
+  accessibility.py audit  WINDOW [distinct]     prints, one a line, what a screen reader would read
                                                 wrongly in the shown windows: a control a user can
-                                                press, read or reach with Tab without a name, a
+                                                press, read or reach with Tab without a name (a
+                                                scroll pane holding nothing Tab stops at is such
+                                                a stop), a
                                                 toolkit class name ("gtkmm__...", "GtkListView"), a
-                                                name said twice ("Cancel Cancel"), a symbol id
+                                                name said twice ("Cancel Cancel") (with
+                                                "distinct", also one given to two controls of a
+                                                window), a symbol id
                                                 ("heart.fill"), a window read as a filler, a
                                                 group of choices none of which says it is chosen
                                                 (unless a named group), a choice mark in a name
@@ -56,7 +60,10 @@
                                                 ended E"
   accessibility.py listen                       listens as a screen reader does (libatspi) until
                                                 its standard input closes; prints "active NAME" each
-                                                time a window becomes the active one, "removed-self"
+                                                time a window becomes the active one, "focused ROLE
+                                                NAME" each time a control takes the keyboard
+                                                focus (the order a reader hears them in tells
+                                                whether it announces the window), "removed-self"
                                                 each time the program announces itself as a window
                                                 it lost, then "reachable" or "lost: REASON":
                                                 whether the program could still be read through
@@ -146,13 +153,15 @@ def act(node, index=None, text=None):
 
 
 def press_action(node):
+    # GTK 4.8 lists an action it has turned off (a row that cannot be activated) and fails to
+    # name it: no press there.
     try:
         action = node.queryAction()
-    except NotImplementedError:
+        for index in range(action.nActions):
+            if action.getName(index) in PRESS_ACTIONS:
+                return index
+    except Exception:
         return None
-    for index in range(action.nActions):
-        if action.getName(index) in PRESS_ACTIONS:
-            return index
     return None
 
 
@@ -238,10 +247,11 @@ TEXT_CONTENT_ROLES = {"label", "paragraph", "heading", "static", "section", "doc
 SYMBOL_ID = re.compile(r"[a-z]+(\.[a-z0-9]+)+")
 # What GTK 4.8 hands a reader for a widget nobody named: its class ("gtkmm__GtkPopover",
 # "GtkListView").
-CLASS_NAME = re.compile(r"gtkmm__|\bGtk[A-Z][A-Za-z]+")
+CLASS_NAME = re.compile(r"gtkmm__|\b(Gtk|WebKit)[A-Z][A-Za-z]+")
 # GTK's own scaffolding, which readers pass over: the page of a stack, a popover's inner box, the
 # parts of a scroll bar, and a scrolled window (listed focusable, but the keyboard passes through
-# it to what it holds).
+# it to what it holds; one that holds nothing the keyboard stops at is a stop itself, read by its
+# name).
 GTK_SCAFFOLDING = {"GtkStackPage", "GtkPopoverContent", "GtkScrollbar", "GtkRange"}
 SCAFFOLDING_ROLES = {"scroll pane"}
 
@@ -320,21 +330,25 @@ def tab_order(node, depth=0):
     return stops
 
 
-def audit(pattern):
+def audit(pattern, distinct=False):
     tops = windows(pattern)
     for top in tops:
         if top.getRoleName() not in WINDOW_ROLES:
             print("window read as a %s: %r" % (top.getRoleName(), top.name or ""))
+        pressables = {}
         for node in walk(top):
             if not has_state(node, pyatspi.STATE_VISIBLE):
                 continue
             name = node.name or ""
             role = node.getRoleName()
+            if name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None):
+                pressables.setdefault(name, []).append(node)
             if "gtkmm__" in name or (CLASS_NAME.search(name) and name not in GTK_SCAFFOLDING
                                      and not inside_named_control(node, top)):
                 print("toolkit name: " + path_of(node, top))
             elif not name.strip() and (role in PRESSABLE_ROLES or press_action(node) is not None or (
-                    has_state(node, pyatspi.STATE_FOCUSABLE) and role not in SCAFFOLDING_ROLES)):
+                    has_state(node, pyatspi.STATE_FOCUSABLE) and role not in SCAFFOLDING_ROLES) or (
+                    role in SCAFFOLDING_ROLES and is_stop(node) and not tab_order(node))):
                 print("no name: " + path_of(node, top))
             elif role not in TEXT_CONTENT_ROLES and said_twice(name):
                 print("said twice: " + path_of(node, top))
@@ -351,6 +365,10 @@ def audit(pattern):
             unanswered_allowed = role == "grouping" and name.strip()
             if len(choices) > 1 and not unanswered_allowed and not any(chosen(child) for child in choices):
                 print("no choice says it is chosen: " + path_of(choices[0], top))
+        # Two controls a reader cannot tell apart: the same name, each pressed for its own thing.
+        for name, nodes in pressables.items():
+            if distinct and len(nodes) > 1:
+                print("one name for %d controls: %s" % (len(nodes), path_of(nodes[0], top)))
     return bool(tops)
 
 
@@ -459,9 +477,12 @@ def listen():
             app = candidate
 
     def heard(event):
-        if event.type.startswith("object:state-changed:active") and event.detail1 == 1:
-            if event.source.getRoleName() == "frame":
-                print("active " + (event.source.name or ""), flush=True)
+        if event.detail1 != 1:
+            return
+        if event.type.startswith("object:state-changed:active") and event.source.getRoleName() == "frame":
+            print("active " + (event.source.name or ""), flush=True)
+        elif event.type.startswith("object:state-changed:focused"):
+            print("focused %s %s" % (event.source.getRoleName(), event.source.name or ""), flush=True)
 
     # What GTK sends when it takes one of its windows away, read off the bus as it is sent: a
     # window named by the program's own root path tells a reader that the program went.
@@ -474,7 +495,8 @@ def listen():
             print("removed-self", flush=True)
 
     bus.signal_subscribe(None, "org.a11y.atspi.Event.Object", "ChildrenChanged", None, None, 0, signalled)
-    pyatspi.Registry.registerEventListener(heard, "object:state-changed:active", "object:children-changed")
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:active", "object:state-changed:focused",
+                                           "object:children-changed")
     loop = GLib.MainLoop()
     GLib.io_add_watch(0, GLib.IO_IN | GLib.IO_HUP, lambda *_: (loop.quit(), False)[1])
     print("listening", flush=True)
@@ -580,7 +602,7 @@ def main(argv):
                     print(shown)
         return 0 if tops else 1
     if command == "audit":
-        return 0 if audit(pattern) else 1
+        return 0 if audit(pattern, distinct=len(argv) > 3 and argv[3] == "distinct") else 1
     if command == "center":
         return 0 if center(pattern, argv[3]) else 1
     print(__doc__, file=sys.stderr)

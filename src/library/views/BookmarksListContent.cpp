@@ -112,7 +112,7 @@ BookmarksListContent::BookmarksListContent(std::shared_ptr<BookmarksViewModel> v
     states_ = Gtk::make_managed<LibraryListStates>(
         LibraryListStates::Content{"Loading bookmarks...", "bookmark", "No bookmarked chats",
                                    "Press Ctrl+D while viewing a chat to bookmark it for quick access.",
-                                   "Search bookmarks...", "Search bookmarks"},
+                                   "Search bookmarks...", "Search bookmarks", "Bookmarks"},
         *rowsView_, [this]() { viewModel_->loadBookmarks(false); },
         [this](const std::string& text) { viewModel_->setSearchQuery(text); });
     append(*states_);

@@ -72,7 +72,7 @@ GemsListContent::GemsListContent(std::shared_ptr<GemsViewModel> viewModel, Actio
     states_ = Gtk::make_managed<LibraryListStates>(
         LibraryListStates::Content{"Loading gems...", "sparkles", "No gems available",
                                    "Gems will appear here after they are synced from Gemini.", "Search gems...",
-                                   "Search gems"},
+                                   "Search gems", "Gems"},
         *rowsView_, [this]() { viewModel_->loadGems(); },
         [this](const std::string& text) { viewModel_->setSearchQuery(text); });
     append(*states_);

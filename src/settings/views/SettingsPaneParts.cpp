@@ -77,6 +77,9 @@ SettingsPane::SettingsPane(const std::string& title, const std::string& subtitle
     append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
+    // GTK stops the keyboard at the scrolled column when nothing in it takes the keyboard (a
+    // pane of text, an empty list): a screen reader then says the pane's name there.
+    setAccessibleLabel(scroller_, title);
     column_.set_margin_top(8);
     column_.set_margin_bottom(8);
     scroller_.set_child(column_);

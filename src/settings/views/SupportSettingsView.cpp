@@ -3,6 +3,7 @@
 #include <gdkmm/clipboard.h>
 #include <gdkmm/display.h>
 
+#include "ui/AccessibleLabel.hpp"
 #include "ui/SymbolIcons.hpp"
 #include "core/UserDefaults.hpp"
 #include "settings/views/SettingsSwitch.hpp"
@@ -60,6 +61,8 @@ Gtk::Widget& SupportSettingsView::mailControls(const std::string& subjectWord) {
         copyText(SupportInfo::supportEmail);
         markCopied(emailCopied_);
     });
+    // One such button in each row: each says which row it belongs to, as its Send Email does.
+    setAccessibleLabel(*copy, "Copy email address: " + subjectWord);
     emailCopyButtons_.push_back(copy);
     auto* send = Gtk::make_managed<Gtk::Button>("Send Email");
     setAccessibleLabel(*send, "Send Email: " + subjectWord);

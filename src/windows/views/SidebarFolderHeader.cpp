@@ -116,6 +116,7 @@ void SidebarFolderHeader::show(const BookmarkFolder& folder, std::size_t count, 
 
 void SidebarFolderHeader::buildMenu() {
     menu_ = std::make_unique<Gtk::Popover>();
+    setAccessibleLabel(*menu_, "Folder actions");
     auto* items = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     // One group of choices, which may rest with none chosen.
     auto* colors = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);

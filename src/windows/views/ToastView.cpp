@@ -44,11 +44,8 @@ constexpr const char* toastStyles = R"css(
 
 }  // namespace
 
-ToastView::ToastView(ToastItem item, std::function<void()> onDismiss, std::function<void(bool)> onHold)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12),
-      item_(std::move(item)),
-      onDismiss_(std::move(onDismiss)),
-      onHold_(std::move(onHold)) {
+ToastView::ToastView(ToastItem item, std::function<void(bool)> onHold)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12), item_(std::move(item)), onHold_(std::move(onHold)) {
     installStyleSheet(toastStyles);
     add_css_class("tavrin-toast");
     set_halign(Gtk::Align::CENTER);
@@ -100,13 +97,7 @@ Gtk::Button* ToastView::makeActionButton(const std::string& label, bool highligh
     return button;
 }
 
-void ToastView::pointerEntered() {
-    if (item_.action || item_.secondaryAction) {
-        setAttended(true, hasKeyboard_);
-        return;
-    }
-    if (onDismiss_) onDismiss_();
-}
+void ToastView::pointerEntered() { setAttended(true, hasKeyboard_); }
 
 void ToastView::pointerLeft() { setAttended(false, hasKeyboard_); }
 

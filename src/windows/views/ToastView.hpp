@@ -11,11 +11,11 @@
 namespace tavrin {
 
 // One notice: its title and up to two action buttons in a rounded, translucent bubble.
-// An informational notice (no action callbacks) goes away as soon as the pointer enters it.
-// `onHold` hears whether the user is at the notice: it holds the keyboard or the pointer.
+// `onHold` hears whether the user is at the notice: it holds the keyboard or the pointer (a
+// notice read under the pointer stays until the pointer leaves, whatever it offers).
 class ToastView : public Gtk::Box {
 public:
-    ToastView(ToastItem item, std::function<void()> onDismiss, std::function<void(bool)> onHold);
+    ToastView(ToastItem item, std::function<void(bool)> onHold);
 
     const ToastItem& item() const { return item_; }
     const Gtk::Label& titleLabel() const { return title_; }
@@ -29,8 +29,6 @@ public:
     void pointerEntered();
     void pointerLeft();
 
-    // Installs the toast styles on the default display once.
-
 private:
     Gtk::Button* makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run);
 
@@ -38,7 +36,6 @@ private:
     void setAttended(bool pointer, bool keyboard);
 
     ToastItem item_;
-    std::function<void()> onDismiss_;
     std::function<void(bool)> onHold_;
     bool hasPointer_ = false;
     bool hasKeyboard_ = false;
