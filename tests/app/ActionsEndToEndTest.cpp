@@ -38,12 +38,13 @@ protected:
         ASSERT_TRUE(runMainLoopUntil([&] { return !(ids = windowsNamed("^Tavrin$")).empty(); }, 30s));
         runCommand({"xdotool", "windowfocus", "--sync", ids.front()});
     }
+    // A main window, once its page has loaded (after the presentation's own).
     void openMainWindow() {
         const int loads = server_.requestCount("/");
         launchAgain();
         ASSERT_TRUE(shown("^Tavrin$"));
         ASSERT_TRUE(runMainLoopUntil([&] { return server_.requestCount("/") > loads; }, 60s));
-        ASSERT_TRUE(waitForLogCount("[WebView] decidePolicyFor response", 2));
+        ASSERT_TRUE(waitForLogCount("[WebView] Page finished loading", 2));
     }
 };
 
