@@ -400,7 +400,9 @@ TEST_F(MenuBarManagerTest, HidingLeavesTheContentFreeAndTakesTheSheetsAlong) {
         EXPECT_EQ(sheetCloses, 1);
         EXPECT_EQ(over.get_transient_for(), nullptr);
         EXPECT_TRUE(over.get_visible());
-        testing::runMainLoopFor(std::chrono::milliseconds(50));
+        // Until the old window's C++ side has gone, as the program lets it go.
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return Glib::ObjectBase::_get_current_wrapper(G_OBJECT(held)) == nullptr; }));
 
         manager->togglePopover();
         Gtk::Window* second = manager->shownPresentationWindow();

@@ -61,11 +61,14 @@ TEST(SaveFileChooserTest, TheDesktopsPortalIsAskedAndItsAnswerIsTheAnswer) {
     parent.present();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return parent.get_mapped(); }, 10s));
     const guint windowsBefore = g_list_model_get_n_items(gtk_window_get_toplevels());
+    const guint parentHolders = G_OBJECT(parent.gobj())->ref_count;
 
     SaveFileChooser chooser;
     Answer answer;
     chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }, 10s));
+    // The open question does not hold the window: a window that goes meanwhile goes for good.
+    EXPECT_EQ(G_OBJECT(parent.gobj())->ref_count, parentHolders);
     const auto& asked = portal.questions().front();
     EXPECT_EQ(asked.title, "Export Conversation");
     EXPECT_EQ(asked.currentName, "Plans.json");
@@ -78,6 +81,7 @@ TEST(SaveFileChooserTest, TheDesktopsPortalIsAskedAndItsAnswerIsTheAnswer) {
     portal.choose(home.root() / "Chosen.json");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 10s));
     EXPECT_EQ(*answer, std::optional<std::filesystem::path>(home.root() / "Chosen.json"));
+    EXPECT_EQ(G_OBJECT(parent.gobj())->ref_count, parentHolders);
 
     answer.reset();
     chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });

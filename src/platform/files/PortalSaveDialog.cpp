@@ -49,7 +49,9 @@ GVariant* typeFilter(const SaveFileQuestion& question) {
 
 struct PortalSaveDialog::Request {
     GDBusConnection* bus = nullptr;
-    GtkWindow* parent = nullptr;
+    // Not held: a window that goes while its question is open (a presentation hidden) is free
+    // to go for good.
+    GWeakRef parent;
     GdkSurface* exportedSurface = nullptr;
     SaveFileQuestion question;
     Done done;
@@ -58,12 +60,17 @@ struct PortalSaveDialog::Request {
     bool sent = false;
     bool closed = false;
 
+    Request() { g_weak_ref_init(&parent, nullptr); }
+
     ~Request() {
         unsubscribe();
         unexport();
-        if (parent) g_object_unref(parent);
+        g_weak_ref_clear(&parent);
         if (bus) g_object_unref(bus);
     }
+
+    // The parent while it is still there, held for the caller's use; null once it has gone.
+    GtkWindow* heldParent() { return static_cast<GtkWindow*>(g_weak_ref_get(&parent)); }
 
     void unsubscribe() {
         if (subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
@@ -81,9 +88,10 @@ struct PortalSaveDialog::Request {
 
     // The parent as the portal names windows ("x11:XID", "wayland:HANDLE"), then the question.
     void start(const std::shared_ptr<Request>& self) {
-        GdkSurface* surface = parent && gtk_widget_get_mapped(GTK_WIDGET(parent))
-                                  ? gtk_native_get_surface(GTK_NATIVE(parent))
-                                  : nullptr;
+        GtkWindow* window = heldParent();
+        GdkSurface* surface =
+            window && gtk_widget_get_mapped(GTK_WIDGET(window)) ? gtk_native_get_surface(GTK_NATIVE(window)) : nullptr;
+        if (window) g_object_unref(window);
 #ifdef GDK_WINDOWING_X11
         if (surface && GDK_IS_X11_SURFACE(surface)) {
             char handle[32];
@@ -231,9 +239,12 @@ struct PortalSaveDialog::Request {
 #ifdef GDK_WINDOWING_WAYLAND
         if (!exportedSurface) return;
         // A window that has gone took its handle with it.
-        if (parent && gtk_widget_get_mapped(GTK_WIDGET(parent)) &&
-            gtk_native_get_surface(GTK_NATIVE(parent)) == exportedSurface)
-            gdk_wayland_toplevel_unexport_handle(GDK_TOPLEVEL(exportedSurface));
+        if (GtkWindow* window = heldParent()) {
+            if (gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+                gtk_native_get_surface(GTK_NATIVE(window)) == exportedSurface)
+                gdk_wayland_toplevel_unexport_handle(GDK_TOPLEVEL(exportedSurface));
+            g_object_unref(window);
+        }
         g_object_unref(exportedSurface);
         exportedSurface = nullptr;
 #endif
@@ -251,7 +262,7 @@ void PortalSaveDialog::dismiss() {
 void PortalSaveDialog::ask(GtkWindow* parent, const SaveFileQuestion& question, Done done) {
     dismiss();
     auto request = std::make_shared<Request>();
-    request->parent = parent ? GTK_WINDOW(g_object_ref(parent)) : nullptr;
+    g_weak_ref_set(&request->parent, parent);
     request->question = question;
     request->done = std::move(done);
     current_ = request;
