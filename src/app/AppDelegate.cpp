@@ -23,6 +23,7 @@
 #include "bridge/MenuBarFooterViewModel.hpp"
 #include "bridge/WebsiteDataStore.hpp"
 #include "bridge/ScreenshotManager.hpp"
+#include "bridge/PromptTypeAheadPage.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "commands/SlashCommandsViewModel.hpp"
 #include "onboarding/views/OnboardingWindowController.hpp"
@@ -223,8 +224,11 @@ MenuBarManager::ContentFactory AppDelegate::buildMenuBarContent() {
     auto setup = std::make_shared<AppSetup>(DatabaseManager::forProfile(profiles_, profileId));
     slashAutocompleteManager_ =
         WindowPageHandles::splitPanelPageHandles(setup->databaseManager()).makeAutocompleteManager(menuBarStore_);
+    MenuBarManager::shared().setTypeAheadPage(std::make_shared<PromptTypeAheadPage>(menuBarStore_));
     std::weak_ptr<WebViewStore> weakMenuBarStore = menuBarStore_;
     menuBarStore_->signalPageLoaded().connect([weakMenuBarStore]() {
+        // Keys typed at a summon while the page loaded go to its prompt now.
+        MenuBarManager::shared().presentationPageLoaded();
         // The prompt is focused while the popover is drawn off screen, so keys typed right
         // after the first summon land in it.
         MenuBarManager::shared().preparePresentation([weakMenuBarStore]() {

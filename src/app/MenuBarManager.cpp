@@ -8,6 +8,7 @@
 
 #include "app/FloatingWindow.hpp"
 #include "app/KeyboardAfterActivation.hpp"
+#include "app/KeysBeforeThePage.hpp"
 #include "app/MenuBarContextMenu.hpp"
 #include "app/PopoverWindow.hpp"
 #include "app/PresentationContent.hpp"
@@ -143,6 +144,8 @@ void MenuBarManager::concealFloatingWindow() {
 
 void MenuBarManager::releasePopoverWindow() {
     if (!popover_) return;
+    // What was typed into it still goes to the page, which stays.
+    typeAhead_.deliver();
     if (monitoredWindow_ == popover_.get()) removeKeyMonitor();
     // A hot key pressed as it lost the focus closed it: that press must not show it again.
     popoverClosedForFocusLossAt_ = popover_->closedForFocusLossAt();
@@ -155,6 +158,7 @@ void MenuBarManager::releasePopoverWindow() {
 
 void MenuBarManager::releaseFloatingWindow() {
     if (!floatingWindow_) return;
+    typeAhead_.deliver();
     if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     floatingOnScreen_.reset();
     OwnWindows::beforeOwnerGoes(*floatingWindow_);
@@ -315,6 +319,8 @@ void MenuBarManager::closePresentation() {
 }
 
 void MenuBarManager::afterShow() {
+    // Keys typed from the summon on are held until the page can take them.
+    typeAhead_.hold();
     installKeyMonitor();
     focusPrompt();
     checkPermissionsOnce();
@@ -365,9 +371,12 @@ void MenuBarManager::installKeyMonitor() {
     monitor->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     std::weak_ptr<char> alive = lifetime_.token();
     monitor->signal_key_pressed().connect(
-        [this, alive](guint keyval, guint, Gdk::ModifierType) {
-            if (!alive.lock() || keyval != GDK_KEY_Escape) return false;
-            return handleEscape();
+        [this, alive, keys = monitor.get(), window](guint keyval, guint, Gdk::ModifierType state) {
+            if (!alive.lock()) return false;
+            if (keyval == GDK_KEY_Escape) return handleEscape();
+            // Typed right after the summon, before the page could take it.
+            return KeysBeforeThePage::take(*keys, *window, keyval, static_cast<GdkModifierType>(state), typeAhead_,
+                                           [this]() { givePromptTheKeyboard(); });
         },
         false);
     window->add_controller(monitor);
@@ -403,13 +412,17 @@ void MenuBarManager::focusPrompt() {
         Gtk::Window* window = currentWindow();
         if (!window) return;
         // The page takes the keyboard once the window is the active one.
-        KeyboardAfterActivation::whenActive(*window, lifetime_.wrap([this]() {
-            // A palette opened in the meantime keeps the keys the user is typing into it.
-            if (isCommandPaletteVisible_) return;
-            Logger::shared().debug("Posting focusPromptField notification");
-            NotificationCenter::defaultCenter().post(notifications::focusPromptField);
-        }));
+        KeyboardAfterActivation::whenActive(*window, lifetime_.wrap([this]() { givePromptTheKeyboard(); }));
     }));
+}
+
+void MenuBarManager::givePromptTheKeyboard() {
+    // What was typed since the summon goes to the prompt as soon as the page can take it.
+    typeAhead_.deliver();
+    // A palette opened in the meantime keeps the keys the user is typing into it.
+    if (isCommandPaletteVisible_) return;
+    Logger::shared().debug("Posting focusPromptField notification");
+    NotificationCenter::defaultCenter().post(notifications::focusPromptField);
 }
 
 }  // namespace tavrin

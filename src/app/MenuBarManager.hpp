@@ -11,6 +11,7 @@
 #include <sigc++/signal.h>
 
 #include "app/MenuBarContextMenu.hpp"
+#include "commands/PromptTypeAhead.hpp"
 #include "platform/tray/StatusItem.hpp"
 #include "core/MainQueue.hpp"
 
@@ -121,6 +122,16 @@ public:
 
     // 0.15 seconds from now, posts "focusPromptField", unless the palette has opened by then.
     void focusPrompt();
+    // Hands the keys typed since the summon to the page, and posts "focusPromptField" now,
+    // unless the palette is open.
+    void givePromptTheKeyboard();
+    // The presentation's page, which keys typed right after a summon are handed to.
+    void setTypeAheadPage(std::shared_ptr<TypeAheadPage> page) {
+        typeAheadPage_ = std::move(page);
+        typeAhead_.setPage(typeAheadPage_);
+    }
+    // The presentation's page finished a load.
+    void presentationPageLoaded() { typeAhead_.pageLoaded(); }
 
     void setToastManager(std::shared_ptr<ToastManager> toasts) { toastManager_ = std::move(toasts); }
     const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
@@ -169,6 +180,8 @@ private:
     std::unique_ptr<OnScreenWatch> popoverOnScreen_;
     std::optional<std::uint32_t> popoverClosedForFocusLossAt_;
     std::unique_ptr<OnScreenWatch> floatingOnScreen_;
+    std::shared_ptr<TypeAheadPage> typeAheadPage_;
+    PromptTypeAhead typeAhead_;
     Glib::RefPtr<Gtk::EventControllerKey> eventMonitor_;
     Gtk::Window* monitoredWindow_ = nullptr;
     std::unique_ptr<MenuBarContextMenu> contextMenu_;

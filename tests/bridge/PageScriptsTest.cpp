@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
+#include <optional>
+#include <string>
+
 #include "support/LogCapture.hpp"
 #include "PageHarness.hpp"
 #include "bridge/PageScripts.hpp"
+#include "bridge/PromptTypeAheadPage.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin::testing {
@@ -104,6 +108,34 @@ TEST(PageScriptsTest, PreventDefaultWithholdsOnlyArrowsAndEnter) {
     page.eval(pressKey("a"));
     ASSERT_TRUE(page.flushMessages());
     EXPECT_TRUE(page.input->keys.empty());
+}
+
+// Keys typed before the page could take them are typed into it as the keyboard would have: the
+// prompt takes the keyboard with the caret after what it holds, Backspace takes back, Return is
+// pressed in it. A page without a prompt takes the text where its keyboard is.
+TEST(PageScriptsTest, KeysTypedAheadAreTypedAsTheKeyboardWouldHave) {
+    const auto typeAhead = [](PageHarness& page, const std::string& keys) {
+        std::optional<bool> typed;
+        PromptTypeAheadPage(page.store).typeAhead(keys, [&](bool answer) { typed = answer; });
+        EXPECT_TRUE(runMainLoopUntil([&] { return typed.has_value(); }));
+        return typed.value_or(false);
+    };
+    {
+        PageHarness page;
+        ASSERT_TRUE(page.waitForListener());
+        page.eval("(function(){ const f = " + field +
+                  "; f.innerHTML = '<p>Hi</p>'; f.blur(); window.__fixture.pageKeys = []; return true; })()");
+        EXPECT_TRUE(typeAhead(page, " thew\bre\n!"));
+        EXPECT_EQ(page.eval(field + ".innerText.trim().replace(/\\n+/g, '|')"), "Hi there|!");
+        EXPECT_EQ(page.eval("document.activeElement === " + field), true);
+        EXPECT_EQ(page.eval("window.__fixture.pageKeys"), json::array({"Enter"}));
+    }
+    // One page at a time: each serves the loopback origin.
+    PageHarness bare("/bare.html");
+    bare.eval("(function(){ const i = document.createElement('input'); document.body.appendChild(i); i.focus();"
+              " return true; })()");
+    EXPECT_TRUE(typeAhead(bare, "ab\bc"));
+    EXPECT_EQ(bare.eval("document.querySelector('input').value"), "ac");
 }
 
 TEST(PageScriptsTest, SidebarButtonIsAddedOnceAndToggles) {

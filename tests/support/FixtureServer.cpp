@@ -109,6 +109,14 @@ int FixtureServer::requestCount(const std::string& path) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+std::vector<std::string> FixtureServer::requestedUnder(const std::string& prefix) const {
+    std::vector<std::string> paths;
+    for (const auto& path : requested_) {
+        if (path.rfind(prefix, 0) == 0) paths.push_back(path);
+    }
+    return paths;
+}
+
 void FixtureServer::setCookieOnNextResponse(const std::string& path, std::string cookie) {
     pendingCookies_[path] = std::move(cookie);
 }
@@ -126,6 +134,7 @@ void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* 
     auto* self = static_cast<FixtureServer*>(data);
     const std::string path = rawPath ? rawPath : "/";
     self->counts_[path] += 1;
+    self->requested_.push_back(path);
     const char* cookie = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
     self->cookiesSent_[path].push_back(cookie ? cookie : "");
     if (auto pending = self->pendingCookies_.find(path); pending != self->pendingCookies_.end()) {

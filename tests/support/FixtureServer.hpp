@@ -53,6 +53,8 @@ public:
     void addTrickle(const std::string& path, unsigned intervalMilliseconds);
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
+    // Every path requested so far that starts with `prefix`, in the order the requests came.
+    std::vector<std::string> requestedUnder(const std::string& prefix) const;
     // The next answer to `path` sets this cookie ("name=value"), as a site's sign-in would.
     void setCookieOnNextResponse(const std::string& path, std::string cookie);
     // The Cookie header of each request to `path` so far, in order ("" when none was sent).
@@ -65,6 +67,7 @@ private:
     SoupServer* server_ = nullptr;
     std::map<std::string, std::pair<std::string, std::string>> pages_;
     std::map<std::string, int> counts_;
+    std::vector<std::string> requested_;
     std::map<std::string, std::string> pendingCookies_;
     std::map<std::string, std::vector<std::string>> cookiesSent_;
     std::map<std::string, std::string> redirects_;

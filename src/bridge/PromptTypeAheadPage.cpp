@@ -1,0 +1,30 @@
+#include "bridge/PromptTypeAheadPage.hpp"
+
+#include "bridge/PageScripts.hpp"
+#include "bridge/ScriptEvaluator.hpp"
+#include "bridge/WebViewStore.hpp"
+#include "core/Logger.hpp"
+
+namespace tavrin {
+
+void PromptTypeAheadPage::typeAhead(const std::string& keys, std::function<void(bool typed)> done) {
+    auto store = store_.lock();
+    WebKitWebView* view = store ? store->webView() : nullptr;
+    // Without its web view the page has gone, and with it where the keys were going.
+    if (!view) {
+        done(true);
+        return;
+    }
+    ScriptEvaluator::callAsyncJavaScriptFunction(
+        view, PageScripts::typeAheadScript, {{"keys", keys}}, [done = std::move(done)](ScriptResult result) {
+            if (result.error) {
+                // A page that navigated while the script ran is asked again.
+                Logger::shared().info("Keys typed ahead not handed to the page yet: " + *result.error);
+                done(false);
+                return;
+            }
+            done(!(result.value.is_string() && result.value.get<std::string>() == "loading"));
+        });
+}
+
+}  // namespace tavrin

@@ -1,0 +1,134 @@
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/EndToEndFixture.hpp"
+#include "app/RecordingPage.hpp"
+#include "app/RunningApp.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AccessibilityTree;
+using testing::runCommand;
+using testing::runMainLoopUntil;
+using testing::windowsNamed;
+
+enum class Style { popover, floatingWindow };
+
+std::string styleName(const ::testing::TestParamInfo<Style>& info) {
+    return info.param == Style::popover ? "Popover" : "FloatingWindow";
+}
+
+const char* const hotKey = "ctrl+super+a";
+const std::vector<std::string> words = {"background", "blackboard", "chessboard", "friendship", "lighthouse",
+                                        "motorcycle", "playground", "strawberry", "understand", "watermelon"};
+
+// Users summon and type at once: the hot key or `tavrin --toggle`, then a question typed without
+// waiting for the window. Every key typed from the moment of the summon lands in the page's
+// prompt, in order, at every summon, whichever way it was asked for and in either window style.
+class SummonAndTypeEndToEndTest : public testing::RunningAppTest, public ::testing::WithParamInterface<Style> {
+protected:
+    bool floating() const { return GetParam() == Style::floatingWindow; }
+
+    // What the page's prompt holds, as the page last told the site: it only grows here, and the
+    // page's reports may come in any order, so the longest is the latest.
+    std::string prompt() const {
+        std::string longest;
+        for (const auto& path : server_.requestedUnder("/typed/")) {
+            if (path.size() - 7 > longest.size()) longest = path.substr(7);
+        }
+        return longest;
+    }
+
+    void chooseFloatingWindow() {
+        clickTrayMenuItem("Settings");
+        ASSERT_TRUE(runMainLoopUntil([] { return !windowsNamed("^Settings$").empty(); }, 30s));
+        const int rebuilt = logCount("Presentation rebuilt as a floating window");
+        ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Shortcuts"); }, 20s));
+        ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Floating Window"); }, 20s))
+            << AccessibilityTree::dump("^Settings$");
+        ASSERT_TRUE(waitForLogCount("Presentation rebuilt as a floating window", rebuilt + 1));
+        ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
+        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Settings$").empty(); }, 30s));
+    }
+
+    // One summon by `summonAndType`, which asks for the presentation and types `word` at once.
+    // Once the page has taken the keyboard, a full stop typed after the word closes what this
+    // summon brought; then the presentation is hidden the same way. Returns what the summon
+    // brought into the prompt, the full stop taken off.
+    std::string summonOnce(const std::function<void(const std::string&)>& summonAndType,
+                           const std::function<void()>& hide, const std::string& word, const std::string& which) {
+        const std::string before = prompt();
+        summonAndType(word);
+        // The page holds the keyboard: what is typed now reaches it whatever came before.
+        EXPECT_TRUE(runMainLoopUntil(
+            [] {
+                const auto focused = AccessibilityTree::focused("^Tavrin$");
+                return focused && focused->second == "Gemini conversation";
+            },
+            30s))
+            << which << ": the page never took the keyboard";
+        runCommand({"xdotool", "type", "."});
+        std::string now;
+        const bool closed = runMainLoopUntil(
+            [&] {
+                now = prompt();
+                return now.size() > before.size() && now.back() == '.';
+            },
+            20s);
+        EXPECT_TRUE(closed) << which << ": the prompt holds \"" << now << "\"";
+        hide();
+        EXPECT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+        if (!closed || now.compare(0, before.size(), before) != 0) return {};
+        return now.substr(before.size(), now.size() - before.size() - 1);
+    }
+
+    // Ten summons one way; returns how many of the letters typed arrived, and fails on each
+    // summon that lost one.
+    std::size_t summonTenTimes(const std::string& way, const std::function<void(const std::string&)>& summonAndType,
+                               const std::function<void()>& hide) {
+        std::size_t kept = 0;
+        std::size_t typed = 0;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::string which = way + " summon " + std::to_string(i + 1);
+            const std::string arrived = summonOnce(summonAndType, hide, words[i], which);
+            EXPECT_EQ(arrived, words[i]) << which;
+            typed += words[i].size();
+            kept += std::min(arrived.size(), words[i].size());
+        }
+        std::cout << "Letters kept after " << way << ": " << kept << " of " << typed << std::endl;
+        return kept;
+    }
+};
+
+TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInThePrompt) {
+    server_.addPage("/", testing::recordingPage);
+    launch();
+    waitUntilReady();
+    ASSERT_TRUE(waitForLog("Popover prepared for its first show"));
+    if (floating()) {
+        ASSERT_NO_FATAL_FAILURE(chooseFloatingWindow());
+    }
+
+    summonTenTimes(
+        "tavrin --toggle",
+        [&](const std::string& word) {
+            launchAgain("--toggle");
+            runCommand({"xdotool", "type", "--delay", "12", word});
+        },
+        [&] { launchAgain("--toggle"); });
+    summonTenTimes(
+        "the hot key",
+        [&](const std::string& word) { runCommand({"xdotool", "key", hotKey, "type", "--delay", "12", word}); },
+        [&] { runCommand({"xdotool", "key", hotKey}); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, SummonAndTypeEndToEndTest,
+                         ::testing::Values(Style::popover, Style::floatingWindow), styleName);
+
+}  // namespace
+}  // namespace tavrin
