@@ -34,9 +34,10 @@ protected:
     // What has the keyboard in the surface, as a screen reader hears it ("push button Settings";
     // the page is its web view), or "nothing". GTK 4.8 does not always report a window that
     // took the keyboard as it opened as the active one: then the focus it holds is read.
-    std::string focused() {
-        auto control = AccessibilityTree::focused(surface);
-        if (!control) control = AccessibilityTree::focusHeldIn(surface);
+    std::string focused() { return focusedIn(surface); }
+    static std::string focusedIn(const std::string& window) {
+        auto control = AccessibilityTree::focused(window);
+        if (!control) control = AccessibilityTree::focusHeldIn(window);
         return control ? control->first + " " + control->second : std::string("nothing");
     }
     bool focusOn(const std::function<bool(const std::string&)>& wanted) {
@@ -232,6 +233,43 @@ TEST_F(KeyboardEndToEndTest, TabReachesTryAgainOnTheOfflinePageAndReturnPressesI
     press("Return");
     EXPECT_TRUE(waitForLogCount("[WebView] Provisional navigation failed", failures + 1, 30s))
         << "Return on Try Again did not load the page again";
+}
+
+// Ctrl+Shift+P, then Tab or Shift+Tab: the keyboard goes round the profile picker's controls,
+// each said by its name, and never rests on a pane a screen reader cannot name: the list of
+// profiles and its Close, by turns either way.
+TEST_F(KeyboardEndToEndTest, TabAndShiftTabGoRoundTheProfilePicker) {
+    launchAndShow();
+    focusPresentation();
+    press("ctrl+shift+p");
+    const std::string picker = "^Switch Profile$";
+    std::vector<std::string> windows;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(windows = testing::windowsNamed(picker)).empty(); }, 30s));
+    runCommand({"xdotool", "windowfocus", "--sync", windows.front()});
+    const std::string list = "list Profiles";
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedIn(picker) == list; }, 30s)) << focusedIn(picker);
+
+    const std::vector<std::string> round = {"push button Close", list, "push button Close", list};
+    for (const char* key : {"Tab", "shift+Tab"}) {
+        std::vector<std::string> stops;
+        for (std::size_t i = 0; i < round.size(); ++i) {
+            const std::string before = focusedIn(picker);
+            press(key);
+            std::string now;
+            if (!testing::runMainLoopUntil([&] { return (now = focusedIn(picker)) != before; }, 10s)) {
+                stops.push_back("still " + now);
+                break;
+            }
+            stops.push_back(now);
+        }
+        EXPECT_EQ(stops, round) << key << " went through: " << join(stops) << "\n" << AccessibilityTree::dump(picker);
+    }
+    // Return on Close closes the picker.
+    ASSERT_EQ(focusedIn(picker), list);
+    press("Tab");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedIn(picker) == "push button Close"; }, 10s));
+    press("Return");
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return testing::windowsNamed(picker).empty(); }, 30s));
 }
 
 }  // namespace

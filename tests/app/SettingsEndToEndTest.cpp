@@ -10,6 +10,8 @@
 
 #include "app/EndToEndFixture.hpp"
 #include "app/RunningApp.hpp"
+#include "support/MainLoop.hpp"
+#include "support/XSession.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/ReadOnlyFolder.hpp"
 
@@ -230,6 +232,65 @@ TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAf
     const auto presentations = testing::windowsNamed("^Tavrin$");
     ASSERT_FALSE(presentations.empty());
     EXPECT_EQ(testing::transientFor(second), presentations.front());
+}
+
+// The default global hot key, Control-Command-A.
+const char* const hotKey = "ctrl+super+a";
+
+using SettingsOverThePresentationTest = testing::RunningAppTest;
+
+// Settings opened from the popover's footer outlives the popover, and so does what the user
+// left open in it: the hot key hides the popover while Settings' New Profile sheet holds a name
+// being typed, and Settings, the sheet and the name stay; the next press summons the popover.
+TEST_F(SettingsOverThePresentationTest, HidingThePopoverLeavesSettingsSheetAsTheUserLeftIt) {
+    launch();
+    waitUntilReady();
+    const std::string shown = "Popover is hidden, showing it";
+    testing::runCommand({"xdotool", "key", hotKey});
+    ASSERT_TRUE(waitForLogCount(shown, 1));
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::exists("^Tavrin$", "Settings", "push button"); }, 30s))
+        << AccessibilityTree::dump(".*");
+
+    // The footer's Settings, then Profiles → New Profile, and a name typed into its field.
+    ASSERT_TRUE(AccessibilityTree::press("^Tavrin$", "push button", "Settings"));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !testing::windowsNamed("^Settings$").empty(); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::press("^Settings$", "push button", "Profiles"); }, 20s));
+    ASSERT_TRUE(accessibility({"click", "^Settings$", "New Profile"}));
+    std::vector<std::string> sheets;
+    ASSERT_TRUE(
+        testing::runMainLoopUntil([&] { return !(sheets = testing::windowsNamed("^New Profile$")).empty(); }, 30s));
+    const std::string name = "Travel";
+    testing::runCommand({"xdotool", "windowfocus", "--sync", sheets.front()});
+    testing::runCommand({"xdotool", "type", "--delay", "30", name});
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return AccessibilityTree::fieldText("^New Profile$", "Profile name") == name; }, 20s))
+        << "the name typed never reached the sheet: "
+        << AccessibilityTree::fieldText("^New Profile$", "Profile name").value_or("no field");
+
+    // The hot key hides the popover.
+    const int hidden = logCount("Popover is not pinned, closing it");
+    testing::runCommand({"xdotool", "key", hotKey});
+    ASSERT_TRUE(waitForLogCount("Popover is not pinned, closing it", hidden + 1));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return testing::windowsNamed("^Tavrin$").empty(); }, 30s));
+    EXPECT_FALSE(testing::windowsNamed("^Settings$").empty()) << "Settings went with the popover";
+    EXPECT_FALSE(testing::windowsNamed("^New Profile$").empty()) << "Settings' sheet went with the popover";
+    EXPECT_EQ(AccessibilityTree::fieldText("^New Profile$", "Profile name"), name)
+        << "the name typed in Settings' sheet is gone";
+
+    // The next press summons the popover, whole, with Settings and its sheet still there.
+    testing::runCommand({"xdotool", "key", hotKey});
+    ASSERT_TRUE(waitForLogCount(shown, 2));
+    EXPECT_TRUE(testing::runMainLoopUntil(
+        [&] {
+            return !testing::windowsNamed("^Tavrin$").empty() &&
+                   AccessibilityTree::exists("^Tavrin$", "Settings", "push button");
+        },
+        30s))
+        << AccessibilityTree::dump(".*");
+    EXPECT_FALSE(testing::windowsNamed("^Settings$").empty());
+    EXPECT_EQ(AccessibilityTree::fieldText("^New Profile$", "Profile name"), name);
 }
 
 }  // namespace

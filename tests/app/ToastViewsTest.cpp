@@ -5,6 +5,9 @@
 #include <gtkmm/window.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "storage/ToastManager.hpp"
 #include "support/MainLoop.hpp"
@@ -66,11 +69,51 @@ TEST(ToastViews, ButtonsNeedBothLabelAndCallbackAndDoNotDismiss) {
     EXPECT_EQ(toasts.toasts().size(), 3u);
 }
 
-// A notice stays past its time while the user is at it (its Rename button has the keyboard, or
-// the pointer is over it, whether it offers actions or only says something), and once they have
-// left it gets its whole time again, then goes.
-TEST(ToastViews, ANoticeStaysWhileItHasTheKeyboardOrThePointer) {
-    // Out of the way of the window, whose notice would otherwise have the pointer too.
+// Pointing at a notice that offers nothing to press (no action callback, whatever its labels)
+// dismisses it at once, and only it; a notice with an action callback stays under the pointer
+// and goes when its time is up, as if the pointer were elsewhere.
+TEST(ToastViews, PointingAtANoticeDismissesItOnlyWhenItHasNoActionCallback) {
+    ToastManager toasts;
+    ToastStackView stack(toasts);
+    const auto other = toasts.show("Synced 3 gems", std::nullopt, false, {}, std::nullopt, {}, 60);
+    constexpr double seconds = 0.2;
+    struct Case {
+        const char* what;
+        std::optional<std::string> actionLabel;
+        ToastItem::Action action;
+        std::optional<std::string> secondaryLabel;
+        ToastItem::Action secondaryAction;
+        bool goesAtOnce;
+    };
+    const Case cases[] = {
+        {"Bookmark removed", std::nullopt, {}, std::nullopt, {}, true},
+        {"labels without callbacks", std::string("Rename"), {}, std::string("Organize"), {}, true},
+        {"'Chat' added to bookmarks", std::string("Rename"), [] {}, std::nullopt, {}, false},
+        {"an action callback without a label", std::nullopt, [] {}, std::nullopt, {}, false},
+        {"a secondary callback only", std::nullopt, {}, std::string("Organize"), [] {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto id =
+            toasts.show(c.what, c.actionLabel, false, c.action, c.secondaryLabel, c.secondaryAction, seconds);
+        stack.toastViews().back()->pointerEntered();
+        if (c.goesAtOnce) {
+            EXPECT_FALSE(listed(toasts, id)) << "an informational notice stayed under the pointer";
+            EXPECT_EQ(titles(stack), std::vector<std::string>{"Synced 3 gems"});
+            continue;
+        }
+        EXPECT_TRUE(listed(toasts, id));
+        EXPECT_TRUE(toasts.hasPendingDismissal(id)) << "the pointer held the notice";
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, id); }, 5s))
+            << "the notice did not go on its own time";
+    }
+    EXPECT_TRUE(listed(toasts, other));
+}
+
+// A notice whose Rename has the keyboard stays past its time, and once the keyboard has left it
+// gets its whole time again, then goes.
+TEST(ToastViews, ANoticeStaysWhileItsButtonHasTheKeyboard) {
+    // Out of the way of the window, so that the pointer plays no part.
     testing::runCommand({"xdotool", "mousemove", "4000", "4000"});
     ToastManager toasts;
     Gtk::Window window;
@@ -86,44 +129,21 @@ TEST(ToastViews, ANoticeStaysWhileItHasTheKeyboardOrThePointer) {
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
 
     constexpr double seconds = 0.2;
-    const auto added = [&] {
-        return toasts.show(
-            "'Chat' added to bookmarks", std::string("Rename"), true, [] {}, std::nullopt, {}, seconds);
-    };
-    const auto removed = [&] {
-        return toasts.show("Bookmark removed", std::nullopt, false, {}, std::nullopt, {}, seconds);
-    };
-    struct Case {
-        const char* what;
-        std::function<std::string()> show;
-        std::function<void(ToastView&)> arrive;
-        std::function<void(ToastView&)> leave;
-    };
-    const auto pointerArrives = [](ToastView& view) { view.pointerEntered(); };
-    const auto pointerLeaves = [](ToastView& view) { view.pointerLeft(); };
-    const Case cases[] = {
-        {"the keyboard on an added bookmark's notice", added,
-         [](ToastView& view) { view.actionButton()->grab_focus(); }, [&](ToastView&) { elsewhere->grab_focus(); }},
-        {"the pointer on an added bookmark's notice", added, pointerArrives, pointerLeaves},
-        {"the pointer on a removed bookmark's notice", removed, pointerArrives, pointerLeaves},
-    };
-    for (const auto& at : cases) {
-        SCOPED_TRACE(at.what);
-        const auto id = at.show();
-        ToastView& view = *stack->toastViews().back();
-        at.arrive(view);
-        EXPECT_FALSE(toasts.hasPendingDismissal(id));
-        // A notice of the same time shown after it goes first: the held one has had its time.
-        const auto clock = toasts.show("Clock", std::nullopt, false, {}, std::nullopt, {}, seconds);
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, clock); }, 5s));
-        EXPECT_TRUE(listed(toasts, id)) << "the notice went while the user was at it";
+    const auto id = toasts.show(
+        "'Chat' added to bookmarks", std::string("Rename"), true, [] {}, std::nullopt, {}, seconds);
+    ToastView& view = *stack->toastViews().back();
+    view.actionButton()->grab_focus();
+    EXPECT_FALSE(toasts.hasPendingDismissal(id));
+    // A notice of the same time shown after it goes first: the held one has had its time.
+    const auto clock = toasts.show("Clock", std::nullopt, false, {}, std::nullopt, {}, seconds);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, clock); }, 5s));
+    EXPECT_TRUE(listed(toasts, id)) << "the notice went while its Rename had the keyboard";
 
-        at.leave(view);
-        const auto left = std::chrono::steady_clock::now();
-        EXPECT_TRUE(toasts.hasPendingDismissal(id));
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, id); }, 5s));
-        EXPECT_GE(std::chrono::steady_clock::now() - left, 200ms) << "it did not get its time again";
-    }
+    elsewhere->grab_focus();
+    const auto left = std::chrono::steady_clock::now();
+    EXPECT_TRUE(toasts.hasPendingDismissal(id));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, id); }, 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - left, 200ms) << "it did not get its time again";
     window.unset_child();
 }
 

@@ -144,6 +144,14 @@ bool AccessibilityTree::fill(const std::string& window, const std::string& field
     return ask({"fill", window, field, text}).ok;
 }
 
+std::optional<std::string> AccessibilityTree::fieldText(const std::string& window, const std::string& field) {
+    const Answer answer = ask({"field-text", window, field});
+    if (!answer.ok) return std::nullopt;
+    std::string text = answer.out;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 bool AccessibilityTree::pressInRow(const std::string& window, const std::string& text, const std::string& prefix) {
     return ask({"press-in-row", window, text, prefix}).ok;
 }

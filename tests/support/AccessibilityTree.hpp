@@ -40,6 +40,8 @@ public:
     static bool type(const std::string& window, const std::string& text);
     // Puts `text` in the window's text field of that accessible name.
     static bool fill(const std::string& window, const std::string& field, const std::string& text);
+    // The text in the window's text field of that accessible name; none when there is no such field.
+    static std::optional<std::string> fieldText(const std::string& window, const std::string& field);
     // Presses the control whose name starts with `prefix` in the row (the nearest box) that
     // shows the label `text`.
     static bool pressInRow(const std::string& window, const std::string& text, const std::string& prefix);

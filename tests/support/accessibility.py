@@ -9,6 +9,7 @@
   accessibility.py enabled WINDOW NAME          prints "enabled" or "disabled" (a pressable control)
   accessibility.py type   WINDOW TEXT           puts TEXT in the focused text field (or the first one)
   accessibility.py fill   WINDOW FIELD TEXT     puts TEXT in the text field named FIELD
+  accessibility.py field-text WINDOW FIELD      prints the text in the text field named FIELD
   accessibility.py dump   WINDOW                prints the windows' trees
   accessibility.py focused WINDOW [any]         prints "ROLE<tab>NAME" of the control that has the
                                                 keyboard focus in the window that has the
@@ -200,6 +201,20 @@ def type_text(pattern, text, field=None):
             except NotImplementedError:
                 continue
     return False
+
+
+def field_text(pattern, field):
+    """The text a user typed in the text field of that name, or None when there is none."""
+    for top in windows(pattern):
+        for node in walk(top):
+            if node.getRole() in TEXT_ROLES and named(node, field):
+                try:
+                    # GTK 4.8 reads an end offset of -1 as nothing, not as the end.
+                    text = node.queryText()
+                    return text.getText(0, text.characterCount)
+                except NotImplementedError:
+                    continue
+    return None
 
 
 def labels(pattern, text):
@@ -590,6 +605,12 @@ def main(argv):
         return 0 if type_text(pattern, argv[3]) else 1
     if command == "fill":
         return 0 if type_text(pattern, argv[4], field=argv[3]) else 1
+    if command == "field-text":
+        text = field_text(pattern, argv[3])
+        if text is None:
+            return 1
+        print(text)
+        return 0
     if command == "press-in-row":
         return 0 if press_in_row(pattern, argv[3], argv[4]) else 1
     if command == "chosen":

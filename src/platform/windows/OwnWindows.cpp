@@ -21,6 +21,19 @@ int depthBelow(const Gtk::Window& owner, const Gtk::Window& window) {
     return 0;
 }
 
+// Whether `window` and every window between it and `owner` are modal: the owner's own sheets and
+// alerts, and a sheet's own alert. A window reached through a window the owner carries without
+// holding it back (Settings opened over it) belongs to that window instead.
+bool reachedThroughModalWindows(const Gtk::Window& owner, const Gtk::Window& window) {
+    const Gtk::Window* step = &window;
+    for (int depth = 1; step && depth <= 16; ++depth) {
+        if (!step->get_modal()) return false;
+        step = step->get_transient_for();
+        if (step == &owner) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool OwnWindows::owns(const Gtk::Window& owner, const Gtk::Window& window) { return depthBelow(owner, window) > 0; }
@@ -44,7 +57,7 @@ void OwnWindows::beforeOwnerGoes(const Gtk::Window& owner) {
     for (;;) {
         Gtk::Window* next = nullptr;
         for (auto* window : of(owner)) {
-            if (window->get_modal() && window->get_visible() && !asked.count(window)) {
+            if (window->get_visible() && !asked.count(window) && reachedThroughModalWindows(owner, *window)) {
                 next = window;
                 break;
             }

@@ -36,12 +36,11 @@ ProfilePickerView::ProfilePickerView(ProfilePickerViewModel viewModel)
     installStyleSheet(pickerStyles);
     add_css_class("tavrin-profile-picker");
     list_.property_accessible_role() = Gtk::Accessible::Role::LIST;
-    list_.set_focusable(true);
     setAccessibleLabel(list_, "Profiles");
-
     list_.set_margin(8);
-    list_.property_accessible_role() = Gtk::Accessible::Role::LIST;
-    setAccessibleLabel(list_, "Profiles");
+    // GTK puts a focusable scrolled window in the Tab order whenever nothing inside it takes the
+    // keyboard by Tab, as a stop without a name; the list is that stop here.
+    scroller_.set_focusable(false);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
     scroller_.set_child(list_);

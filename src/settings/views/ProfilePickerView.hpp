@@ -7,6 +7,7 @@
 #include <sigc++/connection.h>
 
 #include "settings/ProfilePickerViewModel.hpp"
+#include "ui/SingleStopList.hpp"
 
 namespace tavrin {
 
@@ -22,6 +23,7 @@ public:
     bool handleKey(guint keyval);
     // Gives the keyboard to the list of profiles.
     void focusList() { list_.grab_focus(); }
+    bool listHasKeyboard() const { return list_.has_focus(); }
     // The row widgets, in list order.
     const std::vector<Gtk::Widget*>& rows() const { return rows_; }
 
@@ -30,9 +32,11 @@ private:
     void refreshSelection();
 
     ProfilePickerViewModel viewModel_;
+    // Takes no keyboard stop of its own: Tab stops on the list it holds.
     Gtk::ScrolledWindow scroller_;
-    // The list a screen reader names "Profiles"; it holds the keyboard while the picker is open.
-    Gtk::Box list_{Gtk::Orientation::VERTICAL, 2};
+    // The list a screen reader names "Profiles"; it holds the keyboard while the picker is open,
+    // as one Tab stop whose rows Up and Down go through.
+    SingleStopList list_{2};
     std::vector<Gtk::Widget*> rows_;
     sigc::connection profilesChanged_;
 };

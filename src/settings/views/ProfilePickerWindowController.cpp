@@ -1,5 +1,6 @@
 #include "settings/views/ProfilePickerWindowController.hpp"
 
+#include <gtkmm/button.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/headerbar.h>
 #include <gtkmm/label.h>
@@ -55,7 +56,17 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
     title->add_css_class("title");
     markDecorative(*title);
     titlebar->set_title_widget(*title);
-    titlebar->set_decoration_layout(":close");
+    // GTK's own close button in a title bar is never a Tab stop: the picker's own one is, so the
+    // keyboard goes round the list and Close. It runs the window's close action, as GTK's does.
+    titlebar->set_decoration_layout("");
+    auto* closeButton = Gtk::make_managed<Gtk::Button>();
+    closeButton->set_icon_name("window-close-symbolic");
+    closeButton->set_has_frame(false);
+    closeButton->set_valign(Gtk::Align::CENTER);
+    closeButton->set_tooltip_text("Close");
+    setAccessibleLabel(*closeButton, "Close");
+    closeButton->set_action_name("window.close");
+    titlebar->pack_end(*closeButton);
     titlebar->add_css_class("flat");
     window_->set_titlebar(*titlebar);
     window_->set_child(*view);
@@ -79,6 +90,9 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
                 return false;
             }
             if (mods != Gdk::ModifierType{}) return false;
+            // The list's keys while it has the keyboard; on Close, Return presses Close. Escape
+            // closes from anywhere.
+            if (keyval != GDK_KEY_Escape && !view->listHasKeyboard()) return false;
             return view->handleKey(keyval);
         },
         false);

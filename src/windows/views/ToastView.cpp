@@ -44,8 +44,11 @@ constexpr const char* toastStyles = R"css(
 
 }  // namespace
 
-ToastView::ToastView(ToastItem item, std::function<void(bool)> onHold)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12), item_(std::move(item)), onHold_(std::move(onHold)) {
+ToastView::ToastView(ToastItem item, std::function<void()> onDismiss, std::function<void(bool)> onHold)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12),
+      item_(std::move(item)),
+      onDismiss_(std::move(onDismiss)),
+      onHold_(std::move(onHold)) {
     installStyleSheet(toastStyles);
     add_css_class("tavrin-toast");
     set_halign(Gtk::Align::CENTER);
@@ -74,12 +77,11 @@ ToastView::ToastView(ToastItem item, std::function<void(bool)> onHold)
 
     auto motion = Gtk::EventControllerMotion::create();
     motion->signal_enter().connect([this](double, double) { pointerEntered(); });
-    motion->signal_leave().connect([this]() { pointerLeft(); });
     add_controller(motion);
-    // The keyboard on one of its buttons.
+    // The keyboard on one of its buttons (a Rename being reached for) holds the notice.
     auto focus = Gtk::EventControllerFocus::create();
     focus->property_contains_focus().signal_changed().connect(
-        [this, focus = focus.get()]() { setAttended(hasPointer_, focus->contains_focus()); });
+        [this, focus = focus.get()]() { setHasKeyboard(focus->contains_focus()); });
     add_controller(focus);
 }
 
@@ -97,15 +99,18 @@ Gtk::Button* ToastView::makeActionButton(const std::string& label, bool highligh
     return button;
 }
 
-void ToastView::pointerEntered() { setAttended(true, hasKeyboard_); }
+void ToastView::pointerEntered() {
+    // Only the callbacks count: a label without one offers nothing to press.
+    if (item_.action || item_.secondaryAction || !onDismiss_) return;
+    // The notice may be let go while it is dismissed: the call runs on a copy.
+    const auto dismiss = onDismiss_;
+    dismiss();
+}
 
-void ToastView::pointerLeft() { setAttended(false, hasKeyboard_); }
-
-void ToastView::setAttended(bool pointer, bool keyboard) {
-    const bool was = hasPointer_ || hasKeyboard_;
-    hasPointer_ = pointer;
+void ToastView::setHasKeyboard(bool keyboard) {
+    if (keyboard == hasKeyboard_) return;
     hasKeyboard_ = keyboard;
-    if (was != (hasPointer_ || hasKeyboard_) && onHold_) onHold_(hasPointer_ || hasKeyboard_);
+    if (onHold_) onHold_(keyboard);
 }
 
 }  // namespace tavrin

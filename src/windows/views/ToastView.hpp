@@ -11,11 +11,12 @@
 namespace tavrin {
 
 // One notice: its title and up to two action buttons in a rounded, translucent bubble.
-// `onHold` hears whether the user is at the notice: it holds the keyboard or the pointer (a
-// notice read under the pointer stays until the pointer leaves, whatever it offers).
+// An informational notice (no action callbacks, whatever its labels) goes away as soon as the
+// pointer enters it, through `onDismiss`; one with an action callback stays its time. `onHold`
+// hears whether one of its buttons has the keyboard, which holds the notice until it leaves.
 class ToastView : public Gtk::Box {
 public:
-    ToastView(ToastItem item, std::function<void(bool)> onHold);
+    ToastView(ToastItem item, std::function<void()> onDismiss, std::function<void(bool)> onHold);
 
     const ToastItem& item() const { return item_; }
     const Gtk::Label& titleLabel() const { return title_; }
@@ -25,19 +26,18 @@ public:
     Gtk::Button* actionButton() { return action_; }
     Gtk::Button* secondaryActionButton() { return secondaryAction_; }
 
-    // What happens when the pointer enters or leaves the notice (called by its motion controller).
+    // What happens when the pointer enters the notice (called by its motion controller).
     void pointerEntered();
-    void pointerLeft();
 
 private:
     Gtk::Button* makeActionButton(const std::string& label, bool highlighted, const ToastItem::Action& run);
 
-    // Tells `onHold` when the user comes to the notice or leaves it.
-    void setAttended(bool pointer, bool keyboard);
+    // Tells `onHold` when the keyboard comes to one of the notice's buttons or leaves them.
+    void setHasKeyboard(bool keyboard);
 
     ToastItem item_;
+    std::function<void()> onDismiss_;
     std::function<void(bool)> onHold_;
-    bool hasPointer_ = false;
     bool hasKeyboard_ = false;
     Gtk::Label title_;
     Gtk::Button* action_ = nullptr;
