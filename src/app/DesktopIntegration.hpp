@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <sigc++/connection.h>
+
 #include "app/MenuBarManager.hpp"
 #include "core/NotificationCenter.hpp"
 
@@ -33,6 +35,7 @@ private:
     ShortcutPreferences& preferences_;
     std::unique_ptr<HotKeyRegistration> hotKey_;
     ObserverToken hotkeyChangeObserver_;
+    sigc::connection keyboardReleased_;
 };
 
 }  // namespace tavrin
