@@ -197,6 +197,7 @@ public:
         manager = std::make_unique<ConversationExportManager>(page, toasts, services);
         manager->signalStateChanged().connect([this] { progress.push_back(manager->exportProgress()); });
         savePanel->answer = home.root() / "chat.json";
+        savePanel->failure.reset();
     }
 
     // Runs one export to its end (or until it waits longer than `limit`).

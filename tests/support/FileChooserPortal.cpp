@@ -95,6 +95,8 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
                                                          portalNode()->interfaces[1], &vtable, self, nullptr, nullptr);
     self->questions_.push_back(question);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", self->requestPath_.c_str()));
+    // On the bus before anything the test does next with the open request (going away with it).
+    g_dbus_connection_flush_sync(connection, nullptr, nullptr);
     g_variant_unref(options);
 }
 
