@@ -58,7 +58,9 @@ protected:
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return !(dialog = portalsDialog()).empty(); }, 60s))
             << "the portal's dialog did not open";
         if (dialog.empty()) return {};
-        // The window manager gives the new dialog the keyboard.
+        // The window manager may leave the keyboard where it was (the portal's program last had
+        // a user's key long ago): the user clicks the dialog.
+        if (focusedWindow() != dialog.front()) runCommand({"xdotool", "windowactivate", "--sync", dialog.front()});
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == dialog.front(); }, 30s))
             << "the portal's dialog did not take the keyboard";
         return dialog.front();
