@@ -85,7 +85,7 @@ private:
 class ChosenFile : public tavrin::ExportSavePanel {
 public:
     explicit ChosenFile(std::filesystem::path file) : file_(std::move(file)) {}
-    void chooseDestination(const tavrin::ExportSaveRequest&, Done done) override { done(file_); }
+    void chooseDestination(const tavrin::ExportSaveRequest&, Done done) override { done({file_, std::nullopt}); }
 
 private:
     std::filesystem::path file_;

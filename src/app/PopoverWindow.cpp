@@ -82,6 +82,17 @@ PopoverWindow::~PopoverWindow() {
 
 bool PopoverWindow::owns(const Gtk::Window& window) const { return OwnWindows::owns(*this, window); }
 
+std::shared_ptr<void> PopoverWindow::keepWhileAskingOutside() {
+    ++outsideQuestions_;
+    std::weak_ptr<char> alive = alive_;
+    return std::shared_ptr<void>(this, [this, alive](void*) {
+        if (!alive.lock() || --outsideQuestions_ > 0) return;
+        // The question's window has gone, or goes now: the keyboard comes back here.
+        ownWindowClosedWithFocus_ = true;
+        checkFocusSoon();
+    });
+}
+
 bool PopoverWindow::focusIsWithin() {
     if (is_active() || X11Window::holdsInputFocus(*this).value_or(false)) return true;
     for (auto* window : OwnWindows::of(*this)) {
@@ -107,6 +118,8 @@ void PopoverWindow::checkFocus() {
     if (!get_visible()) return;
     watchOwnWindows();
     if (focusIsWithin()) return;
+    // A question it asked is open in another program's window, which has the keyboard.
+    if (outsideQuestions_ > 0) return;
     if (ownWindowClosed) {
         // One of its sheets closed while it had the focus: the focus goes back to the popover,
         // asked for at the time of the close (a request without a time may be refused once

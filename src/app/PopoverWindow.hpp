@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     // another of its own windows.
     bool owns(const Gtk::Window& window) const;
 
+    // Keeps the popover while another program's window asks a question for it (the desktop's
+    // save dialog): the keyboard going there does not close it. Once the last hold is let go,
+    // the keyboard comes back to the popover, as after one of its own sheets.
+    std::shared_ptr<void> keepWhileAskingOutside();
+
     // Whether it was on screen at `time` (the X server's time of a key press): shown now, or
     // closed for losing the focus at that time or later (a hot key's grab takes the focus).
     bool wasShownAt(std::uint32_t time);
@@ -77,6 +83,9 @@ private:
     void watchOwnWindows();
     WatchedWindow* watchedEntry(Gtk::Window* window);
 
+    // Questions open in other programs' windows for the popover.
+    int outsideQuestions_ = 0;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
     bool transient_ = true;
     bool wasActive_ = false;
     bool ownWindowClosedWithFocus_ = false;

@@ -308,15 +308,15 @@ void ConversationExportManager::save(std::shared_ptr<Run> run) {
     request.proposedName =
         proposedFileName(conversationTitle_, request.fileExtension, std::chrono::system_clock::now());
     std::weak_ptr<char> alive = lifetime_.token();
-    services_.savePanel->chooseDestination(request,
-                                           [this, alive, run](std::optional<std::filesystem::path> destination) {
-                                               if (!alive.lock() || !current(run)) return;
-                                               if (!destination) {
-                                                   log().info("Export cancelled by user");
-                                                   return finish(run);
-                                               }
-                                               write(run, *destination);
-                                           });
+    services_.savePanel->chooseDestination(request, [this, alive, run](ExportSaveAnswer answer) {
+        if (!alive.lock() || !current(run)) return;
+        if (answer.failure) return fail(run, *answer.failure);
+        if (!answer.destination) {
+            log().info("Export cancelled by user");
+            return finish(run);
+        }
+        write(run, *answer.destination);
+    });
 }
 
 void ConversationExportManager::write(std::shared_ptr<Run> run, std::filesystem::path destination) {

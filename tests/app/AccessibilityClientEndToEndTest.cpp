@@ -275,6 +275,9 @@ TEST_P(WaylandSaveDialogEndToEndTest, SaveAndCancelInTheExportsSaveDialogKeepTav
             ASSERT_TRUE(testing::runMainLoopUntil(
                 [] { return AccessibilityTree::exists("^Export Conversation$", "Cancel"); }, 30s))
                 << AccessibilityTree::dump(".*");
+            // A reader says it is a dialog, as it says GTK's save dialog in any program.
+            EXPECT_TRUE(AccessibilityTree::exists("^Export Conversation$", "Export Conversation", "dialog"))
+                << AccessibilityTree::dump("^Export Conversation$");
         }
     };
 

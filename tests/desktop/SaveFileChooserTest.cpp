@@ -4,6 +4,8 @@
 #include <gtkmm/window.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +19,28 @@ namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-using Answer = std::optional<std::optional<std::filesystem::path>>;
+using Answer = std::optional<SaveFileAnswer>;
 
 SaveFileQuestion jsonQuestion(const std::filesystem::path& folder) {
     return {"Export Conversation", "Plans.json", folder, "JSON", "application/json", "json"};
+}
+
+// An answer in words, to compare and to show in a failure.
+std::string said(const Answer& answer) {
+    if (!answer) return "no answer";
+    if (answer->failure) return "failed: " + *answer->failure + (answer->file ? " (with a file)" : "");
+    return answer->file ? "file " + answer->file->string() : "cancelled";
+}
+
+// A hold on the asking window that counts how many are open.
+SaveFileChooser::Keep countingHolds(int& open) {
+    return [&open](Gtk::Window&) {
+        ++open;
+        return std::shared_ptr<void>(new int(0), [&open](void* hold) {
+            delete static_cast<int*>(hold);
+            --open;
+        });
+    };
 }
 
 // GTK's windows that are in its list but not shown: what a screen reader asking past the shown
@@ -63,12 +83,15 @@ TEST(SaveFileChooserTest, TheDesktopsPortalIsAskedAndItsAnswerIsTheAnswer) {
     const guint windowsBefore = g_list_model_get_n_items(gtk_window_get_toplevels());
     const guint parentHolders = G_OBJECT(parent.gobj())->ref_count;
 
-    SaveFileChooser chooser;
+    int holds = 0;
+    SaveFileChooser chooser(countingHolds(holds));
     Answer answer;
-    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });
+    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }, 10s));
     // The open question does not hold the window: a window that goes meanwhile goes for good.
     EXPECT_EQ(G_OBJECT(parent.gobj())->ref_count, parentHolders);
+    // The window is kept (a popover stays) while the dialog is open over it.
+    EXPECT_EQ(holds, 1);
     const auto& asked = portal.questions().front();
     EXPECT_EQ(asked.title, "Export Conversation");
     EXPECT_EQ(asked.currentName, "Plans.json");
@@ -80,38 +103,92 @@ TEST(SaveFileChooserTest, TheDesktopsPortalIsAskedAndItsAnswerIsTheAnswer) {
 
     portal.choose(home.root() / "Chosen.json");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 10s));
-    EXPECT_EQ(*answer, std::optional<std::filesystem::path>(home.root() / "Chosen.json"));
+    EXPECT_EQ(said(answer), "file " + (home.root() / "Chosen.json").string());
     EXPECT_EQ(G_OBJECT(parent.gobj())->ref_count, parentHolders);
+    EXPECT_EQ(holds, 0);
 
     answer.reset();
-    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }, 10s));
-    portal.cancel();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 10s));
-    EXPECT_EQ(*answer, std::nullopt);
-
-    answer.reset();
-    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto file) { answer = file; });
+    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }, 10s));
     chooser.dismiss();
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1; }, 10s));
     EXPECT_FALSE(answer.has_value());
-    EXPECT_EQ(portal.questions().size(), 3u);
+    EXPECT_EQ(holds, 0);
+    EXPECT_EQ(portal.questions().size(), 2u);
     EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), windowsBefore);
 }
 
-// Where no portal answers, GTK's own dialog asks; at the answer it leaves GTK's list while still
-// shown, so no hidden window is left there at any moment, and a dialog closed early goes too.
+// However the portal's dialog ends, that is the answer, and no second dialog (GTK's own) opens:
+// Cancel, and Escape or the close button (the portal's 2), are a cancel; a place that is not a
+// local file, an answer without a file, and the portal gone while its dialog is open are
+// failures told in words. The hold on the asking window is let go at the answer.
+TEST(SaveFileChooserTest, HoweverThePortalsDialogEndsNoSecondDialogOpens) {
+    using Portal = std::optional<testing::FileChooserPortal>;
+    struct Case {
+        const char* name;
+        std::function<void(Portal&)> end;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"Cancel", [](Portal& portal) { portal->end(1); }, "cancelled"},
+        {"Escape or the close button", [](Portal& portal) { portal->end(2); }, "cancelled"},
+        {"a place that is not a local file", [](Portal& portal) { portal->chooseUri("sftp://server/Plans.json"); },
+         "failed: the chosen location is not a file on this computer"},
+        {"an answer without a file", [](Portal& portal) { portal->end(0); }, "failed: the save dialog gave no file"},
+        {"an answer code it does not define", [](Portal& portal) { portal->end(7); },
+         "failed: the save dialog ended with an answer it does not explain"},
+        {"the portal gone while its dialog is open", [](Portal& portal) { portal.reset(); },
+         "failed: the desktop's save dialog went away without an answer"},
+    };
+    testing::TempXdg home;
+    Gtk::Window parent;
+    parent.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return parent.get_mapped(); }, 10s));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Portal portal;
+        portal.emplace();
+        int holds = 0;
+        SaveFileChooser chooser(countingHolds(holds));
+        Answer answer;
+        chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal->open(); }, 10s));
+        EXPECT_EQ(holds, 1);
+        c.end(portal);
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value() || windowTitled("Export Conversation"); },
+                                              10s));
+        EXPECT_EQ(said(answer), c.answer);
+        EXPECT_EQ(windowTitled("Export Conversation"), nullptr) << "a second dialog opened";
+        EXPECT_EQ(holds, 0);
+        chooser.dismiss();
+    }
+}
+
+// GTK's own dialog asks, answers and goes (below).
+void gtksOwnDialogAsks();
+
+// Where the portal cannot be asked (none on the bus, or one that refuses the call), GTK's own
+// dialog asks; at the answer it leaves GTK's list while still shown, so no hidden window is left
+// there at any moment, and a dialog closed early goes too.
 TEST(SaveFileChooserTest, WithoutAPortalGtksOwnDialogAsksAndGoesWhileShown) {
+    for (const bool refusingPortal : {false, true}) {
+        SCOPED_TRACE(refusingPortal ? "a portal that refuses the call" : "no portal on the bus");
+        std::optional<testing::FileChooserPortal> portal;
+        if (refusingPortal) portal.emplace(testing::FileChooserPortal::Calls::refused);
+        ASSERT_NO_FATAL_FAILURE(gtksOwnDialogAsks());
+    }
+}
+
+void gtksOwnDialogAsks() {
     testing::TempXdg home;
     SaveFileChooser chooser;
     Answer answer;
     std::vector<std::string> hiddenAtTheAnswer;
     auto ask = [&] {
         answer.reset();
-        chooser.ask([] { return nullptr; }, jsonQuestion(home.root()), [&](auto file) {
+        chooser.ask([] { return nullptr; }, jsonQuestion(home.root()), [&](auto given) {
             hiddenAtTheAnswer = hiddenWindows();
-            answer = file;
+            answer = given;
         });
     };
 
@@ -123,7 +200,7 @@ TEST(SaveFileChooserTest, WithoutAPortalGtksOwnDialogAsksAndGoesWhileShown) {
     EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)), GTK_FILE_CHOOSER_ACTION_SAVE);
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_EQ(said(answer), "cancelled");
     EXPECT_TRUE(hiddenAtTheAnswer.empty()) << hiddenAtTheAnswer.front();
     EXPECT_EQ(windowTitled("Export Conversation"), nullptr);
     EXPECT_TRUE(hiddenWindows().empty());

@@ -115,7 +115,7 @@ public:
             held = std::move(done);
             return;
         }
-        done(answer);
+        done({answer, failure});
     }
     void destinationWritten(const fs::path& file) override { written.push_back(file); }
     void dismiss() override {
@@ -123,6 +123,8 @@ public:
         held = nullptr;
     }
     std::optional<fs::path> answer;
+    // The dialog gave no file to write, and why.
+    std::optional<std::string> failure;
     std::vector<ExportSaveRequest> requests;
     // With `holds`, the dialog stays open (its answer held) until dismissed.
     bool holds = false;
@@ -195,6 +197,7 @@ public:
         manager = std::make_unique<ConversationExportManager>(page, toasts, services);
         manager->signalStateChanged().connect([this] { progress.push_back(manager->exportProgress()); });
         savePanel->answer = home.root() / "chat.json";
+        savePanel->failure.reset();
     }
 
     // Runs one export to its end (or until it waits longer than `limit`).
@@ -331,6 +334,12 @@ TEST_F(ConversationExportManagerTest, EveryFailureEndsTheRunWithItsToastAndReset
          "Export failed: no title"},
         {"no messages", [](auto& t) { t.page->batches = {nlohmann::json(42)}; }, "No messages found"},
         {"save cancelled", [](auto& t) { t.savePanel->answer.reset(); }, ""},
+        {"save dialog gives no file",
+         [](auto& t) {
+             t.savePanel->answer.reset();
+             t.savePanel->failure = "the chosen location is not a file on this computer";
+         },
+         "Export failed: the chosen location is not a file on this computer"},
         {"write fails", [](auto& t) { t.strategyError = "disk full"; }, "Failed to save file"},
         {"write never ends", [](auto& t) { t.strategySilent = true; }, "Failed to save file"},
     };

@@ -48,7 +48,7 @@ class ChosenFile : public ExportSavePanel {
 public:
     void chooseDestination(const ExportSaveRequest& request, Done done) override {
         proposedName = request.proposedName;
-        done(destination);
+        done({destination, std::nullopt});
     }
     fs::path destination;
     std::string proposedName;

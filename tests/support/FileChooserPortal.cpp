@@ -30,7 +30,7 @@ GDBusNodeInfo* portalNode() {
 
 }  // namespace
 
-FileChooserPortal::FileChooserPortal() {
+FileChooserPortal::FileChooserPortal(Calls calls) : calls_(calls) {
     connection_ = newSessionBusConnection();
     static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
     objectId_ = g_dbus_connection_register_object(connection_, portalPath, portalNode()->interfaces[0], &vtable, this,
@@ -53,6 +53,11 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
         ++self->closedByCaller_;
         self->endRequest();
         g_dbus_method_invocation_return_value(invocation, nullptr);
+        return;
+    }
+    if (self->calls_ == Calls::refused) {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                   "No such interface \"org.freedesktop.portal.FileChooser\"");
         return;
     }
     Question question;
@@ -90,6 +95,8 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
                                                          portalNode()->interfaces[1], &vtable, self, nullptr, nullptr);
     self->questions_.push_back(question);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", self->requestPath_.c_str()));
+    // On the bus before anything the test does next with the open request (going away with it).
+    g_dbus_connection_flush_sync(connection, nullptr, nullptr);
     g_variant_unref(options);
 }
 
@@ -97,15 +104,21 @@ void FileChooserPortal::choose(const std::filesystem::path& file) {
     GFile* chosen = g_file_new_for_path(file.c_str());
     char* uri = g_file_get_uri(chosen);
     g_object_unref(chosen);
+    chooseUri(uri);
+    g_free(uri);
+}
+
+void FileChooserPortal::chooseUri(const std::string& uri) {
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
-    const char* uris[] = {uri, nullptr};
+    const char* uris[] = {uri.c_str(), nullptr};
     g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, 1));
-    g_free(uri);
     answer(0, g_variant_builder_end(&results));
 }
 
-void FileChooserPortal::cancel() { answer(1, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)); }
+void FileChooserPortal::cancel() { end(1); }
+
+void FileChooserPortal::end(unsigned int code) { answer(code, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)); }
 
 // The portal's answer goes to the caller alone, on the request's path.
 void FileChooserPortal::answer(guint32 code, GVariant* results) {

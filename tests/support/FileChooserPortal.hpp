@@ -12,8 +12,11 @@ namespace tavrin::testing {
 // xdg-desktop-portal has): SaveFile on org.freedesktop.portal.FileChooser under
 // org.freedesktop.portal.Desktop opens a request that stays open until the test answers it as
 // the user would in the portal's dialog (a file chosen, or Cancel), or the caller closes it.
+// One that refuses answers SaveFile with an error, as a portal without a file chooser does.
 class FileChooserPortal {
 public:
+    enum class Calls { answered, refused };
+
     // What SaveFile was asked: the parent window's handle, the title, the proposed name and
     // folder, and the offered filter's name and patterns ("*.json", "application/json").
     struct Question {
@@ -25,7 +28,7 @@ public:
         std::vector<std::string> patterns;
     };
 
-    FileChooserPortal();
+    explicit FileChooserPortal(Calls calls = Calls::answered);
     ~FileChooserPortal();
     FileChooserPortal(const FileChooserPortal&) = delete;
     FileChooserPortal& operator=(const FileChooserPortal&) = delete;
@@ -37,7 +40,12 @@ public:
     int closedByCaller() const { return closedByCaller_; }
     // The open request's answer: `file` chosen (Save), or none (Cancel).
     void choose(const std::filesystem::path& file);
+    // A place given by its URI, as the dialog gives a place that is not a local file.
+    void chooseUri(const std::string& uri);
     void cancel();
+    // The dialog's answer code without a file: 1 Cancel, 2 closed otherwise (Escape, its close
+    // button).
+    void end(unsigned int code);
 
 private:
     static void handleMethodCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
@@ -46,6 +54,7 @@ private:
     void answer(guint32 code, GVariant* results);
     void endRequest();
 
+    Calls calls_;
     GDBusConnection* connection_ = nullptr;
     unsigned int objectId_ = 0;
     unsigned int requestId_ = 0;

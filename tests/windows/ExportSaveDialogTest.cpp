@@ -48,7 +48,7 @@ TEST(ExportSaveDialogTest, RemembersAWrittenFolderAndClosesWhenTheExportIsCancel
     ExportSaveRequest request{"Export Conversation", "Choose where to save your conversation", "chat.json", "json",
                               "application/json"};
     int answers = 0;
-    dialog.chooseDestination(request, [&](std::optional<fs::path>) { ++answers; });
+    dialog.chooseDestination(request, [&](ExportSaveAnswer) { ++answers; });
     const auto shown = [] {
         for (auto* window : Gtk::Window::list_toplevels()) {
             if (window->get_title() == "Export Conversation" && window->get_mapped()) return true;

@@ -6,7 +6,8 @@
 
 namespace tavrin {
 
-ExportSaveDialog::ExportSaveDialog(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}
+ExportSaveDialog::ExportSaveDialog(std::function<Gtk::Window*()> parent, SaveFileChooser::Keep keepParent)
+    : parent_(std::move(parent)), chooser_(std::move(keepParent)) {}
 
 std::filesystem::path ExportSaveDialog::startFolder() {
     std::error_code error;
@@ -29,7 +30,7 @@ void ExportSaveDialog::dismiss() {
 
 void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done done) {
     chooser_.dismiss();
-    if (auto earlier = std::exchange(done_, nullptr)) earlier(std::nullopt);
+    if (auto earlier = std::exchange(done_, nullptr)) earlier({});
     done_ = std::move(done);
 
     SaveFileQuestion question;
@@ -40,8 +41,8 @@ void ExportSaveDialog::chooseDestination(const ExportSaveRequest& request, Done 
     question.typeName = request.fileExtension == "json" ? "JSON" : "PDF";
     question.contentType = request.contentType;
     question.suffix = request.fileExtension;
-    chooser_.ask(parent_, question, [this](std::optional<std::filesystem::path> destination) {
-        if (auto answer = std::exchange(done_, nullptr)) answer(destination);
+    chooser_.ask(parent_, question, [this](SaveFileAnswer chosen) {
+        if (auto answer = std::exchange(done_, nullptr)) answer({std::move(chosen.file), std::move(chosen.failure)});
     });
 }
 

@@ -14,8 +14,9 @@ namespace tavrin {
 // name, a filter of the format's type, folder creation allowed.
 class ExportSaveDialog : public ExportSavePanel {
 public:
-    // `parent` gives the window the dialog belongs to at the moment it opens (or null).
-    explicit ExportSaveDialog(std::function<Gtk::Window*()> parent);
+    // `parent` gives the window the dialog belongs to at the moment it opens (or null);
+    // `keepParent` holds it while the desktop's dialog is open over it.
+    explicit ExportSaveDialog(std::function<Gtk::Window*()> parent, SaveFileChooser::Keep keepParent = {});
 
     void chooseDestination(const ExportSaveRequest& request, Done done) override;
     void destinationWritten(const std::filesystem::path& file) override;

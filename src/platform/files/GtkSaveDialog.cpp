@@ -19,9 +19,15 @@ void GtkSaveDialog::dismiss() {
 void GtkSaveDialog::ask(Gtk::Window* parent, const SaveFileQuestion& question, Done done) {
     dismiss();
     done_ = std::move(done);
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(question.title.c_str(), parent ? parent->gobj() : nullptr,
-                                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                    "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+    // Made with its role as the dialog's own: left to the class, the accessible object GTK makes
+    // as this program shows the dialog is a plain widget's, which screen readers read as a
+    // "filler" rather than a dialog.
+    GtkWidget* dialog = GTK_WIDGET(g_object_new(GTK_TYPE_FILE_CHOOSER_DIALOG, "title", question.title.c_str(), "action",
+                                                GTK_FILE_CHOOSER_ACTION_SAVE, "accessible-role",
+                                                GTK_ACCESSIBLE_ROLE_DIALOG, nullptr));
+    if (parent) gtk_window_set_transient_for(GTK_WINDOW(dialog), parent->gobj());
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Save", GTK_RESPONSE_ACCEPT);
     dialog_ = GTK_WINDOW(dialog);
     gtk_window_set_modal(dialog_, TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);

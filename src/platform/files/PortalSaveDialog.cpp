@@ -22,9 +22,11 @@ constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* chooserInterface = "org.freedesktop.portal.FileChooser";
 constexpr const char* requestInterface = "org.freedesktop.portal.Request";
 
-// The portal's answer codes.
+// The portal's answer codes: a file chosen, Cancel, and the dialog ended otherwise (Escape, its
+// close button).
 constexpr guint32 answeredChosen = 0;
 constexpr guint32 answeredCancelled = 1;
+constexpr guint32 answeredEnded = 2;
 
 // The request's object path the portal makes from the caller's name and the token.
 std::string requestPath(GDBusConnection* bus, const std::string& token) {
@@ -57,7 +59,11 @@ struct PortalSaveDialog::Request {
     Done done;
     std::string path;
     guint subscription = 0;
+    // Whether the portal's name loses its owner: the dialog goes with it, and no answer comes.
+    guint ownerWatch = 0;
     bool sent = false;
+    // The portal took the question: its dialog is open.
+    bool opened = false;
     bool closed = false;
 
     Request() { g_weak_ref_init(&parent, nullptr); }
@@ -75,6 +81,16 @@ struct PortalSaveDialog::Request {
     void unsubscribe() {
         if (subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
         subscription = 0;
+        if (ownerWatch) g_dbus_connection_signal_unsubscribe(bus, ownerWatch);
+        ownerWatch = 0;
+    }
+
+    void watchOwner(const std::shared_ptr<Request>& self) {
+        if (ownerWatch) return;
+        ownerWatch = g_dbus_connection_signal_subscribe(
+            bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+            portalName, G_DBUS_SIGNAL_FLAGS_NONE, &Request::ownerChanged, new std::weak_ptr<Request>(self),
+            [](gpointer data) { delete static_cast<std::weak_ptr<Request>*>(data); });
     }
 
     void subscribe(const std::string& at, const std::shared_ptr<Request>& self) {
@@ -131,6 +147,7 @@ struct PortalSaveDialog::Request {
         g_snprintf(token, sizeof token, "tavrin%u", g_random_int());
         // Listening before asking: the answer may come before the call's reply.
         subscribe(requestPath(bus, token), self);
+        watchOwner(self);
 
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -171,8 +188,22 @@ struct PortalSaveDialog::Request {
             closeAt(G_DBUS_CONNECTION(source), path);
             return;
         }
+        request->opened = true;
         // An older portal names its request its own way.
         if (path != request->path) request->subscribe(path, request);
+    }
+
+    // The portal that holds the open question left the bus (it ended or was replaced): its
+    // dialog went with it and no answer will come. Before the call's reply, the call's own
+    // failure tells instead.
+    static void ownerChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
+                             GVariant* parameters, gpointer data) {
+        auto request = static_cast<std::weak_ptr<Request>*>(data)->lock();
+        if (!request || request->closed || !request->opened) return;
+        const char* formerOwner = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", nullptr, &formerOwner, nullptr);
+        if (!formerOwner || !*formerOwner) return;
+        request->finish({Outcome::failed, {}, "the desktop's save dialog went away without an answer"});
     }
 
     static void responded(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
@@ -182,7 +213,8 @@ struct PortalSaveDialog::Request {
         guint32 code = 0;
         GVariant* results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &code, &results);
-        Answer answer;
+        // The dialog was shown and answered: whatever the answer, it is not asked again.
+        Answer answer{Outcome::failed, {}, {}};
         if (code == answeredChosen) {
             const char** uris = nullptr;
             if (g_variant_lookup(results, "uris", "^a&s", &uris) && uris && uris[0]) {
@@ -191,17 +223,17 @@ struct PortalSaveDialog::Request {
                     answer = {Outcome::chosen, local, {}};
                     g_free(local);
                 } else {
-                    answer.reason = "the chosen file is not a local file";
+                    answer.reason = "the chosen location is not a file on this computer";
                 }
                 g_object_unref(file);
             } else {
-                answer.reason = "the portal chose no file";
+                answer.reason = "the save dialog gave no file";
             }
             g_free(uris);
-        } else if (code == answeredCancelled) {
+        } else if (code == answeredCancelled || code == answeredEnded) {
             answer.outcome = Outcome::cancelled;
         } else {
-            answer.reason = "the portal's dialog ended without an answer";
+            answer.reason = "the save dialog ended with an answer it does not explain";
         }
         g_variant_unref(results);
         request->finish(answer);

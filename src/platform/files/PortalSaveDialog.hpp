@@ -16,11 +16,15 @@ namespace tavrin {
 // another process), so this program makes no window for it. One question at a time.
 class PortalSaveDialog {
 public:
-    enum class Outcome { chosen, cancelled, unavailable };
+    // chosen: a local file; cancelled: Cancel, Escape or the dialog's close button; failed: the
+    // dialog gave no file that can be written (a place that is not a local file, the portal gone
+    // while its dialog was open); unavailable: the portal could not be asked (no portal on the
+    // bus, the call refused), so no dialog was shown.
+    enum class Outcome { chosen, cancelled, failed, unavailable };
     struct Answer {
         Outcome outcome = Outcome::unavailable;
         std::filesystem::path file;  // when chosen
-        std::string reason;          // when unavailable: why the portal gave no dialog
+        std::string reason;          // when failed or unavailable: why, in words for the user
     };
     using Done = std::function<void(const Answer&)>;
 
@@ -29,7 +33,7 @@ public:
     PortalSaveDialog(const PortalSaveDialog&) = delete;
     PortalSaveDialog& operator=(const PortalSaveDialog&) = delete;
 
-    // `done` runs once, later, on the main loop; unavailable where no portal answers.
+    // `done` runs once, later, on the main loop.
     void ask(GtkWindow* parent, const SaveFileQuestion& question, Done done);
     // The open question is closed: its dialog goes and its `done` does not run.
     void dismiss();

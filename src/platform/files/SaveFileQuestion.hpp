@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tavrin {
@@ -14,6 +15,13 @@ struct SaveFileQuestion {
     std::string typeName;
     std::string contentType;
     std::string suffix;
+};
+
+// What a save dialog answered: the file the user chose; none when the user cancelled; or, in
+// `failure`, why no file could be had (words for the user).
+struct SaveFileAnswer {
+    std::optional<std::filesystem::path> file;
+    std::optional<std::string> failure;
 };
 
 }  // namespace tavrin

@@ -1,0 +1,118 @@
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/RunningApp.hpp"
+#include "support/DesktopPortalBus.hpp"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::focusedWindow;
+using testing::runCommand;
+using testing::windowsNamed;
+using testing::windowsOfProgram;
+
+// The desktop's real portal on a bus of the test's own, in place before the rig connects to
+// its bus: the program, the tray's stand-in and the test all talk on it.
+class WithDesktopPortal {
+protected:
+    testing::DesktopPortalBus portalBus_;
+};
+
+// The export's save dialog as a user meets it on a desktop whose file chooser portal answers:
+// the portal's dialog, another program's window, over the popover that asked.
+class DesktopSaveDialogEndToEndTest : private WithDesktopPortal, public testing::RunningAppTest {
+protected:
+    void SetUp() override {
+        if (!portalBus_.running()) GTEST_SKIP() << portalBus_.why();
+        RunningAppTest::SetUp();
+    }
+
+    // The portal's save dialog for the export, by its title and its program.
+    static std::vector<std::string> portalsDialog() {
+        return windowsOfProgram("^Export Conversation$", "xdg-desktop-portal-gtk");
+    }
+
+    // The program's own windows of that title: the export sheet, or GTK's save dialog once the
+    // sheet has gone.
+    static std::vector<std::string> ownSaveDialog() { return windowsOfProgram("^Export Conversation$", "tavrin"); }
+
+    // From the popover: Ctrl+E, JSON, Return in the export sheet, until the portal's dialog is
+    // up and has the keyboard; its window id.
+    std::string exportUpToThePortalsDialog(int round) {
+        openExportSheet("alt+j");
+        if (::testing::Test::HasFatalFailure()) return {};
+        // Return exports with the sheet's choices; sent again while the sheet stays (it came
+        // before the sheet had the keyboard), never once the sheet has gone.
+        for (int press = 0; press < 3 && !ownSaveDialog().empty(); ++press) {
+            runCommand({"xdotool", "key", "Return"});
+            testing::runMainLoopUntil([&] { return ownSaveDialog().empty(); }, 15s);
+        }
+        EXPECT_TRUE(ownSaveDialog().empty()) << "Return in the export sheet did not export";
+        EXPECT_TRUE(waitForLogCount("Showing save dialog with ", round, 120s));
+        std::vector<std::string> dialog;
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return !(dialog = portalsDialog()).empty(); }, 60s))
+            << "the portal's dialog did not open";
+        if (dialog.empty()) return {};
+        // The window manager may leave the keyboard where it was (the portal's program last had
+        // a user's key long ago): the user clicks the dialog.
+        if (focusedWindow() != dialog.front()) runCommand({"xdotool", "windowactivate", "--sync", dialog.front()});
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == dialog.front(); }, 30s))
+            << "the portal's dialog did not take the keyboard";
+        return dialog.front();
+    }
+};
+
+// Export from the popover with the desktop's real file chooser portal: the popover stays while
+// the portal's dialog is open; Escape there writes nothing and opens no second dialog; Save
+// writes the file; the popover is the same window throughout, and has the keyboard back after
+// each answer.
+TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAndItsAnswerIsKept) {
+    server_.addPageFromFile("/", fs::path("export") / "late.html");
+    const fs::path folder = home_.root() / "Documents";
+    fs::create_directories(folder);
+    ASSERT_NO_FATAL_FAILURE(launchAndShow());
+    std::vector<std::string> popover;
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(popover = windowsNamed("^Tavrin$")).empty(); }, 30s));
+
+    // Escape in the portal's dialog.
+    const std::string first = exportUpToThePortalsDialog(1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(windowsNamed("^Tavrin$"), popover) << "the popover went as the portal's dialog came";
+    runCommand({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return logCount("Export cancelled by user") > 0 || !ownSaveDialog().empty(); }, 60s));
+    EXPECT_TRUE(ownSaveDialog().empty()) << "a second save dialog opened";
+    EXPECT_EQ(logCount("using GTK's own"), 0);
+    ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", 1));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s));
+    EXPECT_TRUE(fs::is_empty(folder));
+    // The popover as it was, with the keyboard back.
+    EXPECT_EQ(windowsNamed("^Tavrin$"), popover);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == popover.front(); }, 30s))
+        << "the keyboard is on " << focusedWindow();
+
+    // Save in the portal's dialog, with the file's whole path for its name.
+    const std::string second = exportUpToThePortalsDialog(2);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(windowsNamed("^Tavrin$"), popover) << "the popover went as the portal's dialog came";
+    const fs::path file = folder / "conversation.json";
+    runCommand({"xdotool", "key", "ctrl+a"});
+    runCommand({"xdotool", "type", "--delay", "20", file.string()});
+    runCommand({"xdotool", "key", "Return"});
+    ASSERT_TRUE(waitForLog("Conversation saved as .json in " + folder.string() + "\n", 60s));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s));
+    EXPECT_EQ(windowsNamed("^Tavrin$"), popover) << "the popover went while the portal's dialog was open";
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == popover.front(); }, 30s))
+        << "the keyboard is on " << focusedWindow();
+    testing::saveReviewScreenshot("desktop-save-dialog-saved");
+    EXPECT_EQ(logCount("using GTK's own"), 0);
+}
+
+}  // namespace
+}  // namespace tavrin
