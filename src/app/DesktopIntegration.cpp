@@ -28,13 +28,6 @@ void DesktopIntegration::start(MenuBarManager::ContentFactory content, MenuBarCo
     menuBar_.setup(std::move(content), std::move(menuActions));
     Logger::shared().info("Starting the software updater");
     UpdateManager::shared().startUpdater();
-    // Keys typed right after the hot key go to the page it summons, not to the window that had
-    // the keyboard.
-    hotKeys_.holdKeyboardAfterPress([this]() { return !menuBar_.isPresentationShown(); },
-                                    [this](unsigned int keyval, unsigned int modifiers) {
-                                        menuBar_.keyTypedBeforeTheWindow(keyval, modifiers);
-                                    });
-    keyboardReleased_ = menuBar_.signalKeyboardForThePage().connect([this]() { hotKeys_.releaseKeyboard(); });
     registerHotKey();
     hotkeyChangeObserver_ = NotificationCenter::defaultCenter().observe(notifications::globalHotkeyDidChange,
                                                                         [this]() { registerHotKey(); });

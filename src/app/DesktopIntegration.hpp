@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include <sigc++/connection.h>
-
 #include "app/MenuBarManager.hpp"
 #include "core/NotificationCenter.hpp"
 
@@ -35,7 +33,6 @@ private:
     ShortcutPreferences& preferences_;
     std::unique_ptr<HotKeyRegistration> hotKey_;
     ObserverToken hotkeyChangeObserver_;
-    sigc::connection keyboardReleased_;
 };
 
 }  // namespace tavrin

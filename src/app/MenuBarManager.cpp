@@ -145,7 +145,6 @@ void MenuBarManager::concealFloatingWindow() {
 void MenuBarManager::releasePopoverWindow() {
     if (!popover_) return;
     // What was typed into it still goes to the page, which stays.
-    keyboardForThePage_.emit();
     typeAhead_.deliver();
     if (monitoredWindow_ == popover_.get()) removeKeyMonitor();
     // A hot key pressed as it lost the focus closed it: that press must not show it again.
@@ -159,7 +158,6 @@ void MenuBarManager::releasePopoverWindow() {
 
 void MenuBarManager::releaseFloatingWindow() {
     if (!floatingWindow_) return;
-    keyboardForThePage_.emit();
     typeAhead_.deliver();
     if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     floatingOnScreen_.reset();
@@ -418,14 +416,8 @@ void MenuBarManager::focusPrompt() {
     }));
 }
 
-void MenuBarManager::keyTypedBeforeTheWindow(unsigned int keyval, unsigned int modifiers) {
-    typeAhead_.hold();
-    if (auto text = KeysBeforeThePage::typed(keyval, static_cast<GdkModifierType>(modifiers))) typeAhead_.keep(*text);
-}
-
 void MenuBarManager::givePromptTheKeyboard() {
     // What was typed since the summon goes to the prompt as soon as the page can take it.
-    keyboardForThePage_.emit();
     typeAhead_.deliver();
     // A palette opened in the meantime keeps the keys the user is typing into it.
     if (isCommandPaletteVisible_) return;

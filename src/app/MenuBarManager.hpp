@@ -132,12 +132,6 @@ public:
     }
     // The presentation's page finished a load.
     void presentationPageLoaded() { typeAhead_.pageLoaded(); }
-    // A key typed right after a summon, before the window had the keyboard (held elsewhere for
-    // it): it goes to the page with the others.
-    void keyTypedBeforeTheWindow(unsigned int keyval, unsigned int modifiers);
-    // Fires when the presentation's page is given the keyboard, and when its window goes: keys
-    // held elsewhere for it are to be handed over now.
-    sigc::signal<void()>& signalKeyboardForThePage() { return keyboardForThePage_; }
 
     void setToastManager(std::shared_ptr<ToastManager> toasts) { toastManager_ = std::move(toasts); }
     const std::shared_ptr<ToastManager>& toastManager() const { return toastManager_; }
@@ -186,7 +180,6 @@ private:
     std::unique_ptr<OnScreenWatch> popoverOnScreen_;
     std::optional<std::uint32_t> popoverClosedForFocusLossAt_;
     std::unique_ptr<OnScreenWatch> floatingOnScreen_;
-    sigc::signal<void()> keyboardForThePage_;
     std::shared_ptr<TypeAheadPage> typeAheadPage_;
     PromptTypeAhead typeAhead_;
     Glib::RefPtr<Gtk::EventControllerKey> eventMonitor_;

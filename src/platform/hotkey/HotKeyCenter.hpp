@@ -45,17 +45,6 @@ public:
     // the facility has no such time.
     virtual std::optional<std::uint32_t> pressTime() const { return std::nullopt; }
 
-    // Keys typed right after a hot key, before the window it summons has the keyboard, would go
-    // to whatever had it. Where the facility can, it holds the keyboard from a hot key's press
-    // for which `holds` answers true until releaseKeyboard() (a second at most), and hands each
-    // key typed meanwhile to `typed` (its key value and modifiers, as GDK names them).
-    using KeyTyped = std::function<void(unsigned int keyval, unsigned int modifiers)>;
-    virtual void holdKeyboardAfterPress(std::function<bool()> holds, KeyTyped typed) {
-        (void)holds;
-        (void)typed;
-    }
-    virtual void releaseKeyboard() {}
-
     // The process's facility: X11 key grabs on the root window.
     static HotKeyCenter& shared();
 

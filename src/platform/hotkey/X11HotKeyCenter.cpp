@@ -7,7 +7,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <gdk/gdk.h>
 #include <glibmm/main.h>
 
 #include "core/Logger.hpp"
@@ -288,15 +287,10 @@ bool X11HotKeyCenter::dispatchEvents() {
         if (event.type != KeyPress) continue;
         unsigned int relevant = ShiftMask | ControlMask | altMask_ | superMask_;
         unsigned int state = event.xkey.state & relevant;
-        bool hotKey = false;
         for (const auto& [id, grab] : grabs_) {
             if (static_cast<int>(event.xkey.keycode) == grab.keycode && state == grab.modifiers) {
-                hotKey = true;
                 // A held hot key acts once, on its first press.
                 if (isRepeat(grab.keycode, event.xkey.time)) break;
-                // Before its release ends the key's own grab: keys typed right after it are
-                // held for the window it summons.
-                if (!keyboardHeld_ && holdsKeyboard_ && holdsKeyboard_()) holdKeyboard(event.xkey.time);
                 // The handler may drop registrations; run it after this loop.
                 auto handler = grab.handler;
                 std::weak_ptr<X11HotKeyCenter*> weak = self_;
@@ -310,45 +304,8 @@ bool X11HotKeyCenter::dispatchEvents() {
                 break;
             }
         }
-        if (!hotKey && keyboardHeld_) handOn(event.xkey.keycode, event.xkey.state);
     }
     return true;
-}
-
-void X11HotKeyCenter::holdKeyboard(unsigned long time) {
-    if (XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync, time) !=
-        GrabSuccess) {
-        return;
-    }
-    keyboardHeld_ = true;
-    Logger::shared().debug("Keyboard held for the window the hot key summons");
-    // Never longer than this, whatever becomes of the window.
-    keyboardDeadline_.schedule(std::chrono::seconds(1), [this]() { releaseKeyboard(); });
-}
-
-void X11HotKeyCenter::handOn(unsigned int keycode, unsigned int state) {
-    KeySym keysym = NoSymbol;
-    unsigned int consumed = 0;
-    if (!XkbLookupKeySym(display_, static_cast<KeyCode>(keycode), state, &consumed, &keysym) || keysym == NoSymbol) {
-        return;
-    }
-    // GDK's key values are X's key symbols; its modifiers name Alt and Super by their own bits.
-    unsigned int modifiers = state & (ShiftMask | LockMask | ControlMask);
-    if (state & altMask_) modifiers |= GDK_ALT_MASK;
-    if (state & superMask_) modifiers |= GDK_SUPER_MASK;
-    if (keyTyped_) keyTyped_(static_cast<unsigned int>(keysym), modifiers);
-}
-
-void X11HotKeyCenter::releaseKeyboard() {
-    if (!keyboardHeld_ || !display_) return;
-    keyboardDeadline_.cancel();
-    // Keys the server sent before the release are handed on first, so none comes after a key
-    // the window gets once the keyboard is free.
-    XUngrabKeyboard(display_, CurrentTime);
-    XSync(display_, False);
-    dispatchEvents();
-    keyboardHeld_ = false;
-    Logger::shared().debug("Keyboard released to the summoned window");
 }
 
 }  // namespace tavrin

@@ -7,7 +7,6 @@
 #include <sigc++/connection.h>
 
 #include "platform/hotkey/HotKeyCenter.hpp"
-#include "core/MainQueue.hpp"
 
 typedef struct _XDisplay Display;
 
@@ -39,14 +38,6 @@ public:
 
     std::optional<std::uint32_t> pressTime() const override { return pressTime_; }
 
-    // The keyboard is grabbed on the hot key's press, before its release, so no key typed after
-    // it reaches the window that had the keyboard.
-    void holdKeyboardAfterPress(std::function<bool()> holds, KeyTyped typed) override {
-        holdsKeyboard_ = std::move(holds);
-        keyTyped_ = std::move(typed);
-    }
-    void releaseKeyboard() override;
-
     // Whether an X display could be opened.
     bool isAvailable() const { return display_ != nullptr; }
 
@@ -70,9 +61,6 @@ private:
     unsigned int lockMaskCombinations(unsigned int (&out)[8]) const;
     // Whether a key press is the keyboard repeating a key that is held down.
     bool isRepeat(int keycode, unsigned long time);
-    void holdKeyboard(unsigned long time);
-    // A key typed while the keyboard is held, handed on.
-    void handOn(unsigned int keycode, unsigned int state);
 
     Display* display_ = nullptr;
     bool openAttempted_ = false;
@@ -87,10 +75,6 @@ private:
     // The grabbed keys held down now, with the time of their last press or repeat.
     std::map<int, unsigned long> held_;
     std::optional<std::uint32_t> pressTime_;
-    std::function<bool()> holdsKeyboard_;
-    KeyTyped keyTyped_;
-    bool keyboardHeld_ = false;
-    ScheduledTask keyboardDeadline_;
 };
 
 }  // namespace tavrin
