@@ -205,6 +205,12 @@ bool MenuBarManager::isPresentationShown() const {
     return popover_ && popover_->isShown() && (!popoverOnScreen_ || popoverOnScreen_->onScreen());
 }
 
+bool MenuBarManager::isPresentationOnItsWay() const {
+    const auto& watch = floatingMode() ? floatingOnScreen_ : popoverOnScreen_;
+    Gtk::Window* window = currentWindow();
+    return watch && window && window->get_visible() && watch->onItsWay();
+}
+
 void MenuBarManager::releaseIfNotOnScreen() {
     const bool floating = floatingMode();
     const auto& watch = floating ? floatingOnScreen_ : popoverOnScreen_;
@@ -248,7 +254,9 @@ void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor, std:
         return;
     }
     if (anchor) lastAnchor_ = anchor;
-    if (!isPresentationShown()) {
+    const bool onItsWay = isPresentationOnItsWay();
+    if (onItsWay) Logger::shared().info("Popover is on its way to the screen, taking it as shown");
+    if (!onItsWay && !isPresentationShown()) {
         Logger::shared().info("Popover is hidden, showing it");
         releaseIfNotOnScreen();
         popoverClosedForFocusLossAt_.reset();
@@ -269,7 +277,9 @@ void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime)
         Logger::shared().warning("toggleFloatingWindow called but floatingWindow is nil");
         return;
     }
-    if (!isPresentationShown()) {
+    const bool onItsWay = isPresentationOnItsWay();
+    if (onItsWay) Logger::shared().info("Floating window is on its way to the screen, taking it as shown");
+    if (!onItsWay && !isPresentationShown()) {
         Logger::shared().info("Showing floating window");
         releaseIfNotOnScreen();
         floatingWindowForShow()->orderFront(userTime);
@@ -287,7 +297,7 @@ void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime)
 void MenuBarManager::showPopover() {
     runPendingRebuild();
     if (floatingMode()) {
-        if (!floatingContent_ || isPresentationShown()) return;
+        if (!floatingContent_ || isPresentationShown() || isPresentationOnItsWay()) return;
         Logger::shared().info("Showing floating window programmatically");
         releaseIfNotOnScreen();
         floatingWindowForShow()->orderFront();
@@ -298,7 +308,7 @@ void MenuBarManager::showPopover() {
         Logger::shared().warning("showPopover called but popover or button is nil");
         return;
     }
-    if (isPresentationShown()) return;
+    if (isPresentationShown() || isPresentationOnItsWay()) return;
     Logger::shared().info("Showing popover programmatically");
     releaseIfNotOnScreen();
     popoverWindowForShow()->showAt(lastAnchor_);
