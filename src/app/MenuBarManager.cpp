@@ -209,6 +209,12 @@ bool MenuBarManager::isPresentationShown() const {
     return popover_ && popover_->isShown() && (!popoverOnScreen_ || popoverOnScreen_->onScreen());
 }
 
+bool MenuBarManager::isPresentationOnItsWay() const {
+    const auto& watch = floatingMode() ? floatingOnScreen_ : popoverOnScreen_;
+    Gtk::Window* window = currentWindow();
+    return watch && window && window->get_visible() && watch->onItsWay();
+}
+
 void MenuBarManager::releaseIfNotOnScreen() {
     const bool floating = floatingMode();
     const auto& watch = floating ? floatingOnScreen_ : popoverOnScreen_;
@@ -252,7 +258,9 @@ void MenuBarManager::togglePopoverPresentation(std::optional<Point> anchor, std:
         return;
     }
     if (anchor) lastAnchor_ = anchor;
-    if (!isPresentationShown()) {
+    const bool onItsWay = isPresentationOnItsWay();
+    if (onItsWay) Logger::shared().info("Popover is on its way to the screen, taking it as shown");
+    if (!onItsWay && !isPresentationShown()) {
         Logger::shared().info("Popover is hidden, showing it");
         releaseIfNotOnScreen();
         popoverClosedForFocusLossAt_.reset();
@@ -273,7 +281,9 @@ void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime)
         Logger::shared().warning("toggleFloatingWindow called but floatingWindow is nil");
         return;
     }
-    if (!isPresentationShown()) {
+    const bool onItsWay = isPresentationOnItsWay();
+    if (onItsWay) Logger::shared().info("Floating window is on its way to the screen, taking it as shown");
+    if (!onItsWay && !isPresentationShown()) {
         Logger::shared().info("Showing floating window");
         releaseIfNotOnScreen();
         floatingWindowForShow()->orderFront(userTime);
@@ -291,7 +301,7 @@ void MenuBarManager::toggleFloatingWindow(std::optional<std::uint32_t> userTime)
 void MenuBarManager::showPopover() {
     runPendingRebuild();
     if (floatingMode()) {
-        if (!floatingContent_ || isPresentationShown()) return;
+        if (!floatingContent_ || isPresentationShown() || isPresentationOnItsWay()) return;
         Logger::shared().info("Showing floating window programmatically");
         releaseIfNotOnScreen();
         floatingWindowForShow()->orderFront();
@@ -302,7 +312,7 @@ void MenuBarManager::showPopover() {
         Logger::shared().warning("showPopover called but popover or button is nil");
         return;
     }
-    if (isPresentationShown()) return;
+    if (isPresentationShown() || isPresentationOnItsWay()) return;
     Logger::shared().info("Showing popover programmatically");
     releaseIfNotOnScreen();
     popoverWindowForShow()->showAt(lastAnchor_);

@@ -164,6 +164,9 @@ private:
     // Before a show: a window GTK counts as shown that the display never put on screen goes, so
     // that the show makes one that is.
     void releaseIfNotOnScreen();
+    // Off X11: the current window is shown by GTK and the display has not yet had its time to put
+    // it on screen. A toggle counts it shown: show then toggle is shown then hidden.
+    bool isPresentationOnItsWay() const;
     Gtk::Window* currentWindow() const;
     void afterShow();
     bool handleEscape();

@@ -9,6 +9,7 @@
 
 #include <gtkmm/window.h>
 
+#include "platform/x11/ScreenArea.hpp"
 #include "platform/x11/X11Window.hpp"
 
 namespace tavrin {
@@ -55,13 +56,20 @@ X11Window::Rect frameOf(Gtk::Window& window) {
                            width + extents.left + extents.right, height + extents.top + extents.bottom};
 }
 
+// The part of the monitor holding the point that windows may use: its share of the work area,
+// clear of the desktop's panels.
+std::optional<X11Window::Rect> usableAreaAt(X11Window::Point point) {
+    auto monitor = X11Window::monitorAt(point.first, point.second);
+    if (!monitor) return std::nullopt;
+    return ScreenArea::usable(*monitor, X11Window::workArea());
+}
+
 // Moves the window, whose frame is `frame` (see frameOf), to put the frame's corner on (left,
-// top), kept inside the monitor holding `within`.
+// top), kept inside the usable part of the monitor holding `within`.
 void moveInside(Gtk::Window& window, const X11Window::Rect& frame, X11Window::Point within, int left, int top) {
-    auto monitor = X11Window::monitorAt(within.first, within.second);
-    if (!monitor) return;
-    const int x = std::clamp(left, monitor->x, std::max(monitor->x, monitor->x + monitor->width - frame.width));
-    const int y = std::clamp(top, monitor->y, std::max(monitor->y, monitor->y + monitor->height - frame.height));
+    auto area = usableAreaAt(within);
+    if (!area) return;
+    const auto [x, y] = ScreenArea::inside(*area, frame.width, frame.height, left, top);
     X11Window::moveTo(window, x - frame.x, y - frame.y);
 }
 
@@ -89,12 +97,11 @@ std::optional<X11Window::Rect> originNow(Gtk::Window& window, Gtk::Window* origi
     return frame;
 }
 
-// The middle of the monitor under the pointer.
+// The middle of the usable part of the monitor under the pointer.
 std::optional<X11Window::Point> screenMiddle() {
-    auto pointer = X11Window::pointerPosition();
-    auto monitor = X11Window::monitorAt(pointer ? pointer->first : 0, pointer ? pointer->second : 0);
-    if (!monitor) return std::nullopt;
-    return X11Window::Point{monitor->x + monitor->width / 2, monitor->y + monitor->height / 2};
+    auto area = usableAreaAt(X11Window::pointerPosition().value_or(X11Window::Point{0, 0}));
+    if (!area) return std::nullopt;
+    return ScreenArea::middle(*area);
 }
 
 }  // namespace

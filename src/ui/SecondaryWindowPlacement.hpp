@@ -9,7 +9,8 @@ namespace tavrin {
 // Where a secondary window (settings, keyboard shortcuts, the bookmark list) opens: centred
 // over the window the user came from, as its transient child, so the window manager keeps it
 // above (never behind the popover). Without such a window (opened from the tray's menu), in the
-// middle of the monitor under the pointer rather than at the screen's corner.
+// middle of the monitor under the pointer rather than at the screen's corner: of its work area,
+// clear of the desktop's panels. Every window is kept inside that work area.
 class SecondaryWindowPlacement {
 public:
     // Call before presenting the window.

@@ -359,6 +359,65 @@ TEST_F(AccessibilityClientEndToEndTest, OnABusyCompositorATogglePressedAsTheWind
     }
 }
 
+// "tavrin --toggle" twice at once while Tavrin is hidden, as a user who pressed a key bound to it
+// twice: the second toggle comes before the compositor has put the first one's window on screen,
+// and hides it all the same. Every pair ends hidden, in each window style.
+class WaylandTogglePairEndToEndTest : public AccessibilityClientEndToEndTest,
+                                      public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WaylandTogglePairEndToEndTest, ASecondToggleWhileTheShowIsOnItsWayHidesIt) {
+    const bool floating = GetParam();
+    WaylandCompositor weston(WaylandCompositor::Kind::weston);
+    if (!weston.running()) GTEST_SKIP() << weston.why();
+    launchOn(weston, WaylandCompositor::Kind::weston);
+    waitUntilReady();
+    if (floating) {
+        clickTrayMenuItem("Settings");
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Settings"); }, 30s));
+        chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window");
+        ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Settings"); }, 30s));
+    }
+    const std::string showLine = floating ? "Showing floating window" : "Popover is hidden, showing it";
+    const std::string hideLine = floating ? "Hiding floating window" : "Popover is not pinned, closing it";
+
+    // Ten pairs in each style: the log writes one line at most twenty times a minute, and a pair
+    // that shows twice writes the show's line twice.
+    constexpr int pairs = 10;
+    int leftShown = 0;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        const int decided = logCount(showLine) + logCount(hideLine);
+        const int hidden = logCount(hideLine);
+        // The second started as soon as the first, as a key bound to the command pressed twice.
+        GSubprocess* first = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, nullptr, TAVRIN_BINARY, "--toggle", nullptr);
+        GSubprocess* second = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, nullptr, TAVRIN_BINARY, "--toggle", nullptr);
+        for (GSubprocess* toggle : {first, second}) {
+            ASSERT_NE(toggle, nullptr);
+            g_subprocess_wait(toggle, nullptr, nullptr);
+            g_object_unref(toggle);
+        }
+        // The program has answered both toggles.
+        ASSERT_TRUE(testing::runMainLoopUntil(
+            [&] { return logCount(showLine) + logCount(hideLine) >= decided + 2; }, 60s))
+            << "pair " << pair << "\n"
+            << diagnosticLog(home_.appData() / "Logs");
+        if (logCount(hideLine) == hidden + 1) {
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Tavrin"); }, 30s)) << "pair " << pair;
+            continue;
+        }
+        // Both toggles showed it: hidden again once it is on screen, for the next pair.
+        ++leftShown;
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Tavrin"); }, 30s)) << "pair " << pair;
+        ASSERT_TRUE(toggleUntil(weston, false)) << "pair " << pair;
+    }
+    EXPECT_EQ(leftShown, 0) << leftShown << " of " << pairs << " pairs of toggles left the presentation shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, WaylandTogglePairEndToEndTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& floating) {
+                             return floating.param ? "FloatingWindow" : "Popover";
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandToggleEndToEndTest,
                          ::testing::Values(WaylandCompositor::Kind::weston, WaylandCompositor::Kind::sway),
                          [](const ::testing::TestParamInfo<WaylandCompositor::Kind>& compositor) {

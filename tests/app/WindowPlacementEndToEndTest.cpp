@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "app/EndToEndFixture.hpp"
 #include "support/AccessibilityTree.hpp"
+#include "support/DesktopPanel.hpp"
 #include "support/MainLoop.hpp"
 #include "support/XSession.hpp"
 
@@ -221,6 +223,31 @@ TEST_F(EndToEndTest, SettingsAndThePickerOpenOverThePresentationOrMidScreen) {
     }
 }
 
+// The desktop's panel across the top of the screen, 27 pixels tall, and the window manager's
+// work area without its strip: the middle of what the panel leaves free.
+Middle belowAPanel(testing::DesktopPanel& panel) {
+    EXPECT_TRUE(panel.made());
+    std::optional<testing::WindowGeometry> area;
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return (area = testing::DesktopPanel::workArea()) && area->y == 27; },
+                                          20s))
+        << "the window manager's work area: " << runCommand({"xprop", "-root", "_NET_WORKAREA"});
+    return area ? middleOf(*area) : Middle{};
+}
+
+// Below a desktop's panel, a window opened from the tray's menu (Settings) opens in the middle of
+// the screen that the panel leaves free, not of the whole screen.
+TEST_F(EndToEndTest, SettingsFromTheTrayOpensMidWorkAreaBelowThePanel) {
+    testing::DesktopPanel panel(27);
+    const Middle workArea = belowAPanel(panel);
+    launch();
+    waitUntilReady();
+    clickTrayMenuItem("Settings");
+    const std::string settings = windowTitled("Settings");
+    ASSERT_FALSE(settings.empty());
+    EXPECT_TRUE(centredOn(settings, workArea))
+        << "Settings at " << describe(settings) << ", the work area's middle at " << workArea.x << "," << workArea.y;
+}
+
 // The first-run window opens in the middle of the screen; Ctrl+Q in it asks "Quit Tavrin?" over
 // it, the window the key came from (it is not one of the application's own windows, so the
 // application has no active window then).
@@ -230,6 +257,16 @@ TEST_F(TavrinProcessTest, OnboardingOpensMidScreenWithItsQuitQuestionOverIt) {
     ASSERT_FALSE(onboarding.empty());
     EXPECT_TRUE(centredOn(onboarding, screenMiddle())) << "the onboarding at " << describe(onboarding);
     expectQuitQuestionOver(onboarding, "the onboarding");
+}
+
+TEST_F(TavrinProcessTest, OnboardingOpensMidWorkAreaBelowThePanel) {
+    testing::DesktopPanel panel(27);
+    const Middle workArea = belowAPanel(panel);
+    launch();
+    const std::string onboarding = windowTitled("Welcome to Tavrin");
+    ASSERT_FALSE(onboarding.empty());
+    EXPECT_TRUE(centredOn(onboarding, workArea)) << "the onboarding at " << describe(onboarding)
+                                                 << ", the work area's middle at " << workArea.x << "," << workArea.y;
 }
 
 }  // namespace

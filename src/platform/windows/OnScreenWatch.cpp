@@ -8,12 +8,19 @@
 namespace tavrin {
 
 OnScreenWatch::OnScreenWatch(Gtk::Window& window) {
+    connections_.push_back(window.signal_map().connect([this]() { shownAt_ = std::chrono::steady_clock::now(); }));
+    if (window.get_mapped()) shownAt_ = std::chrono::steady_clock::now();
+    connections_.push_back(window.signal_unmap().connect([this]() { shownAt_.reset(); }));
     connections_.push_back(window.signal_realize().connect([this, &window]() { watchSurface(window); }));
     if (window.get_realized()) watchSurface(window);
 }
 
 OnScreenWatch::~OnScreenWatch() {
     for (auto& connection : connections_) connection.disconnect();
+}
+
+bool OnScreenWatch::onItsWay() const {
+    return !onScreen() && shownAt_ && std::chrono::steady_clock::now() - *shownAt_ < answerTime;
 }
 
 void OnScreenWatch::watchSurface(Gtk::Window& window) {

@@ -3,6 +3,7 @@
 // gtkmm before Xlib: Xlib's macros clash with glibmm's names.
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <gtkmm/window.h>
 
@@ -269,6 +270,40 @@ std::optional<X11Window::Rect> X11Window::monitorAt(int x, int y) {
         if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height) return rect;
     }
     return first;
+}
+
+std::optional<X11Window::Rect> X11Window::workArea() {
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return std::nullopt;
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+    const ::Window root = DefaultRootWindow(display);
+    // Reads `count` 32-bit cardinals of a root window property from `offset`; empty when it is not set.
+    const auto cardinals = [&](const char* name, long offset, long count) {
+        std::vector<long> values;
+        Atom atom = XInternAtom(display, name, True);
+        if (atom == None) return values;
+        Atom type = None;
+        int format = 0;
+        unsigned long read = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, atom, offset, count, False, XA_CARDINAL, &type, &format, &read, &after,
+                               &data) == Success &&
+            type == XA_CARDINAL && format == 32) {
+            const auto* longs = reinterpret_cast<const long*>(data);
+            values.assign(longs, longs + read);
+        }
+        if (data) XFree(data);
+        return values;
+    };
+    const auto desktop = cardinals("_NET_CURRENT_DESKTOP", 0, 1);
+    // Four values (x, y, width, height) for each desktop.
+    const long index = desktop.empty() ? 0 : desktop.front();
+    auto area = cardinals("_NET_WORKAREA", 4 * index, 4);
+    if (area.size() != 4 && index != 0) area = cardinals("_NET_WORKAREA", 0, 4);
+    if (area.size() != 4 || area[2] <= 0 || area[3] <= 0) return std::nullopt;
+    return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                static_cast<int>(area[3])};
 }
 
 }  // namespace tavrin
