@@ -14,6 +14,7 @@
 
 #include "app/EndToEndFixture.hpp"
 #include "app/RecordingPage.hpp"
+#include "app/TavrinKeyboardFocus.hpp"
 #include "support/MainLoop.hpp"
 #include "support/XSession.hpp"
 
@@ -22,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::recordingPage;
+using testing::waitUntilItHasTheKeyboard;
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -44,53 +46,6 @@ Window popoverWindow(Display* display, Window parent, int depth = 0) {
     }
     if (children) XFree(children);
     return found;
-}
-
-// Whether `window` is a shown top-level window titled "Tavrin".
-bool isShownTavrinWindow(Display* display, Window window) {
-    char* name = nullptr;
-    bool titled = false;
-    if (XFetchName(display, window, &name) && name) {
-        titled = std::string(name) == "Tavrin";
-        XFree(name);
-    }
-    XWindowAttributes attributes;
-    return titled && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-// Whether the X input focus is on a shown window titled "Tavrin" or inside one: GTK takes
-// the focus the window manager gives its top-level window onto a small input-only child of it
-// (where X delivers the keys), or leaves it on the top-level window, as the timing falls.
-bool focusIsOnAShownTavrinWindow(Display* display) {
-    Window window = 0;
-    int revert = 0;
-    XGetInputFocus(display, &window, &revert);
-    for (int depth = 0; window > PointerRoot && depth < 8; ++depth) {
-        if (isShownTavrinWindow(display, window)) return true;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
-        if (children) XFree(children);
-        if (parent == root) return false;
-        window = parent;
-    }
-    return false;
-}
-
-// Waits, asking the X server every half millisecond, until a window of the program titled
-// "Tavrin" is on screen and has the keyboard: the moment a user sees the popover come up (no
-// other window of the program is open at the first summon).
-bool waitUntilItHasTheKeyboard(Display* display, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (focusIsOnAShownTavrinWindow(display)) return true;
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        usleep(500);
-    }
-    return false;
 }
 
 // How many colours the window shows in its upper left part: one for a window that draws

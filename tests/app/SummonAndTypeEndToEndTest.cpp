@@ -7,6 +7,7 @@
 #include "app/EndToEndFixture.hpp"
 #include "app/RecordingPage.hpp"
 #include "app/RunningApp.hpp"
+#include "app/TavrinKeyboardFocus.hpp"
 
 namespace tavrin {
 namespace {
@@ -28,8 +29,11 @@ const std::vector<std::string> words = {"background", "blackboard", "chessboard"
                                         "motorcycle", "playground", "strawberry", "understand", "watermelon"};
 
 // Users summon and type at once: the hot key or `tavrin --toggle`, then a question typed without
-// waiting for the window. Every key typed from the moment of the summon lands in the page's
-// prompt, in order, at every summon, whichever way it was asked for and in either window style.
+// waiting for the window to be announced, for its page or for the page to load. Every key typed
+// from the moment the display gives the window the keyboard (asked of the X server every half
+// millisecond: what reaches the display before that goes to the window that had the keyboard)
+// lands in the page's prompt, in order, at every summon, whichever way it was asked for and in
+// either window style.
 class SummonAndTypeEndToEndTest : public testing::RunningAppTest, public ::testing::WithParamInterface<Style> {
 protected:
     bool floating() const { return GetParam() == Style::floatingWindow; }
@@ -114,17 +118,27 @@ TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInTheProm
         ASSERT_NO_FATAL_FAILURE(chooseFloatingWindow());
     }
 
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto typeOnceItHasTheKeyboard = [&](const std::string& word) {
+        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << "the display never gave it the keyboard";
+        runCommand({"xdotool", "type", "--delay", "12", word});
+    };
     summonTenTimes(
         "tavrin --toggle",
         [&](const std::string& word) {
             launchAgain("--toggle");
-            runCommand({"xdotool", "type", "--delay", "12", word});
+            typeOnceItHasTheKeyboard(word);
         },
         [&] { launchAgain("--toggle"); });
     summonTenTimes(
         "the hot key",
-        [&](const std::string& word) { runCommand({"xdotool", "key", hotKey, "type", "--delay", "12", word}); },
+        [&](const std::string& word) {
+            runCommand({"xdotool", "key", hotKey});
+            typeOnceItHasTheKeyboard(word);
+        },
         [&] { runCommand({"xdotool", "key", hotKey}); });
+    XCloseDisplay(display);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, SummonAndTypeEndToEndTest,
