@@ -2,7 +2,6 @@
 
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/window.h>
-#include <webkit/webkit.h>
 
 #include "commands/PromptTypeAhead.hpp"
 #include "core/Logger.hpp"
@@ -13,14 +12,11 @@ std::optional<std::string> KeysBeforeThePage::typed(guint keyval, GdkModifierTyp
     constexpr auto chord = GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_META_MASK;
     if ((state & chord) != 0) return std::nullopt;
     switch (keyval) {
-        case GDK_KEY_BackSpace:
-            return std::string("\b");
+        case GDK_KEY_BackSpace: return std::string("\b");
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter:
-            return std::string("\n");
-        default:
-            break;
+        case GDK_KEY_ISO_Enter: return std::string("\n");
+        default: break;
     }
     const gunichar character = gdk_keyval_to_unicode(keyval);
     if (character < 0x20 || character == 0x7f) return std::nullopt;
@@ -30,12 +26,12 @@ std::optional<std::string> KeysBeforeThePage::typed(guint keyval, GdkModifierTyp
 }
 
 bool KeysBeforeThePage::take(Gtk::EventControllerKey& controller, Gtk::Window& window, guint keyval,
-                             GdkModifierType state, PromptTypeAhead& typeAhead,
-                             const std::function<void()>& givePage) {
-    const auto text = typed(keyval, state);
+                             GdkModifierType state, PromptTypeAhead& typeAhead, const std::function<void()>& givePage) {
     Gtk::Widget* focus = window.get_focus();
-    const bool pageHasIt = focus && WEBKIT_IS_WEB_VIEW(focus->gobj());
-    const bool held = text && typeAhead.holding() && (!focus || pageHasIt);
+    // The common case: a control has the keyboard and nothing is held.
+    if (focus && !typeAhead.holding()) return false;
+    const auto text = typed(keyval, state);
+    const bool held = text && typeAhead.holding() && (!focus || typeAhead.pageHasKeyboard());
     if (held) typeAhead.keep(*text);
     if (!focus) {
         // Held back until the window was active; a key in it says it is.

@@ -126,10 +126,7 @@ public:
     // unless the palette is open.
     void givePromptTheKeyboard();
     // The presentation's page, which keys typed right after a summon are handed to.
-    void setTypeAheadPage(std::shared_ptr<TypeAheadPage> page) {
-        typeAheadPage_ = std::move(page);
-        typeAhead_.setPage(typeAheadPage_);
-    }
+    void setTypeAheadPage(std::shared_ptr<TypeAheadPage> page) { typeAhead_.setPage(std::move(page)); }
     // The presentation's page finished a load.
     void presentationPageLoaded() { typeAhead_.pageLoaded(); }
 
@@ -183,7 +180,6 @@ private:
     std::unique_ptr<OnScreenWatch> popoverOnScreen_;
     std::optional<std::uint32_t> popoverClosedForFocusLossAt_;
     std::unique_ptr<OnScreenWatch> floatingOnScreen_;
-    std::shared_ptr<TypeAheadPage> typeAheadPage_;
     PromptTypeAhead typeAhead_;
     Glib::RefPtr<Gtk::EventControllerKey> eventMonitor_;
     Gtk::Window* monitoredWindow_ = nullptr;

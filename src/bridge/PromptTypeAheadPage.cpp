@@ -1,5 +1,7 @@
 #include "bridge/PromptTypeAheadPage.hpp"
 
+#include <webkit/webkit.h>
+
 #include "bridge/PageScripts.hpp"
 #include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebViewStore.hpp"
@@ -25,6 +27,12 @@ void PromptTypeAheadPage::typeAhead(const std::string& keys, std::function<void(
             }
             done(!(result.value.is_string() && result.value.get<std::string>() == "loading"));
         });
+}
+
+bool PromptTypeAheadPage::hasKeyboard() const {
+    auto store = store_.lock();
+    WebKitWebView* view = store ? store->webView() : nullptr;
+    return view && gtk_widget_is_focus(GTK_WIDGET(view));
 }
 
 }  // namespace tavrin

@@ -16,6 +16,7 @@ public:
     explicit PromptTypeAheadPage(std::weak_ptr<WebViewStore> store) : store_(std::move(store)) {}
 
     void typeAhead(const std::string& keys, std::function<void(bool typed)> done) override;
+    bool hasKeyboard() const override;
 
 private:
     std::weak_ptr<WebViewStore> store_;

@@ -25,14 +25,14 @@ void PromptTypeAhead::pageLoaded() {
 }
 
 void PromptTypeAhead::attempt() {
-    auto page = page_.lock();
-    if (!page) {
+    if (!page_) {
         finish();
         return;
     }
     asking_ = true;
     const std::size_t sent = held_.size();
-    page->typeAhead(held_, lifetime_.wrap<bool>(std::function<void(bool)>([this, sent](bool typed) { answered(sent, typed); })));
+    page_->typeAhead(
+        held_, lifetime_.wrap<bool>(std::function<void(bool)>([this, sent](bool typed) { answered(sent, typed); })));
 }
 
 void PromptTypeAhead::answered(std::size_t sent, bool typed) {

@@ -20,6 +20,8 @@ public:
     // Return. `done(true)` once they are in, or when the page has gone; `done(false)` while the
     // page is still loading, with nothing typed. `done` runs once, on the main thread.
     virtual void typeAhead(const std::string& keys, std::function<void(bool typed)> done) = 0;
+    // Whether the page itself is the control that has the keyboard in its window.
+    virtual bool hasKeyboard() const = 0;
 };
 
 // Keys a user types the moment they summon, before the page can take them: held from the
@@ -36,7 +38,8 @@ public:
     PromptTypeAhead& operator=(const PromptTypeAhead&) = delete;
 
     // The page of the presentation as it stands (a profile switch brings another).
-    void setPage(std::weak_ptr<TypeAheadPage> page) { page_ = std::move(page); }
+    void setPage(std::shared_ptr<TypeAheadPage> page) { page_ = std::move(page); }
+    bool pageHasKeyboard() const { return page_ && page_->hasKeyboard(); }
 
     // From a summon on, what is typed is held for the page.
     void hold();
@@ -54,7 +57,7 @@ private:
     void answered(std::size_t sent, bool typed);
     void finish();
 
-    std::weak_ptr<TypeAheadPage> page_;
+    std::shared_ptr<TypeAheadPage> page_;
     std::chrono::milliseconds patience_;
     std::chrono::steady_clock::time_point since_;
     std::string held_;

@@ -137,12 +137,14 @@ TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInTheProm
             runCommand({"xdotool", "key", hotKey});
             typeOnceItHasTheKeyboard(word);
         },
-        [&] { runCommand({"xdotool", "key", hotKey}); });
+        [&] {
+            runCommand({"xdotool", "key", hotKey});
+        });
     XCloseDisplay(display);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, SummonAndTypeEndToEndTest,
-                         ::testing::Values(Style::popover, Style::floatingWindow), styleName);
+INSTANTIATE_TEST_SUITE_P(Styles, SummonAndTypeEndToEndTest, ::testing::Values(Style::popover, Style::floatingWindow),
+                         styleName);
 
 }  // namespace
 }  // namespace tavrin

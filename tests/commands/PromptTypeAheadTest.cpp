@@ -20,6 +20,7 @@ public:
         asked.push_back(keys);
         owed.push_back(std::move(done));
     }
+    bool hasKeyboard() const override { return false; }
     // Answers the oldest question; a page that took the keys has them in its prompt.
     void answer(bool typed) {
         auto done = std::move(owed.front());
@@ -97,7 +98,7 @@ TEST(PromptTypeAheadTest, WithoutAPageOrBeforeTheSummonNothingIsHeld) {
     EXPECT_FALSE(typeAhead.holding());
     typeAhead.hold();
     typeAhead.keep("a");
-    typeAhead.deliver();  // the page has gone: the hold ends rather than keeping the keyboard
+    typeAhead.deliver();  // no page to take them: the hold ends rather than keeping the keyboard
     EXPECT_FALSE(typeAhead.holding());
     EXPECT_TRUE(typeAhead.held().empty());
 }

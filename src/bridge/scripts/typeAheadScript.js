@@ -9,12 +9,8 @@ if (location.href === 'about:blank' || document.readyState !== 'complete') {
 const field = document.querySelector('.ql-editor[contenteditable="true"]');
 if (field && document.activeElement !== field) {
     field.focus();
-    const range = document.createRange();
-    range.selectNodeContents(field);
-    range.collapse(false);
-    const selection = window.getSelection();
-    selection.removeAllRanges();
-    selection.addRange(range);
+    window.getSelection().selectAllChildren(field);
+    window.getSelection().collapseToEnd();
 }
 function pressReturn() {
     const target = document.activeElement || document.body;
