@@ -24,25 +24,33 @@ GdkSurface* x11Surface(Gtk::Window& window) {
 
 Display* xDisplayOf(GdkSurface* surface) { return gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface)); }
 
-// The window manager's _NET_FRAME_EXTENTS on the window (left, right, top, bottom), when it has set them.
-std::optional<X11Window::Extents> frameExtentsOf(Display* display, ::Window xid) {
-    Atom atom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    if (atom == None) return std::nullopt;
+// `count` 32-bit cardinals of the window's property `name`, from the `offset`th; empty when it is
+// not set.
+std::vector<long> cardinalsOf(Display* display, ::Window xid, const char* name, long offset, long count) {
+    std::vector<long> values;
+    Atom atom = XInternAtom(display, name, True);
+    if (atom == None) return values;
     Atom type = None;
     int format = 0;
-    unsigned long count = 0;
+    unsigned long read = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::optional<X11Window::Extents> extents;
-    if (XGetWindowProperty(display, xid, atom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_CARDINAL && format == 32 && count == 4) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        extents = X11Window::Extents{static_cast<int>(values[0]), static_cast<int>(values[1]),
-                                     static_cast<int>(values[2]), static_cast<int>(values[3])};
+    if (XGetWindowProperty(display, xid, atom, offset, count, False, XA_CARDINAL, &type, &format, &read, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + read);
     }
     if (data) XFree(data);
-    return extents;
+    return values;
+}
+
+// The window manager's _NET_FRAME_EXTENTS on the window (left, right, top, bottom), when it has set them.
+std::optional<X11Window::Extents> frameExtentsOf(Display* display, ::Window xid) {
+    const auto values = cardinalsOf(display, xid, "_NET_FRAME_EXTENTS", 0, 4);
+    if (values.size() != 4) return std::nullopt;
+    return X11Window::Extents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                              static_cast<int>(values[3])};
 }
 
 // A wait for the window manager to set a window's frame extents: the display's X events are
@@ -277,24 +285,8 @@ std::optional<X11Window::Rect> X11Window::workArea() {
     if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return std::nullopt;
     Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
     const ::Window root = DefaultRootWindow(display);
-    // Reads `count` 32-bit cardinals of a root window property from `offset`; empty when it is not set.
     const auto cardinals = [&](const char* name, long offset, long count) {
-        std::vector<long> values;
-        Atom atom = XInternAtom(display, name, True);
-        if (atom == None) return values;
-        Atom type = None;
-        int format = 0;
-        unsigned long read = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, root, atom, offset, count, False, XA_CARDINAL, &type, &format, &read, &after,
-                               &data) == Success &&
-            type == XA_CARDINAL && format == 32) {
-            const auto* longs = reinterpret_cast<const long*>(data);
-            values.assign(longs, longs + read);
-        }
-        if (data) XFree(data);
-        return values;
+        return cardinalsOf(display, root, name, offset, count);
     };
     const auto desktop = cardinals("_NET_CURRENT_DESKTOP", 0, 1);
     // Four values (x, y, width, height) for each desktop.
