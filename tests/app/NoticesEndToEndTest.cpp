@@ -1,0 +1,63 @@
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/LibraryByHand.hpp"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AccessibilityTree;
+
+class NoticesEndToEndTest : public LibraryEndToEndTest {
+protected:
+    void SetUp() override {
+        LibraryEndToEndTest::SetUp();
+        serveConversations({"Sourdough starter"});
+    }
+
+    // Ctrl+D on the open conversation, until there are `count` bookmarks.
+    void toggleBookmark(std::size_t count) {
+        focusPresentation();
+        testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+d"});
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().size() == count; }, 30s));
+    }
+};
+
+// "Bookmark removed" offers nothing to press: the user pointing at it has read it, and it goes
+// at once instead of covering the page for the rest of its time.
+TEST_F(NoticesEndToEndTest, ANoticeWithNothingToPressGoesWhenPointedAt) {
+    launch();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !bus_.registeredItems().empty(); }, 60s));
+    activate();
+    ASSERT_TRUE(waitForLog("Popover is hidden, showing it"));
+    bookmarkFromHistory("Sourdough starter", 1);
+
+    // The notice is shown for three seconds: on a machine slow enough to let it go before the
+    // pointer gets there, the bookmark is put back and taken away again.
+    bool pointedAt = false;
+    for (int round = 0; round < 3 && !pointedAt; ++round) {
+        if (round > 0) {
+            ASSERT_NO_FATAL_FAILURE(toggleBookmark(1));
+        }
+        testing::runCommand({"xdotool", "mousemove", "0", "0"});
+        ASSERT_NO_FATAL_FAILURE(toggleBookmark(0));
+        std::optional<std::pair<int, int>> at;
+        const auto shown = [&] {
+            return (at = AccessibilityTree::centerOf(presentation, "Bookmark removed")).has_value();
+        };
+        if (!testing::runMainLoopUntil(shown, 10s)) continue;
+        const auto windows = testing::windowsNamed("^Tavrin$");
+        ASSERT_FALSE(windows.empty());
+        testing::runCommand({"xdotool", "mousemove", "--window", windows.front(), std::to_string(at->first),
+                             std::to_string(at->second)});
+        pointedAt = true;
+    }
+    ASSERT_TRUE(pointedAt) << "the notice never stayed long enough to be pointed at";
+    EXPECT_TRUE(hides("Bookmark removed")) << "the notice stayed under the pointer";
+}
+
+}  // namespace
+}  // namespace tavrin
