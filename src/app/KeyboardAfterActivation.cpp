@@ -42,12 +42,14 @@ void KeyboardAfterActivation::whenActive(Gtk::Window& window, std::function<void
     // GTK 4.8 on X11 does not always say that a window which took the keyboard as it opened is
     // active; such a window has it all the same.
     if (X11Window::holdsInputFocus(window).value_or(false)) {
-        window.set_can_focus(true);
+        activeNow(window);
         give();
         return;
     }
     // After the desktop has heard that the window is active.
     onceActive(window, [give = std::move(give)]() { MainQueue::async(give); });
 }
+
+void KeyboardAfterActivation::activeNow(Gtk::Window& window) { window.set_can_focus(true); }
 
 }  // namespace tavrin

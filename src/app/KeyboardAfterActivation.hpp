@@ -21,6 +21,9 @@ public:
     // Runs `give` once `window` is active (from the main loop, after the desktop was told), or
     // has the keyboard without GTK having said so: at once when it already is.
     static void whenActive(Gtk::Window& window, std::function<void()> give);
+    // `window` has the keyboard (a key reached it, or the display says so) though GTK has not
+    // said it is active: its controls may take the keyboard now.
+    static void activeNow(Gtk::Window& window);
 };
 
 }  // namespace tavrin

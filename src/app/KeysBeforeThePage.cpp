@@ -3,6 +3,7 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/window.h>
 
+#include "app/KeyboardAfterActivation.hpp"
 #include "commands/PromptTypeAhead.hpp"
 #include "core/Logger.hpp"
 
@@ -35,7 +36,7 @@ bool KeysBeforeThePage::take(Gtk::EventControllerKey& controller, Gtk::Window& w
     if (held) typeAhead.keep(*text);
     if (!focus) {
         // Held back until the window was active; a key in it says it is.
-        window.set_can_focus(true);
+        KeyboardAfterActivation::activeNow(window);
         if (givePage) givePage();
     }
     if (held) return true;

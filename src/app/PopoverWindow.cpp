@@ -84,8 +84,7 @@ bool PopoverWindow::owns(const Gtk::Window& window) const { return OwnWindows::o
 
 std::shared_ptr<void> PopoverWindow::keepWhileAskingOutside() {
     ++outsideQuestions_;
-    std::weak_ptr<char> alive = alive_;
-    return std::shared_ptr<void>(this, [this, alive](void*) {
+    return std::shared_ptr<void>(this, [this, alive = lifetime_.token()](void*) {
         if (!alive.lock() || --outsideQuestions_ > 0) return;
         // The question's window has gone, or goes now: the keyboard comes back here.
         ownWindowClosedWithFocus_ = true;

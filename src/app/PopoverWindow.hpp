@@ -10,6 +10,8 @@
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
 
+#include "core/MainQueue.hpp"
+
 namespace tavrin {
 
 // The "popover" of the tray item: an undecorated window off the taskbar, 450 by 600, placed
@@ -85,7 +87,7 @@ private:
 
     // Questions open in other programs' windows for the popover.
     int outsideQuestions_ = 0;
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    LifetimeGuard lifetime_;
     bool transient_ = true;
     bool wasActive_ = false;
     bool ownWindowClosedWithFocus_ = false;

@@ -3,7 +3,6 @@
 #include <webkit/webkit.h>
 
 #include "bridge/PageScripts.hpp"
-#include "bridge/ScriptEvaluator.hpp"
 #include "bridge/WebViewStore.hpp"
 #include "core/Logger.hpp"
 
@@ -11,22 +10,20 @@ namespace tavrin {
 
 void PromptTypeAheadPage::typeAhead(const std::string& keys, std::function<void(bool typed)> done) {
     auto store = store_.lock();
-    WebKitWebView* view = store ? store->webView() : nullptr;
     // Without its web view the page has gone, and with it where the keys were going.
-    if (!view) {
+    if (!store || !store->webView()) {
         done(true);
         return;
     }
-    ScriptEvaluator::callAsyncJavaScriptFunction(
-        view, PageScripts::typeAheadScript, {{"keys", keys}}, [done = std::move(done)](ScriptResult result) {
-            if (result.error) {
-                // A page that navigated while the script ran is asked again.
-                Logger::shared().info("Keys typed ahead not handed to the page yet: " + *result.error);
-                done(false);
-                return;
-            }
-            done(!(result.value.is_string() && result.value.get<std::string>() == "loading"));
-        });
+    store->callFunction(PageScripts::typeAheadScript, {{"keys", keys}}, [done = std::move(done)](ScriptResult result) {
+        if (result.error) {
+            // A page that navigated while the script ran is asked again.
+            Logger::shared().info("Keys typed ahead not handed to the page yet: " + *result.error);
+            done(false);
+            return;
+        }
+        done(!(result.value.is_string() && result.value.get<std::string>() == "loading"));
+    });
 }
 
 bool PromptTypeAheadPage::hasKeyboard() const {
