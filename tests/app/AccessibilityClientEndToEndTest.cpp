@@ -71,16 +71,6 @@ protected:
         launchAgain("--toggle");
         return testing::runMainLoopUntil([&] { return shows(compositor, "Tavrin") == shown; }, 15s);
     }
-
-    // The Settings window's Shortcuts tab picks the window style.
-    void chooseWindowStyle(const std::string& style, const std::string& rebuilt) {
-        const int before = logCount(rebuilt);
-        ASSERT_TRUE(
-            testing::runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Shortcuts"); }, 20s));
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", style); }, 20s))
-            << AccessibilityTree::dump("^Settings$");
-        ASSERT_TRUE(waitForLogCount(rebuilt, before + 1));
-    }
 };
 
 TEST_F(AccessibilityClientEndToEndTest, AClientAskingPastTheWindowsIsAnsweredAtEveryTurn) {

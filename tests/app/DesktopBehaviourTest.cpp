@@ -16,13 +16,12 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using testing::defaultHotKey;
 using testing::runCommand;
 using testing::runMainLoopFor;
 using testing::runMainLoopUntil;
 using testing::windowsNamed;
 
-// The default global hot key, Control-Command-A.
-const char* const hotKey = "ctrl+super+a";
 const char* const shown = "Popover is hidden, showing it";
 const char* const hidden = "Popover is not pinned, closing it";
 
@@ -51,7 +50,7 @@ TEST_F(DesktopBehaviourTest, HotKeyShowsAndHidesThePopoverTenTimesInARow) {
     launch();
     waitUntilReady();
     for (int press = 1; press <= 10; ++press) {
-        runCommand({"xdotool", "key", hotKey});
+        runCommand({"xdotool", "key", defaultHotKey});
         const bool showing = press % 2 == 1;
         if (showing) {
             ASSERT_TRUE(runMainLoopUntil([&] { return logCount(shown) == (press + 1) / 2; }, 20s)) << "press " << press;
@@ -67,9 +66,9 @@ TEST_F(DesktopBehaviourTest, HotKeyShowsAndHidesThePopoverTenTimesInARow) {
 TEST_F(DesktopBehaviourTest, AHeldHotKeyTogglesOnce) {
     launch();
     waitUntilReady();
-    runCommand({"xdotool", "keydown", hotKey});
+    runCommand({"xdotool", "keydown", defaultHotKey});
     runMainLoopFor(2s);
-    runCommand({"xdotool", "keyup", hotKey});
+    runCommand({"xdotool", "keyup", defaultHotKey});
     ASSERT_TRUE(runMainLoopUntil([&] { return presentationShown(); }, 20s));
     runMainLoopFor(1s);
     EXPECT_EQ(logCount(shown), 1);
@@ -84,12 +83,12 @@ TEST_F(DesktopBehaviourTest, TheFloatingWindowKeepsItsFrameOverFiveShows) {
     waitUntilReady();
     std::vector<std::string> positions;
     for (int show = 0; show < 5; ++show) {
-        runCommand({"xdotool", "key", hotKey});
+        runCommand({"xdotool", "key", defaultHotKey});
         std::vector<std::string> ids;
         ASSERT_TRUE(runMainLoopUntil([&] { return !(ids = windowsNamed("^Tavrin$")).empty(); }, 20s));
         runMainLoopFor(500ms);  // placed and framed
         positions.push_back(framePosition(ids.front()));
-        runCommand({"xdotool", "key", hotKey});
+        runCommand({"xdotool", "key", defaultHotKey});
         ASSERT_TRUE(runMainLoopUntil([&] { return windowsNamed("^Tavrin$").empty(); }, 20s));
         runMainLoopFor(300ms);
     }

@@ -25,8 +25,6 @@ using namespace std::chrono_literals;
 using testing::recordingPage;
 using testing::waitUntilItHasTheKeyboard;
 
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 // The popover's X window as the X server holds it, shown or not: a top-level window titled
 // "Tavrin", or the one inside a window manager's frame.
 Window popoverWindow(Display* display, Window parent, int depth = 0) {
@@ -90,7 +88,7 @@ TEST_F(EndToEndTest, KeysTypedRightAfterTheFirstSummonLandInThePrompt) {
         ASSERT_TRUE(waitForLogCount("Popover prepared for its first show", prepared + 1));
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        XSetErrorHandler(&ignoreXErrors);
+        XSetErrorHandler(&testing::ignoreGoneWindows);
         Window popover = 0;
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] { return (popover = popoverWindow(display, DefaultRootWindow(display))) != 0; }, 30s));

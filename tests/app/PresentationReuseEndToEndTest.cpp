@@ -16,11 +16,8 @@ using testing::AccessibilityTree;
 using testing::runMainLoopUntil;
 using testing::WaylandCompositor;
 
-enum class Style { popover, floatingWindow };
-
-std::string styleName(const ::testing::TestParamInfo<Style>& info) {
-    return info.param == Style::popover ? "Popover" : "FloatingWindow";
-}
+using Style = testing::PresentationStyle;
+using testing::presentationStyleName;
 
 // A footer button that opens a sheet of the presentation, and the sheet's title.
 struct SheetButton {
@@ -88,10 +85,7 @@ protected:
         // The user picks the floating window in Settings → Shortcuts.
         clickTrayMenuItem("Settings");
         ASSERT_TRUE(appears("Settings"));
-        const int rebuilt = logCount("Presentation rebuilt as a floating window");
-        ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Shortcuts"); }, 20s));
-        ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Floating Window"); }, 20s));
-        ASSERT_TRUE(waitForLogCount("Presentation rebuilt as a floating window", rebuilt + 1));
+        ASSERT_NO_FATAL_FAILURE(chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window"));
         ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
         ASSERT_TRUE(goes("Settings"));
     }
@@ -119,8 +113,8 @@ protected:
         std::optional<bool> state;
         runMainLoopUntil([&] { return (state = AccessibilityTree::isEnabled("^Tavrin$", button)).has_value(); }, 20s);
         if (state.value_or(false)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "\"" << button << "\" at show " << show << " is "
-                                             << (state ? "disabled" : "missing");
+        return ::testing::AssertionFailure()
+               << "\"" << button << "\" at show " << show << " is " << (state ? "disabled" : "missing");
     }
     // Presses a footer button and waits until the window of that title shows, then closes it by
     // its own frame's action, as a user's close button does.
@@ -221,7 +215,7 @@ TEST_P(PresentationReuseEndToEndTest, EveryShowIsAsWholeAsTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PresentationReuseEndToEndTest,
-                         ::testing::Values(Style::popover, Style::floatingWindow), styleName);
+                         ::testing::Values(Style::popover, Style::floatingWindow), presentationStyleName);
 
 // The same footer on a Wayland compositor, where every show is a new window too.
 class PresentationReuseOnWaylandTest : public PresentationReuseEndToEndTest {};
@@ -238,7 +232,8 @@ TEST_P(PresentationReuseOnWaylandTest, EveryShowsFooterTakesPresses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Weston, PresentationReuseOnWaylandTest, ::testing::Values(Style::popover), styleName);
+INSTANTIATE_TEST_SUITE_P(Weston, PresentationReuseOnWaylandTest, ::testing::Values(Style::popover),
+                         presentationStyleName);
 
 }  // namespace
 }  // namespace tavrin

@@ -12,6 +12,8 @@
 
 namespace tavrin::testing {
 
+using namespace std::chrono_literals;
+
 void saveReviewScreenshot(const std::string& name) {
     const auto folder = std::filesystem::path(TAVRIN_ARTIFACTS_DIR) / "Testing" / "screenshots";
     std::error_code error;
@@ -26,6 +28,10 @@ void saveReviewScreenshot(const std::string& name) {
 
 bool accessibleTextShown(const std::string& text, std::chrono::milliseconds timeout) {
     return runMainLoopUntil([&] { return AccessibilityTree::containsPart(".*", text); }, timeout);
+}
+
+std::string presentationStyleName(const ::testing::TestParamInfo<PresentationStyle>& info) {
+    return info.param == PresentationStyle::popover ? "Popover" : "FloatingWindow";
 }
 
 void RunningAppTest::SetUp() {
@@ -49,6 +55,14 @@ void RunningAppTest::TearDown() {
         }
     }
     EndToEndTest::TearDown();
+}
+
+void RunningAppTest::chooseWindowStyle(const std::string& style, const std::string& rebuilt) {
+    const int before = logCount(rebuilt);
+    ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Shortcuts"); }, 20s));
+    ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", style); }, 20s))
+        << AccessibilityTree::dump("^Settings$");
+    ASSERT_TRUE(waitForLogCount(rebuilt, before + 1));
 }
 
 }  // namespace tavrin::testing

@@ -8,6 +8,14 @@
 
 namespace tavrin::testing {
 
+// The global hot key a new profile starts with (Control-Super-A).
+inline constexpr const char* defaultHotKey = "ctrl+super+a";
+
+// The presentation's two window styles, for tests run in each.
+enum class PresentationStyle { popover, floatingWindow };
+// "Popover" or "FloatingWindow", for the tests' names.
+std::string presentationStyleName(const ::testing::TestParamInfo<PresentationStyle>& info);
+
 // Whether some accessible object of a running program shows `text` in its name (read
 // through the accessibility tree, as a screen reader would), within `timeout`.
 bool accessibleTextShown(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -22,6 +30,10 @@ class RunningAppTest : public EndToEndTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // In the open Settings: Shortcuts, then the window style named `style` ("Popover",
+    // "Floating Window"), as the user picks it; waits until the program logs `rebuilt`.
+    void chooseWindowStyle(const std::string& style, const std::string& rebuilt);
 
     // A critical that the test's display brings about and no user's does (a headless weston
     // has no seat), tolerated in the program's standard error.

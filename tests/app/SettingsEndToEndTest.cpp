@@ -234,9 +234,6 @@ TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAf
     EXPECT_EQ(testing::transientFor(second), presentations.front());
 }
 
-// The default global hot key, Control-Command-A.
-const char* const hotKey = "ctrl+super+a";
-
 using SettingsOverThePresentationTest = testing::RunningAppTest;
 
 // Settings opened from the popover's footer outlives the popover, and so does what the user
@@ -246,7 +243,7 @@ TEST_F(SettingsOverThePresentationTest, HidingThePopoverLeavesSettingsSheetAsThe
     launch();
     waitUntilReady();
     const std::string shown = "Popover is hidden, showing it";
-    testing::runCommand({"xdotool", "key", hotKey});
+    testing::runCommand({"xdotool", "key", testing::defaultHotKey});
     ASSERT_TRUE(waitForLogCount(shown, 1));
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] { return AccessibilityTree::exists("^Tavrin$", "Settings", "push button"); }, 30s))
@@ -271,7 +268,7 @@ TEST_F(SettingsOverThePresentationTest, HidingThePopoverLeavesSettingsSheetAsThe
 
     // The hot key hides the popover.
     const int hidden = logCount("Popover is not pinned, closing it");
-    testing::runCommand({"xdotool", "key", hotKey});
+    testing::runCommand({"xdotool", "key", testing::defaultHotKey});
     ASSERT_TRUE(waitForLogCount("Popover is not pinned, closing it", hidden + 1));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return testing::windowsNamed("^Tavrin$").empty(); }, 30s));
     EXPECT_FALSE(testing::windowsNamed("^Settings$").empty()) << "Settings went with the popover";
@@ -280,7 +277,7 @@ TEST_F(SettingsOverThePresentationTest, HidingThePopoverLeavesSettingsSheetAsThe
         << "the name typed in Settings' sheet is gone";
 
     // The next press summons the popover, whole, with Settings and its sheet still there.
-    testing::runCommand({"xdotool", "key", hotKey});
+    testing::runCommand({"xdotool", "key", testing::defaultHotKey});
     ASSERT_TRUE(waitForLogCount(shown, 2));
     EXPECT_TRUE(testing::runMainLoopUntil(
         [&] {

@@ -18,13 +18,8 @@ using testing::runCommand;
 using testing::runMainLoopUntil;
 using testing::windowsNamed;
 
-enum class Style { popover, floatingWindow };
-
-std::string styleName(const ::testing::TestParamInfo<Style>& info) {
-    return info.param == Style::popover ? "Popover" : "FloatingWindow";
-}
-
-const char* const hotKey = "ctrl+super+a";
+using Style = testing::PresentationStyle;
+using testing::defaultHotKey;
 const std::vector<std::string> words = {"background", "blackboard", "chessboard", "friendship", "lighthouse",
                                         "motorcycle", "playground", "strawberry", "understand", "watermelon"};
 
@@ -51,11 +46,7 @@ protected:
     void chooseFloatingWindow() {
         clickTrayMenuItem("Settings");
         ASSERT_TRUE(runMainLoopUntil([] { return !windowsNamed("^Settings$").empty(); }, 30s));
-        const int rebuilt = logCount("Presentation rebuilt as a floating window");
-        ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Shortcuts"); }, 20s));
-        ASSERT_TRUE(runMainLoopUntil([&] { return AccessibilityTree::click("^Settings$", "Floating Window"); }, 20s))
-            << AccessibilityTree::dump("^Settings$");
-        ASSERT_TRUE(waitForLogCount("Presentation rebuilt as a floating window", rebuilt + 1));
+        ASSERT_NO_FATAL_FAILURE(chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window"));
         ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
         ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Settings$").empty(); }, 30s));
     }
@@ -134,17 +125,17 @@ TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInTheProm
     summonTenTimes(
         "the hot key",
         [&](const std::string& word) {
-            runCommand({"xdotool", "key", hotKey});
+            runCommand({"xdotool", "key", defaultHotKey});
             typeOnceItHasTheKeyboard(word);
         },
         [&] {
-            runCommand({"xdotool", "key", hotKey});
+            runCommand({"xdotool", "key", defaultHotKey});
         });
     XCloseDisplay(display);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, SummonAndTypeEndToEndTest, ::testing::Values(Style::popover, Style::floatingWindow),
-                         styleName);
+                         testing::presentationStyleName);
 
 }  // namespace
 }  // namespace tavrin

@@ -10,6 +10,10 @@
 
 namespace tavrin::testing {
 
+// The program's windows come and go at each summon, and one may go while it is asked about: the
+// X error that brings is no failure of the test.
+inline int ignoreGoneWindows(Display*, XErrorEvent*) { return 0; }
+
 // Whether `window` is a shown top-level window titled "Tavrin".
 inline bool isShownTavrinWindow(Display* display, Window window) {
     char* name = nullptr;
@@ -47,14 +51,17 @@ inline bool focusIsOnAShownTavrinWindow(Display* display) {
 // "Tavrin" is on screen and has the keyboard: the moment a user sees the popover come up (no
 // other window of the program is open at the first summon).
 inline bool waitUntilItHasTheKeyboard(Display* display, std::chrono::milliseconds timeout) {
+    const XErrorHandler former = XSetErrorHandler(&ignoreGoneWindows);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (focusIsOnAShownTavrinWindow(display)) return true;
+    bool focused = focusIsOnAShownTavrinWindow(display);
+    while (!focused && std::chrono::steady_clock::now() < deadline) {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         usleep(500);
+        focused = focusIsOnAShownTavrinWindow(display);
     }
-    return false;
+    XSetErrorHandler(former);
+    return focused;
 }
 
 }  // namespace tavrin::testing
