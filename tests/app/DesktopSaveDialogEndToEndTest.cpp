@@ -1,4 +1,5 @@
 #include <chrono>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ protected:
 // Export from the popover with the desktop's real file chooser portal: the popover stays while
 // the portal's dialog is open; Escape there writes nothing and opens no second dialog; Save
 // writes the file; the popover is the same window throughout, and has the keyboard back after
-// each answer.
+// each answer; and so at the next show, in the window made for it.
 TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAndItsAnswerIsKept) {
     server_.addPageFromFile("/", fs::path("export") / "late.html");
     const fs::path folder = home_.root() / "Documents";
@@ -112,6 +113,27 @@ TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAn
         << "the keyboard is on " << focusedWindow();
     testing::saveReviewScreenshot("desktop-save-dialog-saved");
     EXPECT_EQ(logCount("using GTK's own"), 0);
+
+    // The next show is a new window, and holds the same way: Escape in the portal's dialog keeps
+    // it and writes nothing.
+    activate();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Tavrin$").empty(); }, 30s));
+    activate();
+    ASSERT_TRUE(waitForLogCount("Popover is hidden, showing it", 2));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(popover = windowsNamed("^Tavrin$")).empty(); }, 30s));
+    const int cancelled = logCount("Export cancelled by user");
+    ASSERT_FALSE(exportUpToThePortalsDialog(3).empty());
+    EXPECT_EQ(windowsNamed("^Tavrin$"), popover) << "at the next show, the popover went as the portal's dialog came";
+    runCommand({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return logCount("Export cancelled by user") > cancelled || !ownSaveDialog().empty(); }, 60s));
+    EXPECT_TRUE(ownSaveDialog().empty()) << "a second save dialog opened";
+    ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", 3));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(windowsNamed("^Tavrin$"), popover);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == popover.front(); }, 30s))
+        << "the keyboard is on " << focusedWindow();
 }
 
 }  // namespace
