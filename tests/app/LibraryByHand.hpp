@@ -94,6 +94,11 @@ protected:
             testing::runMainLoopUntil([&] { return server_.requestCount(path) > loads; }, std::chrono::seconds(30)));
         ASSERT_TRUE(hides("Close Sidebar"));
         testing::runMainLoopFor(std::chrono::milliseconds(1500));  // let the conversation finish loading
+        toggleBookmark(count);
+    }
+
+    // Ctrl+D on the open conversation, until there are `count` bookmarks.
+    void toggleBookmark(std::size_t count) {
         focusPresentation();
         testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+d"});
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().size() == count; }, std::chrono::seconds(30)));

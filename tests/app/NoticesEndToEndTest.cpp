@@ -17,13 +17,6 @@ protected:
         LibraryEndToEndTest::SetUp();
         serveConversations({"Sourdough starter"});
     }
-
-    // Ctrl+D on the open conversation, until there are `count` bookmarks.
-    void toggleBookmark(std::size_t count) {
-        focusPresentation();
-        testing::runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+d"});
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return bookmarks().size() == count; }, 30s));
-    }
 };
 
 // "Bookmark removed" offers nothing to press: the user pointing at it has read it, and it goes
