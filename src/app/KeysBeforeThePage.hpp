@@ -1,39 +1,76 @@
 #pragma once
 
+#include <deque>
 #include <functional>
-#include <optional>
-#include <string>
+#include <memory>
 
 #include <gdk/gdk.h>
+#include <glibmm/refptr.h>
+
+#include "commands/PromptTypeAhead.hpp"
 
 namespace Gtk {
-class EventControllerKey;
+class EventControllerLegacy;
 class Window;
 }  // namespace Gtk
 
 namespace tavrin {
 
-class PromptTypeAhead;
-
 // Users type the moment they summon. A presentation window holds its page back from the
 // keyboard until the desktop has made it the active window (so a screen reader hears the window
-// first), and the page may still be loading then; keys typed meanwhile are held and handed to
-// the page's prompt, in order, once it can take them (PromptTypeAhead). A key that reaches the
-// window while none of its controls has the keyboard gives the page the keyboard at once: the
-// window has the keyboard by then, as the display sends keys to nothing else.
-class KeysBeforeThePage {
+// first), and the page may still be loading then, or not yet have its prompt. The keys meant for
+// the page that reach the window meanwhile are held here as the keyboard gave them, each with
+// its modifiers and before any input method saw it, and once the page's prompt has the keyboard
+// they reach it again, in order, through the window as if typed that moment: the page's input
+// method composes dead keys and compose sequences, Shift+Return is Shift+Return, an arrow moves
+// the caret between the letters it came between. While anything is held, every later key meant
+// for the page waits its turn behind it.
+//
+// A key that reaches the window while none of its controls has the keyboard gives the page the
+// keyboard at once: the window has the keyboard by then, as the display sends keys to nothing
+// else.
+class KeysBeforeThePage : public HeldKeys, public std::enable_shared_from_this<KeysBeforeThePage> {
 public:
-    // What a key types: its text, "\b" for Backspace, "\n" for Return; none for Escape, keys
-    // that type nothing (Shift, arrows, Tab) and chords with Control, Alt or Super, which are
-    // left to the window's own keys and the application's shortcuts.
-    static std::optional<std::string> typed(guint keyval, GdkModifierType state);
+    // Whose a key pressed before the page can take it is.
+    enum class Owner {
+        // The window's and the application's: Escape, Tab and Shift+Tab, and every combination
+        // that is one of the application's shortcuts (Ctrl+K still opens the palette).
+        window,
+        // The page's: text, Return, Backspace, arrows, Home and End, Delete, Ctrl+V, ...
+        page,
+        // A modifier on its own: held behind keys already held, so the page sees the keys in
+        // the order pressed; otherwise left alone (the keys it modifies carry it with them).
+        pageWhenBehindOthers,
+    };
+    static Owner owner(guint keyval, bool isModifier, bool isShortcut);
 
-    // For a key that `controller`, in the capture phase of `window`, has just been handed: gives
-    // the page the keyboard through `givePage` when nothing in the window has it, and holds a
-    // typing key in `typeAhead` while it holds keys for the page (unless another control, such
-    // as the palette's field, has the keyboard). True when the key was taken.
-    static bool take(Gtk::EventControllerKey& controller, Gtk::Window& window, guint keyval, GdkModifierType state,
-                     PromptTypeAhead& typeAhead, const std::function<void()>& givePage);
+    // Holds keys for the page of `window`, whose key events it watches from now on, in `typeAhead`.
+    // `givePage` gives the page the keyboard.
+    static std::shared_ptr<KeysBeforeThePage> watch(Gtk::Window& window, PromptTypeAhead& typeAhead,
+                                                    std::function<void()> givePage);
+    ~KeysBeforeThePage() override;
+    // Stops watching the window, which is still there; what is held stays held.
+    void stopWatching();
+    KeysBeforeThePage(const KeysBeforeThePage&) = delete;
+    KeysBeforeThePage& operator=(const KeysBeforeThePage&) = delete;
+
+    std::size_t count() const override { return presses_; }
+    void handOn() override;
+    void drop() override;
+
+private:
+    KeysBeforeThePage(Gtk::Window& window, PromptTypeAhead& typeAhead, std::function<void()> givePage);
+    bool take(GdkEvent* event);
+    bool isShortcut(guint keyval, GdkModifierType state) const;
+    void keep(GdkEvent* event);
+
+    Gtk::Window& window_;
+    PromptTypeAhead& typeAhead_;
+    std::function<void()> givePage_;
+    Glib::RefPtr<Gtk::EventControllerLegacy> controller_;
+    std::deque<GdkEvent*> held_;
+    std::size_t presses_ = 0;
+    bool handingOn_ = false;
 };
 
 }  // namespace tavrin

@@ -144,8 +144,7 @@ void MenuBarManager::concealFloatingWindow() {
 
 void MenuBarManager::releasePopoverWindow() {
     if (!popover_) return;
-    // What was typed into it still goes to the page, which stays.
-    typeAhead_.deliver();
+    // Keys it held for its page go with it.
     if (monitoredWindow_ == popover_.get()) removeKeyMonitor();
     // A hot key pressed as it lost the focus closed it: that press must not show it again.
     popoverClosedForFocusLossAt_ = popover_->closedForFocusLossAt();
@@ -158,7 +157,6 @@ void MenuBarManager::releasePopoverWindow() {
 
 void MenuBarManager::releaseFloatingWindow() {
     if (!floatingWindow_) return;
-    typeAhead_.deliver();
     if (monitoredWindow_ == floatingWindow_.get()) removeKeyMonitor();
     floatingOnScreen_.reset();
     OwnWindows::beforeOwnerGoes(*floatingWindow_);
@@ -330,7 +328,6 @@ void MenuBarManager::closePresentation() {
 
 void MenuBarManager::afterShow() {
     // Keys typed from the summon on are held until the page can take them.
-    typeAhead_.hold();
     installKeyMonitor();
     focusPrompt();
     checkPermissionsOnce();
@@ -381,17 +378,17 @@ void MenuBarManager::installKeyMonitor() {
     monitor->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     std::weak_ptr<char> alive = lifetime_.token();
     monitor->signal_key_pressed().connect(
-        [this, alive, keys = monitor.get(), window](guint keyval, guint, Gdk::ModifierType state) {
+        [this, alive](guint keyval, guint, Gdk::ModifierType) {
             if (!alive.lock()) return false;
-            if (keyval == GDK_KEY_Escape) return handleEscape();
-            // Typed right after the summon, before the page could take it.
-            return KeysBeforeThePage::take(*keys, *window, keyval, static_cast<GdkModifierType>(state), typeAhead_,
-                                           [this]() { givePromptTheKeyboard(); });
+            return keyval == GDK_KEY_Escape && handleEscape();
         },
         false);
     window->add_controller(monitor);
     eventMonitor_ = monitor;
     monitoredWindow_ = window;
+    // Typed right after the summon, before the page could take it.
+    typeAheadKeys_ = KeysBeforeThePage::watch(*window, typeAhead_, lifetime_.wrap([this]() { givePromptTheKeyboard(); }));
+    typeAhead_.hold(typeAheadKeys_);
 }
 
 bool MenuBarManager::handleEscape() {
@@ -411,8 +408,12 @@ void MenuBarManager::removeKeyMonitor() {
     if (!eventMonitor_) return;
     auto monitor = eventMonitor_;
     eventMonitor_.reset();
+    // What the window held for its page goes with the window.
+    typeAhead_.release();
+    auto keys = std::move(typeAheadKeys_);
     if (monitoredWindow_ && (monitoredWindow_ == popover_.get() || monitoredWindow_ == floatingWindow_.get())) {
         monitoredWindow_->remove_controller(monitor);
+        if (keys) keys->stopWatching();
     }
     monitoredWindow_ = nullptr;
 }

@@ -24,6 +24,7 @@ class Window;
 namespace tavrin {
 
 class FloatingWindow;
+class KeysBeforeThePage;
 class OnScreenWatch;
 class PermissionManager;
 class PopoverWindow;
@@ -181,6 +182,7 @@ private:
     std::optional<std::uint32_t> popoverClosedForFocusLossAt_;
     std::unique_ptr<OnScreenWatch> floatingOnScreen_;
     PromptTypeAhead typeAhead_;
+    std::shared_ptr<KeysBeforeThePage> typeAheadKeys_;
     Glib::RefPtr<Gtk::EventControllerKey> eventMonitor_;
     Gtk::Window* monitoredWindow_ = nullptr;
     std::unique_ptr<MenuBarContextMenu> contextMenu_;

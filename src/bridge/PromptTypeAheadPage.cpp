@@ -8,22 +8,31 @@
 
 namespace tavrin {
 
-void PromptTypeAheadPage::typeAhead(const std::string& keys, std::function<void(bool typed)> done) {
+void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
     auto store = store_.lock();
-    // Without its web view the page has gone, and with it where the keys were going.
     if (!store || !store->webView()) {
-        done(true);
+        done(Readiness::gone);
         return;
     }
-    store->callFunction(PageScripts::typeAheadScript, {{"keys", keys}}, [done = std::move(done)](ScriptResult result) {
-        if (result.error) {
-            // A page that navigated while the script ran is asked again.
-            Logger::shared().info("Keys typed ahead not handed to the page yet: " + *result.error);
-            done(false);
-            return;
-        }
-        done(!(result.value.is_string() && result.value.get<std::string>() == "loading"));
-    });
+    std::weak_ptr<WebViewStore> weak = store_;
+    store->callFunction(PageScripts::typeAheadScript, nlohmann::json::object(),
+                        [weak, done = std::move(done)](ScriptResult result) {
+                            auto store = weak.lock();
+                            if (!store || !store->webView()) {
+                                done(Readiness::gone);
+                                return;
+                            }
+                            if (result.error) {
+                                // A page that navigated while the script ran is asked again.
+                                Logger::shared().debug("The page cannot take keys typed ahead yet: " + *result.error);
+                                done(Readiness::notYet);
+                                return;
+                            }
+                            // Keys go to the control with the window's keyboard: it must be the page.
+                            const bool ready = result.value.is_string() && result.value.get<std::string>() == "ready";
+                            done(ready && gtk_widget_is_focus(GTK_WIDGET(store->webView())) ? Readiness::ready
+                                                                                              : Readiness::notYet);
+                        });
 }
 
 bool PromptTypeAheadPage::hasKeyboard() const {

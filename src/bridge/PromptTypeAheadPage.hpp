@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "commands/PromptTypeAhead.hpp"
 
@@ -10,12 +9,12 @@ namespace tavrin {
 
 class WebViewStore;
 
-// Hands keys typed ahead to a hosted page, through its page handle, which it holds weakly.
+// The hosted page that keys typed ahead go to, through its page handle, which it holds weakly.
 class PromptTypeAheadPage : public TypeAheadPage {
 public:
     explicit PromptTypeAheadPage(std::weak_ptr<WebViewStore> store) : store_(std::move(store)) {}
 
-    void typeAhead(const std::string& keys, std::function<void(bool typed)> done) override;
+    void takeKeyboard(std::function<void(Readiness)> done) override;
     bool hasKeyboard() const override;
 
 private:

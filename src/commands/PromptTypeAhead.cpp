@@ -1,20 +1,37 @@
 #include "commands/PromptTypeAhead.hpp"
 
+#include <string>
+
 #include "core/Logger.hpp"
 
 namespace tavrin {
 
 TypeAheadPage::~TypeAheadPage() = default;
+HeldKeys::~HeldKeys() = default;
 
-void PromptTypeAhead::hold() {
-    if (holding_) return;
-    holding_ = true;
-    since_ = std::chrono::steady_clock::now();
+namespace {
+
+std::string keysText(std::size_t count) { return std::to_string(count) + (count == 1 ? " key" : " keys"); }
+
+}  // namespace
+
+void PromptTypeAhead::hold(std::shared_ptr<HeldKeys> keys) {
+    if (holding_ && keys_ == keys) return;
+    // A hold still running for another window ends with it.
+    if (holding_) release();
+    keys_ = std::move(keys);
+    holding_ = static_cast<bool>(keys_);
+}
+
+void PromptTypeAhead::keyHeld() {
+    if (!holding_) return;
+    deliver();
 }
 
 void PromptTypeAhead::deliver() {
     if (!holding_) return;
     wanted_ = true;
+    startClock();
     if (!asking_) attempt();
 }
 
@@ -24,46 +41,81 @@ void PromptTypeAhead::pageLoaded() {
     attempt();
 }
 
+void PromptTypeAhead::release() {
+    if (!holding_) return;
+    if (const std::size_t count = keys_->count(); count > 0) {
+        Logger::shared().info("The window went before its page could take the keys typed ahead; " + keysText(count) +
+                              " dropped");
+    }
+    keys_->drop();
+    finish();
+}
+
+void PromptTypeAhead::startClock() {
+    if (deadline_.isPending()) return;
+    deadline_.schedule(patience_, lifetime_.wrap([this]() { giveUp(); }));
+}
+
 void PromptTypeAhead::attempt() {
+    retry_.cancel();
     if (!page_) {
-        finish();
+        answered(TypeAheadPage::Readiness::gone);
         return;
     }
     asking_ = true;
-    const std::size_t sent = held_.size();
-    page_->typeAhead(
-        held_, lifetime_.wrap<bool>(std::function<void(bool)>([this, sent](bool typed) { answered(sent, typed); })));
+    page_->takeKeyboard(lifetime_.wrap<TypeAheadPage::Readiness>(
+        std::function<void(TypeAheadPage::Readiness)>([this](TypeAheadPage::Readiness readiness) {
+            asking_ = false;
+            answered(readiness);
+        })));
 }
 
-void PromptTypeAhead::answered(std::size_t sent, bool typed) {
-    asking_ = false;
-    if (typed) {
-        if (sent > 0) Logger::shared().info("Keys typed ahead handed to the page: " + std::to_string(sent) + " bytes");
-        held_.erase(0, sent);
-        // Keys typed while the page was asked follow those it took.
-        if (held_.empty()) {
+void PromptTypeAhead::answered(TypeAheadPage::Readiness readiness) {
+    if (!holding_) return;
+    switch (readiness) {
+        case TypeAheadPage::Readiness::ready: {
+            // Keys typed while the page was asked are in the hold too, after the others.
+            const std::size_t count = keys_->count();
+            auto keys = keys_;
             finish();
-        } else {
-            attempt();
+            keys->handOn();
+            if (count > 0) Logger::shared().info("Keys typed ahead handed to the page: " + keysText(count));
+            return;
         }
-        return;
+        case TypeAheadPage::Readiness::gone:
+            if (const std::size_t count = keys_->count(); count > 0) {
+                Logger::shared().info("The page went before it could take the keys typed ahead; " + keysText(count) +
+                                      " dropped");
+            }
+            keys_->drop();
+            finish();
+            return;
+        case TypeAheadPage::Readiness::notYet:
+            retry_.schedule(retryInterval, lifetime_.wrap([this]() {
+                if (holding_ && !asking_) attempt();
+            }));
+            return;
     }
-    if (std::chrono::steady_clock::now() - since_ >= patience_) {
-        Logger::shared().warning("The page could not take the keys typed ahead in time; " +
-                                 std::to_string(held_.size()) + " bytes dropped");
-        finish();
-        return;
+}
+
+void PromptTypeAhead::giveUp() {
+    if (!holding_) return;
+    const std::size_t count = keys_->count();
+    if (count > 0) {
+        // A count, never the keys: they may be a password typed into the wrong place.
+        Logger::shared().warning("The page could not take the keys typed ahead in time; " + keysText(count) +
+                                 " dropped");
     }
-    retry_.schedule(retryInterval, lifetime_.wrap([this]() {
-        if (holding_ && !asking_) attempt();
-    }));
+    keys_->drop();
+    finish();
 }
 
 void PromptTypeAhead::finish() {
     holding_ = false;
     wanted_ = false;
-    held_.clear();
+    keys_.reset();
     retry_.cancel();
+    deadline_.cancel();
 }
 
 }  // namespace tavrin

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "core/MainQueue.hpp"
 
@@ -13,25 +13,48 @@ namespace tavrin {
 // sees a web view. The bridge implements it over the page handle.
 class TypeAheadPage {
 public:
+    enum class Readiness {
+        // Its prompt has the keyboard (on a page without one, a field the page's keyboard is in):
+        // keys sent to the page now land there.
+        ready,
+        // Still loading, or loaded without a prompt yet, or not yet the control with the keyboard.
+        notYet,
+        // The page has gone, and with it where the keys were going.
+        gone,
+    };
+
     virtual ~TypeAheadPage();
 
-    // Gives the page's prompt the keyboard (on a page without one, the keyboard stays where the
-    // page has it) and types `keys` there, in order: text, "\b" for a Backspace and "\n" for a
-    // Return. `done(true)` once they are in, or when the page has gone; `done(false)` while the
-    // page is still loading, with nothing typed. `done` runs once, on the main thread.
-    virtual void typeAhead(const std::string& keys, std::function<void(bool typed)> done) = 0;
+    // Gives the page's prompt the keyboard, the caret after what it holds, and answers whether
+    // keys can go in now. `done` runs once, on the main thread.
+    virtual void takeKeyboard(std::function<void(Readiness)> done) = 0;
     // Whether the page itself is the control that has the keyboard in its window.
     virtual bool hasKeyboard() const = 0;
 };
 
+// Keys held as the keyboard gave them (each with its modifiers, before any input method saw
+// it), by the window they came to.
+class HeldKeys {
+public:
+    virtual ~HeldKeys();
+
+    virtual std::size_t count() const = 0;
+    // Gives every held key to the page, in the order typed, as the keyboard would have (through
+    // the page's input method), and forgets them.
+    virtual void handOn() = 0;
+    virtual void drop() = 0;
+};
+
 // Keys a user types the moment they summon, before the page can take them: held from the
-// summon on, in the order typed, and handed to the page once it can take them. The hold ends
-// when the page has taken everything held; keys typed after that go to the page directly. A page
-// that is still loading is asked again until it has loaded, for `patience` at most.
+// summon on, in the order typed, and handed to the page once its prompt has the keyboard. The
+// hold ends when the page has taken everything held; keys typed after that go to the page
+// directly. A page that is still loading, or has no prompt yet, is asked again until it can take
+// them; the hold gives up by its own clock, `patience` after the page was first asked or the
+// first key was held, whether or not the page ever answered.
 class PromptTypeAhead {
 public:
     static constexpr std::chrono::milliseconds defaultPatience{10000};
-    static constexpr std::chrono::milliseconds retryInterval{200};
+    static constexpr std::chrono::milliseconds retryInterval{100};
 
     explicit PromptTypeAhead(std::chrono::milliseconds patience = defaultPatience) : patience_(patience) {}
     PromptTypeAhead(const PromptTypeAhead&) = delete;
@@ -41,30 +64,34 @@ public:
     void setPage(std::shared_ptr<TypeAheadPage> page) { page_ = std::move(page); }
     bool pageHasKeyboard() const { return page_ && page_->hasKeyboard(); }
 
-    // From a summon on, what is typed is held for the page.
-    void hold();
+    // From a summon on, what is typed for the page is held in `keys`, the window's hold.
+    void hold(std::shared_ptr<HeldKeys> keys);
     bool holding() const { return holding_; }
-    // A key typed while holding ("\b" for Backspace, "\n" for Return): held after the others.
-    void keep(const std::string& keys) { held_ += keys; }
-    const std::string& held() const { return held_; }
+    // A key was just held. It reached the window, so the window has the keyboard: the page is
+    // asked to take it.
+    void keyHeld();
     // The page may take the keyboard: it gets what is held, as soon as it can.
     void deliver();
     // The page finished a load: one held back while it loaded can take the keys now.
     void pageLoaded();
+    // The window the keys came to goes, and what it held with it.
+    void release();
 
 private:
+    void startClock();
     void attempt();
-    void answered(std::size_t sent, bool typed);
+    void answered(TypeAheadPage::Readiness readiness);
+    void giveUp();
     void finish();
 
     std::shared_ptr<TypeAheadPage> page_;
+    std::shared_ptr<HeldKeys> keys_;
     std::chrono::milliseconds patience_;
-    std::chrono::steady_clock::time_point since_;
-    std::string held_;
     bool holding_ = false;
     bool wanted_ = false;
     bool asking_ = false;
     ScheduledTask retry_;
+    ScheduledTask deadline_;
     LifetimeGuard lifetime_;
 };
 

@@ -134,6 +134,99 @@ TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInTheProm
     XCloseDisplay(display);
 }
 
+// Keys typed at once after a summon are the keyboard's keys, not only their letters: an arrow
+// among the letters, Shift+Return on a page where Return sends, a dead key on a layout that has
+// one. After every summon the prompt holds what the same keys give once the page has the
+// keyboard, and nothing was sent.
+class KeysTypedAheadEndToEndTest : public testing::RunningAppTest {
+protected:
+    // What the page's prompt holds, as the page last told the site.
+    std::string prompt() const {
+        long latest = -1;
+        std::string text;
+        for (const auto& path : server_.requestedUnder("/typed/")) {
+            const std::string report = path.substr(7);
+            const std::size_t slash = report.find('/');
+            if (slash == std::string::npos) continue;
+            const long count = std::stol(report.substr(0, slash));
+            if (count <= latest) continue;
+            latest = count;
+            char* unescaped = g_uri_unescape_string(report.substr(slash + 1).c_str(), nullptr);
+            text = unescaped ? unescaped : "";
+            g_free(unescaped);
+        }
+        return text;
+    }
+};
+
+// The X server's keyboard layout for as long as it lives, the usual one again afterwards.
+class KeyboardLayout {
+public:
+    KeyboardLayout(const std::string& layout, const std::string& variant) {
+        runCommand({"setxkbmap", "-layout", layout, "-variant", variant});
+    }
+    ~KeyboardLayout() { runCommand({"setxkbmap", "-layout", "us", "-variant", ""}); }
+    KeyboardLayout(const KeyboardLayout&) = delete;
+    KeyboardLayout& operator=(const KeyboardLayout&) = delete;
+};
+
+TEST_F(KeysTypedAheadEndToEndTest, KeysTypedAtOnceAfterASummonReachThePageAsTheKeyboardTypesThem) {
+    // The US international layout, whose apostrophe key is a dead acute, from before the start.
+    const KeyboardLayout international("us", "intl");
+    server_.addPage("/", testing::sendingPage);
+    launch();
+    waitUntilReady();
+    ASSERT_TRUE(waitForLog("Popover prepared for its first show"));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::string prompt;
+    };
+    const Case cases[] = {
+        {"an arrow among the letters", {"a", "b", "Left", "c"}, "acb"},
+        {"Shift+Return where Return sends", {"a", "b", "shift+Return", "c", "d"}, "ab\ncd"},
+        {"a dead key", {"dead_acute", "e"}, "\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        for (int summon = 1; summon <= 5; ++summon) {
+            const std::string which = std::string(c.name) + ", summon " + std::to_string(summon);
+            launchAgain("--toggle");
+            EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << which;
+            std::vector<std::string> press = {"xdotool", "key", "--delay", "12"};
+            press.insert(press.end(), c.keys.begin(), c.keys.end());
+            runCommand(press);
+            // Once the page has the keyboard, a full stop closes what this summon brought.
+            ASSERT_TRUE(runMainLoopUntil(
+                [] {
+                    const auto focused = AccessibilityTree::focused("^Tavrin$");
+                    return focused && focused->second == "Gemini conversation";
+                },
+                30s))
+                << which << ": the page never took the keyboard";
+            runCommand({"xdotool", "key", "period"});
+            std::string now;
+            EXPECT_TRUE(runMainLoopUntil(
+                [&] {
+                    now = prompt();
+                    return !now.empty() && now.back() == '.';
+                },
+                20s))
+                << which << ": the prompt holds \"" << now << "\"";
+            EXPECT_EQ(now, c.prompt + ".") << which;
+            // An empty prompt for the next summon.
+            runCommand({"xdotool", "key", "ctrl+a", "BackSpace"});
+            EXPECT_TRUE(runMainLoopUntil([&] { return prompt().empty(); }, 20s)) << which;
+            launchAgain("--toggle");
+            ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+        }
+    }
+    EXPECT_TRUE(server_.requestedUnder("/sent/").empty()) << "a question was sent: " << server_.requestedUnder("/sent/").front();
+    XCloseDisplay(display);
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, SummonAndTypeEndToEndTest, ::testing::Values(Style::popover, Style::floatingWindow),
                          testing::presentationStyleName);
 

@@ -110,32 +110,37 @@ TEST(PageScriptsTest, PreventDefaultWithholdsOnlyArrowsAndEnter) {
     EXPECT_TRUE(page.input->keys.empty());
 }
 
-// Keys typed before the page could take them are typed into it as the keyboard would have: the
-// prompt takes the keyboard with the caret after what it holds, Backspace takes back, Return is
-// pressed in it. A page without a prompt takes the text where its keyboard is.
-TEST(PageScriptsTest, KeysTypedAheadAreTypedAsTheKeyboardWouldHave) {
-    const auto typeAhead = [](PageHarness& page, const std::string& keys) {
-        std::optional<bool> typed;
-        PromptTypeAheadPage(page.store).typeAhead(keys, [&](bool answer) { typed = answer; });
-        EXPECT_TRUE(runMainLoopUntil([&] { return typed.has_value(); }));
-        return typed.value_or(false);
+// Keys typed before the page could take them wait until its prompt has the keyboard, the caret
+// after what the prompt holds; then the keyboard's own keys go in. A page loaded without its
+// prompt yet makes them wait; on a page that has none, a field with the page's keyboard takes them.
+TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
+    using Readiness = TypeAheadPage::Readiness;
+    const auto takeKeyboard = [](PageHarness& page) {
+        std::optional<Readiness> answer;
+        PromptTypeAheadPage(page.store).takeKeyboard([&](Readiness readiness) { answer = readiness; });
+        EXPECT_TRUE(runMainLoopUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Readiness::gone);
     };
     {
         PageHarness page;
         ASSERT_TRUE(page.waitForListener());
-        page.eval("(function(){ const f = " + field +
-                  "; f.innerHTML = '<p>Hi</p>'; f.blur(); window.__fixture.pageKeys = []; return true; })()");
-        EXPECT_TRUE(typeAhead(page, " thew\bre\n!"));
-        EXPECT_EQ(page.eval(field + ".innerText.trim().replace(/\\n+/g, '|')"), "Hi there|!");
+        page.eval("(function(){ const f = " + field + "; f.innerHTML = '<p>Hi</p>'; f.blur(); return true; })()");
+        EXPECT_EQ(takeKeyboard(page), Readiness::notYet) << "the page is not the control with the keyboard";
+        ASSERT_TRUE(page.store->grabFocus());
+        EXPECT_EQ(takeKeyboard(page), Readiness::ready);
         EXPECT_EQ(page.eval("document.activeElement === " + field), true);
-        EXPECT_EQ(page.eval("window.__fixture.pageKeys"), json::array({"Enter"}));
+        page.eval("document.execCommand('insertText', false, ' there')");
+        EXPECT_EQ(page.eval(field + ".innerText.trim()"), "Hi there") << "the caret was after what it held";
+        page.eval("(function(){ " + field + ".remove(); return true; })()");
+        EXPECT_EQ(takeKeyboard(page), Readiness::notYet) << "loaded, but no prompt yet";
     }
     // One page at a time: each serves the loopback origin.
     PageHarness bare("/bare.html");
+    ASSERT_TRUE(bare.store->grabFocus());
+    EXPECT_EQ(takeKeyboard(bare), Readiness::notYet);
     bare.eval("(function(){ const i = document.createElement('input'); document.body.appendChild(i); i.focus();"
               " return true; })()");
-    EXPECT_TRUE(typeAhead(bare, "ab\bc"));
-    EXPECT_EQ(bare.eval("document.querySelector('input').value"), "ac");
+    EXPECT_EQ(takeKeyboard(bare), Readiness::ready);
 }
 
 TEST(PageScriptsTest, SidebarButtonIsAddedOnceAndToggles) {

@@ -6,101 +6,131 @@
 #include <vector>
 
 #include "commands/PromptTypeAhead.hpp"
+#include "support/LogCapture.hpp"
 #include "support/MainLoop.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
+using Readiness = TypeAheadPage::Readiness;
 
-// A page that answers when the test says: what it was asked to type, and the answers it owes.
+// A page that answers when the test says.
 class AnsweringPage : public TypeAheadPage {
 public:
-    void typeAhead(const std::string& keys, std::function<void(bool)> done) override {
-        asked.push_back(keys);
-        owed.push_back(std::move(done));
-    }
+    void takeKeyboard(std::function<void(Readiness)> done) override { owed.push_back(std::move(done)); }
     bool hasKeyboard() const override { return false; }
-    // Answers the oldest question; a page that took the keys has them in its prompt.
-    void answer(bool typed) {
+    void answer(Readiness readiness) {
         auto done = std::move(owed.front());
         owed.erase(owed.begin());
-        if (typed) prompt += asked[answered];
         ++answered;
-        done(typed);
+        done(readiness);
     }
-    std::vector<std::string> asked;
-    std::vector<std::function<void(bool)>> owed;
-    std::string prompt;
-    std::size_t answered = 0;
+    std::vector<std::function<void(Readiness)>> owed;
+    int answered = 0;
 };
 
-TEST(PromptTypeAheadTest, KeysHeldFromTheSummonReachThePageInTheOrderTyped) {
+// Keys held by a window: letters stand for them here; what was handed on reached the page.
+class Keys : public HeldKeys {
+public:
+    std::size_t count() const override { return held.size(); }
+    void handOn() override {
+        page += held;
+        held.clear();
+    }
+    void drop() override { held.clear(); }
+    std::string held;
+    std::string page;
+};
+
+TEST(PromptTypeAheadTest, KeysHeldFromTheSummonReachThePageInOrderOnceItsPromptHasTheKeyboard) {
     auto page = std::make_shared<AnsweringPage>();
+    auto keys = std::make_shared<Keys>();
     PromptTypeAhead typeAhead;
     typeAhead.setPage(page);
-    typeAhead.hold();
-    typeAhead.keep("he");
-    typeAhead.keep("l");
-    EXPECT_TRUE(page->asked.empty()) << "nothing goes to the page before it may take the keyboard";
+    typeAhead.hold(keys);
+    EXPECT_TRUE(page->owed.empty()) << "nothing is asked of the page before a key or the window's activation";
 
-    typeAhead.deliver();
-    ASSERT_EQ(page->asked, std::vector<std::string>{"hel"});
-    // Typed while the page was being asked: held, and sent after what it took.
-    typeAhead.keep("lo\b\n");
-    page->answer(true);
-    ASSERT_EQ(page->asked.size(), 2u);
-    EXPECT_EQ(page->asked[1], "lo\b\n");
+    keys->held += "ab";
+    typeAhead.keyHeld();
+    ASSERT_EQ(page->owed.size(), 1u) << "a held key asks the page to take the keyboard";
+    keys->held += "c";
+    typeAhead.keyHeld();
+    EXPECT_EQ(page->owed.size(), 1u) << "one question at a time";
+    // Loading, or loaded without its prompt yet: nothing goes in, and the page is asked again.
+    page->answer(Readiness::notYet);
+    EXPECT_EQ(keys->page, "");
     EXPECT_TRUE(typeAhead.holding());
-    page->answer(true);
-    EXPECT_EQ(page->prompt, "hello\b\n");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !page->owed.empty(); }, 10s));
+    keys->held += "d";
+    page->answer(Readiness::notYet);
+    typeAhead.pageLoaded();
+    ASSERT_EQ(page->owed.size(), 1u) << "a finished load asks at once";
+    page->answer(Readiness::ready);
+    EXPECT_EQ(keys->page, "abcd") << "typed while the page was asked: handed on after the others";
     EXPECT_FALSE(typeAhead.holding()) << "once the page took everything, keys go to it directly";
-    EXPECT_TRUE(typeAhead.held().empty());
 }
 
-TEST(PromptTypeAheadTest, APageStillLoadingIsAskedAgainOnceLoadedAndAtLastGivenUp) {
-    auto page = std::make_shared<AnsweringPage>();
-    PromptTypeAhead typeAhead;
-    typeAhead.setPage(page);
-    typeAhead.hold();
-    typeAhead.keep("abc");
-    typeAhead.deliver();
-    page->answer(false);
-    EXPECT_TRUE(typeAhead.holding());
-    EXPECT_EQ(typeAhead.held(), "abc") << "a loading page takes nothing";
-    typeAhead.keep("d");
-    typeAhead.pageLoaded();
-    ASSERT_EQ(page->asked.size(), 2u);
-    EXPECT_EQ(page->asked[1], "abcd");
-    page->answer(true);
-    EXPECT_EQ(page->prompt, "abcd");
-    EXPECT_FALSE(typeAhead.holding());
+TEST(PromptTypeAheadTest, TheHoldEndsByItsOwnClockWhetherOrNotThePageAnswers) {
+    testing::LogCapture log;
+    // A page that never answers (it never heard of the window's activation, or hangs).
+    auto silent = std::make_shared<AnsweringPage>();
+    auto keys = std::make_shared<Keys>();
+    PromptTypeAhead typeAhead(300ms);
+    typeAhead.setPage(silent);
+    typeAhead.hold(keys);
+    keys->held += "secret";
+    typeAhead.keyHeld();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !typeAhead.holding(); }, 10s));
+    EXPECT_EQ(keys->count(), 0u);
+    EXPECT_EQ(keys->page, "");
+    EXPECT_TRUE(log.containsText("6 keys dropped")) << "the give-up counts the keys";
+    EXPECT_FALSE(log.containsText("secret")) << "and never logs them";
 
-    // A page that never loads is asked again now and then, and given up once patience runs out.
-    PromptTypeAhead impatient(300ms);
-    impatient.setPage(page);
-    impatient.hold();
-    impatient.keep("xyz");
-    impatient.deliver();
+    // A page that keeps loading is asked again and again until the same give-up.
+    auto loading = std::make_shared<AnsweringPage>();
+    PromptTypeAhead patient(300ms);
+    patient.setPage(loading);
+    patient.hold(keys);
+    keys->held += "x";
+    patient.deliver();
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] {
-            if (!page->owed.empty()) page->answer(false);
-            return !impatient.holding();
+            if (!loading->owed.empty()) loading->answer(Readiness::notYet);
+            return !patient.holding();
         },
         10s));
-    EXPECT_GT(page->asked.size(), 3u) << "asked again while it loaded";
-    EXPECT_TRUE(impatient.held().empty());
+    EXPECT_GT(loading->answered, 1);
+    EXPECT_EQ(keys->page, "");
 }
 
-TEST(PromptTypeAheadTest, WithoutAPageOrBeforeTheSummonNothingIsHeld) {
+TEST(PromptTypeAheadTest, KeysGoWithTheirWindowOrTheirPage) {
+    const auto keysFor = [](const std::function<void(PromptTypeAhead&, AnsweringPage&)>& end) {
+        auto page = std::make_shared<AnsweringPage>();
+        auto keys = std::make_shared<Keys>();
+        PromptTypeAhead typeAhead;
+        typeAhead.setPage(page);
+        typeAhead.hold(keys);
+        keys->held += "ab";
+        typeAhead.keyHeld();
+        end(typeAhead, *page);
+        EXPECT_FALSE(typeAhead.holding());
+        return keys;
+    };
+    EXPECT_EQ(keysFor([](PromptTypeAhead& typeAhead, AnsweringPage&) { typeAhead.release(); })->count(), 0u)
+        << "the window went";
+    auto gone = keysFor([](PromptTypeAhead&, AnsweringPage& page) { page.answer(Readiness::gone); });
+    EXPECT_EQ(gone->count(), 0u);
+    EXPECT_EQ(gone->page, "");
+
+    // Without a page there is nowhere to hold them for.
+    auto keys = std::make_shared<Keys>();
     PromptTypeAhead typeAhead;
-    typeAhead.deliver();
+    typeAhead.hold(keys);
+    keys->held += "a";
+    typeAhead.keyHeld();
     EXPECT_FALSE(typeAhead.holding());
-    typeAhead.hold();
-    typeAhead.keep("a");
-    typeAhead.deliver();  // no page to take them: the hold ends rather than keeping the keyboard
-    EXPECT_FALSE(typeAhead.holding());
-    EXPECT_TRUE(typeAhead.held().empty());
+    EXPECT_EQ(keys->count(), 0u);
 }
 
 }  // namespace
