@@ -17,8 +17,8 @@ void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
     std::weak_ptr<WebViewStore> weak = store_;
     store->callFunction(PageScripts::typeAheadScript, nlohmann::json::object(),
                         [weak, done = std::move(done)](ScriptResult result) {
-                            auto store = weak.lock();
-                            if (!store || !store->webView()) {
+                            auto page = weak.lock();
+                            if (!page || !page->webView()) {
                                 done(Readiness::gone);
                                 return;
                             }
@@ -30,7 +30,7 @@ void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
                             }
                             // Keys go to the control with the window's keyboard: it must be the page.
                             const bool ready = result.value.is_string() && result.value.get<std::string>() == "ready";
-                            done(ready && gtk_widget_is_focus(GTK_WIDGET(store->webView())) ? Readiness::ready
+                            done(ready && gtk_widget_is_focus(GTK_WIDGET(page->webView())) ? Readiness::ready
                                                                                               : Readiness::notYet);
                         });
 }

@@ -198,7 +198,7 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedAtOnceAfterASummonReachThePageAsTheK
             std::vector<std::string> press = {"xdotool", "key", "--delay", "12"};
             press.insert(press.end(), c.keys.begin(), c.keys.end());
             runCommand(press);
-            // Once the page has the keyboard, a full stop closes what this summon brought.
+            // Once the page has the keyboard, a full stop at the end closes what this summon brought.
             ASSERT_TRUE(runMainLoopUntil(
                 [] {
                     const auto focused = AccessibilityTree::focused("^Tavrin$");
@@ -206,7 +206,7 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedAtOnceAfterASummonReachThePageAsTheK
                 },
                 30s))
                 << which << ": the page never took the keyboard";
-            runCommand({"xdotool", "key", "period"});
+            runCommand({"xdotool", "key", "ctrl+End", "period"});
             std::string now;
             EXPECT_TRUE(runMainLoopUntil(
                 [&] {

@@ -125,6 +125,7 @@ TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
         PageHarness page;
         ASSERT_TRUE(page.waitForListener());
         page.eval("(function(){ const f = " + field + "; f.innerHTML = '<p>Hi</p>'; f.blur(); return true; })()");
+        page.window.unset_focus();
         EXPECT_EQ(takeKeyboard(page), Readiness::notYet) << "the page is not the control with the keyboard";
         ASSERT_TRUE(page.store->grabFocus());
         EXPECT_EQ(takeKeyboard(page), Readiness::ready);
