@@ -39,6 +39,13 @@ void ProfilePickerViewModel::moveDown() {
     if (selectedIndex_ < count - 1) ++selectedIndex_;
 }
 
+void ProfilePickerViewModel::moveToFirst() { selectedIndex_ = 0; }
+
+void ProfilePickerViewModel::moveToLast() {
+    const auto count = static_cast<int>(profileManager_.profiles().size());
+    selectedIndex_ = std::max(0, count - 1);
+}
+
 void ProfilePickerViewModel::activate() {
     const auto& profiles = profileManager_.profiles();
     if (selectedIndex_ < 0 || static_cast<std::size_t>(selectedIndex_) >= profiles.size()) return;

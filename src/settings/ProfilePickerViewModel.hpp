@@ -34,6 +34,9 @@ public:
     void appear();
     void moveUp();
     void moveDown();
+    // Home and End: the first row, the last one.
+    void moveToFirst();
+    void moveToLast();
     // Return: closes on the current profile's row, switches on any other.
     void activate();
     // A click on a row: nothing on the current profile's row, a switch on any other.

@@ -397,13 +397,13 @@ TEST_P(AccessibleLibraryTest, SheetsAndPanesWithContentAreReadRightly) {
     picture("export-advanced", theme());
     closeWithEscape("^Export Conversation$");
 
-    // The profile picker says which row is chosen.
+    // The profile picker says which row is chosen, and which profile is the active one.
     showPresentation();
     focusPresentation();
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(opened("^Switch Profile$"));
     expectReadRightly("^Switch Profile$", "the profile picker");
-    EXPECT_TRUE(chosenIs("^Switch Profile$", {"Default"}, {"Default"}));
+    EXPECT_TRUE(chosenIs("^Switch Profile$", {"Default, active profile"}, {"Default, active profile"}));
     run({"xdotool", "windowfocus", "--sync", windowsNamed("^Switch Profile$").front()});
     run({"xdotool", "key", "--clearmodifiers", "ctrl+shift+p"});
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Switch Profile$").empty(); }, 30s));

@@ -10,6 +10,7 @@
 #include "app/RunningApp.hpp"
 #include "support/AccessibilityTree.hpp"
 #include "support/MainLoop.hpp"
+#include "support/SharedProfiles.hpp"
 #include "support/XSession.hpp"
 
 namespace tavrin {
@@ -235,10 +236,14 @@ TEST_F(KeyboardEndToEndTest, TabReachesTryAgainOnTheOfflinePageAndReturnPressesI
         << "Return on Try Again did not load the page again";
 }
 
-// Ctrl+Shift+P, then Tab or Shift+Tab: the keyboard goes round the profile picker's controls,
-// each said by its name, and never rests on a pane a screen reader cannot name: the list of
-// profiles and its Close, by turns either way.
+// Ctrl+Shift+P: the keyboard is on the highlighted profile, said by its name (the active one
+// says so), and each arrow moves it to the profile it highlights, as a screen reader follows
+// what has the keyboard. Tab or Shift+Tab then go round the picker's controls, each said by its
+// name, and never rest on a pane a screen reader cannot name: the highlighted profile (the list's
+// one stop) and Close, by turns either way.
 TEST_F(KeyboardEndToEndTest, TabAndShiftTabGoRoundTheProfilePicker) {
+    // A third profile the user made earlier, after Default and Work.
+    testing::sharedProfiles().createProfile("Home", "house.fill");
     launchAndShow();
     focusPresentation();
     press("ctrl+shift+p");
@@ -246,10 +251,17 @@ TEST_F(KeyboardEndToEndTest, TabAndShiftTabGoRoundTheProfilePicker) {
     std::vector<std::string> windows;
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(windows = testing::windowsNamed(picker)).empty(); }, 30s));
     runCommand({"xdotool", "windowfocus", "--sync", windows.front()});
-    const std::string list = "list Profiles";
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedIn(picker) == list; }, 30s)) << focusedIn(picker);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedIn(picker) == "list item Default, active profile"; }, 30s))
+        << focusedIn(picker) << "\n" << AccessibilityTree::dump(picker);
+    for (const auto& [key, heard] : std::vector<std::pair<std::string, std::string>>{
+             {"Down", "list item Work"}, {"Down", "list item Home"}, {"Up", "list item Work"}}) {
+        press(key);
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedIn(picker) == heard; }, 10s))
+            << key << " left the keyboard on " << focusedIn(picker) << ", not " << heard;
+    }
 
-    const std::vector<std::string> round = {"push button Close", list, "push button Close", list};
+    const std::string highlighted = "list item Work";
+    const std::vector<std::string> round = {"push button Close", highlighted, "push button Close", highlighted};
     for (const char* key : {"Tab", "shift+Tab"}) {
         std::vector<std::string> stops;
         for (std::size_t i = 0; i < round.size(); ++i) {
@@ -265,7 +277,7 @@ TEST_F(KeyboardEndToEndTest, TabAndShiftTabGoRoundTheProfilePicker) {
         EXPECT_EQ(stops, round) << key << " went through: " << join(stops) << "\n" << AccessibilityTree::dump(picker);
     }
     // Return on Close closes the picker.
-    ASSERT_EQ(focusedIn(picker), list);
+    ASSERT_EQ(focusedIn(picker), highlighted);
     press("Tab");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedIn(picker) == "push button Close"; }, 10s));
     press("Return");

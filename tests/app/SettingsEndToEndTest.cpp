@@ -193,9 +193,9 @@ TEST_F(SettingsEndToEndTest, TabsWorkWhileSettingsCannotBeSaved) {
 }
 
 // Settings is one of the application's windows: Ctrl+Shift+P in it shows the profile picker,
-// over the shown presentation with the keyboard on its list; the keyboard starts on the shown
-// pane's tab; and after a switch the new Settings window is over the presentation again, with
-// the keyboard.
+// over the shown presentation with the keyboard on the active profile; the keyboard starts on
+// the shown pane's tab; and after a switch the new Settings window is over the presentation
+// again, with the keyboard.
 TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAfterASwitch) {
     launchAndShow();
     focusPresentation();
@@ -212,7 +212,8 @@ TEST_F(SettingsEndToEndTest, ProfilePickerFromSettingsAndSettingsKeepsItsPlaceAf
         << AccessibilityTree::dump(".*");
     const auto pickers = testing::windowsNamed("^Switch Profile$");
     ASSERT_FALSE(pickers.empty());
-    EXPECT_TRUE(keyboardGoesTo(pickers.front(), "^Switch Profile$", "list Profiles")) << focusedIn("^Switch Profile$");
+    EXPECT_TRUE(keyboardGoesTo(pickers.front(), "^Switch Profile$", "list item Default, active profile"))
+        << focusedIn("^Switch Profile$");
     EXPECT_EQ(testing::transientFor(pickers.front()), parent);
 
     testing::runCommand({"xdotool", "key", "Down"});

@@ -340,6 +340,8 @@ TEST_F(ProfileScreensTest, ThePickerHighlightsTheActiveProfileAndReturnSwitchesA
     view->handleKey(GDK_KEY_Down);
     EXPECT_TRUE(view->rows()[2]->has_css_class("selected"));
     EXPECT_FALSE(view->rows()[0]->has_css_class("selected"));
+    // The keyboard went with the highlight.
+    EXPECT_TRUE(view->rows()[2]->is_focus());
     view->handleKey(GDK_KEY_Return);
     EXPECT_EQ(picker.window(), nullptr);  // closed first
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return manager().activeProfileId() == manager().profiles()[2].id; }));

@@ -39,7 +39,7 @@ TEST_F(ProfilePickerViewModelTest, ContentHeightFollowsTheRowsUpToFourHundred) {
     }
 }
 
-TEST_F(ProfilePickerViewModelTest, OpensOnTheCurrentProfileAndStopsAtBothEnds) {
+TEST_F(ProfilePickerViewModelTest, OpensOnTheCurrentProfileStopsAtBothEndsAndJumpsToEither) {
     auto model = picker(1);
     model.appear();
     EXPECT_EQ(model.selectedIndex(), 1);
@@ -49,6 +49,10 @@ TEST_F(ProfilePickerViewModelTest, OpensOnTheCurrentProfileAndStopsAtBothEnds) {
     model.moveUp();
     model.moveUp();
     model.moveUp();
+    EXPECT_EQ(model.selectedIndex(), 0);
+    model.moveToLast();
+    EXPECT_EQ(model.selectedIndex(), 2);
+    model.moveToFirst();
     EXPECT_EQ(model.selectedIndex(), 0);
 
     ProfilePickerViewModel unknown(manager, "not-a-profile", nullptr, nullptr);

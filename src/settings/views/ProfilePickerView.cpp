@@ -55,17 +55,20 @@ ProfilePickerView::ProfilePickerView(ProfilePickerViewModel viewModel)
 ProfilePickerView::~ProfilePickerView() { profilesChanged_.disconnect(); }
 
 void ProfilePickerView::rebuild() {
+    const bool hadKeyboard = list_.hasKeyboard();
     for (auto* row : rows_) list_.remove(*row);
     rows_.clear();
     const auto& profiles = viewModel_.profileManager().profiles();
     set_size_request(ProfilePickerViewModel::contentWidth, ProfilePickerViewModel::contentHeight(profiles.size()));
     for (std::size_t i = 0; i < profiles.size(); ++i) {
         const auto& profile = profiles[i];
-        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
+        const bool active = profile.id == viewModel_.currentProfileId();
+        auto* row = Gtk::make_managed<ListRow>(10);
         row->add_css_class("tavrin-picker-row");
-        // Read as an item of the list, by the profile's name, saying whether it is the chosen one.
+        // Read as an item of the list, by the profile's name, saying whether it is the highlighted
+        // one; the active profile's check mark is a picture, so its name says it in words.
         row->property_accessible_role() = Gtk::Accessible::Role::LIST_ITEM;
-        setAccessibleLabel(*row, profile.name);
+        setAccessibleLabel(*row, active ? profile.name + ", active profile" : profile.name);
         auto* icon = SymbolIcons::image(profile.iconName, 20);
         icon->add_css_class("tavrin-picker-icon");
         icon->set_size_request(24, -1);
@@ -75,7 +78,7 @@ void ProfilePickerView::rebuild() {
         name->set_halign(Gtk::Align::START);
         name->set_ellipsize(Pango::EllipsizeMode::END);
         row->append(*name);
-        if (profile.id == viewModel_.currentProfileId()) {
+        if (active) {
             auto* check = SymbolIcons::image("checkmark.circle.fill");
             check->add_css_class("tavrin-picker-active");
             row->append(*check);
@@ -87,6 +90,7 @@ void ProfilePickerView::rebuild() {
         rows_.push_back(row);
     }
     refreshSelection();
+    if (hadKeyboard) list_.grabKeyboard();
 }
 
 void ProfilePickerView::refreshSelection() {
@@ -98,6 +102,8 @@ void ProfilePickerView::refreshSelection() {
             rows_[i]->remove_css_class("selected");
         }
         setAccessibleSelected(*rows_[i], selected);
+        // The highlighted row is the list's stop, and takes the keyboard when the list has it.
+        if (selected) list_.setCurrent(*rows_[i]);
     }
 }
 
@@ -107,6 +113,10 @@ bool ProfilePickerView::handleKey(guint keyval) {
         case GDK_KEY_KP_Up: viewModel_.moveUp(); break;
         case GDK_KEY_Down:
         case GDK_KEY_KP_Down: viewModel_.moveDown(); break;
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home: viewModel_.moveToFirst(); break;
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End: viewModel_.moveToLast(); break;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter: viewModel_.activate(); return true;

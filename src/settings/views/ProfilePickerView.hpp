@@ -11,21 +11,22 @@
 
 namespace tavrin {
 
-// The picker's content: the heading "Switch Profile" over the profiles, the highlighted row
-// tinted and the active one carrying a green check. Keys reach it through `handleKey`.
+// The picker's content: the profiles, the highlighted row tinted and holding the keyboard (a
+// screen reader says it by the profile's name), the active one carrying a green check and
+// read as the active profile. Keys reach it through `handleKey`.
 class ProfilePickerView : public Gtk::Box {
 public:
     explicit ProfilePickerView(ProfilePickerViewModel viewModel);
     ~ProfilePickerView() override;
 
     ProfilePickerViewModel& viewModel() { return viewModel_; }
-    // Up, Down, Return and Escape; true when the key was used.
+    // Up, Down, Home, End, Return and Escape; true when the key was used.
     bool handleKey(guint keyval);
-    // Gives the keyboard to the list of profiles.
-    void focusList() { list_.grab_focus(); }
-    bool listHasKeyboard() const { return list_.has_focus(); }
+    // Gives the keyboard to the highlighted profile's row.
+    void focusList() { list_.grabKeyboard(); }
+    bool listHasKeyboard() const { return list_.hasKeyboard(); }
     // The row widgets, in list order.
-    const std::vector<Gtk::Widget*>& rows() const { return rows_; }
+    const std::vector<ListRow*>& rows() const { return rows_; }
 
 private:
     void rebuild();
@@ -34,10 +35,10 @@ private:
     ProfilePickerViewModel viewModel_;
     // Takes no keyboard stop of its own: Tab stops on the list it holds.
     Gtk::ScrolledWindow scroller_;
-    // The list a screen reader names "Profiles"; it holds the keyboard while the picker is open,
-    // as one Tab stop whose rows Up and Down go through.
+    // The list a screen reader names "Profiles": one Tab stop, the highlighted profile's row,
+    // which holds the keyboard while the picker is open and moves with the highlight.
     SingleStopList list_{2};
-    std::vector<Gtk::Widget*> rows_;
+    std::vector<ListRow*> rows_;
     sigc::connection profilesChanged_;
 };
 

@@ -11,12 +11,13 @@ class ProfileManager;
 class ProfilePickerView;
 
 // The keyboard profile picker (Ctrl+Shift+P and the tray's profile entry): a small window of
-// the profiles in which Up and Down move the highlight, Return switches (or just closes on the
-// active profile) and Escape or Ctrl+W closes; Tab and Shift+Tab go between the list and the
-// title bar's Close. It opens centred over an anchor window, as that window's transient child,
-// or in the middle of the screen without one, with the keyboard on its list; its title bar shows
-// its title. It is one of the application's windows, so the application's keys work in it. At
-// most one picker exists; showing it again replaces it. Main thread only.
+// the profiles in which Up, Down, Home and End move the highlight, and the keyboard with it,
+// Return switches (or just closes on the active profile) and Escape or Ctrl+W closes; Tab and
+// Shift+Tab go between the highlighted profile and the title bar's Close. It opens centred over
+// an anchor window, as that window's transient child, or in the middle of the screen without
+// one, with the keyboard on the highlighted profile; its title bar shows its title. It is one of
+// the application's windows, so the application's keys work in it. At most one picker exists;
+// showing it again replaces it. Main thread only.
 class ProfilePickerWindowController {
 public:
     explicit ProfilePickerWindowController(ProfileManager& profileManager,
