@@ -400,8 +400,8 @@ bool MenuBarManager::handleEscape() {
         setCommandPaletteVisible(false);
         return true;
     }
-    // The export asks in the desktop's save dialog, which has not the keyboard: Escape here
-    // cancels the export, as over its overlay, and the window stays.
+    // The export asks in the desktop's save dialog, which does not have the keyboard: Escape
+    // here cancels the export, as over its overlay, and the window stays.
     const bool asking = floatingMode() ? floatingWindow_ && floatingWindow_->isAskingOutside()
                                        : popover_ && popover_->isAskingOutside();
     if (asking && currentWindow()->activate_action(std::string("win.") + ActionNames::cancelExport)) return true;
