@@ -403,8 +403,8 @@ TEST_F(MenuBarManagerTest, WhileTheSaveDialogAsksEscapeCancelsTheExportAndAHideE
         ask();
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }));
         typeKey("Escape");
-        ASSERT_TRUE(testing::runMainLoopUntil(
-            [&] { return portal.closedByCaller() == 1 || !manager->isPresentationShown(); }));
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1 || !manager->isPresentationShown(); }));
         EXPECT_EQ(cancels, 1);
         EXPECT_EQ(manager->shownPresentationWindow(), window) << "Escape hid the presentation";
 

@@ -192,8 +192,8 @@ TEST(SaveFileChooserTest, ACallThatMayHaveReachedThePortalFailsAndClosesItsReque
         SaveFileChooser chooser(countingHolds(holds), c.callTimeout);
         Answer answer;
         chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
-        ASSERT_TRUE(testing::runMainLoopUntil(
-            [&] { return answer.has_value() || windowTitled("Export Conversation"); }, 30s));
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return answer.has_value() || windowTitled("Export Conversation"); }, 30s));
         EXPECT_EQ(windowTitled("Export Conversation"), nullptr) << "a second dialog opened";
         EXPECT_EQ(said(answer), c.answer);
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1; }, 10s))

@@ -99,7 +99,8 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
     g_variant_unref(options);
     if (self->calls_ == Calls::unanswered) {
         if (self->heldCall_)
-            g_dbus_method_invocation_return_dbus_error(self->heldCall_, "org.freedesktop.DBus.Error.NoReply", "Replaced");
+            g_dbus_method_invocation_return_dbus_error(self->heldCall_, "org.freedesktop.DBus.Error.NoReply",
+                                                       "Replaced");
         self->heldCall_ = invocation;
         return;
     }

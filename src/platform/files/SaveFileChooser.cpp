@@ -33,9 +33,11 @@ void SaveFileChooser::ask(std::function<Gtk::Window*()> parent, const SaveFileQu
             held_.reset();
             Logger::shared().info("Save dialog: no portal dialog (" + portalAnswer.reason + "), using GTK's own");
             // The window asked for again: the first may have gone meanwhile.
-            own_.ask(parent ? parent() : nullptr, question,
-                     lifetime_.wrap(std::function<void(std::optional<std::filesystem::path>)>(
-                         [this](std::optional<std::filesystem::path> file) { answer({std::move(file), std::nullopt}); })));
+            std::function<void(std::optional<std::filesystem::path>)> chosen =
+                [this](std::optional<std::filesystem::path> file) {
+                    answer({std::move(file), std::nullopt});
+                };
+            own_.ask(parent ? parent() : nullptr, question, lifetime_.wrap(std::move(chosen)));
         };
     portal_.ask(window ? window->gobj() : nullptr, question, lifetime_.wrap(std::move(answered)));
 }
