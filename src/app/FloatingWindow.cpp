@@ -30,6 +30,11 @@ FloatingWindow::FloatingWindow(UserDefaults* defaults) : defaults_(defaults) {
     property_default_height().signal_changed().connect([this]() { saveFrame(); });
 }
 
+std::shared_ptr<void> FloatingWindow::keepWhileAskingOutside() {
+    ++*outsideQuestions_;
+    return std::shared_ptr<void>(outsideQuestions_.get(), [count = outsideQuestions_](void*) { --*count; });
+}
+
 UserDefaults& FloatingWindow::defaults() const { return defaults_ ? *defaults_ : UserDefaults::standard(); }
 
 std::optional<FloatingWindow::Frame> FloatingWindow::parseFrame(const std::string& text) {

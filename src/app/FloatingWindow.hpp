@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <gtkmm/window.h>
@@ -34,6 +35,11 @@ public:
     void saveFrame();
     bool isShown() const { return get_visible(); }
 
+    // Marks the window as asking a question in another program's window (the desktop's save
+    // dialog) until the hold is let go.
+    std::shared_ptr<void> keepWhileAskingOutside();
+    bool isAskingOutside() const { return *outsideQuestions_ > 0; }
+
     void setKeptAbove(bool above);
     bool isKeptAbove() const { return keptAbove_; }
 
@@ -48,6 +54,8 @@ private:
     UserDefaults* defaults_;
     bool keptAbove_ = false;
     std::optional<Frame> lastFrame_;
+    // Shared with the holds, which may outlive the window.
+    std::shared_ptr<int> outsideQuestions_ = std::make_shared<int>(0);
 };
 
 }  // namespace tavrin

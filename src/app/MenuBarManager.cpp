@@ -18,6 +18,7 @@
 #include "platform/windows/OwnWindows.hpp"
 #include "platform/windows/WindowRelease.hpp"
 #include "platform/x11/X11Window.hpp"
+#include "settings/ActionNames.hpp"
 #include "core/Logger.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
@@ -396,6 +397,11 @@ bool MenuBarManager::handleEscape() {
         setCommandPaletteVisible(false);
         return true;
     }
+    // The export asks in the desktop's save dialog, which does not have the keyboard: Escape
+    // here cancels the export, as over its overlay, and the window stays.
+    const bool asking = floatingMode() ? floatingWindow_ && floatingWindow_->isAskingOutside()
+                                       : popover_ && popover_->isAskingOutside();
+    if (asking && currentWindow()->activate_action(std::string("win.") + ActionNames::cancelExport)) return true;
     if (floatingMode() && !isPinned_) {
         concealFloatingWindow();
         return true;

@@ -54,6 +54,7 @@ public:
     // save dialog): the keyboard going there does not close it. Once the last hold is let go,
     // the keyboard comes back to the popover, as after one of its own sheets.
     std::shared_ptr<void> keepWhileAskingOutside();
+    bool isAskingOutside() const { return outsideQuestions_ > 0; }
 
     // Whether it was on screen at `time` (the X server's time of a key press): shown now, or
     // closed for losing the focus at that time or later (a hot key's grab takes the focus).

@@ -71,7 +71,8 @@ protected:
 // Export from the popover with the desktop's real file chooser portal: the popover stays while
 // the portal's dialog is open; Escape there writes nothing and opens no second dialog; Save
 // writes the file; the popover is the same window throughout, and has the keyboard back after
-// each answer; and so at the next show, in the window made for it.
+// each answer; and so at the next show, in the window made for it. Hiding the popover while the
+// portal's dialog asks closes that dialog and ends the export as a cancel.
 TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAndItsAnswerIsKept) {
     server_.addPageFromFile("/", fs::path("export") / "late.html");
     const fs::path folder = home_.root() / "Documents";
@@ -134,6 +135,17 @@ TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAn
     EXPECT_EQ(windowsNamed("^Tavrin$"), popover);
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == popover.front(); }, 30s))
         << "the keyboard is on " << focusedWindow();
+
+    // The tray pressed while the portal's dialog asks: the popover hides, the portal's dialog
+    // goes with it, nothing is written and the export is over, so the next one can start.
+    ASSERT_FALSE(exportUpToThePortalsDialog(4).empty());
+    activate();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Tavrin$").empty(); }, 30s));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s))
+        << "the portal's dialog stayed after the popover was hidden";
+    EXPECT_TRUE(waitForLogCount("[ExportManager] Export process completed", 4));
+    EXPECT_TRUE(ownSaveDialog().empty()) << "a second save dialog opened";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <giomm/simpleactiongroup.h>
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/window.h>
 
+#include <optional>
 #include <string>
 
 #include "DesktopFixture.hpp"
+#include "app/ConversationExportServices.hpp"
 #include "app/FloatingWindow.hpp"
 #include "app/MenuBarPlaceholderContent.hpp"
 #include "app/PopoverWindow.hpp"
 #include "core/NotificationCenter.hpp"
 #include "core/NotificationNames.hpp"
+#include "platform/files/SaveFileChooser.hpp"
+#include "settings/ActionNames.hpp"
 #include "storage/ToastManager.hpp"
+#include "support/FileChooserPortal.hpp"
 #include "support/MainLoop.hpp"
 
 // Xlib after gtkmm: its macros clash with glibmm's names.
@@ -362,6 +368,57 @@ TEST_F(MenuBarManagerTest, EscapeClosesThePopover) {
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return !manager->isPresentationShown(); }));
     EXPECT_EQ(manager->popover(), nullptr);
     EXPECT_FALSE(manager->hasKeyMonitor());
+}
+
+// While the export asks in the desktop's save dialog and the presentation has the keyboard,
+// Escape cancels the export (its "win.cancel-export", which closes the question) and the
+// presentation stays, in either style. Hiding the presentation while the question is open
+// closes it as a cancel, so the export ends and the next one can ask.
+TEST_F(MenuBarManagerTest, WhileTheSaveDialogAsksEscapeCancelsTheExportAndAHideEndsIt) {
+    for (const bool floating : {true, false}) {
+        SCOPED_TRACE(floating ? "floating window" : "popover");
+        setUpIn(floating);
+        testing::FileChooserPortal portal;
+        SaveFileChooser chooser(&keepWhileAskingOutside);
+        std::optional<SaveFileAnswer> answer;
+        auto ask = [&] {
+            answer.reset();
+            chooser.ask([&] { return manager->shownPresentationWindow(); },
+                        {"Export Conversation", "Plans.json", home.root(), "JSON", "application/json", "json"},
+                        [&](SaveFileAnswer given) { answer = given; });
+        };
+        manager->togglePopover();
+        Gtk::Window* window = manager->shownPresentationWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return window->is_active(); }, std::chrono::seconds(20)));
+        // The export's Cancel, as the presentation's content gives it.
+        int cancels = 0;
+        auto actions = Gio::SimpleActionGroup::create();
+        actions->add_action(ActionNames::cancelExport, [&] {
+            ++cancels;
+            chooser.dismiss();
+        });
+        window->insert_action_group("win", actions);
+
+        ask();
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }));
+        typeKey("Escape");
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1 || !manager->isPresentationShown(); }));
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(manager->shownPresentationWindow(), window) << "Escape hid the presentation";
+
+        ask();
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.open(); }));
+        manager->togglePopover();
+        EXPECT_FALSE(manager->isPresentationShown());
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }))
+            << "the question stayed open after the presentation was hidden";
+        EXPECT_FALSE(answer->file.has_value());
+        EXPECT_FALSE(answer->failure.has_value());
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return portal.closedByCaller() == 2; }));
+        manager->dropPresentations();
+    }
 }
 
 // Each show is a new window around the same content; what held on to an old window does not

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/SaveFileChooser.hpp"
+#include "platform/windows/WindowRelease.hpp"
 #include "support/FileChooserPortal.hpp"
 #include "support/MainLoop.hpp"
 #include "support/TempXdg.hpp"
@@ -161,6 +162,95 @@ TEST(SaveFileChooserTest, HoweverThePortalsDialogEndsNoSecondDialogOpens) {
         EXPECT_EQ(windowTitled("Export Conversation"), nullptr) << "a second dialog opened";
         EXPECT_EQ(holds, 0);
         chooser.dismiss();
+    }
+}
+
+// A call that may have reached the portal and failed (no answer in time, as from a portal still
+// starting; an error of the portal's own) is a failure told in words, never GTK's dialog as
+// well: the request the portal made for it is closed, so its dialog cannot come beside another.
+TEST(SaveFileChooserTest, ACallThatMayHaveReachedThePortalFailsAndClosesItsRequest) {
+    using Calls = testing::FileChooserPortal::Calls;
+    struct Case {
+        const char* name;
+        Calls calls;
+        std::chrono::milliseconds callTimeout;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"no answer in time", Calls::unanswered, 200ms, "failed: the desktop's save dialog did not open in time"},
+        {"an error of the portal's own", Calls::failing, PortalSaveDialog::defaultCallTimeout,
+         "failed: the desktop's save dialog could not be opened (The file chooser could not be shown)"},
+    };
+    testing::TempXdg home;
+    Gtk::Window parent;
+    parent.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return parent.get_mapped(); }, 10s));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FileChooserPortal portal(c.calls);
+        int holds = 0;
+        SaveFileChooser chooser(countingHolds(holds), c.callTimeout);
+        Answer answer;
+        chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return answer.has_value() || windowTitled("Export Conversation"); }, 30s));
+        EXPECT_EQ(windowTitled("Export Conversation"), nullptr) << "a second dialog opened";
+        EXPECT_EQ(said(answer), c.answer);
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1; }, 10s))
+            << "the portal's request was left open";
+        EXPECT_EQ(portal.questions().size(), 1u);
+        EXPECT_EQ(holds, 0);
+        chooser.dismiss();
+    }
+}
+
+// The question belongs to the window it asks over: when that window goes (as a presentation is
+// released at a hide), the question goes too and is answered as a cancel, the same whichever
+// dialog asks: the portal's request is closed, GTK's own dialog goes. A new question can then be
+// asked over the next window.
+TEST(SaveFileChooserTest, TheAskingWindowGoingClosesTheQuestionAsACancel) {
+    testing::TempXdg home;
+    for (const bool withPortal : {true, false}) {
+        SCOPED_TRACE(withPortal ? "the portal's dialog" : "GTK's own dialog");
+        std::optional<testing::FileChooserPortal> portal;
+        if (withPortal) portal.emplace();
+        auto asking = [&] {
+            if (portal) return portal->open();
+            GtkWindow* dialog = windowTitled("Export Conversation");
+            return dialog && gtk_widget_get_mapped(GTK_WIDGET(dialog));
+        };
+        int holds = 0;
+        SaveFileChooser chooser(countingHolds(holds));
+        Answer answer;
+        auto* first = new Gtk::Window;
+        first->present();
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return first->get_mapped(); }, 10s));
+        chooser.ask([&] { return first; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
+        ASSERT_TRUE(testing::runMainLoopUntil(asking, 10s));
+
+        WindowRelease::release(first);
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 10s))
+            << "the question stayed open after its window went";
+        EXPECT_EQ(said(answer), "cancelled");
+        if (portal) {
+            EXPECT_TRUE(testing::runMainLoopUntil([&] { return portal->closedByCaller() == 1; }, 10s));
+        }
+        EXPECT_EQ(windowTitled("Export Conversation"), nullptr);
+        EXPECT_EQ(holds, 0);
+
+        Gtk::Window next;
+        next.present();
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return next.get_mapped(); }, 10s));
+        answer.reset();
+        chooser.ask([&] { return &next; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
+        ASSERT_TRUE(testing::runMainLoopUntil(asking, 10s));
+        if (portal) {
+            portal->cancel();
+        } else {
+            gtk_dialog_response(GTK_DIALOG(windowTitled("Export Conversation")), GTK_RESPONSE_CANCEL);
+        }
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 10s));
+        EXPECT_EQ(said(answer), "cancelled");
     }
 }
 

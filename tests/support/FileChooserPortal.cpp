@@ -39,6 +39,8 @@ FileChooserPortal::FileChooserPortal(Calls calls) : calls_(calls) {
 }
 
 FileChooserPortal::~FileChooserPortal() {
+    if (heldCall_)
+        g_dbus_method_invocation_return_dbus_error(heldCall_, "org.freedesktop.DBus.Error.NoReply", "Portal gone");
     endRequest();
     if (objectId_ != 0) g_dbus_connection_unregister_object(connection_, objectId_);
     g_dbus_connection_close_sync(connection_, nullptr, nullptr);
@@ -94,10 +96,22 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
     self->requestId_ = g_dbus_connection_register_object(connection, self->requestPath_.c_str(),
                                                          portalNode()->interfaces[1], &vtable, self, nullptr, nullptr);
     self->questions_.push_back(question);
+    g_variant_unref(options);
+    if (self->calls_ == Calls::unanswered) {
+        if (self->heldCall_)
+            g_dbus_method_invocation_return_dbus_error(self->heldCall_, "org.freedesktop.DBus.Error.NoReply",
+                                                       "Replaced");
+        self->heldCall_ = invocation;
+        return;
+    }
+    if (self->calls_ == Calls::failing) {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.Failed",
+                                                   "The file chooser could not be shown");
+        return;
+    }
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", self->requestPath_.c_str()));
     // On the bus before anything the test does next with the open request (going away with it).
     g_dbus_connection_flush_sync(connection, nullptr, nullptr);
-    g_variant_unref(options);
 }
 
 void FileChooserPortal::choose(const std::filesystem::path& file) {

@@ -12,10 +12,12 @@ namespace tavrin::testing {
 // xdg-desktop-portal has): SaveFile on org.freedesktop.portal.FileChooser under
 // org.freedesktop.portal.Desktop opens a request that stays open until the test answers it as
 // the user would in the portal's dialog (a file chosen, or Cancel), or the caller closes it.
-// One that refuses answers SaveFile with an error, as a portal without a file chooser does.
+// One that refuses answers SaveFile with an error, as a portal without a file chooser does; one
+// that is slow makes the request but does not answer the call (a portal still starting, or
+// stuck), and one that fails makes the request and answers the call with an error of its own.
 class FileChooserPortal {
 public:
-    enum class Calls { answered, refused };
+    enum class Calls { answered, refused, unanswered, failing };
 
     // What SaveFile was asked: the parent window's handle, the title, the proposed name and
     // folder, and the offered filter's name and patterns ("*.json", "application/json").
@@ -62,6 +64,8 @@ private:
     std::string caller_;
     std::vector<Question> questions_;
     int closedByCaller_ = 0;
+    // The SaveFile call left unanswered.
+    GDBusMethodInvocation* heldCall_ = nullptr;
 };
 
 }  // namespace tavrin::testing

@@ -37,6 +37,40 @@ std::string requestPath(GDBusConnection* bus, const std::string& token) {
     return std::string(portalPath) + "/request/" + sender + "/" + token;
 }
 
+// Whether a failed call certainly reached no portal, so no dialog can come of it: no portal on
+// the bus and none to start, one that could not be started (the bus does not hand a call to a
+// program that never took the name), or one without a file chooser. Any other failure (no answer
+// in time, above all, from a portal that starts slowly) may have reached one that opens its
+// dialog yet.
+bool reachedNoPortal(const GError* error) {
+    if (!error || error->domain != G_DBUS_ERROR) return false;
+    switch (error->code) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_UNKNOWN_METHOD:
+        case G_DBUS_ERROR_UNKNOWN_INTERFACE:
+        case G_DBUS_ERROR_UNKNOWN_OBJECT: return true;
+        default: break;
+    }
+    gchar* name = g_dbus_error_get_remote_error(error);
+    const bool notStarted = name && g_str_has_prefix(name, "org.freedesktop.DBus.Error.Spawn.");
+    g_free(name);
+    return notStarted;
+}
+
+// A failed call that may have reached a portal, in words for the user.
+std::string failedCallReason(const GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+        return "the desktop's save dialog did not open in time";
+    std::string reason = "the desktop's save dialog could not be opened";
+    if (!error) return reason;
+    GError* copy = g_error_copy(error);
+    g_dbus_error_strip_remote_error(copy);
+    if (copy->message && *copy->message) reason += std::string(" (") + copy->message + ")";
+    g_error_free(copy);
+    return reason;
+}
+
 // The one type offered, as the portal takes it: (name, [(0, glob), (1, content type)]).
 GVariant* typeFilter(const SaveFileQuestion& question) {
     GVariantBuilder patterns;
@@ -55,6 +89,7 @@ struct PortalSaveDialog::Request {
     // to go for good.
     GWeakRef parent;
     GdkSurface* exportedSurface = nullptr;
+    int callTimeoutMs = -1;
     SaveFileQuestion question;
     Done done;
     std::string path;
@@ -164,7 +199,7 @@ struct PortalSaveDialog::Request {
 
         g_dbus_connection_call(bus, portalName, portalPath, chooserInterface, "SaveFile",
                                g_variant_new("(ssa{sv})", parentHandle.c_str(), question.title.c_str(), &options),
-                               G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &Request::called,
+                               G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &Request::called,
                                new std::weak_ptr<Request>(self));
     }
 
@@ -174,9 +209,15 @@ struct PortalSaveDialog::Request {
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
         auto request = waited->lock();
         if (!reply) {
-            const std::string reason = error ? error->message : "no answer";
+            const bool noPortal = reachedNoPortal(error);
+            const std::string reason = noPortal ? (error ? error->message : "no answer") : failedCallReason(error);
             g_clear_error(&error);
-            if (request && !request->closed) request->finish({Outcome::unavailable, {}, reason});
+            if (!request || request->closed) return;
+            if (noPortal) return request->finish({Outcome::unavailable, {}, reason});
+            // The portal may have the question and open its dialog yet: the request it makes
+            // for it is closed, and no other dialog asks.
+            closeAt(request->bus, request->path);
+            request->finish({Outcome::failed, {}, reason});
             return;
         }
         const char* handle = nullptr;
@@ -283,7 +324,7 @@ struct PortalSaveDialog::Request {
     }
 };
 
-PortalSaveDialog::PortalSaveDialog() = default;
+PortalSaveDialog::PortalSaveDialog(std::chrono::milliseconds callTimeout) : callTimeout_(callTimeout) {}
 
 PortalSaveDialog::~PortalSaveDialog() { dismiss(); }
 
@@ -295,6 +336,7 @@ void PortalSaveDialog::ask(GtkWindow* parent, const SaveFileQuestion& question, 
     dismiss();
     auto request = std::make_shared<Request>();
     g_weak_ref_set(&request->parent, parent);
+    request->callTimeoutMs = static_cast<int>(callTimeout_.count());
     request->question = question;
     request->done = std::move(done);
     current_ = request;

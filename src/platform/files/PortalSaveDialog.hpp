@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,8 +19,10 @@ class PortalSaveDialog {
 public:
     // chosen: a local file; cancelled: Cancel, Escape or the dialog's close button; failed: the
     // dialog gave no file that can be written (a place that is not a local file, the portal gone
-    // while its dialog was open); unavailable: the portal could not be asked (no portal on the
-    // bus, the call refused), so no dialog was shown.
+    // while its dialog was open), or the call failed in a way that may have reached a portal (no
+    // answer in time, an error of its own), whose request is then closed; unavailable: the call
+    // certainly reached no portal (none on the bus, none that could start, one without a file
+    // chooser), so no dialog was shown and none can come.
     enum class Outcome { chosen, cancelled, failed, unavailable };
     struct Answer {
         Outcome outcome = Outcome::unavailable;
@@ -28,7 +31,11 @@ public:
     };
     using Done = std::function<void(const Answer&)>;
 
-    PortalSaveDialog();
+    // How long the call may take to be answered: a portal that is started for it may take a
+    // while. GDBus's own default.
+    static constexpr std::chrono::milliseconds defaultCallTimeout{25000};
+
+    explicit PortalSaveDialog(std::chrono::milliseconds callTimeout = defaultCallTimeout);
     ~PortalSaveDialog();
     PortalSaveDialog(const PortalSaveDialog&) = delete;
     PortalSaveDialog& operator=(const PortalSaveDialog&) = delete;
@@ -40,6 +47,7 @@ public:
 
 private:
     struct Request;
+    std::chrono::milliseconds callTimeout_;
     std::shared_ptr<Request> current_;
 };
 
