@@ -1,6 +1,6 @@
 # The two commands of the README:
-#   make run   installs the dependencies, builds and starts Tavrin
-#   make test  installs the dependencies, builds and runs every test
+#   make run   installs what building and running need, builds and starts Tavrin
+#   make test  installs that and what the tests need, builds and runs every test
 # Both work as root and as a user with sudo.
 
 # Build folders, relative to this folder or absolute.
@@ -14,24 +14,40 @@ TEST_GEMINI_ORIGIN ?= http://127.0.0.1:47213
 JOBS ?= $(shell nproc)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# What building and running Tavrin need.
 PACKAGES := cmake ninja-build g++ pkg-config make \
-	libgtest-dev libgmock-dev libbenchmark-dev \
 	libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libicu-dev \
-	libportal-gtk4-dev libx11-dev adwaita-icon-theme \
+	libportal-gtk4-dev libx11-dev adwaita-icon-theme
+# What making the Debian package adds: dpkg-shlibdeps, and `file`, with which cpack finds the
+# programs to strip and to compute dependencies of.
+PACKAGE_TOOLS := dpkg-dev file
+# What the tests add: GoogleTest and Google Benchmark; the headless display, window manager and
+# compositors they run on, and the tools that drive them; clang for the fuzz targets; the
+# package's checkers; and the real desktop portals, which the suite must not depend on lacking.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
 	weston sway \
 	clang libclang-rt-14-dev \
-	dpkg-dev file appstream desktop-file-utils \
+	$(PACKAGE_TOOLS) appstream desktop-file-utils \
 	xdg-desktop-portal xdg-desktop-portal-gtk
 
-.PHONY: deps run build test check fuzz clean
+# Installs the packages given that are missing.
+install-packages = @if ! dpkg -s $(1) >/dev/null 2>&1; then \
+		$(SUDO) apt-get update && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $(1); \
+	fi
+
+.PHONY: deps deps-package deps-test run build test check fuzz clean
 
 deps:
-	@if ! dpkg -s $(PACKAGES) >/dev/null 2>&1; then \
-		$(SUDO) apt-get update && \
-		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $(PACKAGES); \
-	fi
+	$(call install-packages,$(PACKAGES))
+
+deps-package:
+	$(call install-packages,$(PACKAGES) $(PACKAGE_TOOLS))
+
+deps-test:
+	$(call install-packages,$(PACKAGES) $(TEST_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -41,7 +57,7 @@ build: deps
 run: build
 	$(abspath $(BUILD_DIR))/tavrin
 
-test: deps check fuzz
+test: deps-test check fuzz
 
 # Installs the program and its desktop files under PREFIX (/usr/local unless given).
 PREFIX ?= /usr/local
@@ -50,7 +66,7 @@ install: build
 	$(SUDO) cmake --install $(BUILD_DIR) --strip --prefix $(PREFIX)
 
 # Makes the Debian package in $(BUILD_DIR)/package, with its dependencies computed.
-deb: build
+deb: deps-package build
 	cpack -G DEB --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/package
 
 # Builds and runs the tests without touching the packages.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Logger.hpp"
 #include "storage/ProfileRecord.hpp"
 
 namespace tavrin {
@@ -28,7 +29,7 @@ std::string ToastManager::show(const std::string& title, std::optional<std::stri
 void ToastManager::scheduleDismiss(const ToastItem& item) {
     auto delay = std::chrono::milliseconds(static_cast<long long>(std::llround(std::max(0.0, item.duration) * 1000.0)));
     std::string id = item.id;
-    dismissTasks_[id].schedule(delay, lifetime_.wrap([this, id]() { dismiss(id); }));
+    dismissTasks_[id].schedule(delay, lifetime_.wrap([this, id]() { dismiss(id, Departure::timeRanOut); }));
 }
 
 const ToastItem* ToastManager::listed(const std::string& id) const {
@@ -51,7 +52,20 @@ std::string ToastManager::showFailure(const std::string& message) {
     return show(message, std::nullopt, false, {}, std::nullopt, {}, ToastItem::failureSeconds);
 }
 
-void ToastManager::dismiss(std::string id) {
+namespace {
+
+std::string_view reasonOf(ToastManager::Departure why) {
+    switch (why) {
+        case ToastManager::Departure::timeRanOut: return "its time ran out";
+        case ToastManager::Departure::pointedAt: return "pointed at";
+        case ToastManager::Departure::dismissed: break;
+    }
+    return "dismissed";
+}
+
+}  // namespace
+
+void ToastManager::dismiss(std::string id, Departure why) {
     if (auto it = dismissTasks_.find(id); it != dismissTasks_.end()) {
         // Moving the task out first keeps a dismissal from inside its own timer safe.
         ScheduledTask task = std::move(it->second);
@@ -60,7 +74,9 @@ void ToastManager::dismiss(std::string id) {
     }
     held_.erase(id);
     auto removed = std::erase_if(toasts_, [&](const ToastItem& item) { return item.id == id; });
-    if (removed > 0) changed_.emit(false);
+    if (removed == 0) return;
+    Logger::shared().debug("[Toast] A notice went: " + std::string(reasonOf(why)));
+    changed_.emit(false);
 }
 
 }  // namespace tavrin

@@ -31,8 +31,10 @@ public:
                      ToastItem::Action secondaryAction = {}, double duration = 3.0);
     // A failure with its reason, without actions, shown for `ToastItem::failureSeconds`.
     std::string showFailure(const std::string& message);
+    // Why a notice goes; the log tells which.
+    enum class Departure { dismissed, timeRanOut, pointedAt };
     // Takes the identifier by value: a caller may pass the id of an item in toasts().
-    void dismiss(std::string id);
+    void dismiss(std::string id, Departure why = Departure::dismissed);
     void scheduleDismiss(const ToastItem& item);
     // Keeps a listed notice while the user is at it (it has the keyboard or the pointer): its
     // timer stops. `release` starts it again with the notice's whole duration.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/EndToEndFixture.hpp"
@@ -246,6 +247,76 @@ TEST_F(EndToEndTest, SettingsFromTheTrayOpensMidWorkAreaBelowThePanel) {
     ASSERT_FALSE(settings.empty());
     EXPECT_TRUE(centredOn(settings, workArea))
         << "Settings at " << describe(settings) << ", the work area's middle at " << workArea.x << "," << workArea.y;
+}
+
+// Cardinals on the root window, set as another program sets them (xprop); put back as they were
+// when the object goes, so that the next test's window manager starts from its own.
+class RootCardinals {
+public:
+    explicit RootCardinals(std::vector<std::string> names) {
+        for (auto& name : names) kept_.emplace_back(name, get(name));
+    }
+    ~RootCardinals() {
+        for (const auto& [name, values] : kept_) {
+            if (values.empty()) {
+                runCommand({"xprop", "-root", "-remove", name});
+            } else {
+                set(name, values);
+            }
+        }
+    }
+    RootCardinals(const RootCardinals&) = delete;
+    RootCardinals& operator=(const RootCardinals&) = delete;
+
+    // `values` as "0,0,1280,1024".
+    static void set(const std::string& name, const std::string& values) {
+        runCommand({"xprop", "-root", "-f", name, "32c", "-set", name, values});
+    }
+    // The values in that form; empty when the property is not set.
+    static std::string get(const std::string& name) {
+        // "_NET_WORKAREA(CARDINAL) = 0, 27, 1280, 997"
+        std::smatch values;
+        const std::string property = runCommand({"xprop", "-root", name});
+        if (!std::regex_search(property, values, std::regex(R"(\(CARDINAL\) = ([0-9, ]+))"))) return {};
+        return std::regex_replace(values[1].str(), std::regex(R"(\s)"), "");
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> kept_;
+};
+
+// A window opened from the tray's menu (Settings) after another program left a work area that holds
+// none for the current desktop (one rectangle, or a short property): it opens in the middle of the
+// screen, and the program stays up.
+TEST_F(EndToEndTest, SettingsFromTheTrayOpensMidScreenWhenTheWorkAreaHasNoneForTheDesktop) {
+    RootCardinals kept({"_NET_WORKAREA", "_NET_CURRENT_DESKTOP"});
+    launch();
+    waitUntilReady();
+    struct Case {
+        std::string what;
+        std::string workArea;
+        std::string desktop;
+    } cases[] = {
+        {"one rectangle, on the third desktop", "0,100,1280,900", "2"},
+        {"two numbers, on the fourth desktop", "0,100", "3"},
+    };
+    const Middle screen = screenMiddle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RootCardinals::set("_NET_WORKAREA", c.workArea);
+        RootCardinals::set("_NET_CURRENT_DESKTOP", c.desktop);
+        clickTrayMenuItem("Settings");
+        const std::string settings = windowTitled("Settings");
+        ASSERT_FALSE(settings.empty());
+        EXPECT_TRUE(centredOn(settings, screen)) << "Settings at " << describe(settings);
+        ASSERT_NE(g_subprocess_get_identifier(process_), nullptr) << "the program ended";
+        // The window manager left them as they were set while Settings opened.
+        EXPECT_EQ(RootCardinals::get("_NET_WORKAREA"), c.workArea);
+        EXPECT_EQ(RootCardinals::get("_NET_CURRENT_DESKTOP"), c.desktop);
+        runCommand({"xdotool", "windowfocus", "--sync", settings});
+        runCommand({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(testing::runMainLoopUntil([] { return windowsNamed("^Settings$").empty(); }, 30s));
+    }
 }
 
 // The first-run window opens in the middle of the screen; Ctrl+Q in it asks "Quit Tavrin?" over

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/x11/ScreenArea.hpp"
 
@@ -50,6 +51,44 @@ TEST(ScreenAreaTest, WindowsGoInsideTheMonitorsShareOfTheWorkArea) {
         const Point middle = c.wanted.value_or(ScreenArea::middle(area));
         EXPECT_EQ(ScreenArea::inside(area, c.width, c.height, middle.first - c.width / 2, middle.second - c.height / 2),
                   c.corner);
+    }
+}
+
+// The current desktop's rectangle in a _NET_WORKAREA as another program left it: none where the
+// property holds no whole rectangle for that desktop, and the placement falls back to the monitor.
+TEST(ScreenAreaTest, TheCurrentDesktopsWorkAreaIsReadOnlyWhereThePropertyHoldsIt) {
+    const std::vector<long> oneDesktop{0, 27, 1280, 997};
+    const std::vector<long> threeDesktops{0, 0, 1280, 1024, 0, 27, 1280, 997, 48, 0, 1232, 1024};
+    struct Case {
+        std::string what;
+        std::vector<long> workAreas;
+        long desktop;
+        std::optional<Rect> area;
+    } cases[] = {
+        {"the one desktop's", oneDesktop, 0, Rect{0, 27, 1280, 997}},
+        {"the second of three", threeDesktops, 1, Rect{0, 27, 1280, 997}},
+        {"the last of three", threeDesktops, 2, Rect{48, 0, 1232, 1024}},
+        {"one rectangle, on the third desktop", oneDesktop, 2, std::nullopt},
+        {"one rectangle, on the second desktop", oneDesktop, 1, std::nullopt},
+        {"two numbers, on the fourth desktop", {0, 0}, 3, std::nullopt},
+        {"two numbers, on the first desktop", {0, 0}, 0, std::nullopt},
+        {"a rectangle and a half, on the second desktop", {0, 0, 1280, 1024, 0, 27}, 1, std::nullopt},
+        {"no property", {}, 0, std::nullopt},
+        {"a desktop read as negative (0xFFFFFFFF)", threeDesktops, -1, std::nullopt},
+        {"a desktop far past the end", oneDesktop, 1L << 40, std::nullopt},
+        {"a rectangle without a size", {0, 0, 0, 1024}, 0, std::nullopt},
+        {"a rectangle of negative height", {0, 0, 1280, -1}, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto area = ScreenArea::workAreaOf(c.workAreas, c.desktop);
+        ASSERT_EQ(area.has_value(), c.area.has_value());
+        if (area) {
+            EXPECT_EQ(area->x, c.area->x);
+            EXPECT_EQ(area->y, c.area->y);
+            EXPECT_EQ(area->width, c.area->width);
+            EXPECT_EQ(area->height, c.area->height);
+        }
     }
 }
 

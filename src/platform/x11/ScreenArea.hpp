@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/x11/X11Window.hpp"
 
@@ -14,6 +15,10 @@ public:
     using Rect = X11Window::Rect;
     using Point = X11Window::Point;
 
+    // The work area of desktop `desktop` in a _NET_WORKAREA read whole (x, y, width and height for
+    // each desktop, as another program left it): nothing where it holds no whole rectangle for that
+    // desktop (a short or stale property) or one without a size.
+    static std::optional<Rect> workAreaOf(const std::vector<long>& workAreas, long desktop);
     // The monitor's part of the work area; the whole monitor where no work area is known or none
     // of it lies on this monitor.
     static Rect usable(const Rect& monitor, const std::optional<Rect>& workArea);

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Window.hpp"
 
 // gtkmm before Xlib: Xlib's macros clash with glibmm's names.
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "platform/x11/ScreenArea.hpp"
 
 namespace tavrin {
 
@@ -24,20 +27,41 @@ GdkSurface* x11Surface(Gtk::Window& window) {
 
 Display* xDisplayOf(GdkSurface* surface) { return gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface)); }
 
-// `count` 32-bit cardinals of the window's property `name`, from the `offset`th; empty when it is
-// not set.
-std::vector<long> cardinalsOf(Display* display, ::Window xid, const char* name, long offset, long count) {
+// While it lives, X errors of the requests made on the display are let go instead of ending the
+// program (GTK exits on an X error nobody traps): for requests about what other programs control,
+// a window that may be gone or a property that may be malformed. The requests read their answers
+// themselves; an error leaves them empty.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(GdkDisplay* display) : display_(display) { gdk_x11_display_error_trap_push(display_); }
+    ~ErrorTrap() { gdk_x11_display_error_trap_pop_ignored(display_); }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    GdkDisplay* display_;
+};
+
+// Far more 32-bit values than any property read here holds (four for each desktop).
+constexpr long wholeProperty = 1L << 16;
+
+// The 32-bit cardinals of the window's property `name`, read whole; empty when it is not set, is
+// of another type or format, or the window is gone. Another program sets these: they are read
+// from their start, where any length is valid, and indexed by the caller within what came.
+std::vector<long> cardinalsOf(GdkDisplay* gdkDisplay, ::Window xid, const char* name) {
     std::vector<long> values;
-    Atom atom = XInternAtom(display, name, True);
-    if (atom == None) return values;
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+    const Atom atom = gdk_x11_get_xatom_by_name_for_display(gdkDisplay, name);
+    ErrorTrap trap(gdkDisplay);
     Atom type = None;
     int format = 0;
     unsigned long read = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, xid, atom, offset, count, False, XA_CARDINAL, &type, &format, &read, &after,
+    if (XGetWindowProperty(display, xid, atom, 0, wholeProperty, False, XA_CARDINAL, &type, &format, &read, &after,
                            &data) == Success &&
-        type == XA_CARDINAL && format == 32) {
+        type == XA_CARDINAL && format == 32 && data) {
+        // Xlib hands 32-bit values out as longs.
         const auto* longs = reinterpret_cast<const long*>(data);
         values.assign(longs, longs + read);
     }
@@ -45,10 +69,13 @@ std::vector<long> cardinalsOf(Display* display, ::Window xid, const char* name, 
     return values;
 }
 
-// The window manager's _NET_FRAME_EXTENTS on the window (left, right, top, bottom), when it has set them.
-std::optional<X11Window::Extents> frameExtentsOf(Display* display, ::Window xid) {
-    const auto values = cardinalsOf(display, xid, "_NET_FRAME_EXTENTS", 0, 4);
-    if (values.size() != 4) return std::nullopt;
+// The window manager's _NET_FRAME_EXTENTS on the window (left, right, top, bottom), when it has set
+// four sizes.
+std::optional<X11Window::Extents> frameExtentsOf(GdkDisplay* display, ::Window xid) {
+    const auto values = cardinalsOf(display, xid, "_NET_FRAME_EXTENTS");
+    if (values.size() != 4 || std::any_of(values.begin(), values.end(), [](long value) { return value < 0; })) {
+        return std::nullopt;
+    }
     return X11Window::Extents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                               static_cast<int>(values[3])};
 }
@@ -132,17 +159,22 @@ void X11Window::setUnmanagedOffScreen(Gtk::Window& window, bool offScreen) {
 std::optional<X11Window::Point> X11Window::position(Gtk::Window& window) {
     GdkSurface* surface = x11Surface(window);
     if (!surface || !gdk_surface_get_mapped(surface)) return std::nullopt;
-    Display* display = xDisplayOf(surface);
+    GdkDisplay* gdkDisplay = gdk_surface_get_display(surface);
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
     ::Window xid = gdk_x11_surface_get_xid(surface);
     ::Window child = 0;
     int x = 0;
     int y = 0;
-    if (!XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
-        return std::nullopt;
+    {
+        // The window a moment ago may be gone by now (the origin of a window being opened).
+        ErrorTrap trap(gdkDisplay);
+        if (!XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+            return std::nullopt;
+        }
     }
     // A window manager's frame holds the window: its visible corner is where moveTo puts a
     // window, so the frame's left and top come off.
-    if (auto frame = frameExtentsOf(display, xid)) {
+    if (auto frame = frameExtentsOf(gdkDisplay, xid)) {
         x -= frame->left;
         y -= frame->top;
     }
@@ -156,7 +188,7 @@ X11Window::Extents X11Window::frameExtents(Gtk::Window& window) {
     GdkSurface* surface = x11Surface(window);
     if (!surface) return {};
     if (!window.get_decorated() || window.has_css_class("csd") || window.has_css_class("solid-csd")) return {};
-    auto extents = frameExtentsOf(xDisplayOf(surface), gdk_x11_surface_get_xid(surface));
+    auto extents = frameExtentsOf(gdk_surface_get_display(surface), gdk_x11_surface_get_xid(surface));
     if (!extents) return lastFramed.value_or(Extents{});
     lastFramed = extents;
     return *extents;
@@ -165,13 +197,13 @@ X11Window::Extents X11Window::frameExtents(Gtk::Window& window) {
 void X11Window::whenFramed(Gtk::Window& window, std::function<void()> framed) {
     GdkSurface* surface = x11Surface(window);
     if (!surface) return;
-    Display* display = xDisplayOf(surface);
+    GdkDisplay* display = gdk_surface_get_display(surface);
     const ::Window xid = gdk_x11_surface_get_xid(surface);
     if (frameExtentsOf(display, xid)) return;
     auto* watch = new FrameWatch;
-    watch->display = gdk_surface_get_display(surface);
+    watch->display = display;
     watch->xid = xid;
-    watch->extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    watch->extents = gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS");
     watch->framed = std::move(framed);
     watch->handler = g_signal_connect_data(
         watch->display, "xevent", G_CALLBACK(FrameWatch::onEvent), watch,
@@ -281,21 +313,12 @@ std::optional<X11Window::Rect> X11Window::monitorAt(int x, int y) {
 }
 
 std::optional<X11Window::Rect> X11Window::workArea() {
-    GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return std::nullopt;
-    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
-    const ::Window root = DefaultRootWindow(display);
-    const auto cardinals = [&](const char* name, long offset, long count) {
-        return cardinalsOf(display, root, name, offset, count);
-    };
-    const auto desktop = cardinals("_NET_CURRENT_DESKTOP", 0, 1);
-    // Four values (x, y, width, height) for each desktop.
-    const long index = desktop.empty() ? 0 : desktop.front();
-    auto area = cardinals("_NET_WORKAREA", 4 * index, 4);
-    if (area.size() != 4 && index != 0) area = cardinals("_NET_WORKAREA", 0, 4);
-    if (area.size() != 4 || area[2] <= 0 || area[3] <= 0) return std::nullopt;
-    return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
-                static_cast<int>(area[3])};
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return std::nullopt;
+    const ::Window root = gdk_x11_display_get_xrootwindow(display);
+    // Without a current desktop, the first: a window manager that keeps no desktops tells one area.
+    const auto desktop = cardinalsOf(display, root, "_NET_CURRENT_DESKTOP");
+    return ScreenArea::workAreaOf(cardinalsOf(display, root, "_NET_WORKAREA"), desktop.empty() ? 0 : desktop.front());
 }
 
 }  // namespace tavrin

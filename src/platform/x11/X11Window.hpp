@@ -78,7 +78,8 @@ public:
     // The geometry of the monitor holding the point (the first monitor when none does).
     static std::optional<Rect> monitorAt(int x, int y);
     // The window manager's work area of the current desktop (_NET_WORKAREA): the screen less the
-    // panels and docks, across all monitors. Nothing where no window manager tells it, or off X11.
+    // panels and docks, across all monitors. Nothing where no window manager tells it, where what
+    // the root window holds has no area for the current desktop, or off X11.
     static std::optional<Rect> workArea();
 };
 

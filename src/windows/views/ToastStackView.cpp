@@ -59,7 +59,7 @@ void ToastStackView::sync() {
         revealer->set_transition_duration(transitionMilliseconds);
         const std::string id = item.id;
         auto* view = Gtk::make_managed<ToastView>(
-            item, [&manager = toastManager_, id]() { manager.dismiss(id); },
+            item, [&manager = toastManager_, id]() { manager.dismiss(id, ToastManager::Departure::pointedAt); },
             // The keyboard may leave a notice as the window holding it goes, after this view.
             [&manager = toastManager_, id](bool held) {
                 if (held) {
