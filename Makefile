@@ -26,7 +26,7 @@ PACKAGE_TOOLS := dpkg-dev file
 # compositors they run on, and the tools that drive them; clang for the fuzz targets; the
 # package's checkers; and the real desktop portals, which the suite must not depend on lacking.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth dbus-daemon dbus-x11 x11-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
+	xvfb xauth dbus-daemon dbus-x11 x11-utils x11-xkb-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
 	weston sway \
 	clang libclang-rt-14-dev \
 	$(PACKAGE_TOOLS) appstream desktop-file-utils \
