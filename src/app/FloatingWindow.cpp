@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <gdkmm/surface.h>
+
 #include "app/KeyboardAfterActivation.hpp"
 #include "platform/x11/X11Window.hpp"
 #include "core/AppConstants.hpp"
@@ -20,6 +22,10 @@ FloatingWindow::FloatingWindow(UserDefaults* defaults) : defaults_(defaults) {
         set_default_size(floatingWindowWidth, floatingWindowHeight);
     }
     signal_map().connect([this]() { placeOnMap(); });
+    signal_realize().connect([this]() { followSizing(); });
+    property_is_active().signal_changed().connect([this]() {
+        if (is_active()) activatedOnce_ = true;
+    });
     signal_close_request().connect(
         [this]() {
             saveFrame();
@@ -50,7 +56,42 @@ std::optional<FloatingWindow::Frame> FloatingWindow::savedFrame() const {
     return parseFrame(defaults().stringForKey(frameDefaultsKey));
 }
 
+void FloatingWindow::followSizing() {
+    // An X11 window manager does not wait for the window's first frame to give it the keyboard,
+    // and GTK 4.8 does not always say an X11 window is active.
+    if (X11Window::isX11(*this)) return;
+    auto surface = get_surface();
+    if (surface) surface->signal_layout().connect(sigc::mem_fun(*this, &FloatingWindow::laidOut));
+}
+
+void FloatingWindow::laidOut(int width, int height) {
+    if (activatedOnce_) return;
+    const std::pair size{width, height};
+    if (!firstSize_) {
+        firstSize_ = size;
+    } else if (size != *firstSize_) {
+        // Sized again before it was active: a tiling display (sway) fits each new window into
+        // its layout as it maps it, and makes it active only then.
+        sizedByTheDisplay_ = true;
+    }
+}
+
+bool FloatingWindow::arrangedByTheDisplay() const {
+    if (sizedByTheDisplay_) return true;
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(const_cast<GtkWindow*>(gobj())));
+    if (!surface || !GDK_IS_TOPLEVEL(surface)) return false;
+    // Any tiled edge sets TILED too (GTK 4.8 does not tell it on Wayland, hence the size watch above).
+    constexpr unsigned arranged =
+        GDK_TOPLEVEL_STATE_MAXIMIZED | GDK_TOPLEVEL_STATE_FULLSCREEN | GDK_TOPLEVEL_STATE_TILED;
+    return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & arranged) != 0;
+}
+
 void FloatingWindow::saveFrame() {
+    // The display's arrangement is not a frame the user gave the window: a tiling compositor
+    // (sway) fills the screen with every normal window, and a window opening at that size draws
+    // a first frame many times larger than its own, which the display waits for before it maps
+    // the window and gives it the keyboard.
+    if (arrangedByTheDisplay()) return;
     Frame frame = lastFrame_.value_or(Frame{});
     if (auto position = X11Window::position(*this)) {
         frame.x = position->first;

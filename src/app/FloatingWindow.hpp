@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <gtkmm/window.h>
 
@@ -12,7 +13,9 @@ class UserDefaults;
 
 // The presentation in floating-window mode: a normal window, 500 by 700 at first and never
 // smaller than 450 by 600, whose frame is remembered in the user defaults under
-// "TavrinFloatingWindow" ("x y width height"). Pinned, it is kept above other windows.
+// "TavrinFloatingWindow" ("x y width height"); a size the display gave it (maximized, full screen,
+// fitted into a tiling layout) is the display's, not remembered. Pinned, it is kept above other
+// windows.
 class FloatingWindow : public Gtk::Window {
 public:
     static constexpr const char* frameDefaultsKey = "TavrinFloatingWindow";
@@ -31,7 +34,8 @@ public:
     // Shows the window at its remembered place (centred the first time) and focuses it, for a
     // user's action at `userTime` (X server time; now when not known).
     void orderFront(std::optional<std::uint32_t> userTime = std::nullopt);
-    // Remembers its frame now (where it is, where the display tells, and its size).
+    // Remembers its frame now (where it is, where the display tells, and its size), unless the
+    // display has arranged it (maximized, full screen, tiled): the frame from before stays.
     void saveFrame();
     bool isShown() const { return get_visible(); }
 
@@ -50,12 +54,22 @@ public:
 private:
     UserDefaults& defaults() const;
     void placeOnMap();
+    // Maximized, full screen or tiled: its size is the display's, not the user's.
+    bool arrangedByTheDisplay() const;
+    // Off X11: follows the sizes its surface is laid out at until it is first active.
+    void followSizing();
+    void laidOut(int width, int height);
 
     UserDefaults* defaults_;
     bool keptAbove_ = false;
     std::optional<Frame> lastFrame_;
     // Shared with the holds, which may outlive the window.
     std::shared_ptr<int> outsideQuestions_ = std::make_shared<int>(0);
+    bool activatedOnce_ = false;
+    // The size it first drew itself at, and whether the display gave it another before it was
+    // first active.
+    std::optional<std::pair<int, int>> firstSize_;
+    bool sizedByTheDisplay_ = false;
 };
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 
 #include "app/EndToEndFixture.hpp"
 #include "app/RunningApp.hpp"
+#include "core/AppConstants.hpp"
 #include "support/BackgroundReader.hpp"
 #include "support/FileChooserPortal.hpp"
 #include "support/WaylandCompositor.hpp"
@@ -346,6 +347,24 @@ TEST_F(AccessibilityClientEndToEndTest, OnABusyCompositorATogglePressedAsTheWind
         ASSERT_TRUE(toggleUntil(sway, false)) << "hide " << cycle;
         ASSERT_TRUE(waitForLogCount("Popover is not pinned, closing it", cycle, 15s))
             << "the toggle of hide " << cycle << " showed a new window instead";
+    }
+}
+
+// Sway tiles a normal window over the whole screen. The tile is the compositor's arrangement, not
+// a frame the user gave the floating window: every show draws its first frame at the window's own
+// size, which costs what the popover's does, rather than at the last tile's, which delays the map
+// and with it the keyboard.
+TEST_F(AccessibilityClientEndToEndTest, OnATilingCompositorTheFloatingWindowShowsAtItsOwnSizeEveryTime) {
+    WaylandCompositor sway(WaylandCompositor::Kind::sway);
+    if (!sway.running()) GTEST_SKIP() << sway.why();
+    // A returning user who chose the floating window earlier.
+    UserDefaults::standard().setBool("useFloatingWindowMode", true);
+    launchOn(sway, WaylandCompositor::Kind::sway);
+    waitUntilReady();
+    for (int show = 1; show <= 2; ++show) {
+        ASSERT_TRUE(toggleUntil(sway, true)) << "show " << show;
+        EXPECT_EQ(sway.ownSizeOf("Tavrin"), std::pair(floatingWindowWidth, floatingWindowHeight)) << "show " << show;
+        ASSERT_TRUE(toggleUntil(sway, false)) << "hide " << show;
     }
 }
 

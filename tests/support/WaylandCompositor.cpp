@@ -23,15 +23,32 @@ bool installed(const char* program) {
     return found;
 }
 
+// A top-level window in sway's tree that it shows now.
+bool shownSwayWindow(const nlohmann::json& node) {
+    return node.contains("pid") && node.value("type", "") != "workspace" && node.value("visible", false) &&
+           node["name"].is_string();
+}
+
 // Every shown top-level window in sway's tree, by title.
 void collectSwayWindows(const nlohmann::json& node, std::vector<std::string>& titles) {
-    const bool window = node.contains("pid") && node.value("type", "") != "workspace";
-    if (window && node.value("visible", false) && node["name"].is_string()) titles.push_back(node["name"]);
+    if (shownSwayWindow(node)) titles.push_back(node["name"]);
     for (const char* key : {"nodes", "floating_nodes"}) {
         if (node.contains(key) && node[key].is_array()) {
             for (const auto& child : node[key]) collectSwayWindows(child, titles);
         }
     }
+}
+
+// The first shown top-level window titled `title` in sway's tree.
+const nlohmann::json* findSwayWindow(const nlohmann::json& node, const std::string& title) {
+    if (shownSwayWindow(node) && node["name"] == title) return &node;
+    for (const char* key : {"nodes", "floating_nodes"}) {
+        if (!node.contains(key) || !node[key].is_array()) continue;
+        for (const auto& child : node[key]) {
+            if (const auto* found = findSwayWindow(child, title)) return found;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -150,6 +167,20 @@ std::vector<std::string> WaylandCompositor::shownWindows() const {
     const auto parsed = nlohmann::json::parse(tree, nullptr, false);
     if (!parsed.is_discarded()) collectSwayWindows(parsed, titles);
     return titles;
+}
+
+std::optional<std::pair<int, int>> WaylandCompositor::ownSizeOf(const std::string& title) const {
+    if (!running_ || kind_ != Kind::sway) return std::nullopt;
+    const auto tree =
+        nlohmann::json::parse(runCommand({"swaymsg", "-s", ipc_.string(), "-t", "get_tree", "-r"}), nullptr, false);
+    if (tree.is_discarded()) return std::nullopt;
+    const auto* window = findSwayWindow(tree, title);
+    if (!window || !window->contains("geometry")) return std::nullopt;
+    const auto& geometry = (*window)["geometry"];
+    const int width = geometry.value("width", 0);
+    const int height = geometry.value("height", 0);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return std::pair{width, height};
 }
 
 }  // namespace tavrin::testing

@@ -3,7 +3,9 @@
 #include <gio/gio.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrin::testing {
@@ -34,6 +36,9 @@ public:
     // The titles of the top-level windows the compositor has on screen now, as it tells (weston's
     // scene graph, sway's tree): not what the program believes it shows.
     std::vector<std::string> shownWindows() const;
+    // Sway only: the size (width, height) the shown top-level window titled `title` gave itself
+    // as it came on screen, before sway tiled it (its natural geometry in sway's tree).
+    std::optional<std::pair<int, int>> ownSizeOf(const std::string& title) const;
 
 private:
     bool startWeston();
