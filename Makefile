@@ -86,7 +86,7 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTAVRIN_FUZZ=ON -DTAVRIN_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_BUILD_DIR) --target tavrin_fuzz_targets -j $(JOBS)
-	ctest --test-dir $(FUZZ_BUILD_DIR) --output-on-failure -L fuzz
+	ctest --test-dir $(FUZZ_BUILD_DIR) --output-on-failure -L fuzz -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(FUZZ_BUILD_DIR)
