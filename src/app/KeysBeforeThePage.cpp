@@ -1,5 +1,7 @@
 #include "app/KeysBeforeThePage.hpp"
 
+#include <algorithm>
+
 #include <gtk/gtk.h>
 #include <gtkmm/application.h>
 #include <gtkmm/eventcontrollerlegacy.h>
@@ -96,9 +98,13 @@ bool KeysBeforeThePage::take(GdkEvent* event) {
     // held all the same, and handed on the moment the page has it.
     typeAhead_.hold(shared_from_this());
     keep(event);
-    ++presses_;
     typeAhead_.keyHeld();
     return true;
+}
+
+std::size_t KeysBeforeThePage::count() const {
+    return static_cast<std::size_t>(std::count_if(
+        held_.begin(), held_.end(), [](GdkEvent* event) { return gdk_event_get_event_type(event) == GDK_KEY_PRESS; }));
 }
 
 void KeysBeforeThePage::keep(GdkEvent* event) { held_.push_back(gdk_event_ref(event)); }
@@ -106,7 +112,6 @@ void KeysBeforeThePage::keep(GdkEvent* event) { held_.push_back(gdk_event_ref(ev
 void KeysBeforeThePage::handOn() {
     std::deque<GdkEvent*> held;
     held.swap(held_);
-    presses_ = 0;
     GdkSurface* surface = window_.get_surface() ? window_.get_surface()->gobj() : nullptr;
     handingOn_ = true;
     std::size_t lost = 0;
@@ -123,14 +128,14 @@ void KeysBeforeThePage::handOn() {
         gdk_event_unref(event);
     }
     handingOn_ = false;
-    if (lost > 0) Logger::shared().warning("Keys typed ahead came to a window that has gone; " + std::to_string(lost) +
-                                           " key events dropped");
+    if (lost > 0)
+        Logger::shared().warning("Keys typed ahead came to a window that has gone; " + std::to_string(lost) +
+                                 " key events dropped");
 }
 
 void KeysBeforeThePage::drop() {
     for (GdkEvent* event : held_) gdk_event_unref(event);
     held_.clear();
-    presses_ = 0;
 }
 
 }  // namespace tavrin

@@ -54,7 +54,7 @@ public:
     KeysBeforeThePage(const KeysBeforeThePage&) = delete;
     KeysBeforeThePage& operator=(const KeysBeforeThePage&) = delete;
 
-    std::size_t count() const override { return presses_; }
+    std::size_t count() const override;
     void handOn() override;
     void drop() override;
 
@@ -69,7 +69,6 @@ private:
     std::function<void()> givePage_;
     Glib::RefPtr<Gtk::EventControllerLegacy> controller_;
     std::deque<GdkEvent*> held_;
-    std::size_t presses_ = 0;
     bool handingOn_ = false;
 };
 

@@ -8,6 +8,16 @@
 
 namespace tavrin {
 
+namespace {
+
+// Whether the page's web view is the control with its window's keyboard, where keys go.
+bool isKeyboardControl(const std::shared_ptr<WebViewStore>& store) {
+    WebKitWebView* view = store ? store->webView() : nullptr;
+    return view && gtk_widget_is_focus(GTK_WIDGET(view));
+}
+
+}  // namespace
+
 void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
     auto store = store_.lock();
     if (!store || !store->webView()) {
@@ -28,17 +38,11 @@ void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
                                 done(Readiness::notYet);
                                 return;
                             }
-                            // Keys go to the control with the window's keyboard: it must be the page.
                             const bool ready = result.value.is_string() && result.value.get<std::string>() == "ready";
-                            done(ready && gtk_widget_is_focus(GTK_WIDGET(page->webView())) ? Readiness::ready
-                                                                                              : Readiness::notYet);
+                            done(ready && isKeyboardControl(page) ? Readiness::ready : Readiness::notYet);
                         });
 }
 
-bool PromptTypeAheadPage::hasKeyboard() const {
-    auto store = store_.lock();
-    WebKitWebView* view = store ? store->webView() : nullptr;
-    return view && gtk_widget_is_focus(GTK_WIDGET(view));
-}
+bool PromptTypeAheadPage::hasKeyboard() const { return isKeyboardControl(store_.lock()); }
 
 }  // namespace tavrin

@@ -23,6 +23,12 @@ using testing::defaultHotKey;
 const std::vector<std::string> words = {"background", "blackboard", "chessboard", "friendship", "lighthouse",
                                         "motorcycle", "playground", "strawberry", "understand", "watermelon"};
 
+// Whether the page of the presentation is what has the keyboard, as a screen reader hears it.
+bool pageHasTheKeyboard() {
+    const auto focused = AccessibilityTree::focused("^Tavrin$");
+    return focused && focused->second == "Gemini conversation";
+}
+
 // Users summon and type at once: the hot key or `tavrin --toggle`, then a question typed without
 // waiting for the window to be announced, for its page or for the page to load. Every key typed
 // from the moment the display gives the window the keyboard (asked of the X server every half
@@ -60,13 +66,7 @@ protected:
         const std::string before = prompt();
         summonAndType(word);
         // The page holds the keyboard: what is typed now reaches it whatever came before.
-        EXPECT_TRUE(runMainLoopUntil(
-            [] {
-                const auto focused = AccessibilityTree::focused("^Tavrin$");
-                return focused && focused->second == "Gemini conversation";
-            },
-            30s))
-            << which << ": the page never took the keyboard";
+        EXPECT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s)) << which << ": the page never took the keyboard";
         runCommand({"xdotool", "type", "."});
         std::string now;
         const bool closed = runMainLoopUntil(
@@ -199,13 +199,7 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedAtOnceAfterASummonReachThePageAsTheK
             press.insert(press.end(), c.keys.begin(), c.keys.end());
             runCommand(press);
             // Once the page has the keyboard, a full stop at the end closes what this summon brought.
-            ASSERT_TRUE(runMainLoopUntil(
-                [] {
-                    const auto focused = AccessibilityTree::focused("^Tavrin$");
-                    return focused && focused->second == "Gemini conversation";
-                },
-                30s))
-                << which << ": the page never took the keyboard";
+            ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s)) << which << ": the page never took the keyboard";
             runCommand({"xdotool", "key", "ctrl+End", "period"});
             std::string now;
             EXPECT_TRUE(runMainLoopUntil(
@@ -223,7 +217,8 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedAtOnceAfterASummonReachThePageAsTheK
             ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
         }
     }
-    EXPECT_TRUE(server_.requestedUnder("/sent/").empty()) << "a question was sent: " << server_.requestedUnder("/sent/").front();
+    EXPECT_TRUE(server_.requestedUnder("/sent/").empty())
+        << "a question was sent: " << server_.requestedUnder("/sent/").front();
     XCloseDisplay(display);
 }
 

@@ -43,94 +43,90 @@ public:
     std::string page;
 };
 
-TEST(PromptTypeAheadTest, KeysHeldFromTheSummonReachThePageInOrderOnceItsPromptHasTheKeyboard) {
-    auto page = std::make_shared<AnsweringPage>();
-    auto keys = std::make_shared<Keys>();
+// A summon's hold: the page, the keys its window holds, and the type-ahead between them.
+struct Summon {
+    explicit Summon(std::chrono::milliseconds patience = PromptTypeAhead::defaultPatience, bool withPage = true)
+        : typeAhead(patience) {
+        if (withPage) typeAhead.setPage(page);
+        typeAhead.hold(keys);
+    }
+    // Keys the window held, which tells the type-ahead.
+    void type(const std::string& typed) {
+        keys->held += typed;
+        typeAhead.keyHeld();
+    }
+    std::shared_ptr<AnsweringPage> page = std::make_shared<AnsweringPage>();
+    std::shared_ptr<Keys> keys = std::make_shared<Keys>();
     PromptTypeAhead typeAhead;
-    typeAhead.setPage(page);
-    typeAhead.hold(keys);
+};
+
+TEST(PromptTypeAheadTest, KeysHeldFromTheSummonReachThePageInOrderOnceItsPromptHasTheKeyboard) {
+    Summon summon;
+    auto& page = summon.page;
     EXPECT_TRUE(page->owed.empty()) << "nothing is asked of the page before a key or the window's activation";
 
-    keys->held += "ab";
-    typeAhead.keyHeld();
+    summon.type("ab");
     ASSERT_EQ(page->owed.size(), 1u) << "a held key asks the page to take the keyboard";
-    keys->held += "c";
-    typeAhead.keyHeld();
+    summon.type("c");
     EXPECT_EQ(page->owed.size(), 1u) << "one question at a time";
     // Loading, or loaded without its prompt yet: nothing goes in, and the page is asked again.
     page->answer(Readiness::notYet);
-    EXPECT_EQ(keys->page, "");
-    EXPECT_TRUE(typeAhead.holding());
+    EXPECT_EQ(summon.keys->page, "");
+    EXPECT_TRUE(summon.typeAhead.holding());
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !page->owed.empty(); }, 10s));
-    keys->held += "d";
+    summon.keys->held += "d";
     page->answer(Readiness::notYet);
-    typeAhead.pageLoaded();
+    summon.typeAhead.pageLoaded();
     ASSERT_EQ(page->owed.size(), 1u) << "a finished load asks at once";
     page->answer(Readiness::ready);
-    EXPECT_EQ(keys->page, "abcd") << "typed while the page was asked: handed on after the others";
-    EXPECT_FALSE(typeAhead.holding()) << "once the page took everything, keys go to it directly";
+    EXPECT_EQ(summon.keys->page, "abcd") << "typed while the page was asked: handed on after the others";
+    EXPECT_FALSE(summon.typeAhead.holding()) << "once the page took everything, keys go to it directly";
 }
 
 TEST(PromptTypeAheadTest, TheHoldEndsByItsOwnClockWhetherOrNotThePageAnswers) {
     testing::LogCapture log;
     // A page that never answers (it never heard of the window's activation, or hangs).
-    auto silent = std::make_shared<AnsweringPage>();
-    auto keys = std::make_shared<Keys>();
-    PromptTypeAhead typeAhead(300ms);
-    typeAhead.setPage(silent);
-    typeAhead.hold(keys);
-    keys->held += "secret";
-    typeAhead.keyHeld();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !typeAhead.holding(); }, 10s));
-    EXPECT_EQ(keys->count(), 0u);
-    EXPECT_EQ(keys->page, "");
+    Summon silent(300ms);
+    silent.type("secret");
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !silent.typeAhead.holding(); }, 10s));
+    EXPECT_EQ(silent.keys->count(), 0u);
+    EXPECT_EQ(silent.keys->page, "");
     EXPECT_TRUE(log.containsText("6 keys dropped")) << "the give-up counts the keys";
     EXPECT_FALSE(log.containsText("secret")) << "and never logs them";
 
     // A page that keeps loading is asked again and again until the same give-up.
-    auto loading = std::make_shared<AnsweringPage>();
-    PromptTypeAhead patient(300ms);
-    patient.setPage(loading);
-    patient.hold(keys);
-    keys->held += "x";
-    patient.deliver();
+    Summon loading(300ms);
+    loading.keys->held += "x";
+    loading.typeAhead.deliver();
     ASSERT_TRUE(testing::runMainLoopUntil(
         [&] {
-            if (!loading->owed.empty()) loading->answer(Readiness::notYet);
-            return !patient.holding();
+            if (!loading.page->owed.empty()) loading.page->answer(Readiness::notYet);
+            return !loading.typeAhead.holding();
         },
         10s));
-    EXPECT_GT(loading->answered, 1);
-    EXPECT_EQ(keys->page, "");
+    EXPECT_GT(loading.page->answered, 1);
+    EXPECT_EQ(loading.keys->page, "");
 }
 
 TEST(PromptTypeAheadTest, KeysGoWithTheirWindowOrTheirPage) {
-    const auto keysFor = [](const std::function<void(PromptTypeAhead&, AnsweringPage&)>& end) {
-        auto page = std::make_shared<AnsweringPage>();
-        auto keys = std::make_shared<Keys>();
-        PromptTypeAhead typeAhead;
-        typeAhead.setPage(page);
-        typeAhead.hold(keys);
-        keys->held += "ab";
-        typeAhead.keyHeld();
-        end(typeAhead, *page);
-        EXPECT_FALSE(typeAhead.holding());
-        return keys;
-    };
-    EXPECT_EQ(keysFor([](PromptTypeAhead& typeAhead, AnsweringPage&) { typeAhead.release(); })->count(), 0u)
-        << "the window went";
-    auto gone = keysFor([](PromptTypeAhead&, AnsweringPage& page) { page.answer(Readiness::gone); });
-    EXPECT_EQ(gone->count(), 0u);
-    EXPECT_EQ(gone->page, "");
+    Summon windowGone;
+    windowGone.type("ab");
+    windowGone.typeAhead.release();
+    EXPECT_FALSE(windowGone.typeAhead.holding());
+    EXPECT_EQ(windowGone.keys->count(), 0u) << "the window went";
+
+    Summon pageGone;
+    pageGone.type("ab");
+    pageGone.page->answer(Readiness::gone);
+    EXPECT_FALSE(pageGone.typeAhead.holding());
+    EXPECT_EQ(pageGone.keys->count(), 0u);
+    EXPECT_EQ(pageGone.keys->page, "");
 
     // Without a page there is nowhere to hold them for.
-    auto keys = std::make_shared<Keys>();
-    PromptTypeAhead typeAhead;
-    typeAhead.hold(keys);
-    keys->held += "a";
-    typeAhead.keyHeld();
-    EXPECT_FALSE(typeAhead.holding());
-    EXPECT_EQ(keys->count(), 0u);
+    Summon noPage(PromptTypeAhead::defaultPatience, false);
+    noPage.type("a");
+    EXPECT_FALSE(noPage.typeAhead.holding());
+    EXPECT_EQ(noPage.keys->count(), 0u);
 }
 
 }  // namespace

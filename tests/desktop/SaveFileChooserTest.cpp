@@ -60,6 +60,12 @@ std::vector<std::string> hiddenWindows() {
     return hidden;
 }
 
+// Shows `window` and waits until it is on screen, as a window asking the question is.
+bool shownOnScreen(Gtk::Window& window) {
+    window.present();
+    return testing::runMainLoopUntil([&] { return window.get_mapped(); }, 10s);
+}
+
 GtkWindow* windowTitled(const std::string& title) {
     GListModel* windows = gtk_window_get_toplevels();
     GtkWindow* found = nullptr;
@@ -79,8 +85,7 @@ TEST(SaveFileChooserTest, TheDesktopsPortalIsAskedAndItsAnswerIsTheAnswer) {
     testing::FileChooserPortal portal;
     Gtk::Window parent;
     parent.set_title("Owner");
-    parent.present();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return parent.get_mapped(); }, 10s));
+    ASSERT_TRUE(shownOnScreen(parent));
     const guint windowsBefore = g_list_model_get_n_items(gtk_window_get_toplevels());
     const guint parentHolders = G_OBJECT(parent.gobj())->ref_count;
 
@@ -143,8 +148,7 @@ TEST(SaveFileChooserTest, HoweverThePortalsDialogEndsNoSecondDialogOpens) {
     };
     testing::TempXdg home;
     Gtk::Window parent;
-    parent.present();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return parent.get_mapped(); }, 10s));
+    ASSERT_TRUE(shownOnScreen(parent));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Portal portal;
@@ -156,8 +160,8 @@ TEST(SaveFileChooserTest, HoweverThePortalsDialogEndsNoSecondDialogOpens) {
         ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal->open(); }, 10s));
         EXPECT_EQ(holds, 1);
         c.end(portal);
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value() || windowTitled("Export Conversation"); },
-                                              10s));
+        ASSERT_TRUE(
+            testing::runMainLoopUntil([&] { return answer.has_value() || windowTitled("Export Conversation"); }, 10s));
         EXPECT_EQ(said(answer), c.answer);
         EXPECT_EQ(windowTitled("Export Conversation"), nullptr) << "a second dialog opened";
         EXPECT_EQ(holds, 0);
@@ -183,8 +187,7 @@ TEST(SaveFileChooserTest, ACallThatMayHaveReachedThePortalFailsAndClosesItsReque
     };
     testing::TempXdg home;
     Gtk::Window parent;
-    parent.present();
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return parent.get_mapped(); }, 10s));
+    ASSERT_TRUE(shownOnScreen(parent));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::FileChooserPortal portal(c.calls);
@@ -223,8 +226,7 @@ TEST(SaveFileChooserTest, TheAskingWindowGoingClosesTheQuestionAsACancel) {
         SaveFileChooser chooser(countingHolds(holds));
         Answer answer;
         auto* first = new Gtk::Window;
-        first->present();
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return first->get_mapped(); }, 10s));
+        ASSERT_TRUE(shownOnScreen(*first));
         chooser.ask([&] { return first; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
         ASSERT_TRUE(testing::runMainLoopUntil(asking, 10s));
 
@@ -276,10 +278,11 @@ void gtksOwnDialogAsks() {
     std::vector<std::string> hiddenAtTheAnswer;
     auto ask = [&] {
         answer.reset();
-        chooser.ask([] { return nullptr; }, jsonQuestion(home.root()), [&](auto given) {
-            hiddenAtTheAnswer = hiddenWindows();
-            answer = given;
-        });
+        chooser.ask([] { return nullptr; }, jsonQuestion(home.root()),
+                    [&](auto given) {
+                        hiddenAtTheAnswer = hiddenWindows();
+                        answer = given;
+                    });
     };
 
     ask();
