@@ -162,7 +162,9 @@ TEST_F(ConversationExportPageTest, TheWaitEndsOnceMessagesAddedLateHaveSettledAn
     auto late = ask([&](auto done) { page.settle(limits, done); });
     ASSERT_FALSE(late.error) << *late.error;
     EXPECT_EQ(late.value["changed"], true);
-    EXPECT_GE(late.value["firstChangeMs"].get<double>(), 350);
+    // However late the page was heard of, the answer came only after a whole quiet pause
+    // following the change.
+    EXPECT_GE(late.value["waitedMs"].get<double>() - late.value["firstChangeMs"].get<double>(), 500 - 5);
     EXPECT_LT(late.value["waitedMs"].get<double>(), 20000);
     EXPECT_EQ(eval("document.querySelectorAll('.conversation-container').length"), 20);
 
