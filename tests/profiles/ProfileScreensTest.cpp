@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -390,6 +392,22 @@ TEST_F(ProfileScreensTest, ThePickerOpensAcrossItsAnchorWindowNearItsTop) {
         << top.first << "," << top.second << ", expected at " << expected.first << "," << expected.second;
     picker.close();
     anchor.hide();
+}
+
+// Memory is handed out filled with a pattern here instead of whatever was there before: a title
+// bar that makes GTK read what it never wrote ends the program at every opening, not now and then.
+TEST_F(ProfileScreensTest, ThePickerOpensWhateverFreshMemoryHolds) {
+    mallopt(M_PERTURB, 0xa5);
+    const std::shared_ptr<void> plainAgain(nullptr, [](void*) { mallopt(M_PERTURB, 0); });
+    ProfilePickerWindowController picker(manager());
+    for (int show = 1; show <= 3; ++show) {
+        picker.show();
+        ASSERT_NE(picker.window(), nullptr) << "show " << show;
+        Gtk::Window& window = *picker.window();
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); })) << "show " << show;
+        EXPECT_EQ(picker.view()->rows().size(), 2u) << "show " << show;
+        picker.close();
+    }
 }
 
 // Its title bar shows its title, once (the window's content does not say it again), and a

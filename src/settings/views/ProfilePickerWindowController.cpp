@@ -58,7 +58,9 @@ void ProfilePickerWindowController::show(Gtk::Window* anchor) {
     titlebar->set_title_widget(*title);
     // GTK's own close button in a title bar is never a Tab stop: the picker's own one is, so the
     // keyboard goes round the list and Close. It runs the window's close action, as GTK's does.
-    titlebar->set_decoration_layout("");
+    // The bar shows none of GTK's window buttons (an empty button layout would do the same, but
+    // GTK 4.8 reads past the end of one, and so crashes now and then as the picker opens).
+    titlebar->set_show_title_buttons(false);
     auto* closeButton = Gtk::make_managed<Gtk::Button>();
     closeButton->set_icon_name("window-close-symbolic");
     closeButton->set_has_frame(false);
