@@ -128,7 +128,10 @@ TEST_F(EndToEndTest, NewWindowsOpenCentredOverTheWindowTheyCameFromOrTheScreen) 
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return !column("SELECT name FROM workspace").empty(); }, 30s));
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return windowsNamed("^Save Workspace$").empty(); }, 30s));
 
-    // Settings over the main window, and a gem's edit page from its list.
+    // Settings over the main window, and a gem's edit page from its list. The main window's page
+    // syncs the gems once more, and a list open when that lands draws its rows anew; Settings
+    // opens after it, so that the row pressed is the row shown.
+    ASSERT_TRUE(waitForLogCount("[AppSetup] Initial sync completed", 2));
     runCommand({"xdotool", "windowfocus", "--sync", main});
     runCommand({"xdotool", "key", "--clearmodifiers", "ctrl+comma"});
     const std::string settings = windowTitled("Settings");
