@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -60,6 +61,14 @@ protected:
         launch(environment);
     }
 
+    // A compositor for the test, kept by the fixture: the program is quit at the test's end before
+    // its display goes, since a program whose compositor goes first ends with it.
+    WaylandCompositor& startCompositor(WaylandCompositor::Kind kind,
+                                       WaylandCompositor::Pace pace = WaylandCompositor::Pace::prompt) {
+        compositor_ = std::make_unique<WaylandCompositor>(kind, pace);
+        return *compositor_;
+    }
+
     static bool shows(const WaylandCompositor& compositor, const std::string& title) {
         const auto shown = compositor.shownWindows();
         return std::find(shown.begin(), shown.end(), title) != shown.end();
@@ -72,6 +81,9 @@ protected:
         launchAgain("--toggle");
         return testing::runMainLoopUntil([&] { return shows(compositor, "Tavrin") == shown; }, 15s);
     }
+
+private:
+    std::unique_ptr<WaylandCompositor> compositor_;
 };
 
 TEST_F(AccessibilityClientEndToEndTest, AClientAskingPastTheWindowsIsAnsweredAtEveryTurn) {
@@ -176,7 +188,7 @@ TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeeps
 // presentation's window goes at each hide and Settings at its close. A client asking past the
 // windows gets the last shown window, or no answer while none is up; the program stays up.
 TEST_F(AccessibilityClientEndToEndTest, OnWaylandAClientAskingPastTheWindowsNeverEndsTavrin) {
-    WaylandCompositor weston(WaylandCompositor::Kind::weston);
+    WaylandCompositor& weston = startCompositor(WaylandCompositor::Kind::weston);
     if (!weston.running()) GTEST_SKIP() << weston.why();
     launchOn(weston, WaylandCompositor::Kind::weston);
     waitUntilReady();
@@ -228,7 +240,7 @@ class WaylandSaveDialogEndToEndTest : public AccessibilityClientEndToEndTest,
                                       public ::testing::WithParamInterface<SaveDialog> {};
 
 TEST_P(WaylandSaveDialogEndToEndTest, SaveAndCancelInTheExportsSaveDialogKeepTavrinAsAReaderAsks) {
-    WaylandCompositor weston(WaylandCompositor::Kind::weston);
+    WaylandCompositor& weston = startCompositor(WaylandCompositor::Kind::weston);
     if (!weston.running()) GTEST_SKIP() << weston.why();
     std::optional<testing::FileChooserPortal> portal;
     if (GetParam() == SaveDialog::portals) portal.emplace();
@@ -319,7 +331,7 @@ class WaylandToggleEndToEndTest : public AccessibilityClientEndToEndTest,
                                   public ::testing::WithParamInterface<WaylandCompositor::Kind> {};
 
 TEST_P(WaylandToggleEndToEndTest, EveryToggleShowsOrHidesThePresentation) {
-    WaylandCompositor compositor(GetParam());
+    WaylandCompositor& compositor = startCompositor(GetParam());
     if (!compositor.running()) GTEST_SKIP() << compositor.why();
     launchOn(compositor, GetParam());
     waitUntilReady();
@@ -338,7 +350,7 @@ TEST_P(WaylandToggleEndToEndTest, EveryToggleShowsOrHidesThePresentation) {
 // output) only later. A toggle pressed as soon as the window appears hides it; it does not take
 // the window for one the compositor never got and show another.
 TEST_F(AccessibilityClientEndToEndTest, OnABusyCompositorATogglePressedAsTheWindowAppearsHidesIt) {
-    WaylandCompositor sway(WaylandCompositor::Kind::sway, WaylandCompositor::Pace::slow);
+    WaylandCompositor& sway = startCompositor(WaylandCompositor::Kind::sway, WaylandCompositor::Pace::slow);
     if (!sway.running()) GTEST_SKIP() << sway.why();
     launchOn(sway, WaylandCompositor::Kind::sway);
     waitUntilReady();
@@ -355,7 +367,7 @@ TEST_F(AccessibilityClientEndToEndTest, OnABusyCompositorATogglePressedAsTheWind
 // size, which costs what the popover's does, rather than at the last tile's, which delays the map
 // and with it the keyboard.
 TEST_F(AccessibilityClientEndToEndTest, OnATilingCompositorTheFloatingWindowShowsAtItsOwnSizeEveryTime) {
-    WaylandCompositor sway(WaylandCompositor::Kind::sway);
+    WaylandCompositor& sway = startCompositor(WaylandCompositor::Kind::sway);
     if (!sway.running()) GTEST_SKIP() << sway.why();
     // A returning user who chose the floating window earlier.
     UserDefaults::standard().setBool("useFloatingWindowMode", true);
@@ -376,7 +388,7 @@ class WaylandTogglePairEndToEndTest : public AccessibilityClientEndToEndTest,
 
 TEST_P(WaylandTogglePairEndToEndTest, ASecondToggleWhileTheShowIsOnItsWayHidesIt) {
     const bool floating = GetParam();
-    WaylandCompositor weston(WaylandCompositor::Kind::weston);
+    WaylandCompositor& weston = startCompositor(WaylandCompositor::Kind::weston);
     if (!weston.running()) GTEST_SKIP() << weston.why();
     launchOn(weston, WaylandCompositor::Kind::weston);
     waitUntilReady();
