@@ -1,7 +1,5 @@
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -46,44 +44,13 @@ protected:
         return ::testing::AssertionSuccess() << answer;
     }
 
-    // The program on the compositor's display alone, without X. A headless weston has no seat,
-    // and GTK 4.8 asks the missing seat for its keyboard as the page takes the focus: that one
-    // critical is the test display's, not the program's (every desktop has a seat).
-    void launchOn(const WaylandCompositor& compositor, WaylandCompositor::Kind kind) {
-        std::map<std::string, std::string> environment = {{"GDK_BACKEND", "wayland"},
-                                                          {"WAYLAND_DISPLAY", compositor.display()},
-                                                          {"XDG_RUNTIME_DIR", compositor.runtimeFolder()},
-                                                          {"DISPLAY", ""}};
-        if (kind == WaylandCompositor::Kind::weston) {
-            environment["G_DEBUG"] = "";
-            toleratedCritical_ = "gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed";
-        }
-        launch(environment);
-    }
-
-    // A compositor for the test, kept by the fixture: the program is quit at the test's end before
-    // its display goes, since a program whose compositor goes first ends with it.
-    WaylandCompositor& startCompositor(WaylandCompositor::Kind kind,
-                                       WaylandCompositor::Pace pace = WaylandCompositor::Pace::prompt) {
-        compositor_ = std::make_unique<WaylandCompositor>(kind, pace);
-        return *compositor_;
-    }
-
-    static bool shows(const WaylandCompositor& compositor, const std::string& title) {
-        const auto shown = compositor.shownWindows();
-        return std::find(shown.begin(), shown.end(), title) != shown.end();
-    }
-
     // "tavrin --toggle", then until the compositor shows (or no longer shows) the presentation.
     bool toggleUntil(const WaylandCompositor& compositor, bool shown) {
         // With the program gone, the command would start a new one.
         if (g_subprocess_get_identifier(process_) == nullptr) return false;
         launchAgain("--toggle");
-        return testing::runMainLoopUntil([&] { return shows(compositor, "Tavrin") == shown; }, 15s);
+        return testing::runMainLoopUntil([&] { return compositor.shows("Tavrin") == shown; }, 15s);
     }
-
-private:
-    std::unique_ptr<WaylandCompositor> compositor_;
 };
 
 TEST_F(AccessibilityClientEndToEndTest, AClientAskingPastTheWindowsIsAnsweredAtEveryTurn) {
@@ -190,7 +157,7 @@ TEST_F(AccessibilityClientEndToEndTest, AListeningReaderHearsEverySummonAndKeeps
 TEST_F(AccessibilityClientEndToEndTest, OnWaylandAClientAskingPastTheWindowsNeverEndsTavrin) {
     WaylandCompositor& weston = startCompositor(WaylandCompositor::Kind::weston);
     if (!weston.running()) GTEST_SKIP() << weston.why();
-    launchOn(weston, WaylandCompositor::Kind::weston);
+    launchOnCompositor();
     waitUntilReady();
     EXPECT_TRUE(stillUpAfterAClientAsked("at launch"));
 
@@ -200,18 +167,18 @@ TEST_F(AccessibilityClientEndToEndTest, OnWaylandAClientAskingPastTheWindowsNeve
     ASSERT_TRUE(stillUpAfterAClientAsked("after a show and hide"));
 
     clickTrayMenuItem("Settings");
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Settings"); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return weston.shows("Settings"); }, 30s));
     ASSERT_TRUE(answeredPastTheWindows("with Settings shown"));
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Settings"); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !weston.shows("Settings"); }, 30s));
     ASSERT_TRUE(stillUpAfterAClientAsked("after Settings closed"));
 
     clickTrayMenuItem("Settings");
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Settings"); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return weston.shows("Settings"); }, 30s));
     chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window");
     ASSERT_TRUE(answeredPastTheWindows("after the switch to a floating window"));
     ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Settings"); }, 30s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !weston.shows("Settings"); }, 30s));
     ASSERT_TRUE(stillUpAfterAClientAsked("with every window gone after the switch"));
     ASSERT_TRUE(toggleUntil(weston, true));
     ASSERT_TRUE(toggleUntil(weston, false));
@@ -247,7 +214,7 @@ TEST_P(WaylandSaveDialogEndToEndTest, SaveAndCancelInTheExportsSaveDialogKeepTav
     server_.addPageFromFile("/", std::filesystem::path("export") / "late.html");
     const std::filesystem::path folder = home_.root() / "Documents";
     std::filesystem::create_directories(folder);
-    launchOn(weston, WaylandCompositor::Kind::weston);
+    launchOnCompositor();
     waitUntilReady();
     testing::BackgroundReader reader({"walk-by-index", "600", "0"});
     // The answer's effect in the log, or the program gone.
@@ -258,12 +225,12 @@ TEST_P(WaylandSaveDialogEndToEndTest, SaveAndCancelInTheExportsSaveDialogKeepTav
 
     // Export as JSON from the presentation's footer, up to the save dialog.
     auto exportUpToTheSaveDialog = [&](int round) {
-        if (!shows(weston, "Tavrin")) {
+        if (!weston.shows("Tavrin")) {
             ASSERT_TRUE(toggleUntil(weston, true));
         }
         ASSERT_TRUE(testing::runMainLoopUntil(
             [] { return AccessibilityTree::click("^Tavrin$", "Export conversation"); }, 30s));
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Export Conversation"); }, 30s));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return weston.shows("Export Conversation"); }, 30s));
         ASSERT_TRUE(AccessibilityTree::press("^Export Conversation$", "radio button", "JSON"));
         ASSERT_TRUE(testing::runMainLoopUntil(
             [&] { return AccessibilityTree::isChecked("^Export Conversation$", "radio button", "JSON") == true; },
@@ -307,7 +274,7 @@ TEST_P(WaylandSaveDialogEndToEndTest, SaveAndCancelInTheExportsSaveDialogKeepTav
     ASSERT_TRUE(loggedOrEnded("Export cancelled by user"));
     ASSERT_NE(g_subprocess_get_identifier(process_), nullptr) << "the program ended after Cancel\n" << errorOutput();
     ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", 2));
-    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Export Conversation"); }, 30s));
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return !weston.shows("Export Conversation"); }, 30s));
 
     const std::string tally = reader.finish();
     EXPECT_NE(tally.find("ended 0"), std::string::npos) << tally;
@@ -333,7 +300,7 @@ class WaylandToggleEndToEndTest : public AccessibilityClientEndToEndTest,
 TEST_P(WaylandToggleEndToEndTest, EveryToggleShowsOrHidesThePresentation) {
     WaylandCompositor& compositor = startCompositor(GetParam());
     if (!compositor.running()) GTEST_SKIP() << compositor.why();
-    launchOn(compositor, GetParam());
+    launchOnCompositor();
     waitUntilReady();
     int lost = 0;
     for (int toggle = 0; toggle < 100; ++toggle) {
@@ -352,7 +319,7 @@ TEST_P(WaylandToggleEndToEndTest, EveryToggleShowsOrHidesThePresentation) {
 TEST_F(AccessibilityClientEndToEndTest, OnABusyCompositorATogglePressedAsTheWindowAppearsHidesIt) {
     WaylandCompositor& sway = startCompositor(WaylandCompositor::Kind::sway, WaylandCompositor::Pace::slow);
     if (!sway.running()) GTEST_SKIP() << sway.why();
-    launchOn(sway, WaylandCompositor::Kind::sway);
+    launchOnCompositor();
     waitUntilReady();
     for (int cycle = 1; cycle <= 3; ++cycle) {
         ASSERT_TRUE(toggleUntil(sway, true)) << "show " << cycle;
@@ -371,7 +338,7 @@ TEST_F(AccessibilityClientEndToEndTest, OnATilingCompositorTheFloatingWindowShow
     if (!sway.running()) GTEST_SKIP() << sway.why();
     // A returning user who chose the floating window earlier.
     UserDefaults::standard().setBool("useFloatingWindowMode", true);
-    launchOn(sway, WaylandCompositor::Kind::sway);
+    launchOnCompositor();
     waitUntilReady();
     for (int show = 1; show <= 2; ++show) {
         ASSERT_TRUE(toggleUntil(sway, true)) << "show " << show;
@@ -390,14 +357,14 @@ TEST_P(WaylandTogglePairEndToEndTest, ASecondToggleWhileTheShowIsOnItsWayHidesIt
     const bool floating = GetParam();
     WaylandCompositor& weston = startCompositor(WaylandCompositor::Kind::weston);
     if (!weston.running()) GTEST_SKIP() << weston.why();
-    launchOn(weston, WaylandCompositor::Kind::weston);
+    launchOnCompositor();
     waitUntilReady();
     if (floating) {
         clickTrayMenuItem("Settings");
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Settings"); }, 30s));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return weston.shows("Settings"); }, 30s));
         chooseWindowStyle("Floating Window", "Presentation rebuilt as a floating window");
         ASSERT_TRUE(AccessibilityTree::press("^Settings$", "frame", "Settings"));
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Settings"); }, 30s));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !weston.shows("Settings"); }, 30s));
     }
     const std::string showLine = floating ? "Showing floating window" : "Popover is hidden, showing it";
     const std::string hideLine = floating ? "Hiding floating window" : "Popover is not pinned, closing it";
@@ -423,12 +390,12 @@ TEST_P(WaylandTogglePairEndToEndTest, ASecondToggleWhileTheShowIsOnItsWayHidesIt
             << "pair " << pair << "\n"
             << diagnosticLog(home_.appData() / "Logs");
         if (logCount(hideLine) == hidden + 1) {
-            ASSERT_TRUE(testing::runMainLoopUntil([&] { return !shows(weston, "Tavrin"); }, 30s)) << "pair " << pair;
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return !weston.shows("Tavrin"); }, 30s)) << "pair " << pair;
             continue;
         }
         // Both toggles showed it: hidden again once it is on screen, for the next pair.
         ++leftShown;
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return shows(weston, "Tavrin"); }, 30s)) << "pair " << pair;
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return weston.shows("Tavrin"); }, 30s)) << "pair " << pair;
         ASSERT_TRUE(toggleUntil(weston, false)) << "pair " << pair;
     }
     EXPECT_EQ(leftShown, 0) << leftShown << " of " << pairs << " pairs of toggles left the presentation shown";

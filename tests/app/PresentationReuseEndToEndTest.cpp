@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,10 +44,7 @@ protected:
 
     // Whether the display shows a window of that title: the compositor's word on Wayland.
     bool onScreen(const std::string& title) const {
-        if (compositor_) {
-            const auto shown = compositor_->shownWindows();
-            return std::find(shown.begin(), shown.end(), title) != shown.end();
-        }
+        if (compositor_) return compositor_->shows(title);
         return !testing::windowsNamed(xPattern(title)).empty();
     }
     // The whole title, as a pattern for X's window names.
@@ -70,13 +65,7 @@ protected:
 
     void launchForStyle() {
         if (compositor_) {
-            launch({{"GDK_BACKEND", "wayland"},
-                    {"WAYLAND_DISPLAY", compositor_->display()},
-                    {"XDG_RUNTIME_DIR", compositor_->runtimeFolder()},
-                    {"DISPLAY", ""},
-                    {"G_DEBUG", ""}});
-            // A headless weston has no seat; GTK asks it for its keyboard as the page takes the focus.
-            toleratedCritical_ = "gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed";
+            launchOnCompositor();
         } else {
             launch();
         }
@@ -163,8 +152,6 @@ protected:
         for (const char* button : {"Settings", "Quit (Ctrl+Q)", "New Window (Ctrl+N)"})
             EXPECT_TRUE(enabled(button, show));
     }
-
-    std::unique_ptr<WaylandCompositor> compositor_;
 };
 
 TEST_P(PresentationReuseEndToEndTest, EveryShowIsAsWholeAsTheFirst) {
@@ -221,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, PresentationReuseEndToEndTest,
 class PresentationReuseOnWaylandTest : public PresentationReuseEndToEndTest {};
 
 TEST_P(PresentationReuseOnWaylandTest, EveryShowsFooterTakesPresses) {
-    compositor_ = std::make_unique<WaylandCompositor>(WaylandCompositor::Kind::weston);
-    if (!compositor_->running()) GTEST_SKIP() << compositor_->why();
+    const WaylandCompositor& weston = startCompositor(WaylandCompositor::Kind::weston);
+    if (!weston.running()) GTEST_SKIP() << weston.why();
     ASSERT_NO_FATAL_FAILURE(launchForStyle());
     for (int show = 1; show <= 3; ++show) {
         SCOPED_TRACE("show " + std::to_string(show));

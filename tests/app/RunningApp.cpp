@@ -65,4 +65,24 @@ void RunningAppTest::chooseWindowStyle(const std::string& style, const std::stri
     ASSERT_TRUE(waitForLogCount(rebuilt, before + 1));
 }
 
+WaylandCompositor& RunningAppTest::startCompositor(WaylandCompositor::Kind kind, WaylandCompositor::Pace pace) {
+    compositor_ = std::make_unique<WaylandCompositor>(kind, pace);
+    return *compositor_;
+}
+
+void RunningAppTest::launchOnCompositor() {
+    std::map<std::string, std::string> environment = {{"GDK_BACKEND", "wayland"},
+                                                      {"WAYLAND_DISPLAY", compositor_->display()},
+                                                      {"XDG_RUNTIME_DIR", compositor_->runtimeFolder()},
+                                                      {"DISPLAY", ""}};
+    // A headless weston has no seat, and GTK 4.8 asks the missing seat for its keyboard as the
+    // page takes the focus: that one critical is the test display's, not the program's (every
+    // desktop has a seat).
+    if (compositor_->kind() == WaylandCompositor::Kind::weston) {
+        environment["G_DEBUG"] = "";
+        toleratedCritical_ = "gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed";
+    }
+    launch(environment);
+}
+
 }  // namespace tavrin::testing

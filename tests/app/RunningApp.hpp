@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/EndToEndFixture.hpp"
+#include "support/WaylandCompositor.hpp"
 
 namespace tavrin::testing {
 
@@ -35,9 +37,17 @@ protected:
     // "Floating Window"), as the user picks it; waits until the program logs `rebuilt`.
     void chooseWindowStyle(const std::string& style, const std::string& rebuilt);
 
+    // A Wayland compositor for the test, kept by the fixture until TearDown has quit the program:
+    // a program whose display goes first ends with it.
+    WaylandCompositor& startCompositor(WaylandCompositor::Kind kind,
+                                       WaylandCompositor::Pace pace = WaylandCompositor::Pace::prompt);
+    // The program on that compositor's display alone, without X.
+    void launchOnCompositor();
+
     // A critical that the test's display brings about and no user's does (a headless weston
     // has no seat), tolerated in the program's standard error.
     std::string toleratedCritical_;
+    std::unique_ptr<WaylandCompositor> compositor_;
 };
 
 }  // namespace tavrin::testing

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -167,6 +168,11 @@ std::vector<std::string> WaylandCompositor::shownWindows() const {
     const auto parsed = nlohmann::json::parse(tree, nullptr, false);
     if (!parsed.is_discarded()) collectSwayWindows(parsed, titles);
     return titles;
+}
+
+bool WaylandCompositor::shows(const std::string& title) const {
+    const auto shown = shownWindows();
+    return std::find(shown.begin(), shown.end(), title) != shown.end();
 }
 
 std::optional<std::pair<int, int>> WaylandCompositor::ownSizeOf(const std::string& title) const {

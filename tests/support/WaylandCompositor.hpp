@@ -28,6 +28,7 @@ public:
     WaylandCompositor(const WaylandCompositor&) = delete;
     WaylandCompositor& operator=(const WaylandCompositor&) = delete;
 
+    Kind kind() const { return kind_; }
     bool running() const { return running_; }
     const std::string& why() const { return why_; }
     // The compositor's socket, by its name in the runtime folder.
@@ -36,6 +37,8 @@ public:
     // The titles of the top-level windows the compositor has on screen now, as it tells (weston's
     // scene graph, sway's tree): not what the program believes it shows.
     std::vector<std::string> shownWindows() const;
+    // Whether a top-level window titled `title` is among them.
+    bool shows(const std::string& title) const;
     // Sway only: the size (width, height) the shown top-level window titled `title` gave itself
     // as it came on screen, before sway tiled it (its natural geometry in sway's tree).
     std::optional<std::pair<int, int>> ownSizeOf(const std::string& title) const;
