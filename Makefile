@@ -27,7 +27,7 @@ PACKAGE_TOOLS := dpkg-dev file
 # package's checkers; and the real desktop portals, which the suite must not depend on lacking.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth dbus-daemon dbus-x11 x11-utils x11-xkb-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
-	weston sway \
+	weston sway wtype \
 	clang libclang-rt-14-dev \
 	$(PACKAGE_TOOLS) appstream desktop-file-utils \
 	xdg-desktop-portal xdg-desktop-portal-gtk

@@ -65,15 +65,20 @@ void FloatingWindow::followSizing() {
 }
 
 void FloatingWindow::laidOut(int width, int height) {
-    if (activatedOnce_) return;
+    if (sizingSettled_) return;
     const std::pair size{width, height};
-    if (!firstSize_) {
+    const bool first = !firstSize_;
+    if (first) {
         firstSize_ = size;
     } else if (size != *firstSize_) {
-        // Sized again before it was active: a tiling display (sway) fits each new window into
-        // its layout as it maps it, and makes it active only then.
+        // Sized again as it came on screen: a tiling display (sway) fits each new window into
+        // its layout once it has drawn its first frame.
         sizedByTheDisplay_ = true;
     }
+    // The display makes the window active before that, with it (sway, when the seat has a
+    // keyboard, tells both in one configure) or after it: the first layout after the first frame
+    // that also comes after the activation ends the window's arrival.
+    if (!first && activatedOnce_) sizingSettled_ = true;
 }
 
 bool FloatingWindow::arrangedByTheDisplay() const {

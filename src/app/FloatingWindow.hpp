@@ -56,7 +56,8 @@ private:
     void placeOnMap();
     // Maximized, full screen or tiled: its size is the display's, not the user's.
     bool arrangedByTheDisplay() const;
-    // Off X11: follows the sizes its surface is laid out at until it is first active.
+    // Off X11: follows the sizes its surface is laid out at while it comes on screen, until it is
+    // active and has been laid out again since its first frame.
     void followSizing();
     void laidOut(int width, int height);
 
@@ -66,10 +67,11 @@ private:
     // Shared with the holds, which may outlive the window.
     std::shared_ptr<int> outsideQuestions_ = std::make_shared<int>(0);
     bool activatedOnce_ = false;
-    // The size it first drew itself at, and whether the display gave it another before it was
-    // first active.
+    // The size it first drew itself at, whether the display gave it another as it came on
+    // screen, and whether it has come (the sizes it gets later are the user's).
     std::optional<std::pair<int, int>> firstSize_;
     bool sizedByTheDisplay_ = false;
+    bool sizingSettled_ = false;
 };
 
 }  // namespace tavrin

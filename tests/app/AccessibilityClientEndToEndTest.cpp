@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/EndToEndFixture.hpp"
+#include "app/FloatingWindow.hpp"
 #include "app/RunningApp.hpp"
 #include "core/AppConstants.hpp"
 #include "support/BackgroundReader.hpp"
@@ -332,20 +333,43 @@ TEST_F(AccessibilityClientEndToEndTest, OnABusyCompositorATogglePressedAsTheWind
 // Sway tiles a normal window over the whole screen. The tile is the compositor's arrangement, not
 // a frame the user gave the floating window: every show draws its first frame at the window's own
 // size, which costs what the popover's does, rather than at the last tile's, which delays the map
-// and with it the keyboard.
-TEST_F(AccessibilityClientEndToEndTest, OnATilingCompositorTheFloatingWindowShowsAtItsOwnSizeEveryTime) {
+// and with it the keyboard; and the tile is never remembered. With a keyboard on the seat, as every
+// user has, sway tells the tile and the activation in one configure; without one, the tile first.
+class TilingCompositorEndToEndTest : public AccessibilityClientEndToEndTest,
+                                     public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TilingCompositorEndToEndTest, TheFloatingWindowShowsAtItsOwnSizeEveryTimeAndNeverKeepsTheTile) {
+    const bool keyboard = GetParam();
     WaylandCompositor& sway = startCompositor(WaylandCompositor::Kind::sway);
     if (!sway.running()) GTEST_SKIP() << sway.why();
+    if (keyboard) {
+        ASSERT_TRUE(sway.addKeyboard()) << sway.why();
+    }
     // A returning user who chose the floating window earlier.
     UserDefaults::standard().setBool("useFloatingWindowMode", true);
     launchOnCompositor();
     waitUntilReady();
-    for (int show = 1; show <= 2; ++show) {
+    const auto remembered = [] {
+        return UserDefaults(UserDefaults::standard().file()).stringForKey(FloatingWindow::frameDefaultsKey);
+    };
+    for (int show = 1; show <= 4; ++show) {
         ASSERT_TRUE(toggleUntil(sway, true)) << "show " << show;
         EXPECT_EQ(sway.ownSizeOf("Tavrin"), std::pair(floatingWindowWidth, floatingWindowHeight)) << "show " << show;
+        const auto tile = sway.tileOf("Tavrin");
+        ASSERT_TRUE(tile) << "show " << show;
+        ASSERT_NE(*tile, std::pair(floatingWindowWidth, floatingWindowHeight)) << "sway tiled nothing";
         ASSERT_TRUE(toggleUntil(sway, false)) << "hide " << show;
+        const auto frame = FloatingWindow::parseFrame(remembered());
+        EXPECT_TRUE(!frame || std::pair(frame->width, frame->height) == std::pair(floatingWindowWidth, floatingWindowHeight))
+            << "after hide " << show << " the window remembers " << remembered() << ", sway's tile being "
+            << tile->first << " by " << tile->second;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seats, TilingCompositorEndToEndTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& keyboard) {
+                             return keyboard.param ? "WithAKeyboard" : "WithoutAKeyboard";
+                         });
 
 // "tavrin --toggle" twice at once while Tavrin is hidden, as a user who pressed a key bound to it
 // twice: the second toggle comes before the compositor has put the first one's window on screen,

@@ -73,6 +73,11 @@ WaylandCompositor::WaylandCompositor(Kind kind, Pace pace) : kind_(kind), pace_(
 }
 
 WaylandCompositor::~WaylandCompositor() {
+    if (keyboard_) {
+        g_subprocess_force_exit(keyboard_);
+        g_subprocess_wait(keyboard_, nullptr, nullptr);
+        g_object_unref(keyboard_);
+    }
     if (process_) {
         g_subprocess_send_signal(process_, SIGTERM);
         g_subprocess_wait(process_, nullptr, nullptr);
@@ -175,18 +180,76 @@ bool WaylandCompositor::shows(const std::string& title) const {
     return std::find(shown.begin(), shown.end(), title) != shown.end();
 }
 
+namespace {
+
+// The width and height of `rectangle` in sway's tree, when it has both.
+std::optional<std::pair<int, int>> sizeIn(const nlohmann::json& rectangle) {
+    const int width = rectangle.value("width", 0);
+    const int height = rectangle.value("height", 0);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return std::pair{width, height};
+}
+
+}  // namespace
+
 std::optional<std::pair<int, int>> WaylandCompositor::ownSizeOf(const std::string& title) const {
+    return swayWindowSize(title, "geometry");
+}
+
+std::optional<std::pair<int, int>> WaylandCompositor::tileOf(const std::string& title) const {
+    return swayWindowSize(title, "window_rect");
+}
+
+std::optional<std::pair<int, int>> WaylandCompositor::swayWindowSize(const std::string& title,
+                                                                     const char* rectangle) const {
     if (!running_ || kind_ != Kind::sway) return std::nullopt;
     const auto tree =
         nlohmann::json::parse(runCommand({"swaymsg", "-s", ipc_.string(), "-t", "get_tree", "-r"}), nullptr, false);
     if (tree.is_discarded()) return std::nullopt;
     const auto* window = findSwayWindow(tree, title);
-    if (!window || !window->contains("geometry")) return std::nullopt;
-    const auto& geometry = (*window)["geometry"];
-    const int width = geometry.value("width", 0);
-    const int height = geometry.value("height", 0);
-    if (width <= 0 || height <= 0) return std::nullopt;
-    return std::pair{width, height};
+    if (!window || !window->contains(rectangle)) return std::nullopt;
+    return sizeIn((*window)[rectangle]);
+}
+
+bool WaylandCompositor::addKeyboard() {
+    if (!running_ || kind_ != Kind::sway) {
+        why_ = "only sway takes a virtual keyboard";
+        return false;
+    }
+    if (keyboard_) return true;
+    if (!installed("wtype")) {
+        why_ = "wtype is not installed";
+        return false;
+    }
+    const auto keyboards = [&] {
+        const auto inputs = nlohmann::json::parse(runCommand({"swaymsg", "-s", ipc_.string(), "-t", "get_inputs", "-r"}),
+                                                  nullptr, false);
+        int count = 0;
+        if (inputs.is_array()) {
+            for (const auto& input : inputs) count += input.value("type", "") == "keyboard";
+        }
+        return count;
+    };
+    const int before = keyboards();
+    GSubprocessLauncher* launcher =
+        g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+    g_subprocess_launcher_setenv(launcher, "XDG_RUNTIME_DIR", runtime_.c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "WAYLAND_DISPLAY", display().c_str(), TRUE);
+    g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
+    GError* error = nullptr;
+    // Reading what to type from its input, which stays open and says nothing: its keyboard stays.
+    keyboard_ = g_subprocess_launcher_spawn(launcher, &error, "wtype", "-", nullptr);
+    g_object_unref(launcher);
+    if (!keyboard_) {
+        why_ = std::string("wtype did not start: ") + (error ? error->message : "");
+        g_clear_error(&error);
+        return false;
+    }
+    if (!runMainLoopUntil([&] { return keyboards() > before; }, std::chrono::seconds(20))) {
+        why_ = "wtype's keyboard did not come to sway's seat";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tavrin::testing

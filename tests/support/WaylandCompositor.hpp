@@ -42,10 +42,18 @@ public:
     // Sway only: the size (width, height) the shown top-level window titled `title` gave itself
     // as it came on screen, before sway tiled it (its natural geometry in sway's tree).
     std::optional<std::pair<int, int>> ownSizeOf(const std::string& title) const;
+    // Sway only: the size of the tile sway gives such a window (its rectangle in sway's tree).
+    std::optional<std::pair<int, int>> tileOf(const std::string& title) const;
+
+    // Puts a keyboard on the compositor's seat for as long as it runs, as every user's seat has
+    // (one virtual keyboard of wtype's, kept open: each new one would come and go). False, with
+    // why(), when wtype is not installed or its keyboard did not come.
+    bool addKeyboard();
 
 private:
     bool startWeston();
     bool startSway();
+    std::optional<std::pair<int, int>> swayWindowSize(const std::string& title, const char* rectangle) const;
 
     Kind kind_;
     Pace pace_;
@@ -53,6 +61,7 @@ private:
     std::filesystem::path socket_;
     std::filesystem::path ipc_;
     GSubprocess* process_ = nullptr;
+    GSubprocess* keyboard_ = nullptr;
     bool running_ = false;
     std::string why_;
 };
