@@ -207,6 +207,33 @@ TEST(SaveFileChooserTest, ACallThatMayHaveReachedThePortalFailsAndClosesItsReque
     }
 }
 
+// A portal that answers only after the call's time (stopped for a while, or slow to start) makes
+// its request and opens its dialog then. The user heard at the time that the dialog did not open;
+// the dialog that comes late is closed as soon as its request is there, so no dialog stays whose
+// Save would write nothing. A new question is asked as usual.
+TEST(SaveFileChooserTest, ADialogThatOpensAfterTheCallsTimeIsClosed) {
+    testing::TempXdg home;
+    Gtk::Window parent;
+    ASSERT_TRUE(shownOnScreen(parent));
+    testing::FileChooserPortal portal(testing::FileChooserPortal::Calls::late);
+    int holds = 0;
+    SaveFileChooser chooser(countingHolds(holds), 200ms);
+    Answer answer;
+    chooser.ask([&] { return &parent; }, jsonQuestion(home.root()), [&](auto given) { answer = given; });
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return answer.has_value(); }, 30s));
+    EXPECT_EQ(said(answer), "failed: the desktop's save dialog did not open in time");
+    EXPECT_EQ(holds, 0);
+    // Closed in vain: the portal has not made the request yet.
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.closedTooEarly() == 1; }, 10s));
+
+    portal.answerLate();
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1; }, 10s))
+        << "the dialog that opened late was left open";
+    EXPECT_FALSE(portal.open());
+    EXPECT_EQ(windowTitled("Export Conversation"), nullptr) << "a second dialog opened";
+    chooser.dismiss();
+}
+
 // The question belongs to the window it asks over: when that window goes (as a presentation is
 // released at a hide), the question goes too and is answered as a cancel, the same whichever
 // dialog asks: the portal's request is closed, GTK's own dialog goes. A new question can then be

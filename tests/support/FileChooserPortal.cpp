@@ -2,6 +2,8 @@
 
 #include "support/BusHarness.hpp"
 
+#include <utility>
+
 namespace tavrin::testing {
 
 namespace {
@@ -52,6 +54,12 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
                                          GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<FileChooserPortal*>(data);
     if (std::string(method) == "Close") {
+        if (!self->requestMade_) {
+            ++self->closedTooEarly_;
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownObject",
+                                                       "Object does not exist");
+            return;
+        }
         ++self->closedByCaller_;
         self->endRequest();
         g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -92,11 +100,15 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
     self->endRequest();
     self->requestPath_ = std::string(portalPath) + "/request/" + caller + "/" + token;
     self->caller_ = sender;
-    static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
-    self->requestId_ = g_dbus_connection_register_object(connection, self->requestPath_.c_str(),
-                                                         portalNode()->interfaces[1], &vtable, self, nullptr, nullptr);
     self->questions_.push_back(question);
     g_variant_unref(options);
+    // The request's path answers at once; a late portal makes the request itself only later.
+    self->registerRequest();
+    if (self->calls_ == Calls::late) {
+        self->heldCall_ = invocation;
+        return;
+    }
+    self->requestMade_ = true;
     if (self->calls_ == Calls::unanswered) {
         if (self->heldCall_)
             g_dbus_method_invocation_return_dbus_error(self->heldCall_, "org.freedesktop.DBus.Error.NoReply",
@@ -112,6 +124,19 @@ void FileChooserPortal::handleMethodCall(GDBusConnection* connection, const gcha
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", self->requestPath_.c_str()));
     // On the bus before anything the test does next with the open request (going away with it).
     g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+}
+
+void FileChooserPortal::registerRequest() {
+    static const GDBusInterfaceVTable vtable = {handleMethodCall, nullptr, nullptr, {nullptr}};
+    requestId_ = g_dbus_connection_register_object(connection_, requestPath_.c_str(), portalNode()->interfaces[1],
+                                                   &vtable, this, nullptr, nullptr);
+}
+
+void FileChooserPortal::answerLate() {
+    if (!heldCall_) return;
+    requestMade_ = true;
+    g_dbus_method_invocation_return_value(std::exchange(heldCall_, nullptr), g_variant_new("(o)", requestPath_.c_str()));
+    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
 }
 
 void FileChooserPortal::choose(const std::filesystem::path& file) {
@@ -146,6 +171,7 @@ void FileChooserPortal::answer(guint32 code, GVariant* results) {
 void FileChooserPortal::endRequest() {
     if (requestId_ != 0) g_dbus_connection_unregister_object(connection_, requestId_);
     requestId_ = 0;
+    requestMade_ = false;
 }
 
 }  // namespace tavrin::testing

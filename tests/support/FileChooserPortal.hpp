@@ -15,9 +15,11 @@ namespace tavrin::testing {
 // One that refuses answers SaveFile with an error, as a portal without a file chooser does; one
 // that is slow makes the request but does not answer the call (a portal still starting, or
 // stuck), and one that fails makes the request and answers the call with an error of its own.
+// One that is late makes the request and answers only when the test says (answerLate), as a
+// portal stopped for a while or slow to start does.
 class FileChooserPortal {
 public:
-    enum class Calls { answered, refused, unanswered, failing };
+    enum class Calls { answered, refused, unanswered, failing, late };
 
     // What SaveFile was asked: the parent window's handle, the title, the proposed name and
     // folder, and the offered filter's name and patterns ("*.json", "application/json").
@@ -37,9 +39,15 @@ public:
 
     const std::vector<Question>& questions() const { return questions_; }
     // Whether a request waits for its answer.
-    bool open() const { return requestId_ != 0; }
+    bool open() const { return requestId_ != 0 && requestMade_; }
     // How many requests their caller closed before an answer.
     int closedByCaller() const { return closedByCaller_; }
+    // Late only: how many times the caller closed a request the portal had not made yet, which
+    // the portal answers as the real one does ("Object does not exist").
+    int closedTooEarly() const { return closedTooEarly_; }
+    // Late only: the portal takes the question it was asked a while ago, makes its request and
+    // answers the call, as its dialog opens.
+    void answerLate();
     // The open request's answer: `file` chosen (Save), or none (Cancel).
     void choose(const std::filesystem::path& file);
     // A place given by its URI, as the dialog gives a place that is not a local file.
@@ -54,6 +62,7 @@ private:
                                  const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                  gpointer self);
     void answer(guint32 code, GVariant* results);
+    void registerRequest();
     void endRequest();
 
     Calls calls_;
@@ -64,6 +73,8 @@ private:
     std::string caller_;
     std::vector<Question> questions_;
     int closedByCaller_ = 0;
+    int closedTooEarly_ = 0;
+    bool requestMade_ = false;
     // The SaveFile call left unanswered.
     GDBusMethodInvocation* heldCall_ = nullptr;
 };

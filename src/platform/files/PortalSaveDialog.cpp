@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "core/Logger.hpp"
 #include "core/MainQueue.hpp"
 
 namespace tavrin {
@@ -60,8 +61,6 @@ bool reachedNoPortal(const GError* error) {
 
 // A failed call that may have reached a portal, in words for the user.
 std::string failedCallReason(const GError* error) {
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
-        return "the desktop's save dialog did not open in time";
     std::string reason = "the desktop's save dialog could not be opened";
     if (!error) return reason;
     GError* copy = g_error_copy(error);
@@ -89,7 +88,11 @@ struct PortalSaveDialog::Request {
     // to go for good.
     GWeakRef parent;
     GdkSurface* exportedSurface = nullptr;
-    int callTimeoutMs = -1;
+    std::chrono::milliseconds callTimeout{0};
+    // The call's own deadline. The call itself waits on: a portal that answers after it (one
+    // started slowly, or stopped for a while) still makes its request and opens its dialog, and
+    // its answer is the moment that request can be closed.
+    ScheduledTask deadline;
     SaveFileQuestion question;
     Done done;
     std::string path;
@@ -100,6 +103,8 @@ struct PortalSaveDialog::Request {
     // The portal took the question: its dialog is open.
     bool opened = false;
     bool closed = false;
+    // The question failed for want of an answer in time; the portal may answer yet.
+    bool lateAnswerAwaited = false;
 
     Request() { g_weak_ref_init(&parent, nullptr); }
 
@@ -199,8 +204,20 @@ struct PortalSaveDialog::Request {
 
         g_dbus_connection_call(bus, portalName, portalPath, chooserInterface, "SaveFile",
                                g_variant_new("(ssa{sv})", parentHandle.c_str(), question.title.c_str(), &options),
-                               G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &Request::called,
+                               G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, G_MAXINT, nullptr, &Request::called,
                                new std::weak_ptr<Request>(self));
+        deadline.schedule(callTimeout, [weak = std::weak_ptr<Request>(self)] {
+            if (auto request = weak.lock()) request->timedOut();
+        });
+    }
+
+    // No answer in time: the user hears so at once. The portal may have made the request already
+    // (a portal stuck after it), which is closed now; or make it later, when it answers.
+    void timedOut() {
+        if (closed || opened) return;
+        lateAnswerAwaited = true;
+        closeAt(bus, path, true);
+        finish({Outcome::failed, {}, "the desktop's save dialog did not open in time"});
     }
 
     static void called(GObject* source, GAsyncResult* result, gpointer data) {
@@ -208,6 +225,7 @@ struct PortalSaveDialog::Request {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
         auto request = waited->lock();
+        if (request) request->deadline.cancel();
         if (!reply) {
             const bool noPortal = reachedNoPortal(error);
             const std::string reason = noPortal ? (error ? error->message : "no answer") : failedCallReason(error);
@@ -225,8 +243,11 @@ struct PortalSaveDialog::Request {
         const std::string path = handle;
         g_variant_unref(reply);
         if (!request || request->closed) {
-            // Closed while the portal was opening it.
-            closeAt(G_DBUS_CONNECTION(source), path);
+            // Closed while the portal was opening it, or answered after its time: the dialog the
+            // portal opens for it would ask for nothing.
+            const bool late = request && request->lateAnswerAwaited;
+            if (late) Logger::shared().info("The desktop's save dialog opened after its time; closing it");
+            closeAt(G_DBUS_CONNECTION(source), path, late);
             return;
         }
         request->opened = true;
@@ -281,21 +302,27 @@ struct PortalSaveDialog::Request {
     }
 
     // With a reply awaited, the call holds the connection until it is sent, even when the
-    // request was the connection's last holder.
-    static void closeAt(GDBusConnection* bus, const std::string& path) {
+    // request was the connection's last holder. `late`: of a question no longer asked, whose
+    // closing is told in the log.
+    static void closeAt(GDBusConnection* bus, const std::string& path, bool late = false) {
         g_dbus_connection_call(
             bus, portalName, path.c_str(), requestInterface, "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
             nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer) {
-                if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr))
-                    g_variant_unref(reply);
+            [](GObject* source, GAsyncResult* result, gpointer told) {
+                GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+                // A request the portal has not made yet is no object of its: that close is lost,
+                // and the one made once the portal answers closes it.
+                if (!reply) return;
+                g_variant_unref(reply);
+                if (told) Logger::shared().info("The save dialog of an export that had failed was closed");
             },
-            nullptr);
+            late ? GINT_TO_POINTER(1) : nullptr);
     }
 
     void close() {
         if (closed) return;
         closed = true;
+        deadline.cancel();
         done = nullptr;
         unsubscribe();
         if (sent && !path.empty()) closeAt(bus, path);
@@ -303,6 +330,7 @@ struct PortalSaveDialog::Request {
 
     void finish(const Answer& answer) {
         closed = true;
+        deadline.cancel();
         unsubscribe();
         unexport();
         if (auto answered = std::exchange(done, nullptr)) answered(answer);
@@ -336,7 +364,7 @@ void PortalSaveDialog::ask(GtkWindow* parent, const SaveFileQuestion& question, 
     dismiss();
     auto request = std::make_shared<Request>();
     g_weak_ref_set(&request->parent, parent);
-    request->callTimeoutMs = static_cast<int>(callTimeout_.count());
+    request->callTimeout = callTimeout_;
     request->question = question;
     request->done = std::move(done);
     current_ = request;

@@ -20,9 +20,10 @@ public:
     // chosen: a local file; cancelled: Cancel, Escape or the dialog's close button; failed: the
     // dialog gave no file that can be written (a place that is not a local file, the portal gone
     // while its dialog was open), or the call failed in a way that may have reached a portal (no
-    // answer in time, an error of its own), whose request is then closed; unavailable: the call
-    // certainly reached no portal (none on the bus, none that could start, one without a file
-    // chooser), so no dialog was shown and none can come.
+    // answer in time, an error of its own), whose request is then closed, and, when the portal
+    // makes it only after the call's time, closed as soon as the portal answers; unavailable: the
+    // call certainly reached no portal (none on the bus, none that could start, one without a
+    // file chooser), so no dialog was shown and none can come.
     enum class Outcome { chosen, cancelled, failed, unavailable };
     struct Answer {
         Outcome outcome = Outcome::unavailable;
@@ -31,8 +32,8 @@ public:
     };
     using Done = std::function<void(const Answer&)>;
 
-    // How long the call may take to be answered: a portal that is started for it may take a
-    // while. GDBus's own default.
+    // How long the call may take to be answered before the question fails: a portal that is
+    // started for it may take a while. GDBus's own default.
     static constexpr std::chrono::milliseconds defaultCallTimeout{25000};
 
     explicit PortalSaveDialog(std::chrono::milliseconds callTimeout = defaultCallTimeout);
