@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <chrono>
 #include <iterator>
 #include <filesystem>
@@ -146,6 +148,83 @@ TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAn
     EXPECT_TRUE(waitForLogCount("[ExportManager] Export process completed", 4));
     EXPECT_TRUE(ownSaveDialog().empty()) << "a second save dialog opened";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The desktop's portal, stopped as a busy or stuck program is, for as long as this lives.
+class StoppedPortal {
+public:
+    StoppedPortal() {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (!bus) return;
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+            g_variant_new("(s)", "org.freedesktop.portal.Desktop"), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+            nullptr, nullptr);
+        g_object_unref(bus);
+        if (!reply) return;
+        guint32 pid = 0;
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), SIGSTOP) == 0) pid_ = static_cast<pid_t>(pid);
+    }
+    ~StoppedPortal() { resume(); }
+    StoppedPortal(const StoppedPortal&) = delete;
+    StoppedPortal& operator=(const StoppedPortal&) = delete;
+
+    bool stopped() const { return pid_ > 0; }
+    void resume() {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// The desktop's portal answers only after the export's question has had its time: it was stopped
+// for a while (or is slow to start). The user hears at once that the dialog did not open; the
+// portal's dialog that opens once the portal answers is closed straight away, so no dialog stays
+// whose Save writes nothing; and the next export asks in the portal's dialog as usual and saves.
+TEST_F(DesktopSaveDialogEndToEndTest, ADialogThePortalOpensAfterItsTimeDoesNotStay) {
+    server_.addPageFromFile("/", fs::path("export") / "late.html");
+    const fs::path folder = home_.root() / "Documents";
+    fs::create_directories(folder);
+    ASSERT_NO_FATAL_FAILURE(launchAndShow());
+    // The portal is running: one export cancelled in its dialog.
+    ASSERT_FALSE(exportUpToThePortalsDialog(1).empty());
+    runCommand({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", 1));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s));
+
+    StoppedPortal stopped;
+    ASSERT_TRUE(stopped.stopped()) << "the portal's process was not found on the bus";
+    ASSERT_NO_FATAL_FAILURE(openExportSheet("alt+j"));
+    for (int press = 0; press < 3 && !ownSaveDialog().empty(); ++press) {
+        runCommand({"xdotool", "key", "Return"});
+        testing::runMainLoopUntil([&] { return ownSaveDialog().empty(); }, 15s);
+    }
+    ASSERT_TRUE(ownSaveDialog().empty()) << "Return in the export sheet did not export";
+    const std::string failure = "Export failed: the desktop's save dialog did not open in time";
+    ASSERT_TRUE(waitForLog(failure, 120s));
+    EXPECT_TRUE(testing::accessibleTextShown(failure)) << "the user was not told";
+    EXPECT_TRUE(waitForLogCount("[ExportManager] Export process completed", 2));
+
+    stopped.resume();
+    EXPECT_TRUE(waitForLog("The desktop's save dialog of a question that had ended was closed", 60s))
+        << "the dialog the portal opened late was left open";
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s))
+        << "the portal's dialog stayed";
+    EXPECT_TRUE(ownSaveDialog().empty()) << "a second save dialog opened";
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // The next export asks as usual, and its Save writes the file.
+    ASSERT_FALSE(exportUpToThePortalsDialog(3).empty());
+    const fs::path file = folder / "conversation.json";
+    runCommand({"xdotool", "key", "ctrl+a"});
+    runCommand({"xdotool", "type", "--delay", "20", file.string()});
+    runCommand({"xdotool", "key", "Return"});
+    ASSERT_TRUE(waitForLog("Conversation saved as .json in " + folder.string() + "\n", 60s));
+    EXPECT_TRUE(fs::exists(file));
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST(SaveFileChooserTest, ADialogThatOpensAfterTheCallsTimeIsClosed) {
     EXPECT_EQ(said(answer), "failed: the desktop's save dialog did not open in time");
     EXPECT_EQ(holds, 0);
     // Closed in vain: the portal has not made the request yet.
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.closedTooEarly() == 1; }, 10s));
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return portal.closedTooEarly() >= 1; }, 10s));
 
     portal.answerLate();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return portal.closedByCaller() == 1; }, 10s))

@@ -9,6 +9,8 @@
 #include <gdk/wayland/gdkwayland.h>
 #endif
 
+#include <chrono>
+#include <memory>
 #include <utility>
 
 #include "core/Logger.hpp"
@@ -70,6 +72,10 @@ std::string failedCallReason(const GError* error) {
     return reason;
 }
 
+// How long a Close is sent again while the portal's request is not there yet, and how often.
+constexpr std::chrono::milliseconds closingPatience{10000};
+constexpr std::chrono::milliseconds closingRetryInterval{100};
+
 // The one type offered, as the portal takes it: (name, [(0, glob), (1, content type)]).
 GVariant* typeFilter(const SaveFileQuestion& question) {
     GVariantBuilder patterns;
@@ -103,8 +109,6 @@ struct PortalSaveDialog::Request {
     // The portal took the question: its dialog is open.
     bool opened = false;
     bool closed = false;
-    // The question failed for want of an answer in time; the portal may answer yet.
-    bool lateAnswerAwaited = false;
 
     Request() { g_weak_ref_init(&parent, nullptr); }
 
@@ -215,8 +219,7 @@ struct PortalSaveDialog::Request {
     // (a portal stuck after it), which is closed now; or make it later, when it answers.
     void timedOut() {
         if (closed || opened) return;
-        lateAnswerAwaited = true;
-        closeAt(bus, path, true);
+        closeAt(bus, path);
         finish({Outcome::failed, {}, "the desktop's save dialog did not open in time"});
     }
 
@@ -245,9 +248,8 @@ struct PortalSaveDialog::Request {
         if (!request || request->closed) {
             // Closed while the portal was opening it, or answered after its time: the dialog the
             // portal opens for it would ask for nothing.
-            const bool late = request && request->lateAnswerAwaited;
-            if (late) Logger::shared().info("The desktop's save dialog opened after its time; closing it");
-            closeAt(G_DBUS_CONNECTION(source), path, late);
+            Logger::shared().info("The desktop's save dialog opened after its question had ended; closing it");
+            closeAt(G_DBUS_CONNECTION(source), path);
             return;
         }
         request->opened = true;
@@ -301,23 +303,50 @@ struct PortalSaveDialog::Request {
         request->finish(answer);
     }
 
-    // With a reply awaited, the call holds the connection until it is sent, even when the
-    // request was the connection's last holder. `late`: of a question no longer asked, whose
-    // closing is told in the log.
-    static void closeAt(GDBusConnection* bus, const std::string& path, bool late = false) {
-        g_dbus_connection_call(
-            bus, portalName, path.c_str(), requestInterface, "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-            nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer told) {
-                GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-                // A request the portal has not made yet is no object of its: that close is lost,
-                // and the one made once the portal answers closes it.
-                if (!reply) return;
-                g_variant_unref(reply);
-                if (told) Logger::shared().info("The save dialog of an export that had failed was closed");
-            },
-            late ? GINT_TO_POINTER(1) : nullptr);
+    // Closes the request at `path`, and with it the portal's dialog.
+    static void closeAt(GDBusConnection* bus, const std::string& path) {
+        (new Closing{G_DBUS_CONNECTION(g_object_ref(bus)), path, std::chrono::steady_clock::now() + closingPatience})
+            ->send();
     }
+
+    // A Close on its way. The portal hands a question to its dialog's program, which makes the
+    // request for it a moment after it got the question: a Close that comes before that finds no
+    // request (in the portal, or in the dialog's program) and is sent again, until the request is
+    // there or `closingPatience` has passed.
+    struct Closing {
+        GDBusConnection* bus;
+        std::string path;
+        std::chrono::steady_clock::time_point giveUpAt;
+
+        ~Closing() { g_object_unref(bus); }
+
+        // With a reply awaited, the call holds the connection until it is sent, even when the
+        // request was the connection's last holder.
+        void send() {
+            g_dbus_connection_call(bus, portalName, path.c_str(), requestInterface, "Close", nullptr, nullptr,
+                                   G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &Closing::answered, this);
+        }
+
+        static void answered(GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Closing> closing(static_cast<Closing*>(data));
+            GError* error = nullptr;
+            if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error)) {
+                g_variant_unref(reply);
+                Logger::shared().info("The desktop's save dialog of a question that had ended was closed");
+                return;
+            }
+            const bool notThereYet = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+                                     g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT);
+            if (notThereYet && std::chrono::steady_clock::now() < closing->giveUpAt) {
+                g_error_free(error);
+                MainQueue::after(closingRetryInterval, [again = closing.release()] { again->send(); });
+                return;
+            }
+            // Answered since, gone with its portal, or never made: no dialog of it is left.
+            Logger::shared().debug(std::string("The save dialog's request was not closed: ") + error->message);
+            g_error_free(error);
+        }
+    };
 
     void close() {
         if (closed) return;
