@@ -14,7 +14,7 @@ namespace tavrin {
 
 KeysBeforeThePage::Owner KeysBeforeThePage::owner(guint keyval, bool isModifier, bool isShortcut) {
     switch (keyval) {
-        case GDK_KEY_Escape:
+        case GDK_KEY_Escape: return Owner::windowAtOnce;
         case GDK_KEY_Tab:
         case GDK_KEY_ISO_Left_Tab:
         case GDK_KEY_KP_Tab: return Owner::window;
@@ -88,7 +88,8 @@ bool KeysBeforeThePage::take(GdkEvent* event) {
     if (focus && !typeAhead_.pageHasKeyboard()) return false;
     const guint keyval = gdk_key_event_get_keyval(event);
     switch (owner(keyval, gdk_key_event_is_modifier(event), isShortcut(keyval, gdk_event_get_modifier_state(event)))) {
-        case Owner::window: return false;
+        case Owner::windowAtOnce: return false;
+        case Owner::window:
         case Owner::pageWhenBehindOthers:
             if (held_.empty()) return false;
             break;
@@ -118,7 +119,7 @@ void KeysBeforeThePage::handOn() {
     for (GdkEvent* event : held) {
         // Each key reaches the window again as the display gave it, and GTK takes it from there
         // as it takes every key: to the control with the keyboard, the page, through its input
-        // method.
+        // method; a key of the window's to the window, once the page has had the keys before it.
         if (surface && gdk_event_get_surface(event) == surface) {
             gboolean handled = FALSE;
             g_signal_emit_by_name(surface, "event", event, &handled);

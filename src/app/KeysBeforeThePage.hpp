@@ -24,7 +24,8 @@ namespace tavrin {
 // they reach it again, in order, through the window as if typed that moment: the page's input
 // method composes dead keys and compose sequences, Shift+Return is Shift+Return, an arrow moves
 // the caret between the letters it came between. While anything is held, every later key meant
-// for the page waits its turn behind it.
+// for the page, and every key of the window's but Escape, waits its turn behind it. (An open
+// pop-up menu holds GTK's grab: its keys never pass through the window, and are its own.)
 //
 // A key that reaches the window while none of its controls has the keyboard gives the page the
 // keyboard at once: the window has the keyboard by then, as the display sends keys to nothing
@@ -33,8 +34,12 @@ class KeysBeforeThePage : public HeldKeys, public std::enable_shared_from_this<K
 public:
     // Whose a key pressed before the page can take it is.
     enum class Owner {
-        // The window's and the application's: Escape, Tab and Shift+Tab, and every combination
-        // that is one of the application's shortcuts (Ctrl+K still opens the palette).
+        // Escape: it hides the window, or closes what is over the page, at once.
+        windowAtOnce,
+        // The window's and the application's: Tab and Shift+Tab, and every combination that is
+        // one of the application's shortcuts (Ctrl+K opens the palette). At once while nothing is
+        // held; otherwise behind what is, so the keys typed before them reach the page before
+        // they act.
         window,
         // The page's: text, Return, Backspace, arrows, Home and End, Delete, Ctrl+V, ...
         page,

@@ -25,7 +25,7 @@ void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
         return;
     }
     std::weak_ptr<WebViewStore> weak = store_;
-    store->callFunction(PageScripts::typeAheadScript, nlohmann::json::object(),
+    store->callFunction(PageScripts::typeAheadScript, {{"settleMs", promptSettle.count()}},
                         [weak, done = std::move(done)](ScriptResult result) {
                             auto page = weak.lock();
                             if (!page || !page->webView()) {

@@ -25,6 +25,7 @@ void PromptTypeAhead::hold(std::shared_ptr<HeldKeys> keys) {
 
 void PromptTypeAhead::keyHeld() {
     if (!holding_) return;
+    if (keys_->count() == 1) Logger::shared().debug("Holding keys typed ahead until the page can take them");
     deliver();
 }
 
@@ -63,8 +64,11 @@ void PromptTypeAhead::attempt() {
         return;
     }
     asking_ = true;
+    const unsigned ask = ++asks_;
     page_->takeKeyboard(lifetime_.wrap<TypeAheadPage::Readiness>(
-        std::function<void(TypeAheadPage::Readiness)>([this](TypeAheadPage::Readiness readiness) {
+        std::function<void(TypeAheadPage::Readiness)>([this, ask](TypeAheadPage::Readiness readiness) {
+            // The hold this question was for has ended (given up, released) since.
+            if (!asking_ || ask != asks_) return;
             asking_ = false;
             answered(readiness);
         })));
@@ -101,18 +105,21 @@ void PromptTypeAhead::answered(TypeAheadPage::Readiness readiness) {
 void PromptTypeAhead::giveUp() {
     if (!holding_) return;
     const std::size_t count = keys_->count();
-    if (count > 0) {
-        // A count, never the keys: they may be a password typed into the wrong place.
-        Logger::shared().warning("The page could not take the keys typed ahead in time; " + keysText(count) +
-                                 " dropped");
-    }
-    keys_->drop();
+    auto keys = keys_;
     finish();
+    // The keys were typed into this page's window: they go where its keyboard is now, as they
+    // would have without the hold.
+    keys->handOn();
+    // A count, never the keys: they may be a password typed into the wrong place.
+    if (count > 0)
+        Logger::shared().warning("The page did not take the keys typed ahead in time; " + keysText(count) +
+                                 " handed to it as it stands");
 }
 
 void PromptTypeAhead::finish() {
     holding_ = false;
     wanted_ = false;
+    asking_ = false;
     keys_.reset();
     retry_.cancel();
     deadline_.cancel();

@@ -14,10 +14,11 @@ namespace tavrin {
 class TypeAheadPage {
 public:
     enum class Readiness {
-        // Its prompt has the keyboard (on a page without one, a field the page's keyboard is in):
-        // keys sent to the page now land there.
+        // Keys sent to the page now land where they should: in its prompt, which has the keyboard,
+        // or, on a page that has settled without one, wherever the page's own keyboard is.
         ready,
-        // Still loading, or loaded without a prompt yet, or not yet the control with the keyboard.
+        // Still loading, or just loaded and its prompt may yet appear, or not yet the control
+        // with the keyboard.
         notYet,
         // The page has gone, and with it where the keys were going.
         gone,
@@ -39,18 +40,21 @@ public:
     virtual ~HeldKeys();
 
     virtual std::size_t count() const = 0;
-    // Gives every held key to the page, in the order typed, as the keyboard would have (through
-    // the page's input method), and forgets them.
+    // Gives every held key to the window again, in the order typed, as the keyboard would have:
+    // the page's keys through its input method, the window's own after the page's typed before
+    // them. Forgets them.
     virtual void handOn() = 0;
     virtual void drop() = 0;
 };
 
 // Keys a user types the moment they summon, before the page can take them: held from the
-// summon on, in the order typed, and handed to the page once its prompt has the keyboard. The
-// hold ends when the page has taken everything held; keys typed after that go to the page
-// directly. A page that is still loading, or has no prompt yet, is asked again until it can take
-// them; the hold gives up by its own clock, `patience` after the page was first asked or the
-// first key was held, whether or not the page ever answered.
+// summon on, in the order typed, and handed to the page once it can take them (its prompt has
+// the keyboard, or it has settled without one). The hold ends when the page has taken everything
+// held; keys typed after that go to the page directly. A page that is still loading, or may yet
+// show its prompt, is asked again until it can take them. The hold has its own clock: `patience`
+// after the page was first asked or the first key was held, whether or not the page ever
+// answered, what is held goes to the page as it stands, as the keyboard would have sent it. An
+// answer that comes after that is an answer to nobody.
 class PromptTypeAhead {
 public:
     static constexpr std::chrono::milliseconds defaultPatience{10000};
@@ -89,7 +93,9 @@ private:
     std::chrono::milliseconds patience_;
     bool holding_ = false;
     bool wanted_ = false;
+    // Whether the page's answer to ask number `asks_` is awaited; every other answer is stale.
     bool asking_ = false;
+    unsigned asks_ = 0;
     ScheduledTask retry_;
     ScheduledTask deadline_;
     LifetimeGuard lifetime_;

@@ -43,4 +43,45 @@ inline const char* const sendingPage = R"(<!DOCTYPE html>
 </script>
 </body></html>)";
 
+// A page without a prompt whose keyboard is on a button, as the sign-in page's account chooser:
+// arrows and End scroll it, Space presses the button. What it sees goes to the site as requests
+// for "/seen/<load>/<count>/<what>", <what> being "key:<key>" for each key, "pressed" for each
+// press of the button and "scrolled" the first time it scrolls (<load> tells one load of the page
+// from the next, <count> orders what one load saw).
+inline const char* const buttonPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Gemini</title></head><body>
+<p>Choose an account to continue.</p>
+<button id="choose" autofocus>Use this account</button>
+<div style="height: 5000px"></div>
+<p>The end of the page.</p>
+<script>
+  const load = Date.now();
+  let seen = 0;
+  const report = (what) => fetch('/seen/' + load + '/' + (++seen) + '/' + encodeURIComponent(what));
+  document.addEventListener('keydown', (event) => report('key:' + event.key), true);
+  const button = document.getElementById('choose');
+  button.addEventListener('click', () => report('pressed'));
+  let scrolled = false;
+  addEventListener('scroll', () => { if (!scrolled) { scrolled = true; report('scrolled'); } });
+  button.focus();
+</script>
+</body></html>)";
+
+// A page with a prompt that is still loading until the site sends "/held.png", which a test holds
+// back (FixtureServer::holdAnswers). Its prompt tells the site what it holds after every change, as
+// a request for "/typed/<load>/<count>/<text>" (the latest report has the highest load and count).
+inline const char* const slowPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Gemini</title></head><body>
+<p>Ask anything. The picture below comes slowly.</p>
+<div class="ql-editor" contenteditable="true" role="textbox" aria-label="Enter a prompt here"><p><br></p></div>
+<img src="/held.png" alt="">
+<script>
+  const load = Date.now();
+  const field = document.querySelector('.ql-editor');
+  let reports = 0;
+  field.addEventListener('input', () =>
+    fetch('/typed/' + load + '/' + (++reports) + '/' + encodeURIComponent(field.innerText.trim())));
+</script>
+</body></html>)";
+
 }  // namespace tavrin::testing

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/EndToEndFixture.hpp"
@@ -22,6 +24,27 @@ using Style = testing::PresentationStyle;
 using testing::defaultHotKey;
 const std::vector<std::string> words = {"background", "blackboard", "chessboard", "friendship", "lighthouse",
                                         "motorcycle", "playground", "strawberry", "understand", "watermelon"};
+
+// What the page told the site under `prefix` ("/seen/", "/typed/"), as requests for
+// "<prefix><load>/<count>/<what>", in the order the page saw it: by load of the page, then by
+// count (the requests themselves may overtake one another).
+std::vector<std::string> reportedUnder(const testing::FixtureServer& server, const std::string& prefix) {
+    std::vector<std::tuple<long long, long, std::string>> reports;
+    for (const auto& path : server.requestedUnder(prefix)) {
+        const std::string report = path.substr(prefix.size());
+        const std::size_t first = report.find('/');
+        const std::size_t second = first == std::string::npos ? first : report.find('/', first + 1);
+        if (second == std::string::npos) continue;
+        char* what = g_uri_unescape_string(report.substr(second + 1).c_str(), nullptr);
+        reports.emplace_back(std::stoll(report.substr(0, first)), std::stol(report.substr(first + 1, second - first - 1)),
+                             what ? what : "");
+        g_free(what);
+    }
+    std::sort(reports.begin(), reports.end());
+    std::vector<std::string> whats;
+    for (const auto& report : reports) whats.push_back(std::get<2>(report));
+    return whats;
+}
 
 // Whether the page of the presentation is what has the keyboard, as a screen reader hears it.
 bool pageHasTheKeyboard() {
@@ -134,6 +157,62 @@ TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInTheProm
     XCloseDisplay(display);
 }
 
+// A page that has loaded without a prompt, its keyboard on a button (the sign-in page's account
+// chooser, a settings page of the web application), takes what is typed where its keyboard is:
+// keys typed at once after a summon reach it in order (arrows scroll it, Space presses the
+// button), and so do keys typed once the page has the keyboard. Nothing is held back for a prompt
+// that never comes, and nothing is dropped.
+TEST_P(SummonAndTypeEndToEndTest, OnAPageWithoutAPromptKeysReachThePageWhereItsKeyboardIs) {
+    server_.addPage("/", testing::buttonPage);
+    launch();
+    waitUntilReady();
+    ASSERT_TRUE(waitForLog("Popover prepared for its first show"));
+    if (floating()) {
+        ASSERT_NO_FATAL_FAILURE(chooseFloatingWindow());
+    }
+    // What the page saw of the keyboard since `from`, how far it scrolled left aside.
+    const auto seenSince = [&](std::size_t from) {
+        std::vector<std::string> seen;
+        const auto all = reportedUnder(server_, "/seen/");
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i] != "scrolled") seen.push_back(all[i]);
+        }
+        return seen;
+    };
+    const auto seenCount = [&] { return reportedUnder(server_, "/seen/").size(); };
+    // Waits until the page has seen `expected.size()` things since `from`, and tells what it saw.
+    const auto awaitSeen = [&](std::size_t from, const std::vector<std::string>& expected, const std::string& which) {
+        std::vector<std::string> seen;
+        runMainLoopUntil([&] { return (seen = seenSince(from)).size() >= expected.size(); }, 20s);
+        EXPECT_EQ(seen, expected) << which;
+    };
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (int summon = 1; summon <= 5; ++summon) {
+        const std::string which = "summon " + std::to_string(summon);
+        const std::size_t before = seenCount();
+        launchAgain("--toggle");
+        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << which;
+        runCommand({"xdotool", "key", "--delay", "12", "Down", "Down", "space"});
+        awaitSeen(before, {"key:ArrowDown", "key:ArrowDown", "key: ", "pressed"}, which + ", typed at once");
+
+        // Later, once the page has the keyboard, as at once.
+        ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s)) << which;
+        const std::size_t later = seenCount();
+        runCommand({"xdotool", "key", "--delay", "12", "Down", "End"});
+        awaitSeen(later, {"key:ArrowDown", "key:End"}, which + ", typed later");
+
+        launchAgain("--toggle");
+        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+    }
+    const auto all = reportedUnder(server_, "/seen/");
+    EXPECT_NE(std::find(all.begin(), all.end(), "scrolled"), all.end()) << "the arrows did not scroll the page";
+    EXPECT_EQ(logCount("keys dropped"), 0);
+    EXPECT_EQ(logCount("did not take the keys typed ahead in time"), 0);
+    XCloseDisplay(display);
+}
+
 // Keys typed at once after a summon are the keyboard's keys, not only their letters: an arrow
 // among the letters, Shift+Return on a page where Return sends, a dead key on a layout that has
 // one. After every summon the prompt holds what the same keys give once the page has the
@@ -219,6 +298,56 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedAtOnceAfterASummonReachThePageAsTheK
     }
     EXPECT_TRUE(server_.requestedUnder("/sent/").empty())
         << "a question was sent: " << server_.requestedUnder("/sent/").front();
+    XCloseDisplay(display);
+}
+
+// While the page is still loading, what is typed at once after a summon waits for it, and a key
+// of the window's typed after those keys waits behind them: the page takes the keys typed before
+// it, and then it acts (Tab takes the keyboard on from the page, Ctrl+K opens the palette, and
+// what is typed after it goes where it leads).
+TEST_F(KeysTypedAheadEndToEndTest, KeysTypedBeforeAWindowKeyReachTheLoadingPageBeforeItActs) {
+    server_.addPage("/", testing::slowPage);
+    server_.addPage("/held.png", "", "image/png");
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"Tab", {"a", "b", "Tab"}, [] { return !pageHasTheKeyboard(); }},
+        {"Ctrl+K", {"a", "b", "ctrl+k", "x"},
+         [] { return AccessibilityTree::fieldText("^Tavrin$", "Search commands") == std::optional<std::string>("x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A launch whose page stays loading until the test lets its picture come.
+        server_.holdAnswers("/held.png");
+        launch();
+        waitUntilReady();
+        const std::size_t reportsBefore = reportedUnder(server_, "/typed/").size();
+        const int held = logCount("Holding keys typed ahead until the page can take them");
+        launchAgain("--toggle");
+        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s));
+        std::vector<std::string> press = {"xdotool", "key", "--delay", "12"};
+        press.insert(press.end(), c.keys.begin(), c.keys.end());
+        runCommand(press);
+        ASSERT_TRUE(waitForLogCount("Holding keys typed ahead until the page can take them", held + 1, 30s));
+        EXPECT_EQ(reportedUnder(server_, "/typed/").size(), reportsBefore) << "the page took keys while it loaded";
+        server_.release("/held.png");
+
+        const auto prompt = [&] {
+            const auto typed = reportedUnder(server_, "/typed/");
+            return typed.size() > reportsBefore ? typed.back() : std::string();
+        };
+        EXPECT_TRUE(runMainLoopUntil([&] { return prompt() == "ab"; }, 20s)) << "the prompt holds \"" << prompt() << "\"";
+        EXPECT_TRUE(runMainLoopUntil(c.acted, 20s)) << "the window's key did not act";
+        EXPECT_EQ(prompt(), "ab") << "what came after the window's key went to the page";
+        EXPECT_EQ(logCount("keys dropped"), 0);
+        quit();
+        server_.release("/held.png");
+    }
     XCloseDisplay(display);
 }
 

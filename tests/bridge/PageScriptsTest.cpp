@@ -112,7 +112,9 @@ TEST(PageScriptsTest, PreventDefaultWithholdsOnlyArrowsAndEnter) {
 
 // Keys typed before the page could take them wait until its prompt has the keyboard, the caret
 // after what the prompt holds; then the keyboard's own keys go in. A page loaded without its
-// prompt yet makes them wait; on a page that has none, a field with the page's keyboard takes them.
+// prompt makes them wait a moment for it; on a page that has none, a field with the page's
+// keyboard takes them at once, and otherwise the page takes them where its keyboard is once it
+// has settled, without the keyboard being moved.
 TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
     using Readiness = TypeAheadPage::Readiness;
     const auto takeKeyboard = [](PageHarness& page) {
@@ -121,6 +123,7 @@ TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
         EXPECT_TRUE(runMainLoopUntil([&] { return answer.has_value(); }));
         return answer.value_or(Readiness::gone);
     };
+    const std::string loadedFor = "performance.now() - performance.getEntriesByType('navigation')[0].loadEventEnd";
     {
         PageHarness page;
         ASSERT_TRUE(page.waitForListener());
@@ -132,16 +135,25 @@ TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
         EXPECT_EQ(page.eval("document.activeElement === " + field), true);
         page.eval("document.execCommand('insertText', false, ' there')");
         EXPECT_EQ(page.eval(field + ".innerText.trim()"), "Hi there") << "the caret was after what it held";
-        page.eval("(function(){ " + field + ".remove(); return true; })()");
-        EXPECT_EQ(takeKeyboard(page), Readiness::notYet) << "loaded, but no prompt yet";
     }
     // One page at a time: each serves the loopback origin.
-    PageHarness bare("/bare.html");
-    ASSERT_TRUE(bare.store->grabFocus());
-    EXPECT_EQ(takeKeyboard(bare), Readiness::notYet);
-    bare.eval("(function(){ const i = document.createElement('input'); document.body.appendChild(i); i.focus();"
-              " return true; })()");
-    EXPECT_EQ(takeKeyboard(bare), Readiness::ready);
+    {
+        PageHarness bare("/bare.html");
+        ASSERT_TRUE(bare.store->grabFocus());
+        bare.eval("(function(){ const b = document.createElement('button'); b.id = 'choose'; b.textContent = 'Choose';"
+                  " document.body.appendChild(b); b.focus(); return true; })()");
+        // Until the page has been loaded a moment, its prompt may still come; then it takes the
+        // keys where its keyboard is, on its button.
+        std::optional<Readiness> answer;
+        ASSERT_TRUE(runMainLoopUntil([&] { return (answer = takeKeyboard(bare)) != Readiness::notYet; }, 20s));
+        EXPECT_EQ(answer, Readiness::ready);
+        EXPECT_GE(bare.eval(loadedFor).get<double>(),
+                  static_cast<double>(PromptTypeAheadPage::promptSettle.count()));
+        EXPECT_EQ(bare.eval("document.activeElement.id"), "choose") << "the page's keyboard stays where it was";
+        bare.eval("(function(){ const i = document.createElement('input'); document.body.appendChild(i); i.focus();"
+                  " return true; })()");
+        EXPECT_EQ(takeKeyboard(bare), Readiness::ready);
+    }
 }
 
 TEST(PageScriptsTest, SidebarButtonIsAddedOnceAndToggles) {

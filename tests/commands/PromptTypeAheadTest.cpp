@@ -83,16 +83,32 @@ TEST(PromptTypeAheadTest, KeysHeldFromTheSummonReachThePageInOrderOnceItsPromptH
     EXPECT_FALSE(summon.typeAhead.holding()) << "once the page took everything, keys go to it directly";
 }
 
+// The hold has a clock of its own. When it runs out, the keys go to the page as it stands, as the
+// keyboard would have sent them, whether or not the page answered; the log counts them and never
+// says them. An answer that comes after that is ignored, and the next hold asks the page anew.
 TEST(PromptTypeAheadTest, TheHoldEndsByItsOwnClockWhetherOrNotThePageAnswers) {
     testing::LogCapture log;
-    // A page that never answers (it never heard of the window's activation, or hangs).
-    Summon silent(300ms);
-    silent.type("secret");
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !silent.typeAhead.holding(); }, 10s));
-    EXPECT_EQ(silent.keys->count(), 0u);
-    EXPECT_EQ(silent.keys->page, "");
-    EXPECT_TRUE(log.containsText("6 keys dropped")) << "the give-up counts the keys";
+    // A page that does not answer in time (busy, or hung).
+    Summon summon(300ms);
+    auto& page = summon.page;
+    summon.type("secret");
+    ASSERT_EQ(page->owed.size(), 1u);
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !summon.typeAhead.holding(); }, 10s));
+    EXPECT_EQ(summon.keys->count(), 0u);
+    EXPECT_EQ(summon.keys->page, "secret") << "typed into the page's window: nothing is dropped";
+    EXPECT_TRUE(log.containsText("6 keys handed to it as it stands")) << "the give-up counts the keys";
     EXPECT_FALSE(log.containsText("secret")) << "and never logs them";
+
+    // The next summon's hold, while the first answer is still on its way.
+    summon.typeAhead.hold(summon.keys);
+    summon.type("ab");
+    ASSERT_EQ(page->owed.size(), 2u) << "the next hold asks the page again";
+    page->answer(Readiness::notYet);  // the first question's answer, come late
+    EXPECT_EQ(page->owed.size(), 1u) << "a late answer asks nothing more";
+    EXPECT_TRUE(summon.typeAhead.holding()) << "a late answer is no answer to this hold";
+    page->answer(Readiness::ready);
+    EXPECT_EQ(summon.keys->page, "secretab");
+    EXPECT_FALSE(summon.typeAhead.holding());
 
     // A page that keeps loading is asked again and again until the same give-up.
     Summon loading(300ms);
@@ -105,7 +121,7 @@ TEST(PromptTypeAheadTest, TheHoldEndsByItsOwnClockWhetherOrNotThePageAnswers) {
         },
         10s));
     EXPECT_GT(loading.page->answered, 1);
-    EXPECT_EQ(loading.keys->page, "");
+    EXPECT_EQ(loading.keys->page, "x");
 }
 
 TEST(PromptTypeAheadTest, KeysGoWithTheirWindowOrTheirPage) {

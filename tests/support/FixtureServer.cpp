@@ -71,6 +71,9 @@ void FixtureServer::listen() {
 void FixtureServer::stopListening() { soup_server_disconnect(server_); }
 
 FixtureServer::~FixtureServer() {
+    for (auto& [path, messages] : held_) {
+        for (auto* message : messages) g_object_unref(message);
+    }
     soup_server_disconnect(server_);
     g_object_unref(server_);
 }
@@ -128,6 +131,19 @@ std::vector<std::string> FixtureServer::cookiesSent(const std::string& path) con
 
 void FixtureServer::addTrickle(const std::string& path, unsigned intervalMilliseconds) {
     trickles_[path] = intervalMilliseconds;
+}
+
+void FixtureServer::holdAnswers(const std::string& path) { held_[path]; }
+
+void FixtureServer::release(const std::string& path) {
+    auto held = held_.find(path);
+    if (held == held_.end()) return;
+    const auto messages = std::move(held->second);
+    held_.erase(held);
+    for (auto* message : messages) {
+        soup_server_message_unpause(message);
+        g_object_unref(message);
+    }
 }
 
 void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* rawPath, void*, void* data) {
@@ -210,6 +226,11 @@ void FixtureServer::handle(SoupServer*, SoupServerMessage* message, const char* 
     soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
     soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(message, contentType.c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
+    // Answered, but not sent until released.
+    if (auto held = self->held_.find(path); held != self->held_.end()) {
+        held->second.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+        soup_server_message_pause(message);
+    }
 }
 
 }  // namespace tavrin::testing

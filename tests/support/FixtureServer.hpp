@@ -51,6 +51,10 @@ public:
     // Answers `path` as an image that never ends: one byte every `interval`, for as long as the
     // client reads (a slow or stalled server, each read well inside any per-read time limit).
     void addTrickle(const std::string& path, unsigned intervalMilliseconds);
+    // Holds the answers to `path` from now on, as a server that is slow to send them, until
+    // release(path) sends those held and answers the next ones at once.
+    void holdAnswers(const std::string& path);
+    void release(const std::string& path);
     // How many requests reached `path` so far.
     int requestCount(const std::string& path) const;
     // Every path requested so far that starts with `prefix`, in the order the requests came.
@@ -72,6 +76,7 @@ private:
     std::map<std::string, std::vector<std::string>> cookiesSent_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, unsigned> trickles_;
+    std::map<std::string, std::vector<SoupServerMessage*>> held_;
 };
 
 }  // namespace tavrin::testing

@@ -1,8 +1,9 @@
-// Function body. Gives the prompt field the keyboard for keys typed before the page could take
-// them, the caret at its end when it did not have it. Answers "ready" once keys sent to the page
-// land in the prompt (on a page without one, in the field that has the page's keyboard);
-// "loading" while the page is still loading; "waiting" while it has no prompt yet and none of
-// its fields has the keyboard.
+// Function body, given `settleMs`. Gives the prompt field the keyboard for keys typed before the
+// page could take them, the caret at its end when it did not have it. Answers "ready" once keys
+// sent to the page land where they should: in the prompt; on a page without one, in the field
+// that has the page's keyboard, or, once the page has been loaded `settleMs` without a prompt
+// appearing, wherever its own keyboard is (a button, the page itself). Answers "loading" while
+// the page is still loading, and "waiting" while its prompt may yet appear.
 if (location.href === 'about:blank' || document.readyState !== 'complete') {
     return 'loading';
 }
@@ -13,7 +14,18 @@ if (!field) {
         (active.isContentEditable || active.tagName === 'TEXTAREA' ||
          (active.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'range',
                                           'color', 'hidden'].includes(active.type)));
-    return editable ? 'ready' : 'waiting';
+    if (editable) {
+        return 'ready';
+    }
+    // How long the page has been loaded; while its load event runs, not yet at all.
+    const navigation = performance.getEntriesByType ? performance.getEntriesByType('navigation')[0] : undefined;
+    let loadedFor = 0;
+    if (navigation && navigation.loadEventEnd > 0) {
+        loadedFor = performance.now() - navigation.loadEventEnd;
+    } else if (!navigation && performance.timing && performance.timing.loadEventEnd > 0) {
+        loadedFor = Date.now() - performance.timing.loadEventEnd;
+    }
+    return loadedFor >= settleMs ? 'ready' : 'waiting';
 }
 if (document.activeElement !== field) {
     field.focus();
