@@ -425,6 +425,7 @@ void MenuBarManager::removeKeyMonitor() {
 }
 
 void MenuBarManager::focusPrompt() {
+    promptGiven_ = false;
     MainQueue::after(focusPromptDelay, lifetime_.wrap([this]() {
         Gtk::Window* window = currentWindow();
         if (!window) return;
@@ -438,6 +439,10 @@ void MenuBarManager::givePromptTheKeyboard() {
     typeAhead_.deliver();
     // A palette opened in the meantime keeps the keys the user is typing into it.
     if (isCommandPaletteVisible_) return;
+    // Once a summon: a key typed since it gave the prompt the keyboard already, and what the keys
+    // did since (Tab on to the footer) stands.
+    if (promptGiven_) return;
+    promptGiven_ = true;
     Logger::shared().debug("Posting focusPromptField notification");
     NotificationCenter::defaultCenter().post(notifications::focusPromptField);
 }

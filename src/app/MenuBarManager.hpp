@@ -124,7 +124,7 @@ public:
     // 0.15 seconds from now, posts "focusPromptField", unless the palette has opened by then.
     void focusPrompt();
     // Hands the keys typed since the summon to the page, and posts "focusPromptField" now,
-    // unless the palette is open.
+    // unless the palette is open or the summon gave the prompt the keyboard already.
     void givePromptTheKeyboard();
     // The presentation's page, which keys typed right after a summon are handed to.
     void setTypeAheadPage(std::shared_ptr<TypeAheadPage> page) { typeAhead_.setPage(std::move(page)); }
@@ -189,6 +189,8 @@ private:
     bool isCommandPaletteVisible_ = false;
     std::shared_ptr<ToastManager> toastManager_;
     bool hasCheckedPermissions_ = false;
+    // Whether this summon has given the prompt the keyboard.
+    bool promptGiven_ = false;
     bool isPinned_ = false;
     sigc::signal<void()> pinnedChanged_;
     sigc::signal<void()> paletteVisibleChanged_;

@@ -44,18 +44,22 @@ protected:
     // sheet has gone.
     static std::vector<std::string> ownSaveDialog() { return windowsOfProgram("^Export Conversation$", "tavrin"); }
 
-    // From the popover: Ctrl+E, JSON, Return in the export sheet, until the portal's dialog is
-    // up and has the keyboard; its window id.
-    std::string exportUpToThePortalsDialog(int round) {
-        openExportSheet("alt+j");
-        if (::testing::Test::HasFatalFailure()) return {};
+    // From the popover: Ctrl+E, JSON, Return in the export sheet, until the sheet has gone.
+    void exportFromTheSheet() {
+        ASSERT_NO_FATAL_FAILURE(openExportSheet("alt+j"));
         // Return exports with the sheet's choices; sent again while the sheet stays (it came
         // before the sheet had the keyboard), never once the sheet has gone.
         for (int press = 0; press < 3 && !ownSaveDialog().empty(); ++press) {
             runCommand({"xdotool", "key", "Return"});
             testing::runMainLoopUntil([&] { return ownSaveDialog().empty(); }, 15s);
         }
-        EXPECT_TRUE(ownSaveDialog().empty()) << "Return in the export sheet did not export";
+        ASSERT_TRUE(ownSaveDialog().empty()) << "Return in the export sheet did not export";
+    }
+
+    // exportFromTheSheet, until the portal's dialog is up and has the keyboard; its window id.
+    std::string exportUpToThePortalsDialog(int round) {
+        exportFromTheSheet();
+        if (::testing::Test::HasFatalFailure()) return {};
         EXPECT_TRUE(waitForLogCount("Showing save dialog with ", round, 120s));
         std::vector<std::string> dialog;
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return !(dialog = portalsDialog()).empty(); }, 60s))
@@ -67,6 +71,16 @@ protected:
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == dialog.front(); }, 30s))
             << "the portal's dialog did not take the keyboard";
         return dialog.front();
+    }
+
+    // In the portal's dialog, which has the keyboard: the file's whole path for its name, then
+    // Save; until the program says it saved the file.
+    void saveInThePortalsDialog(const fs::path& file) {
+        runCommand({"xdotool", "key", "ctrl+a"});
+        runCommand({"xdotool", "type", "--delay", "20", file.string()});
+        runCommand({"xdotool", "key", "Return"});
+        ASSERT_TRUE(waitForLog("Conversation saved as .json in " + file.parent_path().string() + "\n", 60s));
+        EXPECT_TRUE(fs::exists(file));
     }
 };
 
@@ -104,12 +118,7 @@ TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAn
     const std::string second = exportUpToThePortalsDialog(2);
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(windowsNamed("^Tavrin$"), popover) << "the popover went as the portal's dialog came";
-    const fs::path file = folder / "conversation.json";
-    runCommand({"xdotool", "key", "ctrl+a"});
-    runCommand({"xdotool", "type", "--delay", "20", file.string()});
-    runCommand({"xdotool", "key", "Return"});
-    ASSERT_TRUE(waitForLog("Conversation saved as .json in " + folder.string() + "\n", 60s));
-    EXPECT_TRUE(fs::exists(file));
+    ASSERT_NO_FATAL_FAILURE(saveInThePortalsDialog(folder / "conversation.json"));
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s));
     EXPECT_EQ(windowsNamed("^Tavrin$"), popover) << "the popover went while the portal's dialog was open";
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == popover.front(); }, 30s))
@@ -198,12 +207,7 @@ TEST_F(DesktopSaveDialogEndToEndTest, ADialogThePortalOpensAfterItsTimeDoesNotSt
 
     StoppedPortal stopped;
     ASSERT_TRUE(stopped.stopped()) << "the portal's process was not found on the bus";
-    ASSERT_NO_FATAL_FAILURE(openExportSheet("alt+j"));
-    for (int press = 0; press < 3 && !ownSaveDialog().empty(); ++press) {
-        runCommand({"xdotool", "key", "Return"});
-        testing::runMainLoopUntil([&] { return ownSaveDialog().empty(); }, 15s);
-    }
-    ASSERT_TRUE(ownSaveDialog().empty()) << "Return in the export sheet did not export";
+    ASSERT_NO_FATAL_FAILURE(exportFromTheSheet());
     const std::string failure = "Export failed: the desktop's save dialog did not open in time";
     ASSERT_TRUE(waitForLog(failure, 120s));
     EXPECT_TRUE(testing::accessibleTextShown(failure)) << "the user was not told";
@@ -219,12 +223,7 @@ TEST_F(DesktopSaveDialogEndToEndTest, ADialogThePortalOpensAfterItsTimeDoesNotSt
 
     // The next export asks as usual, and its Save writes the file.
     ASSERT_FALSE(exportUpToThePortalsDialog(3).empty());
-    const fs::path file = folder / "conversation.json";
-    runCommand({"xdotool", "key", "ctrl+a"});
-    runCommand({"xdotool", "type", "--delay", "20", file.string()});
-    runCommand({"xdotool", "key", "Return"});
-    ASSERT_TRUE(waitForLog("Conversation saved as .json in " + folder.string() + "\n", 60s));
-    EXPECT_TRUE(fs::exists(file));
+    saveInThePortalsDialog(folder / "conversation.json");
 }
 
 }  // namespace

@@ -80,6 +80,18 @@ protected:
         ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Settings$").empty(); }, 30s));
     }
 
+    // Starts the program on a site whose home is `page`, settled in the tray with its presentation
+    // prepared, in the test's window style.
+    void launchInStyle(const char* page) {
+        server_.addPage("/", page);
+        launch();
+        waitUntilReady();
+        ASSERT_TRUE(waitForLog("Popover prepared for its first show"));
+        if (floating()) {
+            ASSERT_NO_FATAL_FAILURE(chooseFloatingWindow());
+        }
+    }
+
     // One summon by `summonAndType`, which asks for the presentation and types `word` at once.
     // Once the page has taken the keyboard, a full stop typed after the word closes what this
     // summon brought; then the presentation is hidden the same way. Returns what the summon
@@ -124,13 +136,7 @@ protected:
 };
 
 TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInThePrompt) {
-    server_.addPage("/", testing::recordingPage);
-    launch();
-    waitUntilReady();
-    ASSERT_TRUE(waitForLog("Popover prepared for its first show"));
-    if (floating()) {
-        ASSERT_NO_FATAL_FAILURE(chooseFloatingWindow());
-    }
+    ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::recordingPage));
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -163,13 +169,7 @@ TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInTheProm
 // button), and so do keys typed once the page has the keyboard. Nothing is held back for a prompt
 // that never comes, and nothing is dropped.
 TEST_P(SummonAndTypeEndToEndTest, OnAPageWithoutAPromptKeysReachThePageWhereItsKeyboardIs) {
-    server_.addPage("/", testing::buttonPage);
-    launch();
-    waitUntilReady();
-    ASSERT_TRUE(waitForLog("Popover prepared for its first show"));
-    if (floating()) {
-        ASSERT_NO_FATAL_FAILURE(chooseFloatingWindow());
-    }
+    ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::buttonPage));
     // What the page saw of the keyboard since `from`, how far it scrolled left aside.
     const auto seenSince = [&](std::size_t from) {
         std::vector<std::string> seen;
@@ -320,12 +320,17 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedBeforeAWindowKeyReachTheLoadingPageB
         {"Ctrl+K", {"a", "b", "ctrl+k", "x"},
          [] { return AccessibilityTree::fieldText("^Tavrin$", "Search commands") == std::optional<std::string>("x"); }},
     };
+    int launches = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A launch whose page stays loading until the test lets its picture come.
+        // A launch whose page stays loading until the test lets its picture come; ready once it
+        // is in the tray and its page has begun to come (the log and the tray's stand-in still
+        // hold what the launches before did).
         server_.holdAnswers("/held.png");
         launch();
-        waitUntilReady();
+        ++launches;
+        ASSERT_TRUE(waitForLogCount("Tray item registered with the StatusNotifierWatcher", launches));
+        ASSERT_TRUE(waitForLogCount("[WebView] decidePolicyFor response", launches));
         const std::size_t reportsBefore = reportedUnder(server_, "/typed/").size();
         const int held = logCount("Holding keys typed ahead until the page can take them");
         launchAgain("--toggle");
