@@ -61,24 +61,34 @@ void FloatingWindow::followSizing() {
     // and GTK 4.8 does not always say an X11 window is active.
     if (X11Window::isX11(*this)) return;
     auto surface = get_surface();
-    if (surface) surface->signal_layout().connect(sigc::mem_fun(*this, &FloatingWindow::laidOut));
+    if (!surface) return;
+    surface->signal_layout().connect(sigc::mem_fun(*this, &FloatingWindow::laidOut));
+    surface->signal_enter_monitor().connect([this](const Glib::RefPtr<Gdk::Monitor>&) {
+        onAnOutput_ = true;
+        settleIfArrived();
+    });
 }
 
 void FloatingWindow::laidOut(int width, int height) {
     if (sizingSettled_) return;
     const std::pair size{width, height};
-    const bool first = !firstSize_;
-    if (first) {
+    if (!firstSize_) {
         firstSize_ = size;
-    } else if (size != *firstSize_) {
+    } else {
+        laidOutAgain_ = true;
         // Sized again as it came on screen: a tiling display (sway) fits each new window into
         // its layout once it has drawn its first frame.
-        sizedByTheDisplay_ = true;
+        if (size != *firstSize_) sizedByTheDisplay_ = true;
     }
-    // The display makes the window active before that, with it (sway, when the seat has a
-    // keyboard, tells both in one configure) or after it: the first layout after the first frame
-    // that also comes after the activation ends the window's arrival.
-    if (!first && activatedOnce_) sizingSettled_ = true;
+    settleIfArrived();
+}
+
+void FloatingWindow::settleIfArrived() {
+    // The display makes the window active before its fitted size, with it (sway, when the seat
+    // has a keyboard, tells both in one configure) or after it, and puts it on an output once
+    // it is drawn at the size it fitted it to: the window has arrived once it is on an output
+    // and active, and has been laid out again since its first frame, in whichever order.
+    if (laidOutAgain_ && activatedOnce_ && onAnOutput_) sizingSettled_ = true;
 }
 
 bool FloatingWindow::arrangedByTheDisplay() const {

@@ -57,9 +57,10 @@ private:
     // Maximized, full screen or tiled: its size is the display's, not the user's.
     bool arrangedByTheDisplay() const;
     // Off X11: follows the sizes its surface is laid out at while it comes on screen, until it is
-    // active and has been laid out again since its first frame.
+    // on an output and active, and has been laid out again since its first frame.
     void followSizing();
     void laidOut(int width, int height);
+    void settleIfArrived();
 
     UserDefaults* defaults_;
     bool keptAbove_ = false;
@@ -71,6 +72,8 @@ private:
     // screen, and whether it has come (the sizes it gets later are the user's).
     std::optional<std::pair<int, int>> firstSize_;
     bool sizedByTheDisplay_ = false;
+    bool laidOutAgain_ = false;
+    bool onAnOutput_ = false;
     bool sizingSettled_ = false;
 };
 
