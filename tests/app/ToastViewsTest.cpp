@@ -147,6 +147,49 @@ TEST(ToastViews, ANoticeStaysWhileItsButtonHasTheKeyboard) {
     window.unset_child();
 }
 
+// The pointer reaching a notice that is still sliding in takes it away while GTK is still telling
+// the widgets under the pointer of its arrival: the notice goes without GTK being handed a
+// widget already gone (a critical, fatal in the tests).
+TEST(ToastViews, ANoticePointedAtAsItSlidesInGoesCleanly) {
+    testing::runCommand({"xdotool", "mousemove", "4000", "4000"});
+    ToastManager toasts;
+    Gtk::Window window;
+    window.set_title("Notices pointed at");
+    window.set_decorated(false);
+    window.set_default_size(400, 300);
+    auto* stack = Gtk::make_managed<ToastStackView>(toasts);
+    stack->set_vexpand(true);
+    window.set_child(*stack);
+    window.present();
+    ASSERT_TRUE(testing::runMainLoopUntil([&] { return window.get_mapped(); }));
+    std::vector<std::string> windows;
+    ASSERT_TRUE(testing::runMainLoopUntil(
+        [&] { return !(windows = testing::windowsNamed("^Notices pointed at$")).empty(); }));
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto id = toasts.show("Bookmark removed", std::nullopt, false, {}, std::nullopt, {}, 60);
+        auto* revealer = stack->get_last_child();
+        ASSERT_NE(revealer, nullptr);
+        auto& title = const_cast<Gtk::Label&>(stack->toastViews().back()->titleLabel());
+        // Its title shown, not all of it: it is still sliding in.
+        double x = 0;
+        double y = 0;
+        ASSERT_TRUE(testing::runMainLoopUntil([&] {
+            return title.get_width() > 0 &&
+                   title.translate_coordinates(*revealer, title.get_width() / 2.0, title.get_height() / 2.0, x, y) &&
+                   y >= 0 && y < revealer->get_height();
+        }));
+        ASSERT_TRUE(title.translate_coordinates(window, title.get_width() / 2.0, title.get_height() / 2.0, x, y));
+        testing::runCommand({"xdotool", "mousemove", "--window", windows.front(), std::to_string(int(x)),
+                             std::to_string(int(y))});
+        EXPECT_TRUE(testing::runMainLoopUntil([&] { return !listed(toasts, id) && !stack->get_first_child(); }, 5s))
+            << "the notice stayed under the pointer";
+        testing::runCommand({"xdotool", "mousemove", "4000", "4000"});
+    }
+    window.unset_child();
+}
+
 // A screen reader announces each notice as it appears: an alert, whatever it offers.
 TEST(ToastViews, EveryNoticeIsAnAlert) {
     ToastManager toasts;

@@ -79,18 +79,33 @@ void ToastStackView::sync() {
 void ToastStackView::startLeaving(Gtk::Revealer* revealer) {
     if (!revealer) return;
     revealer->set_can_target(false);
-    if (!revealer->get_mapped() || !revealer->get_child_revealed()) {
+    if (!revealer->get_mapped()) {
         remove(*revealer);
         return;
     }
+    if (!revealer->get_child_revealed()) {
+        // Still sliding in: it goes at once, though not from inside the event that let it go.
+        // The pointer arriving on it is one, and GTK goes on telling the widgets under the
+        // pointer of that arrival after this returns.
+        removeLater(revealer);
+        return;
+    }
     revealer->property_child_revealed().signal_changed().connect([this, revealer]() {
-        if (revealer->get_child_revealed()) return;
-        // Removed from the main loop, not from inside the revealer's own signal.
-        MainQueue::async(lifetime_.wrap([this, revealer]() {
-            if (revealer->get_parent() == this) remove(*revealer);
-        }));
+        if (!revealer->get_child_revealed()) removeLater(revealer);
     });
     revealer->set_reveal_child(false);
+}
+
+void ToastStackView::removeLater(Gtk::Revealer* revealer) {
+    // Removed from the main loop, not from inside the signal or event that ended it.
+    MainQueue::async(lifetime_.wrap([this, revealer]() {
+        for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+            if (child == revealer) {
+                remove(*revealer);
+                return;
+            }
+        }
+    }));
 }
 
 }  // namespace tavrin

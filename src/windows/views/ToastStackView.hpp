@@ -33,6 +33,7 @@ private:
 
     void sync();
     void startLeaving(Gtk::Revealer* revealer);
+    void removeLater(Gtk::Revealer* revealer);
 
     ToastManager& toastManager_;
     std::vector<Entry> entries_;
