@@ -56,7 +56,10 @@ protected:
     }
     void TearDown() override {
         quit();
-        if (HasFailure()) std::cerr << "The program's standard error:\n" << errorOutput();
+        if (HasFailure()) {
+            std::cerr << "The program's standard error:\n" << errorOutput();
+            std::cerr << "The program's log:\n" << diagnosticLog(home_.appData() / "Logs");
+        }
         DatabaseManager::removeAllCachedForTesting();
         testing::resetSharedProfiles();
     }

@@ -350,7 +350,6 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedBeforeAWindowKeyReachTheLoadingPageB
         EXPECT_TRUE(runMainLoopUntil(c.acted, 20s)) << "the window's key did not act";
         EXPECT_EQ(prompt(), "ab") << "what came after the window's key went to the page";
         EXPECT_EQ(logCount("keys dropped"), 0);
-        if (HasFailure()) std::cerr << "The program's log:\n" << diagnosticLog(home_.appData() / "Logs");
         quit();
         server_.release("/held.png");
     }
