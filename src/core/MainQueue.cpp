@@ -14,15 +14,29 @@ sigc::connection MainQueue::after(std::chrono::milliseconds delay, Task task) {
         count);
 }
 
-// At the default priority, like the timers, rather than the idle priority: a main-thread task
-// must not wait behind redraws and layout while a page is busy.
+// An idle source made and given its priority here: glibmm's signal_idle() leaves a source asked
+// for at the default priority at the idle one (it sets only priorities other than the default),
+// and a task there waits behind every redraw for as long as a page animates.
 sigc::connection MainQueue::async(Task task) {
-    return Glib::signal_idle().connect(
-        [task = std::move(task)]() {
-            task();
-            return false;
-        },
-        Glib::PRIORITY_DEFAULT);
+    auto source = Glib::IdleSource::create();
+    source->set_priority(Glib::PRIORITY_DEFAULT);
+    auto connection = source->connect([task = std::move(task)]() {
+        task();
+        return false;
+    });
+    source->attach();
+    return connection;
+}
+
+sigc::connection MainQueue::afterLayout(Task task) {
+    auto source = Glib::IdleSource::create();
+    source->set_priority(Glib::PRIORITY_DEFAULT_IDLE);
+    auto connection = source->connect([task = std::move(task)]() {
+        task();
+        return false;
+    });
+    source->attach();
+    return connection;
 }
 
 ScheduledTask::ScheduledTask(ScheduledTask&& other) noexcept : connection_(other.connection_) {

@@ -15,9 +15,15 @@ public:
 
     // Runs `task` once after `delay`. The returned connection cancels it when disconnected.
     static sigc::connection after(std::chrono::milliseconds delay, Task task);
-    // Runs `task` once on the main loop, after the current event; tasks run in the order they
-    // were started.
+    // Runs `task` once on the main loop, after the current event, at the default priority: ahead
+    // of GTK's layout and drawing and of the web engine's own work, so a busy page or an
+    // animation never holds it back. Tasks run in the order they were started.
     static sigc::connection async(Task task);
+    // Runs `task` once the main loop is idle: after GTK has laid out and drawn what is pending.
+    // Only for a task that needs its widgets laid out first (a row the next layout builds, the
+    // keyboard given to a window that has just been drawn); it waits for as long as anything
+    // of a higher priority keeps the loop busy.
+    static sigc::connection afterLayout(Task task);
 };
 
 // A cancellable pending task that cancels itself when its owner goes away.

@@ -404,7 +404,8 @@ void BookmarksListContent::startRenamingFolder(const BookmarkFolder& folder) {
     editingFolderId_ = folder.id;
     editingFolderName_ = folder.name;
     refreshRows();
-    MainQueue::async(lifetime_.wrap([this]() {
+    // The field is the header the list builds at its next layout.
+    MainQueue::afterLayout(lifetime_.wrap([this]() {
         walk(*rowsView_, [](Gtk::Widget& widget) {
             if (widget.get_name() == "folder-name-field") widget.grab_focus();
         });

@@ -108,7 +108,7 @@ SettingsView::SettingsView(Services services, SettingsPanes panes)
     // once the window is on screen (a focus taken while it maps loses the window its role in
     // the accessibility tree).
     signal_map().connect([this]() {
-        MainQueue::async(lifetime_.wrap([this]() {
+        MainQueue::afterLayout(lifetime_.wrap([this]() {
             if (get_mapped()) rows_.at(selectedTab_)->grab_focus();
         }));
     });
