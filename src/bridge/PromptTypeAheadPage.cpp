@@ -1,5 +1,8 @@
 #include "bridge/PromptTypeAheadPage.hpp"
 
+#include <chrono>
+#include <string>
+
 #include <webkit/webkit.h>
 
 #include "bridge/PageScripts.hpp"
@@ -16,17 +19,26 @@ bool isKeyboardControl(const std::shared_ptr<WebViewStore>& store) {
     return view && gtk_widget_is_focus(GTK_WIDGET(view));
 }
 
+// Whether a page that has no prompt and nothing with its keyboard is done drawing one: it last
+// arrived (a load, an in-page navigation) longer than `patience` ago. Read when the page answers,
+// so that a navigation the page made before answering counts.
+bool promptWillNotCome(const WebViewStore& store, std::chrono::milliseconds patience) {
+    const auto arrived = store.lastArrival();
+    return arrived && std::chrono::steady_clock::now() - *arrived >= patience;
+}
+
 }  // namespace
 
-void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
+void PromptTypeAheadPage::takeKeyboard(const Question& question, std::function<void(Readiness)> done) {
     auto store = store_.lock();
     if (!store || !store->webView()) {
         done(Readiness::gone);
         return;
     }
     std::weak_ptr<WebViewStore> weak = store_;
-    store->callFunction(PageScripts::typeAheadScript, {{"settleMs", promptSettle.count()}},
-                        [weak, done = std::move(done)](ScriptResult result) {
+    const auto patience = question.promptPatience;
+    store->callFunction(PageScripts::typeAheadScript, {{"firstOfHold", question.firstOfHold}},
+                        [weak, patience, done = std::move(done)](ScriptResult result) {
                             auto page = weak.lock();
                             if (!page || !page->webView()) {
                                 done(Readiness::gone);
@@ -38,7 +50,9 @@ void PromptTypeAheadPage::takeKeyboard(std::function<void(Readiness)> done) {
                                 done(Readiness::notYet);
                                 return;
                             }
-                            const bool ready = result.value.is_string() && result.value.get<std::string>() == "ready";
+                            const std::string answer = result.value.is_string() ? result.value.get<std::string>() : "";
+                            const bool ready =
+                                answer == "ready" || (answer == "noPrompt" && promptWillNotCome(*page, patience));
                             done(ready && isKeyboardControl(page) ? Readiness::ready : Readiness::notYet);
                         });
 }

@@ -163,6 +163,12 @@ struct WebViewCoordinator::Signals {
         if (event == WEBKIT_LOAD_FINISHED && !self->currentLoadFailed_) self->didFinishLoad();
     }
 
+    // Also for an in-page navigation, which changes the address without a load.
+    static void addressChanged(WebKitWebView*, GParamSpec*, gpointer data) {
+        auto* self = static_cast<WebViewCoordinator*>(data);
+        if (self->parent_.store) self->parent_.store->pageDidChangeAddress();
+    }
+
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, char* uri, GError* error, gpointer data) {
         auto* self = static_cast<WebViewCoordinator*>(data);
         self->currentLoadFailed_ = true;
@@ -267,6 +273,7 @@ void WebViewCoordinator::attach(WebKitWebView* webView, WebKitUserContentManager
     g_signal_connect(webView, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
     g_signal_connect(webView, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(webView, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(webView, "notify::uri", G_CALLBACK(Signals::addressChanged), this);
     g_signal_connect(webView, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(webView, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsError), this);
     g_signal_connect(webView, "permission-request", G_CALLBACK(Signals::permissionRequest), this);

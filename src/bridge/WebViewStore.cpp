@@ -46,8 +46,11 @@ void WebViewStore::reload() {
     webkit_web_view_reload(view);
 }
 
+void WebViewStore::pageDidChangeAddress() { lastArrival_ = std::chrono::steady_clock::now(); }
+
 void WebViewStore::pageDidLoad() {
     hasLoadedPage_ = true;
+    lastArrival_ = std::chrono::steady_clock::now();
     loadFailure_.reset();
     pageLoaded_.emit();
 }

@@ -65,6 +65,11 @@ public:
     const std::optional<PageLoadFailure>& loadFailure() const { return loadFailure_; }
     // Whether the page has ever finished a load (it then holds the Gemini page or a sign-in page).
     bool hasLoadedPage() const { return hasLoadedPage_; }
+    // The host's report that the page's address changed: a load on its way, or an in-page
+    // navigation (the web application moving to another view with the history API).
+    void pageDidChangeAddress();
+    // When the page last arrived somewhere: finished a load, or changed its address; none before.
+    std::optional<std::chrono::steady_clock::time_point> lastArrival() const { return lastArrival_; }
 
     // The toast queue of the surface that shows this page; set by the creator.
     std::shared_ptr<ToastManager> toastManager;
@@ -124,6 +129,7 @@ private:
     sigc::signal<void(const PageLoadFailure&)> loadFailed_;
     std::optional<PageLoadFailure> loadFailure_;
     bool hasLoadedPage_ = false;
+    std::optional<std::chrono::steady_clock::time_point> lastArrival_;
 };
 
 }  // namespace tavrin

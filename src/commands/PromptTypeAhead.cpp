@@ -1,6 +1,7 @@
 #include "commands/PromptTypeAhead.hpp"
 
 #include <string>
+#include <utility>
 
 #include "core/Logger.hpp"
 
@@ -21,6 +22,7 @@ void PromptTypeAhead::hold(std::shared_ptr<HeldKeys> keys) {
     if (holding_) release();
     keys_ = std::move(keys);
     holding_ = static_cast<bool>(keys_);
+    askedThisHold_ = false;
 }
 
 void PromptTypeAhead::keyHeld() {
@@ -65,7 +67,8 @@ void PromptTypeAhead::attempt() {
     }
     asking_ = true;
     const unsigned ask = ++asks_;
-    page_->takeKeyboard(lifetime_.wrap<TypeAheadPage::Readiness>(
+    const TypeAheadPage::Question question{!std::exchange(askedThisHold_, true), patience_};
+    page_->takeKeyboard(question, lifetime_.wrap<TypeAheadPage::Readiness>(
         std::function<void(TypeAheadPage::Readiness)>([this, ask](TypeAheadPage::Readiness readiness) {
             // The hold this question was for has ended (given up, released) since.
             if (!asking_ || ask != asks_) return;

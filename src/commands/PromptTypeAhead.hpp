@@ -24,11 +24,22 @@ public:
         gone,
     };
 
+    // What a hold asks of the page.
+    struct Question {
+        // The hold's first question: its prompt takes the keyboard wherever the page had it (a
+        // summon is for the prompt). Later ones give the prompt the keyboard only while nothing
+        // in the page has it, so that a control the user chose since keeps it.
+        bool firstOfHold = true;
+        // How long after its last load or in-page navigation a page without a prompt may still
+        // draw one, while nothing in it has the keyboard.
+        std::chrono::milliseconds promptPatience{0};
+    };
+
     virtual ~TypeAheadPage();
 
-    // Gives the page's prompt the keyboard, the caret after what it holds, and answers whether
-    // keys can go in now. `done` runs once, on the main thread.
-    virtual void takeKeyboard(std::function<void(Readiness)> done) = 0;
+    // Gives the page's prompt the keyboard as `question` asks, the caret after what it holds,
+    // and answers whether keys can go in now. `done` runs once, on the main thread.
+    virtual void takeKeyboard(const Question& question, std::function<void(Readiness)> done) = 0;
     // Whether the page itself is the control that has the keyboard in its window.
     virtual bool hasKeyboard() const = 0;
 };
@@ -51,10 +62,11 @@ public:
 // summon on, in the order typed, and handed to the page once it can take them (its prompt has
 // the keyboard, or it has settled without one). The hold ends when the page has taken everything
 // held; keys typed after that go to the page directly. A page that is still loading, or may yet
-// show its prompt, is asked again until it can take them. The hold has its own clock: `patience`
-// after the page was first asked or the first key was held, whether or not the page ever
-// answered, what is held goes to the page as it stands, as the keyboard would have sent it. An
-// answer that comes after that is an answer to nobody.
+// show its prompt (up to `patience` after its last load or in-page navigation), is asked again
+// until it can take them. The hold has its own clock: `patience` after the page was first asked
+// or the first key was held, whether or not the page ever answered, what is held goes to the
+// page as it stands, as the keyboard would have sent it. An answer that comes after that is an
+// answer to nobody.
 class PromptTypeAhead {
 public:
     static constexpr std::chrono::milliseconds defaultPatience{10000};
@@ -96,6 +108,8 @@ private:
     // Whether the page's answer to ask number `asks_` is awaited; every other answer is stale.
     bool asking_ = false;
     unsigned asks_ = 0;
+    // Whether this hold has asked the page yet.
+    bool askedThisHold_ = false;
     ScheduledTask retry_;
     ScheduledTask deadline_;
     LifetimeGuard lifetime_;

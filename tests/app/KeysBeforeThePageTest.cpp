@@ -53,7 +53,7 @@ TEST(KeysBeforeThePageTest, KeysForThePageAreHeldAndTheWindowKeepsItsOwn) {
 // A page that has the keyboard and is never ready: a hold stays on for as long as the test runs.
 class BusyPage : public TypeAheadPage {
 public:
-    void takeKeyboard(std::function<void(Readiness)>) override {}
+    void takeKeyboard(const Question&, std::function<void(Readiness)>) override {}
     bool hasKeyboard() const override { return true; }
 };
 

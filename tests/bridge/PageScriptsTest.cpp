@@ -111,48 +111,89 @@ TEST(PageScriptsTest, PreventDefaultWithholdsOnlyArrowsAndEnter) {
 }
 
 // Keys typed before the page could take them wait until its prompt has the keyboard, the caret
-// after what the prompt holds; then the keyboard's own keys go in. A page loaded without its
-// prompt makes them wait a moment for it; on a page that has none, a field with the page's
-// keyboard takes them at once, and otherwise the page takes them where its keyboard is once it
-// has settled, without the keyboard being moved.
+// after what the prompt holds; then the keyboard's own keys go in. A hold's first question gives
+// the prompt the keyboard wherever the page had it; a later one only while nothing has it, even
+// while the page still loads. A page without a prompt takes them where its keyboard is when that
+// is on a control; with nothing focused, its prompt may still come until the question's patience
+// has passed since the page last arrived (a load, or an in-page navigation).
 TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
     using Readiness = TypeAheadPage::Readiness;
-    const auto takeKeyboard = [](PageHarness& page) {
+    using Question = TypeAheadPage::Question;
+    const Question first{true, 1h};
+    const Question later{false, 1h};
+    const auto takeKeyboard = [](PageHarness& page, const Question& question) {
         std::optional<Readiness> answer;
-        PromptTypeAheadPage(page.store).takeKeyboard([&](Readiness readiness) { answer = readiness; });
+        PromptTypeAheadPage(page.store).takeKeyboard(question, [&](Readiness readiness) { answer = readiness; });
         EXPECT_TRUE(runMainLoopUntil([&] { return answer.has_value(); }));
         return answer.value_or(Readiness::gone);
     };
-    const std::string loadedFor = "performance.now() - performance.getEntriesByType('navigation')[0].loadEventEnd";
+    const std::string active = "document.activeElement === " + field;
     {
         PageHarness page;
         ASSERT_TRUE(page.waitForListener());
         page.eval("(function(){ const f = " + field + "; f.innerHTML = '<p>Hi</p>'; f.blur(); return true; })()");
         page.window.unset_focus();
-        EXPECT_EQ(takeKeyboard(page), Readiness::notYet) << "the page is not the control with the keyboard";
+        EXPECT_EQ(takeKeyboard(page, first), Readiness::notYet) << "the page is not the control with the keyboard";
         ASSERT_TRUE(page.store->grabFocus());
-        EXPECT_EQ(takeKeyboard(page), Readiness::ready);
-        EXPECT_EQ(page.eval("document.activeElement === " + field), true);
+        EXPECT_EQ(takeKeyboard(page, first), Readiness::ready);
+        EXPECT_EQ(page.eval(active), true);
         page.eval("document.execCommand('insertText', false, ' there')");
         EXPECT_EQ(page.eval(field + ".innerText.trim()"), "Hi there") << "the caret was after what it held";
+
+        // A control the user chose since keeps the keyboard at a later question; a first one takes
+        // it for the prompt.
+        page.eval("(function(){ const b = document.createElement('button'); b.id = 'other'; b.textContent = 'Other';"
+                  " document.body.appendChild(b); b.focus(); return true; })()");
+        EXPECT_EQ(takeKeyboard(page, later), Readiness::ready);
+        EXPECT_EQ(page.eval("document.activeElement.id"), "other");
+        EXPECT_EQ(takeKeyboard(page, first), Readiness::ready);
+        EXPECT_EQ(page.eval(active), true);
+        // A prompt that comes while nothing has the keyboard takes it at a later question.
+        page.eval("(function(){ " + field + ".blur(); return true; })()");
+        EXPECT_EQ(takeKeyboard(page, later), Readiness::ready);
+        EXPECT_EQ(page.eval(active), true);
+
+        // The page loading again, its prompt there before its last picture: the prompt takes the
+        // keyboard, and the keys wait for the load.
+        page.server.addPage("/slow", "<!DOCTYPE html><html><body><div class=\"ql-editor\" contenteditable=\"true\">"
+                                     "<p><br></p></div><img src=\"/held.png\" alt=\"\"></body></html>");
+        page.server.addPage("/held.png", "", "image/png");
+        page.server.holdAnswers("/held.png");
+        const int loads = page.readyCount;
+        page.store->load(FixtureServer::url("/slow"));
+        ASSERT_TRUE(runMainLoopUntil([&] { return page.server.requestCount("/held.png") > 0; }, 30s));
+        ASSERT_TRUE(runMainLoopUntil(
+            [&] { return page.run("document.readyState === 'interactive' && " + field + " !== null").isTrue(); }, 30s));
+        EXPECT_EQ(page.eval(active), false);
+        EXPECT_EQ(takeKeyboard(page, later), Readiness::notYet) << "the page is still loading";
+        EXPECT_EQ(page.eval(active), true) << "the prompt of a page still loading did not take the keyboard";
+        page.server.release("/held.png");
+        ASSERT_TRUE(page.waitForReady(loads));
+        EXPECT_EQ(takeKeyboard(page, later), Readiness::ready);
     }
     // One page at a time: each serves the loopback origin.
     {
         PageHarness bare("/bare.html");
         ASSERT_TRUE(bare.store->grabFocus());
+        // Nothing has the page's keyboard and no prompt is there: it may still come, until the
+        // page has been where it is for the question's patience.
+        EXPECT_EQ(takeKeyboard(bare, later), Readiness::notYet);
+        EXPECT_EQ(takeKeyboard(bare, Question{false, 0ms}), Readiness::ready);
+        EXPECT_EQ(bare.eval("document.activeElement === document.body"), true) << "the keyboard was moved";
+        // An in-page navigation is an arrival, as a load is.
+        const auto loaded = bare.store->lastArrival();
+        ASSERT_TRUE(loaded.has_value());
+        bare.eval("history.pushState({}, '', '/app/fedcba9876543210'); true");
+        EXPECT_TRUE(runMainLoopUntil([&] { return bare.store->lastArrival() > loaded; }));
+
+        // A control with the page's keyboard takes the keys at once, and keeps the keyboard.
         bare.eval("(function(){ const b = document.createElement('button'); b.id = 'choose'; b.textContent = 'Choose';"
                   " document.body.appendChild(b); b.focus(); return true; })()");
-        // Until the page has been loaded a moment, its prompt may still come; then it takes the
-        // keys where its keyboard is, on its button.
-        std::optional<Readiness> answer;
-        ASSERT_TRUE(runMainLoopUntil([&] { return (answer = takeKeyboard(bare)) != Readiness::notYet; }, 20s));
-        EXPECT_EQ(answer, Readiness::ready);
-        EXPECT_GE(bare.eval(loadedFor).get<double>(),
-                  static_cast<double>(PromptTypeAheadPage::promptSettle.count()));
+        EXPECT_EQ(takeKeyboard(bare, first), Readiness::ready);
         EXPECT_EQ(bare.eval("document.activeElement.id"), "choose") << "the page's keyboard stays where it was";
         bare.eval("(function(){ const i = document.createElement('input'); document.body.appendChild(i); i.focus();"
                   " return true; })()");
-        EXPECT_EQ(takeKeyboard(bare), Readiness::ready);
+        EXPECT_EQ(takeKeyboard(bare, later), Readiness::ready);
     }
 }
 

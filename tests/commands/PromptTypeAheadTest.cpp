@@ -18,7 +18,10 @@ using Readiness = TypeAheadPage::Readiness;
 // A page that answers when the test says.
 class AnsweringPage : public TypeAheadPage {
 public:
-    void takeKeyboard(std::function<void(Readiness)> done) override { owed.push_back(std::move(done)); }
+    void takeKeyboard(const Question& question, std::function<void(Readiness)> done) override {
+        questions.push_back(question);
+        owed.push_back(std::move(done));
+    }
     bool hasKeyboard() const override { return false; }
     void answer(Readiness readiness) {
         auto done = std::move(owed.front());
@@ -27,6 +30,7 @@ public:
         done(readiness);
     }
     std::vector<std::function<void(Readiness)>> owed;
+    std::vector<Question> questions;
     int answered = 0;
 };
 
@@ -81,6 +85,18 @@ TEST(PromptTypeAheadTest, KeysHeldFromTheSummonReachThePageInOrderOnceItsPromptH
     page->answer(Readiness::ready);
     EXPECT_EQ(summon.keys->page, "abcd") << "typed while the page was asked: handed on after the others";
     EXPECT_FALSE(summon.typeAhead.holding()) << "once the page took everything, keys go to it directly";
+
+    // Only the hold's first question gives the prompt the keyboard wherever the page had it; each
+    // tells how long after its last arrival the page may still draw its prompt.
+    ASSERT_EQ(page->questions.size(), 3u);
+    EXPECT_TRUE(page->questions[0].firstOfHold);
+    EXPECT_FALSE(page->questions[1].firstOfHold);
+    EXPECT_FALSE(page->questions[2].firstOfHold);
+    EXPECT_EQ(page->questions[2].promptPatience, PromptTypeAhead::defaultPatience);
+    summon.typeAhead.hold(summon.keys);
+    summon.type("e");
+    ASSERT_EQ(page->questions.size(), 4u);
+    EXPECT_TRUE(page->questions[3].firstOfHold) << "the next hold's first question";
 }
 
 // The hold has a clock of its own. When it runs out, the keys go to the page as it stands, as the
@@ -122,6 +138,37 @@ TEST(PromptTypeAheadTest, TheHoldEndsByItsOwnClockWhetherOrNotThePageAnswers) {
         10s));
     EXPECT_GT(loading.page->answered, 1);
     EXPECT_EQ(loading.keys->page, "x");
+}
+
+// The answer to a question of a hold that has given up says nothing of the page now: a page that
+// was ready then may be loading again. It hands nothing on and ends no hold, whether the next
+// hold has asked its own question yet or not.
+TEST(PromptTypeAheadTest, AnAnswerToAnEndedHoldsQuestionIsNoAnswerToTheNextHold) {
+    struct Case {
+        const char* name;
+        bool nextHoldAsked;
+    };
+    for (const Case& c : {Case{"while the next hold's question is owed", true},
+                          Case{"before the next hold has asked", false}}) {
+        SCOPED_TRACE(c.name);
+        Summon summon(300ms);
+        auto& page = summon.page;
+        summon.type("x");
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return !summon.typeAhead.holding(); }, 10s));
+        ASSERT_EQ(summon.keys->page, "x") << "given up, with its question unanswered";
+
+        summon.typeAhead.hold(summon.keys);
+        if (c.nextHoldAsked) summon.type("ab");
+        page->answer(Readiness::ready);  // the ended hold's question, answered late
+        EXPECT_TRUE(summon.typeAhead.holding());
+        EXPECT_EQ(summon.keys->page, "x") << "keys were handed to a page that has not said it can take them";
+        if (c.nextHoldAsked) {
+            ASSERT_EQ(page->owed.size(), 1u);
+            page->answer(Readiness::ready);
+            EXPECT_EQ(summon.keys->page, "xab");
+        }
+        summon.typeAhead.release();
+    }
 }
 
 TEST(PromptTypeAheadTest, KeysGoWithTheirWindowOrTheirPage) {

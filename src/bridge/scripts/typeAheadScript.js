@@ -1,36 +1,23 @@
-// Function body, given `settleMs`. Gives the prompt field the keyboard for keys typed before the
-// page could take them, the caret at its end when it did not have it. Answers "ready" once keys
-// sent to the page land where they should: in the prompt; on a page without one, in the field
-// that has the page's keyboard, or, once the page has been loaded `settleMs` without a prompt
-// appearing, wherever its own keyboard is (a button, the page itself). Answers "loading" while
-// the page is still loading, and "waiting" while its prompt may yet appear.
-if (location.href === 'about:blank' || document.readyState !== 'complete') {
-    return 'loading';
-}
+// Function body, given `firstOfHold`. Gives the prompt field the keyboard for keys typed before
+// the page could take them, the caret at its end when it did not have it: at a hold's first
+// question wherever the page's keyboard was, later only while nothing in the page has it (the
+// prompt has come since, or was drawn anew), even while the page still loads. Answers "loading"
+// while the page is still loading; "ready" once keys sent to the page land where they should,
+// in the prompt or in the control (a field, a button, a link) that has the page's keyboard;
+// "noPrompt" when the page has no prompt and nothing has its keyboard (its prompt may be still
+// to come); "waiting" when it has a prompt that could not take the keyboard.
 const field = document.querySelector('.ql-editor[contenteditable="true"]');
-if (!field) {
-    const active = document.activeElement;
-    const editable = active && active !== document.body &&
-        (active.isContentEditable || active.tagName === 'TEXTAREA' ||
-         (active.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'range',
-                                          'color', 'hidden'].includes(active.type)));
-    if (editable) {
-        return 'ready';
-    }
-    // How long the page has been loaded; while its load event runs, not yet at all.
-    const navigation = performance.getEntriesByType ? performance.getEntriesByType('navigation')[0] : undefined;
-    let loadedFor = 0;
-    if (navigation && navigation.loadEventEnd > 0) {
-        loadedFor = performance.now() - navigation.loadEventEnd;
-    } else if (!navigation && performance.timing && performance.timing.loadEventEnd > 0) {
-        loadedFor = Date.now() - performance.timing.loadEventEnd;
-    }
-    return loadedFor >= settleMs ? 'ready' : 'waiting';
-}
-if (document.activeElement !== field) {
+const onNothing = (element) => !element || element === document.body || element === document.documentElement;
+if (field && document.activeElement !== field && (firstOfHold || onNothing(document.activeElement))) {
     field.focus();
     const selection = window.getSelection();
     selection.selectAllChildren(field);
     selection.collapseToEnd();
 }
-return document.activeElement === field ? 'ready' : 'waiting';
+if (location.href === 'about:blank' || document.readyState !== 'complete') {
+    return 'loading';
+}
+if (!onNothing(document.activeElement)) {
+    return 'ready';
+}
+return field ? 'waiting' : 'noPrompt';
