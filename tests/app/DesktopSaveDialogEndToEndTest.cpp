@@ -159,6 +159,73 @@ TEST_F(DesktopSaveDialogEndToEndTest, ThePopoverStaysWhileThePortalsDialogAsksAn
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// Exports from a main window, one after another as a user makes them (JSON saved, PDF saved, one
+// cancelled with Escape in the portal's dialog, two more saved), while the window is young and its
+// page still busy: each export starts at once, whatever the window is drawing, and each ends. In
+// three fresh launches.
+TEST_F(DesktopSaveDialogEndToEndTest, FiveExportsInARowFromAMainWindowEachStart) {
+    server_.addPageFromFile("/", fs::path("export") / "late.html");
+    const fs::path folder = home_.root() / "Documents";
+    fs::create_directories(folder);
+    struct Export {
+        const char* formatKey;
+        const char* extension;
+        bool saved;
+    };
+    const Export exports[] = {{"alt+j", "json", true},
+                              {"alt+p", "pdf", true},
+                              {"alt+j", "json", false},
+                              {"alt+p", "pdf", true},
+                              {"alt+j", "json", true}};
+    int dialogs = 0;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("launch " + std::to_string(run));
+        launch();
+        ASSERT_TRUE(waitForLogCount("Tray item registered with the StatusNotifierWatcher", run));
+        // A main window, as a second `tavrin` opens one, once its page has loaded.
+        const int loads = logCount("[WebView] Page finished loading");
+        launchAgain();
+        ASSERT_TRUE(waitForLogCount("[WebView] Page finished loading", loads + 2));
+        ASSERT_TRUE(testing::runMainLoopUntil([] { return !windowsNamed("^Tavrin$").empty(); }, 30s));
+        for (int number = 0; number < 5; ++number) {
+            const Export& made = exports[number];
+            SCOPED_TRACE("export " + std::to_string(number + 1));
+            const int started = logCount("[WebViewStore] Calling exportManager.exportConversation()");
+            const int completed = logCount("[ExportManager] Export process completed");
+            ASSERT_NO_FATAL_FAILURE(openExportSheet(made.formatKey));
+            for (int press = 0; press < 3 && !ownSaveDialog().empty(); ++press) {
+                runCommand({"xdotool", "key", "Return"});
+                testing::runMainLoopUntil([&] { return ownSaveDialog().empty(); }, 15s);
+            }
+            ASSERT_TRUE(ownSaveDialog().empty()) << "Return in the export sheet did not export";
+            ASSERT_TRUE(waitForLogCount("[WebViewStore] Calling exportManager.exportConversation()", started + 1, 30s))
+                << "the export never started";
+            ASSERT_TRUE(waitForLogCount("Showing save dialog with ", ++dialogs, 120s));
+            std::vector<std::string> dialog;
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(dialog = portalsDialog()).empty(); }, 60s))
+                << "the portal's dialog did not open";
+            if (focusedWindow() != dialog.front()) runCommand({"xdotool", "windowactivate", "--sync", dialog.front()});
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == dialog.front(); }, 30s));
+            if (made.saved) {
+                const fs::path file =
+                    folder / ("conversation-" + std::to_string(run) + "-" + std::to_string(number + 1) + "." +
+                              made.extension);
+                runCommand({"xdotool", "key", "ctrl+a"});
+                runCommand({"xdotool", "type", "--delay", "20", file.string()});
+                runCommand({"xdotool", "key", "Return"});
+                EXPECT_TRUE(testing::runMainLoopUntil([&] { return fs::exists(file); }, 120s)) << file;
+            } else {
+                runCommand({"xdotool", "key", "Escape"});
+            }
+            ASSERT_TRUE(waitForLogCount("[ExportManager] Export process completed", completed + 1, 120s));
+            ASSERT_TRUE(testing::runMainLoopUntil([&] { return portalsDialog().empty(); }, 30s));
+        }
+        EXPECT_EQ(logCount("Export already in progress"), 0);
+        quit();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 12);
+}
+
 // The desktop's portal, stopped as a busy or stuck program is, for as long as this lives.
 class StoppedPortal {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tavrin::testing {
 
 // A page whose prompt tells the site what it holds after every change, as a request for
@@ -81,6 +83,113 @@ inline const char* const slowPage = R"(<!DOCTYPE html>
   let reports = 0;
   field.addEventListener('input', () =>
     fetch('/typed/' + load + '/' + (++reports) + '/' + encodeURIComponent(field.innerText.trim())));
+</script>
+</body></html>)";
+
+// A page whose prompt, like the web application's, is drawn by its own script `delayMs` after its
+// load event, and whose load ends only once the site sends "/held.png" (FixtureServer::holdAnswers
+// keeps it loading). It tells the site "/drawn/<load>" once its prompt is there, and what the
+// prompt holds after every change as "/typed/<load>/<count>/<text>".
+inline std::string latePromptPage(int delayMs) {
+    return R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Gemini</title></head><body>
+<p>Ask anything. The prompt comes a while after the page.</p>
+<img src="/held.png" alt="">
+<script>
+  const load = Date.now();
+  addEventListener('load', () => setTimeout(() => {
+    const field = document.createElement('div');
+    field.className = 'ql-editor';
+    field.contentEditable = 'true';
+    field.setAttribute('role', 'textbox');
+    field.setAttribute('aria-label', 'Enter a prompt here');
+    field.innerHTML = '<p><br></p>';
+    let reports = 0;
+    field.addEventListener('input', () =>
+      fetch('/typed/' + load + '/' + (++reports) + '/' + encodeURIComponent(field.innerText.trim())));
+    document.body.insertBefore(field, document.body.firstChild);
+    fetch('/drawn/' + load);
+  }, )" + std::to_string(delayMs) + R"());
+</script>
+</body></html>)";
+}
+
+// A page that moves to a new view each time it is shown, as the web application does with the
+// history API: its prompt goes, its address becomes "/app/<view>", and the new view draws its
+// prompt 1.5 s later. It tells the site "/moved/<load>/<view>" at each move and what the prompt
+// holds after every change as "/typed/<load>/<count>/<text>".
+inline const char* const movingPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Gemini</title></head><body>
+<p>Ask anything. Each view draws its prompt a moment after it opens.</p>
+<script>
+  const load = Date.now();
+  let views = 0;
+  let reports = 0;
+  const draw = () => {
+    const field = document.createElement('div');
+    field.className = 'ql-editor';
+    field.contentEditable = 'true';
+    field.setAttribute('role', 'textbox');
+    field.setAttribute('aria-label', 'Enter a prompt here');
+    field.innerHTML = '<p><br></p>';
+    field.addEventListener('input', () =>
+      fetch('/typed/' + load + '/' + (++reports) + '/' + encodeURIComponent(field.innerText.trim())));
+    document.body.appendChild(field);
+  };
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'visible') return;
+    const old = document.querySelector('.ql-editor');
+    if (old) old.remove();
+    ++views;
+    history.pushState({}, '', '/app/' + views.toString(16).padStart(16, '0'));
+    fetch('/moved/' + load + '/' + views);
+    setTimeout(draw, 1500);
+  });
+  draw();
+</script>
+</body></html>)";
+
+// A page without a prompt and with nothing focused, as a settings page of the web application:
+// arrows and End scroll it. What it sees goes to the site as buttonPage's does, as requests for
+// "/seen/<load>/<count>/<what>".
+inline const char* const promptlessPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Gemini</title></head><body>
+<p>Your settings.</p>
+<div style="height: 5000px"></div>
+<p>The end of the page.</p>
+<script>
+  const load = Date.now();
+  let seen = 0;
+  const report = (what) => fetch('/seen/' + load + '/' + (++seen) + '/' + encodeURIComponent(what));
+  document.addEventListener('keydown', (event) => report('key:' + event.key), true);
+  let scrolled = false;
+  addEventListener('scroll', () => { if (!scrolled) { scrolled = true; report('scrolled'); } });
+</script>
+</body></html>)";
+
+// A page that never finishes loading (the site never sends "/held.png") and draws its prompt
+// while it loads, once the site answers "/draw" (held back until the test lets it go). It tells
+// the site "/drawn/<load>" once its prompt is there, and what the prompt holds after every change
+// as "/typed/<load>/<count>/<text>".
+inline const char* const neverLoadedPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Gemini</title></head><body>
+<p>Ask anything. The picture below never comes.</p>
+<img src="/held.png" alt="">
+<script>
+  const load = Date.now();
+  fetch('/draw').then(() => {
+    const field = document.createElement('div');
+    field.className = 'ql-editor';
+    field.contentEditable = 'true';
+    field.setAttribute('role', 'textbox');
+    field.setAttribute('aria-label', 'Enter a prompt here');
+    field.innerHTML = '<p><br></p>';
+    let reports = 0;
+    field.addEventListener('input', () =>
+      fetch('/typed/' + load + '/' + (++reports) + '/' + encodeURIComponent(field.innerText.trim())));
+    document.body.insertBefore(field, document.body.firstChild);
+    fetch('/drawn/' + load);
+  });
 </script>
 </body></html>)";
 

@@ -46,6 +46,13 @@ std::vector<std::string> reportedUnder(const testing::FixtureServer& server, con
     return whats;
 }
 
+// What the prompt holds as the page last told the site under "/typed/<load>/<count>/<text>": the
+// latest report of the latest load.
+std::string latestPrompt(const testing::FixtureServer& server) {
+    const auto typed = reportedUnder(server, "/typed/");
+    return typed.empty() ? std::string() : typed.back();
+}
+
 // Whether the page of the presentation is what has the keyboard, as a screen reader hears it.
 bool pageHasTheKeyboard() {
     const auto focused = AccessibilityTree::focused("^Tavrin$");
@@ -213,6 +220,164 @@ TEST_P(SummonAndTypeEndToEndTest, OnAPageWithoutAPromptKeysReachThePageWhereItsK
     XCloseDisplay(display);
 }
 
+// The web application draws its prompt with its own scripts, seconds after its load event on a
+// slow network or machine: at the first summon while the page preloads, and at the summon after
+// a Reload. A word typed at once after such a summon lands whole in the prompt once it comes,
+// and so does one typed after it has come; with nothing typed ahead, the prompt still has the
+// keyboard when it comes. Three launches, each prompt coming 1.5 s or 4 s after the load.
+TEST_P(SummonAndTypeEndToEndTest, KeysTypedWhileThePageLoadsReachAPromptDrawnAfterItsLoad) {
+    server_.addPage("/held.png", "", "image/png");
+    int launches = 0;
+    if (floating()) {
+        // The window style is the user's choice, kept from one launch to the next.
+        server_.addPage("/", testing::recordingPage);
+        launch();
+        ++launches;
+        waitUntilReady();
+        ASSERT_NO_FATAL_FAILURE(chooseFloatingWindow());
+        quit();
+    }
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto drawnCount = [&] { return server_.requestedUnder("/drawn/").size(); };
+    const auto awaitPrompt = [&](const std::string& expected, const std::string& which) {
+        EXPECT_TRUE(runMainLoopUntil([&] { return latestPrompt(server_) == expected; }, 30s))
+            << which << ": the prompt holds \"" << latestPrompt(server_) << "\"";
+    };
+    const std::pair<int, int> delays[] = {{1500, 4000}, {4000, 1500}, {1500, 4000}};
+    for (int round = 0; round < 3; ++round) {
+        const auto [first, second] = delays[round];
+        const std::string which = "launch " + std::to_string(round + 1);
+        SCOPED_TRACE(which);
+        server_.addPage("/", testing::latePromptPage(first));
+        server_.holdAnswers("/held.png");
+        launch();
+        ++launches;
+        ASSERT_TRUE(waitForLogCount("Tray item registered with the StatusNotifierWatcher", launches));
+        ASSERT_TRUE(waitForLogCount("[WebView] decidePolicyFor response", launches));
+
+        // Typed at once after the summon, while the page loads: it waits for the prompt.
+        const int held = logCount("Holding keys typed ahead until the page can take them");
+        const std::size_t drawn = drawnCount();
+        launchAgain("--toggle");
+        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s));
+        runCommand({"xdotool", "type", "--delay", "12", "lighthouse"});
+        ASSERT_TRUE(waitForLogCount("Holding keys typed ahead until the page can take them", held + 1, 30s));
+        server_.release("/held.png");
+        awaitPrompt("lighthouse", which + ", prompt after " + std::to_string(first) + " ms, typed at once");
+        EXPECT_EQ(drawnCount(), drawn + 1);
+        // Typed once the prompt is there.
+        runCommand({"xdotool", "type", "--delay", "12", " strawberry"});
+        awaitPrompt("lighthouse strawberry", which + ", typed after the prompt came");
+
+        // Reloaded, hidden and summoned again while the page loads, with nothing typed ahead: the
+        // prompt has the keyboard when it comes.
+        server_.addPage("/", testing::latePromptPage(second));
+        server_.holdAnswers("/held.png");
+        const int heldImages = server_.requestCount("/held.png");
+        ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s));
+        runCommand({"xdotool", "key", "ctrl+r"});
+        ASSERT_TRUE(runMainLoopUntil([&] { return server_.requestCount("/held.png") > heldImages; }, 30s))
+            << "Ctrl+R did not reload the page";
+        launchAgain("--toggle");
+        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
+        launchAgain("--toggle");
+        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s));
+        server_.release("/held.png");
+        ASSERT_TRUE(runMainLoopUntil([&] { return drawnCount() > drawn + 1; }, 30s)) << "the prompt never came";
+        runCommand({"xdotool", "type", "--delay", "12", "watermelon"});
+        awaitPrompt("watermelon", which + ", prompt after " + std::to_string(second) + " ms, nothing typed ahead");
+        EXPECT_EQ(logCount("keys dropped"), 0);
+        EXPECT_EQ(logCount("did not take the keys typed ahead in time"), 0);
+        quit();
+    }
+    XCloseDisplay(display);
+}
+
+// The web application moves to another view with the history API (its address changes, the page
+// does not load) and draws the new view's prompt a moment later: a word typed at once after a
+// summon at which the page moves waits for that prompt, and lands in it whole, at every summon.
+TEST_P(SummonAndTypeEndToEndTest, KeysTypedAsThePageMovesToAnotherViewReachItsNewPrompt) {
+    ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::movingPage));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // The page in the presentation once (a floating window loads it at its first show).
+    launchAgain("--toggle");
+    ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s));
+    launchAgain("--toggle");
+    ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
+    for (int summon = 1; summon <= 5; ++summon) {
+        const std::string which = "summon " + std::to_string(summon);
+        const std::size_t moves = server_.requestedUnder("/moved/").size();
+        launchAgain("--toggle");
+        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << which;
+        runCommand({"xdotool", "type", "--delay", "12", words[summon - 1]});
+        EXPECT_TRUE(runMainLoopUntil([&] { return latestPrompt(server_) == words[summon - 1]; }, 30s))
+            << which << ": the prompt holds \"" << latestPrompt(server_) << "\"";
+        EXPECT_GT(server_.requestedUnder("/moved/").size(), moves) << which << ": the page did not move at the summon";
+        launchAgain("--toggle");
+        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+    }
+    EXPECT_EQ(logCount("keys dropped"), 0);
+    EXPECT_EQ(logCount("did not take the keys typed ahead in time"), 0);
+    XCloseDisplay(display);
+}
+
+// A page loaded long ago without a prompt and with nothing focused has no prompt to come: keys
+// typed at a summon reach it at once, where its keyboard is (arrows and End scroll it), never
+// held for the hold's whole patience. (At the first summon, right after the page loaded, or as
+// it loads in a floating window's first show, its prompt may still come: those keys wait.)
+TEST_P(SummonAndTypeEndToEndTest, OnAPageLoadedLongAgoWithNothingFocusedKeysReachItAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::promptlessPage));
+    const auto seenSince = [&](std::size_t from) {
+        std::vector<std::string> seen;
+        const auto all = reportedUnder(server_, "/seen/");
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i] != "scrolled") seen.push_back(all[i]);
+        }
+        return seen;
+    };
+    const auto seenCount = [&] { return reportedUnder(server_, "/seen/").size(); };
+    const auto awaitSeen = [&](std::size_t from, const std::vector<std::string>& expected, const std::string& which) {
+        std::vector<std::string> seen;
+        const auto typed = std::chrono::steady_clock::now();
+        runMainLoopUntil([&] { return (seen = seenSince(from)).size() >= expected.size(); }, 30s);
+        EXPECT_EQ(seen, expected) << which;
+        std::cout << which << ": reached the page after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - typed)
+                         .count()
+                  << " ms" << std::endl;
+    };
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int heldLong = 0;
+    for (int summon = 1; summon <= 5; ++summon) {
+        const std::string which = "summon " + std::to_string(summon);
+        const std::size_t before = seenCount();
+        launchAgain("--toggle");
+        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << which;
+        runCommand({"xdotool", "key", "--delay", "12", "Down", "End"});
+        awaitSeen(before, {"key:ArrowDown", "key:End"}, which + ", typed at once");
+
+        // Later, once the page has the keyboard.
+        ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s)) << which;
+        const std::size_t later = seenCount();
+        runCommand({"xdotool", "key", "--delay", "12", "Down", "End"});
+        awaitSeen(later, {"key:ArrowDown", "key:End"}, which + ", typed later");
+
+        launchAgain("--toggle");
+        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+        if (summon == 1) heldLong = logCount("did not take the keys typed ahead in time");
+    }
+    const auto all = reportedUnder(server_, "/seen/");
+    EXPECT_NE(std::find(all.begin(), all.end(), "scrolled"), all.end()) << "the keys did not scroll the page";
+    EXPECT_EQ(logCount("keys dropped"), 0);
+    // Once the page had been loaded a while, no hold ran out: the keys went in because the page
+    // could take them.
+    EXPECT_EQ(logCount("did not take the keys typed ahead in time"), heldLong);
+    XCloseDisplay(display);
+}
+
 // Keys typed at once after a summon are the keyboard's keys, not only their letters: an arrow
 // among the letters, Shift+Return on a page where Return sends, a dead key on a layout that has
 // one. After every summon the prompt holds what the same keys give once the page has the
@@ -354,6 +519,35 @@ TEST_F(KeysTypedAheadEndToEndTest, KeysTypedBeforeAWindowKeyReachTheLoadingPageB
         server_.release("/held.png");
     }
     XCloseDisplay(display);
+}
+
+// A page that shows its prompt but never finishes loading (its last bytes never come): the
+// prompt it drew after the summon takes the keyboard, and the keys held for the page reach it by
+// the hold's give-up at the latest.
+TEST_F(KeysTypedAheadEndToEndTest, APromptDrawnByAPageThatNeverFinishesLoadingGetsTheHeldKeys) {
+    server_.addPage("/", testing::neverLoadedPage);
+    server_.addPage("/held.png", "", "image/png");
+    server_.addPage("/draw", "", "text/plain");
+    server_.holdAnswers("/held.png");
+    server_.holdAnswers("/draw");
+    launch();
+    ASSERT_TRUE(waitForLog("Tray item registered with the StatusNotifierWatcher"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server_.requestCount("/draw") > 0; }, 60s));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    launchAgain("--toggle");
+    EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s));
+    runCommand({"xdotool", "type", "--delay", "12", "playground"});
+    ASSERT_TRUE(waitForLog("Holding keys typed ahead until the page can take them", 30s));
+    // The prompt comes after the summon asked for it, while the page still loads.
+    server_.release("/draw");
+    ASSERT_TRUE(runMainLoopUntil([&] { return !server_.requestedUnder("/drawn/").empty(); }, 30s));
+    EXPECT_TRUE(runMainLoopUntil([&] { return latestPrompt(server_) == "playground"; }, 60s))
+        << "the prompt holds \"" << latestPrompt(server_) << "\"";
+    EXPECT_EQ(logCount("keys dropped"), 0);
+    XCloseDisplay(display);
+    quit();
+    server_.release("/held.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, SummonAndTypeEndToEndTest, ::testing::Values(Style::popover, Style::floatingWindow),

@@ -32,7 +32,9 @@ void LibrarySheet::present(Gtk::Widget& anchor, const std::string& title, Gtk::W
 void LibrarySheet::close() {
     if (!window_) return;
     window_->hide();
-    MainQueue::async([held = std::shared_ptr<Gtk::Window>(std::move(window_))]() {});
+    // Freed once GTK has drawn its next frame: GTK 4.8 still lays out, in that frame, a window
+    // hidden in the frame it was shown in, even one freed meanwhile.
+    MainQueue::afterLayout([held = std::shared_ptr<Gtk::Window>(std::move(window_))]() {});
 }
 
 }  // namespace tavrin

@@ -257,9 +257,11 @@ void MainWindowFooterView::closeSaveSheet() {
     saveSheet_->hide();
     saveSheetEntry_ = nullptr;
     saveSheetProblem_ = nullptr;
-    // Let go of the sheet once the event that closed it is over.
+    // Let go of the sheet once the event that closed it is over, and GTK has drawn its next
+    // frame: GTK 4.8 still lays out, in that frame, a window hidden in the frame it was shown in,
+    // even one freed meanwhile.
     auto* sheet = saveSheet_.release();
-    MainQueue::async([sheet]() { delete sheet; });
+    MainQueue::afterLayout([sheet]() { delete sheet; });
 }
 
 void MainWindowFooterView::saveWorkspace() {
