@@ -435,16 +435,17 @@ void MenuBarManager::focusPrompt() {
 }
 
 void MenuBarManager::givePromptTheKeyboard() {
-    // What was typed since the summon goes to the prompt as soon as the page can take it.
-    typeAhead_.deliver();
-    // A palette opened in the meantime keeps the keys the user is typing into it.
-    if (isCommandPaletteVisible_) return;
     // Once a summon: a key typed since it gave the prompt the keyboard already, and what the keys
-    // did since (Tab on to the footer) stands.
-    if (promptGiven_) return;
-    promptGiven_ = true;
-    Logger::shared().debug("Posting focusPromptField notification");
-    NotificationCenter::defaultCenter().post(notifications::focusPromptField);
+    // did since (Tab on to the footer) stands. A palette opened in the meantime keeps the keys
+    // the user is typing into it.
+    if (!isCommandPaletteVisible_ && !promptGiven_) {
+        promptGiven_ = true;
+        Logger::shared().debug("Posting focusPromptField notification");
+        NotificationCenter::defaultCenter().post(notifications::focusPromptField);
+    }
+    // What was typed since the summon goes to the prompt as soon as the page can take it; the
+    // page is asked once it has been given the keyboard, so what it does then has been done.
+    typeAhead_.deliver();
 }
 
 }  // namespace tavrin

@@ -13,6 +13,7 @@ struct PageScripts {
     // holds "__TAVRIN_MESSAGE_TOKEN__", which the host replaces with the web view's token.
     static const std::string_view messageChannelScript;
     static const std::string_view clipboardPolyfillScript;
+    static const std::string_view visibilityWatchScript;
     // Run by the web view host after every load.
     static const std::string_view inputListenerScript;
     static const std::string_view sidebarButtonScript;

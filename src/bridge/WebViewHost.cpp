@@ -42,7 +42,8 @@ WebViewHost::WebViewHost(WebView description) {
     contentManager_ = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     const std::string messageToken = PageMessageToken::make();
     for (const std::string& source :
-         {PageMessageToken::channelScript(messageToken), std::string(PageScripts::clipboardPolyfillScript)}) {
+         {PageMessageToken::channelScript(messageToken), std::string(PageScripts::clipboardPolyfillScript),
+          std::string(PageScripts::visibilityWatchScript)}) {
         WebKitUserScript* script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -68,13 +68,13 @@ void PromptTypeAhead::attempt() {
     asking_ = true;
     const unsigned ask = ++asks_;
     const TypeAheadPage::Question question{!std::exchange(askedThisHold_, true), patience_};
-    page_->takeKeyboard(question, lifetime_.wrap<TypeAheadPage::Readiness>(
-        std::function<void(TypeAheadPage::Readiness)>([this, ask](TypeAheadPage::Readiness readiness) {
-            // The hold this question was for has ended (given up, released) since.
-            if (!asking_ || ask != asks_) return;
-            asking_ = false;
-            answered(readiness);
-        })));
+    std::function<void(TypeAheadPage::Readiness)> answer = [this, ask](TypeAheadPage::Readiness readiness) {
+        // The hold this question was for has ended (given up, released) since.
+        if (!asking_ || ask != asks_) return;
+        asking_ = false;
+        answered(readiness);
+    };
+    page_->takeKeyboard(question, lifetime_.wrap<TypeAheadPage::Readiness>(std::move(answer)));
 }
 
 void PromptTypeAhead::answered(TypeAheadPage::Readiness readiness) {

@@ -14,12 +14,14 @@ sigc::connection MainQueue::after(std::chrono::milliseconds delay, Task task) {
         count);
 }
 
+namespace {
+
 // An idle source made and given its priority here: glibmm's signal_idle() leaves a source asked
 // for at the default priority at the idle one (it sets only priorities other than the default),
 // and a task there waits behind every redraw for as long as a page animates.
-sigc::connection MainQueue::async(Task task) {
+sigc::connection idleAt(int priority, MainQueue::Task task) {
     auto source = Glib::IdleSource::create();
-    source->set_priority(Glib::PRIORITY_DEFAULT);
+    source->set_priority(priority);
     auto connection = source->connect([task = std::move(task)]() {
         task();
         return false;
@@ -28,16 +30,11 @@ sigc::connection MainQueue::async(Task task) {
     return connection;
 }
 
-sigc::connection MainQueue::afterLayout(Task task) {
-    auto source = Glib::IdleSource::create();
-    source->set_priority(Glib::PRIORITY_DEFAULT_IDLE);
-    auto connection = source->connect([task = std::move(task)]() {
-        task();
-        return false;
-    });
-    source->attach();
-    return connection;
-}
+}  // namespace
+
+sigc::connection MainQueue::async(Task task) { return idleAt(Glib::PRIORITY_DEFAULT, std::move(task)); }
+
+sigc::connection MainQueue::afterLayout(Task task) { return idleAt(Glib::PRIORITY_DEFAULT_IDLE, std::move(task)); }
 
 ScheduledTask::ScheduledTask(ScheduledTask&& other) noexcept : connection_(other.connection_) {
     other.connection_ = {};

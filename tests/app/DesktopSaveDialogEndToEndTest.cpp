@@ -207,9 +207,8 @@ TEST_F(DesktopSaveDialogEndToEndTest, FiveExportsInARowFromAMainWindowEachStart)
             if (focusedWindow() != dialog.front()) runCommand({"xdotool", "windowactivate", "--sync", dialog.front()});
             ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == dialog.front(); }, 30s));
             if (made.saved) {
-                const fs::path file =
-                    folder / ("conversation-" + std::to_string(run) + "-" + std::to_string(number + 1) + "." +
-                              made.extension);
+                const fs::path file = folder / ("conversation-" + std::to_string(run) + "-" +
+                                                std::to_string(number + 1) + "." + made.extension);
                 runCommand({"xdotool", "key", "ctrl+a"});
                 runCommand({"xdotool", "type", "--delay", "20", file.string()});
                 runCommand({"xdotool", "key", "Return"});

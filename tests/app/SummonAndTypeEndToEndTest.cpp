@@ -89,7 +89,7 @@ protected:
 
     // Starts the program on a site whose home is `page`, settled in the tray with its presentation
     // prepared, in the test's window style.
-    void launchInStyle(const char* page) {
+    void launchInStyle(const std::string& page) {
         server_.addPage("/", page);
         launch();
         waitUntilReady();
@@ -122,6 +122,64 @@ protected:
         EXPECT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
         if (!closed || now.compare(0, before.size(), before) != 0) return {};
         return now.substr(before.size(), now.size() - before.size() - 1);
+    }
+
+    // What the page saw of the keyboard since its `from`th report ("/seen/"), how far it scrolled
+    // left aside.
+    std::vector<std::string> seenSince(std::size_t from) const {
+        std::vector<std::string> seen;
+        const auto all = reportedUnder(server_, "/seen/");
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i] != "scrolled") seen.push_back(all[i]);
+        }
+        return seen;
+    }
+    std::size_t seenCount() const { return reportedUnder(server_, "/seen/").size(); }
+
+    // Waits until the page has seen `expected.size()` things since `from`, and tells what it saw
+    // and how long after the call it came.
+    void awaitSeen(std::size_t from, const std::vector<std::string>& expected, const std::string& which) {
+        std::vector<std::string> seen;
+        const auto typed = std::chrono::steady_clock::now();
+        runMainLoopUntil([&] { return (seen = seenSince(from)).size() >= expected.size(); }, 30s);
+        EXPECT_EQ(seen, expected) << which;
+        std::cout
+            << which << ": reached the page after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - typed).count()
+            << " ms" << std::endl;
+    }
+
+    // Five summons of a page without a prompt: at each, `atOnce` typed right after the summon,
+    // which the page sees as `seenAtOnce`, and Down End once the page has the keyboard; then the
+    // presentation is hidden. `afterFirst` runs once the first summon is over.
+    void typeAtFiveSummons(const std::vector<std::string>& atOnce, const std::vector<std::string>& seenAtOnce,
+                           const std::function<void()>& afterFirst = {}) {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        for (int summon = 1; summon <= 5; ++summon) {
+            const std::string which = "summon " + std::to_string(summon);
+            const std::size_t before = seenCount();
+            launchAgain("--toggle");
+            EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << which;
+            std::vector<std::string> press = {"xdotool", "key", "--delay", "12"};
+            press.insert(press.end(), atOnce.begin(), atOnce.end());
+            runCommand(press);
+            awaitSeen(before, seenAtOnce, which + ", typed at once");
+
+            // Later, once the page has the keyboard, as at once.
+            ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s)) << which;
+            const std::size_t later = seenCount();
+            runCommand({"xdotool", "key", "--delay", "12", "Down", "End"});
+            awaitSeen(later, {"key:ArrowDown", "key:End"}, which + ", typed later");
+
+            launchAgain("--toggle");
+            ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+            if (summon == 1 && afterFirst) afterFirst();
+        }
+        XCloseDisplay(display);
+        const auto all = reportedUnder(server_, "/seen/");
+        EXPECT_NE(std::find(all.begin(), all.end(), "scrolled"), all.end()) << "the keys did not scroll the page";
+        EXPECT_EQ(logCount("keys dropped"), 0);
     }
 
     // Ten summons one way; returns how many of the letters typed arrived, and fails on each
@@ -177,47 +235,9 @@ TEST_P(SummonAndTypeEndToEndTest, EveryKeyTypedRightAfterTheSummonLandsInTheProm
 // that never comes, and nothing is dropped.
 TEST_P(SummonAndTypeEndToEndTest, OnAPageWithoutAPromptKeysReachThePageWhereItsKeyboardIs) {
     ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::buttonPage));
-    // What the page saw of the keyboard since `from`, how far it scrolled left aside.
-    const auto seenSince = [&](std::size_t from) {
-        std::vector<std::string> seen;
-        const auto all = reportedUnder(server_, "/seen/");
-        for (std::size_t i = from; i < all.size(); ++i) {
-            if (all[i] != "scrolled") seen.push_back(all[i]);
-        }
-        return seen;
-    };
-    const auto seenCount = [&] { return reportedUnder(server_, "/seen/").size(); };
-    // Waits until the page has seen `expected.size()` things since `from`, and tells what it saw.
-    const auto awaitSeen = [&](std::size_t from, const std::vector<std::string>& expected, const std::string& which) {
-        std::vector<std::string> seen;
-        runMainLoopUntil([&] { return (seen = seenSince(from)).size() >= expected.size(); }, 20s);
-        EXPECT_EQ(seen, expected) << which;
-    };
-
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    for (int summon = 1; summon <= 5; ++summon) {
-        const std::string which = "summon " + std::to_string(summon);
-        const std::size_t before = seenCount();
-        launchAgain("--toggle");
-        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << which;
-        runCommand({"xdotool", "key", "--delay", "12", "Down", "Down", "space"});
-        awaitSeen(before, {"key:ArrowDown", "key:ArrowDown", "key: ", "pressed"}, which + ", typed at once");
-
-        // Later, once the page has the keyboard, as at once.
-        ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s)) << which;
-        const std::size_t later = seenCount();
-        runCommand({"xdotool", "key", "--delay", "12", "Down", "End"});
-        awaitSeen(later, {"key:ArrowDown", "key:End"}, which + ", typed later");
-
-        launchAgain("--toggle");
-        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
-    }
-    const auto all = reportedUnder(server_, "/seen/");
-    EXPECT_NE(std::find(all.begin(), all.end(), "scrolled"), all.end()) << "the arrows did not scroll the page";
-    EXPECT_EQ(logCount("keys dropped"), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        typeAtFiveSummons({"Down", "Down", "space"}, {"key:ArrowDown", "key:ArrowDown", "key: ", "pressed"}));
     EXPECT_EQ(logCount("did not take the keys typed ahead in time"), 0);
-    XCloseDisplay(display);
 }
 
 // The web application draws its prompt with its own scripts, seconds after its load event on a
@@ -301,11 +321,22 @@ TEST_P(SummonAndTypeEndToEndTest, KeysTypedAsThePageMovesToAnotherViewReachItsNe
     ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::movingPage));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    // The page in the presentation once (a floating window loads it at its first show).
+    // Hides the presentation, until the page has heard that it is hidden (a page hidden and shown
+    // again before it heard of either hears of neither, and does not move).
+    const auto hide = [&](const std::string& which) {
+        const std::size_t hidden = server_.requestedUnder("/hidden/").size();
+        launchAgain("--toggle");
+        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+        ASSERT_TRUE(runMainLoopUntil([&] { return server_.requestedUnder("/hidden/").size() > hidden; }, 30s))
+            << which;
+    };
+    // The page in the presentation once, until it has drawn its prompt there (a floating window
+    // loads it at its first show).
+    const std::size_t drawn = server_.requestedUnder("/drawn/").size();
     launchAgain("--toggle");
     ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s));
-    launchAgain("--toggle");
-    ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server_.requestedUnder("/drawn/").size() > drawn; }, 30s));
+    ASSERT_NO_FATAL_FAILURE(hide("the first show"));
     for (int summon = 1; summon <= 5; ++summon) {
         const std::string which = "summon " + std::to_string(summon);
         const std::size_t moves = server_.requestedUnder("/moved/").size();
@@ -315,8 +346,7 @@ TEST_P(SummonAndTypeEndToEndTest, KeysTypedAsThePageMovesToAnotherViewReachItsNe
         EXPECT_TRUE(runMainLoopUntil([&] { return latestPrompt(server_) == words[summon - 1]; }, 30s))
             << which << ": the prompt holds \"" << latestPrompt(server_) << "\"";
         EXPECT_GT(server_.requestedUnder("/moved/").size(), moves) << which << ": the page did not move at the summon";
-        launchAgain("--toggle");
-        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
+        ASSERT_NO_FATAL_FAILURE(hide(which));
     }
     EXPECT_EQ(logCount("keys dropped"), 0);
     EXPECT_EQ(logCount("did not take the keys typed ahead in time"), 0);
@@ -329,53 +359,13 @@ TEST_P(SummonAndTypeEndToEndTest, KeysTypedAsThePageMovesToAnotherViewReachItsNe
 // it loads in a floating window's first show, its prompt may still come: those keys wait.)
 TEST_P(SummonAndTypeEndToEndTest, OnAPageLoadedLongAgoWithNothingFocusedKeysReachItAtOnce) {
     ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::promptlessPage));
-    const auto seenSince = [&](std::size_t from) {
-        std::vector<std::string> seen;
-        const auto all = reportedUnder(server_, "/seen/");
-        for (std::size_t i = from; i < all.size(); ++i) {
-            if (all[i] != "scrolled") seen.push_back(all[i]);
-        }
-        return seen;
-    };
-    const auto seenCount = [&] { return reportedUnder(server_, "/seen/").size(); };
-    const auto awaitSeen = [&](std::size_t from, const std::vector<std::string>& expected, const std::string& which) {
-        std::vector<std::string> seen;
-        const auto typed = std::chrono::steady_clock::now();
-        runMainLoopUntil([&] { return (seen = seenSince(from)).size() >= expected.size(); }, 30s);
-        EXPECT_EQ(seen, expected) << which;
-        std::cout << which << ": reached the page after "
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - typed)
-                         .count()
-                  << " ms" << std::endl;
-    };
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
     int heldLong = 0;
-    for (int summon = 1; summon <= 5; ++summon) {
-        const std::string which = "summon " + std::to_string(summon);
-        const std::size_t before = seenCount();
-        launchAgain("--toggle");
-        EXPECT_TRUE(testing::waitUntilItHasTheKeyboard(display, 30s)) << which;
-        runCommand({"xdotool", "key", "--delay", "12", "Down", "End"});
-        awaitSeen(before, {"key:ArrowDown", "key:End"}, which + ", typed at once");
-
-        // Later, once the page has the keyboard.
-        ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s)) << which;
-        const std::size_t later = seenCount();
-        runCommand({"xdotool", "key", "--delay", "12", "Down", "End"});
-        awaitSeen(later, {"key:ArrowDown", "key:End"}, which + ", typed later");
-
-        launchAgain("--toggle");
-        ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
-        if (summon == 1) heldLong = logCount("did not take the keys typed ahead in time");
-    }
-    const auto all = reportedUnder(server_, "/seen/");
-    EXPECT_NE(std::find(all.begin(), all.end(), "scrolled"), all.end()) << "the keys did not scroll the page";
-    EXPECT_EQ(logCount("keys dropped"), 0);
+    ASSERT_NO_FATAL_FAILURE(typeAtFiveSummons({"Down", "End"}, {"key:ArrowDown", "key:End"}, [&] {
+        heldLong = logCount("did not take the keys typed ahead in time");
+    }));
     // Once the page had been loaded a while, no hold ran out: the keys went in because the page
     // could take them.
     EXPECT_EQ(logCount("did not take the keys typed ahead in time"), heldLong);
-    XCloseDisplay(display);
 }
 
 // Keys typed at once after a summon are the keyboard's keys, not only their letters: an arrow

@@ -142,8 +142,9 @@ TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
 
         // A control the user chose since keeps the keyboard at a later question; a first one takes
         // it for the prompt.
-        page.eval("(function(){ const b = document.createElement('button'); b.id = 'other'; b.textContent = 'Other';"
-                  " document.body.appendChild(b); b.focus(); return true; })()");
+        page.eval(
+            "(function(){ const b = document.createElement('button'); b.id = 'other'; b.textContent = 'Other';"
+            " document.body.appendChild(b); b.focus(); return true; })()");
         EXPECT_EQ(takeKeyboard(page, later), Readiness::ready);
         EXPECT_EQ(page.eval("document.activeElement.id"), "other");
         EXPECT_EQ(takeKeyboard(page, first), Readiness::ready);
@@ -155,8 +156,9 @@ TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
 
         // The page loading again, its prompt there before its last picture: the prompt takes the
         // keyboard, and the keys wait for the load.
-        page.server.addPage("/slow", "<!DOCTYPE html><html><body><div class=\"ql-editor\" contenteditable=\"true\">"
-                                     "<p><br></p></div><img src=\"/held.png\" alt=\"\"></body></html>");
+        page.server.addPage("/slow",
+                            "<!DOCTYPE html><html><body><div class=\"ql-editor\" contenteditable=\"true\">"
+                            "<p><br></p></div><img src=\"/held.png\" alt=\"\"></body></html>");
         page.server.addPage("/held.png", "", "image/png");
         page.server.holdAnswers("/held.png");
         const int loads = page.readyCount;
@@ -178,6 +180,11 @@ TEST(PageScriptsTest, KeysTypedAheadWaitUntilThePromptHasTheKeyboard) {
         // Nothing has the page's keyboard and no prompt is there: it may still come, until the
         // page has been where it is for the question's patience.
         EXPECT_EQ(takeKeyboard(bare, later), Readiness::notYet);
+        // Shown, but not yet told so (its "visibilitychange" still to come, and what it does then).
+        EXPECT_EQ(bare.eval("window.__tavrinHeardVisibility"), "visible") << "the visibility watch is not installed";
+        bare.eval("window.__tavrinHeardVisibility = 'hidden'; true");
+        EXPECT_EQ(takeKeyboard(bare, Question{false, 0ms}), Readiness::notYet);
+        bare.eval("window.__tavrinHeardVisibility = 'visible'; true");
         EXPECT_EQ(takeKeyboard(bare, Question{false, 0ms}), Readiness::ready);
         EXPECT_EQ(bare.eval("document.activeElement === document.body"), true) << "the keyboard was moved";
         // An in-page navigation is an arrival, as a load is.

@@ -148,8 +148,8 @@ TEST(PromptTypeAheadTest, AnAnswerToAnEndedHoldsQuestionIsNoAnswerToTheNextHold)
         const char* name;
         bool nextHoldAsked;
     };
-    for (const Case& c : {Case{"while the next hold's question is owed", true},
-                          Case{"before the next hold has asked", false}}) {
+    for (const Case& c :
+         {Case{"while the next hold's question is owed", true}, Case{"before the next hold has asked", false}}) {
         SCOPED_TRACE(c.name);
         Summon summon(300ms);
         auto& page = summon.page;

@@ -113,7 +113,8 @@ TEST(MainQueue, AfterWaitsForItsDelayAndCanBeCancelled) {
 class BusyLoop {
 public:
     explicit BusyLoop(int priority)
-        : source_(g_idle_add_full(priority, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr)) {}
+        : source_(g_idle_add_full(
+              priority, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr)) {}
     ~BusyLoop() { g_source_remove(source_); }
     BusyLoop(const BusyLoop&) = delete;
     BusyLoop& operator=(const BusyLoop&) = delete;
