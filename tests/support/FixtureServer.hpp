@@ -20,7 +20,8 @@ namespace tavrin::testing {
 // A request path maps to a file under the root; "/" and folders serve index.html, and a path
 // without an extension falls back to "<path>.html" (so "/app/0123456789abcdef" can be served by
 // app/0123456789abcdef.html or by a page added with addPage). Pages added with addPage win
-// over files. Every test that uses it must hold the CTest resource lock "gemini_origin".
+// over files. Every test that uses it must hold the CTest resource lock "gemini_origin" (which the
+// suite replaces with a loopback of each test's own where it can: tests/support/run-apart).
 class FixtureServer {
 public:
     // The port of the build's Gemini origin.
