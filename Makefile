@@ -23,10 +23,12 @@ PACKAGES := cmake ninja-build g++ pkg-config make \
 # programs to strip and to compute dependencies of.
 PACKAGE_TOOLS := dpkg-dev file
 # What the tests add: GoogleTest and Google Benchmark; the headless display, window manager and
-# compositors they run on, and the tools that drive them; clang for the fuzz targets; the
-# package's checkers; and the real desktop portals, which the suite must not depend on lacking.
+# compositors they run on, and the tools that drive them; the network tool that gives tests a
+# loopback of their own; clang for the fuzz targets; the package's checkers; and the real desktop
+# portals, which the suite must not depend on lacking.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth dbus-daemon dbus-x11 x11-utils x11-xkb-utils xdotool metacity at-spi2-core python3-pyatspi poppler-utils \
+	iproute2 \
 	weston sway wtype \
 	clang libclang-rt-14-dev \
 	$(PACKAGE_TOOLS) appstream desktop-file-utils \

@@ -314,11 +314,13 @@ TEST_F(SlashCommandsViewModelTest, RevealShowsTheCommandFileAndTasksKeepTheirSto
     silent->revealInFinder(prompt(silent, "f/r"));
     EXPECT_TRUE(shown.empty());
 
-    // The owner lets go right after asking: the save still happens.
+    // The owner lets go right after asking: the save still happens, and the store still alive
+    // reads the list again (and with that, every read the save started is over before the test).
     store->save("late", "text", std::nullopt);
     store.reset();
     EXPECT_TRUE(testing::runMainLoopUntil([&] { return home.readFile("late.txt").has_value(); }));
     EXPECT_EQ(home.rows().size(), 2u);
+    EXPECT_TRUE(testing::runMainLoopUntil([&] { return silent->slashCommandPrompts().size() == 2; }));
 }
 
 }  // namespace
