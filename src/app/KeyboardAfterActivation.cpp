@@ -46,10 +46,9 @@ void KeyboardAfterActivation::whenActive(Gtk::Window& window, std::function<void
         give();
         return;
     }
-    // After the desktop has heard that the window is active, and GTK and the web engine have
-    // drawn it: the page has heard that it is shown (and moved on to another view, if it does
-    // so then) before it is asked to take the keyboard.
-    onceActive(window, [give = std::move(give)]() { MainQueue::afterLayout(give); });
+    // After the desktop has heard that the window is active, ahead of any drawing: the page asked
+    // for its prompt waits itself until it has heard that it is shown.
+    onceActive(window, [give = std::move(give)]() { MainQueue::async(give); });
 }
 
 void KeyboardAfterActivation::activeNow(Gtk::Window& window) { window.set_can_focus(true); }

@@ -20,10 +20,9 @@ public:
     // animation never holds it back. Tasks run in the order they were started.
     static sigc::connection async(Task task);
     // Runs `task` once the main loop is idle: after GTK has laid out and drawn what is pending.
-    // Only for a task that needs GTK's next frame drawn first (a row the next layout builds, the
-    // keyboard given to a window once it is on screen, a window freed only once GTK has drawn
-    // the frame it was hidden in); it waits for as long as anything of a higher priority keeps
-    // the loop busy.
+    // Only for a task that needs GTK's next frame drawn first (a row the next layout builds, a
+    // window freed only once GTK has drawn the frame it was hidden in); it waits for as long as
+    // anything of a higher priority keeps the loop busy.
     static sigc::connection afterLayout(Task task);
 };
 

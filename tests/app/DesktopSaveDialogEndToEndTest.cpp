@@ -44,9 +44,10 @@ protected:
     // sheet has gone.
     static std::vector<std::string> ownSaveDialog() { return windowsOfProgram("^Export Conversation$", "tavrin"); }
 
-    // From the popover: Ctrl+E, JSON, Return in the export sheet, until the sheet has gone.
-    void exportFromTheSheet() {
-        ASSERT_NO_FATAL_FAILURE(openExportSheet("alt+j"));
+    // From the presentation: Ctrl+E, the format by its key (JSON unless told), Return in the
+    // export sheet, until the sheet has gone.
+    void exportFromTheSheet(const std::string& formatKey = "alt+j") {
+        ASSERT_NO_FATAL_FAILURE(openExportSheet(formatKey));
         // Return exports with the sheet's choices; sent again while the sheet stays (it came
         // before the sheet had the keyboard), never once the sheet has gone.
         for (int press = 0; press < 3 && !ownSaveDialog().empty(); ++press) {
@@ -60,6 +61,12 @@ protected:
     std::string exportUpToThePortalsDialog(int round) {
         exportFromTheSheet();
         if (::testing::Test::HasFatalFailure()) return {};
+        return awaitThePortalsDialog(round);
+    }
+
+    // Once the program has asked for its `round`th save dialog: the portal's dialog, once it is up
+    // and has the keyboard; its window id.
+    std::string awaitThePortalsDialog(int round) {
         EXPECT_TRUE(waitForLogCount("Showing save dialog with ", round, 120s));
         std::vector<std::string> dialog;
         EXPECT_TRUE(testing::runMainLoopUntil([&] { return !(dialog = portalsDialog()).empty(); }, 60s))
@@ -76,10 +83,13 @@ protected:
     // In the portal's dialog, which has the keyboard: the file's whole path for its name, then
     // Save; until the program says it saved the file.
     void saveInThePortalsDialog(const fs::path& file) {
+        const std::string saved =
+            "Conversation saved as " + file.extension().string() + " in " + file.parent_path().string() + "\n";
+        const int before = logCount(saved);
         runCommand({"xdotool", "key", "ctrl+a"});
         runCommand({"xdotool", "type", "--delay", "20", file.string()});
         runCommand({"xdotool", "key", "Return"});
-        ASSERT_TRUE(waitForLog("Conversation saved as .json in " + file.parent_path().string() + "\n", 60s));
+        ASSERT_TRUE(waitForLogCount(saved, before + 1, 120s));
         EXPECT_TRUE(fs::exists(file));
     }
 };
@@ -192,27 +202,13 @@ TEST_F(DesktopSaveDialogEndToEndTest, FiveExportsInARowFromAMainWindowEachStart)
             SCOPED_TRACE("export " + std::to_string(number + 1));
             const int started = logCount("[WebViewStore] Calling exportManager.exportConversation()");
             const int completed = logCount("[ExportManager] Export process completed");
-            ASSERT_NO_FATAL_FAILURE(openExportSheet(made.formatKey));
-            for (int press = 0; press < 3 && !ownSaveDialog().empty(); ++press) {
-                runCommand({"xdotool", "key", "Return"});
-                testing::runMainLoopUntil([&] { return ownSaveDialog().empty(); }, 15s);
-            }
-            ASSERT_TRUE(ownSaveDialog().empty()) << "Return in the export sheet did not export";
+            ASSERT_NO_FATAL_FAILURE(exportFromTheSheet(made.formatKey));
             ASSERT_TRUE(waitForLogCount("[WebViewStore] Calling exportManager.exportConversation()", started + 1, 30s))
                 << "the export never started";
-            ASSERT_TRUE(waitForLogCount("Showing save dialog with ", ++dialogs, 120s));
-            std::vector<std::string> dialog;
-            ASSERT_TRUE(testing::runMainLoopUntil([&] { return !(dialog = portalsDialog()).empty(); }, 60s))
-                << "the portal's dialog did not open";
-            if (focusedWindow() != dialog.front()) runCommand({"xdotool", "windowactivate", "--sync", dialog.front()});
-            ASSERT_TRUE(testing::runMainLoopUntil([&] { return focusedWindow() == dialog.front(); }, 30s));
+            ASSERT_FALSE(awaitThePortalsDialog(++dialogs).empty());
             if (made.saved) {
-                const fs::path file = folder / ("conversation-" + std::to_string(run) + "-" +
-                                                std::to_string(number + 1) + "." + made.extension);
-                runCommand({"xdotool", "key", "ctrl+a"});
-                runCommand({"xdotool", "type", "--delay", "20", file.string()});
-                runCommand({"xdotool", "key", "Return"});
-                EXPECT_TRUE(testing::runMainLoopUntil([&] { return fs::exists(file); }, 120s)) << file;
+                const std::string name = "conversation-" + std::to_string(run) + "-" + std::to_string(number + 1);
+                ASSERT_NO_FATAL_FAILURE(saveInThePortalsDialog(folder / (name + "." + made.extension)));
             } else {
                 runCommand({"xdotool", "key", "Escape"});
             }
