@@ -133,17 +133,20 @@ inline std::string latePromptPage(int delayMs) {
 
 // A page that moves to a new view each time it is shown, as the web application does with the
 // history API: its prompt goes, its address becomes "/app/<view>", and the new view draws its
-// prompt 1.5 s later. It tells the site "/moved/<load>/<view>" at each move and "/hidden/<load>/
-// <view>" each time it is hidden, and reports its prompt as promptDrawingScript says.
+// prompt 1.5 s later. It tells the site "/moved/<load>/<view>" at each move, and what it hears of
+// its visibility ("visible", "hidden") as "/heard/<load>/<count>/<state>": its state as it loads,
+// then each change. It reports its prompt as promptDrawingScript says.
 inline const std::string movingPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Gemini</title></head><body>
 <p>Ask anything. Each view draws its prompt a moment after it opens.</p>
 <script>)" + promptDrawingScript + R"(
   let views = 0;
   let drawing = 0;
+  let heard = 0;
+  const hear = () => fetch('/heard/' + load + '/' + (++heard) + '/' + document.visibilityState);
   document.addEventListener('visibilitychange', () => {
+    hear();
     if (document.visibilityState !== 'visible') {
-      fetch('/hidden/' + load + '/' + views);
       return;
     }
     clearTimeout(drawing);
@@ -153,6 +156,7 @@ inline const std::string movingPage = R"(<!DOCTYPE html>
     fetch('/moved/' + load + '/' + views);
     drawing = setTimeout(drawPrompt, 1500);
   });
+  hear();
   drawPrompt();
 </script>
 </body></html>)";

@@ -321,21 +321,28 @@ TEST_P(SummonAndTypeEndToEndTest, KeysTypedAsThePageMovesToAnotherViewReachItsNe
     ASSERT_NO_FATAL_FAILURE(launchInStyle(testing::movingPage));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    // What the page last heard of its visibility: "visible" once it has heard it is shown,
+    // "hidden" once it has heard it is hidden.
+    const auto lastHeard = [&] {
+        const auto heard = reportedUnder(server_, "/heard/");
+        return heard.empty() ? std::string() : heard.back();
+    };
     // Hides the presentation, until the page has heard that it is hidden (a page hidden and shown
     // again before it heard of either hears of neither, and does not move).
     const auto hide = [&](const std::string& which) {
-        const std::size_t hidden = server_.requestedUnder("/hidden/").size();
         launchAgain("--toggle");
         ASSERT_TRUE(runMainLoopUntil([] { return windowsNamed("^Tavrin$").empty(); }, 30s)) << which;
-        ASSERT_TRUE(runMainLoopUntil([&] { return server_.requestedUnder("/hidden/").size() > hidden; }, 30s))
-            << which;
+        ASSERT_TRUE(runMainLoopUntil([&] { return lastHeard() == "hidden"; }, 30s))
+            << which << ": the page last heard it is " << lastHeard();
     };
     // The page in the presentation once, until it has drawn its prompt there (a floating window
-    // loads it at its first show).
+    // loads it at its first show) and has heard it is shown, as it is at every summon after.
     const std::size_t drawn = server_.requestedUnder("/drawn/").size();
     launchAgain("--toggle");
     ASSERT_TRUE(runMainLoopUntil(pageHasTheKeyboard, 30s));
     ASSERT_TRUE(runMainLoopUntil([&] { return server_.requestedUnder("/drawn/").size() > drawn; }, 30s));
+    ASSERT_TRUE(runMainLoopUntil([&] { return lastHeard() == "visible"; }, 30s))
+        << "the page in the shown window last heard it is " << lastHeard();
     ASSERT_NO_FATAL_FAILURE(hide("the first show"));
     for (int summon = 1; summon <= 5; ++summon) {
         const std::string which = "summon " + std::to_string(summon);
