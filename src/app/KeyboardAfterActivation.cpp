@@ -46,8 +46,9 @@ void KeyboardAfterActivation::whenActive(Gtk::Window& window, std::function<void
         give();
         return;
     }
-    // After the desktop has heard that the window is active, ahead of any drawing: the page asked
-    // for its prompt waits itself until it has heard that it is shown.
+    // Once every handler of the activation has run (holdUntilActive's lets the window take the
+    // keyboard again), ahead of any drawing: the page asked for its prompt waits itself until it
+    // has heard that it is shown.
     onceActive(window, [give = std::move(give)]() { MainQueue::async(give); });
 }
 
